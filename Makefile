@@ -1,0 +1,42 @@
+# Korvane: make run | make test | make bench | make fuzz
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/korvane $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bench/korvane_bench --benchmark_format=json --benchmark_out=$(BUILD)/bench.json \
+	    --benchmark_out_format=json $(BENCH_ARGS)
+
+# libFuzzer targets, built with clang in a build folder of their own.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvane_fuzz_targets
+	@for t in $(FUZZ_BUILD)/fuzz/fuzz_*; do echo "== $$t"; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 $(FUZZ_BUILD)/fuzz/corpus-$$(basename $$t) || exit 1; done
+
+clean:
+	rm -rf $(BUILD) $(FUZZ_BUILD)

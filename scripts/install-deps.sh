@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Korvane need.
+# Only missing packages are installed; apt-get update runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config make clang
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # window, GUI toolkit and GL
+  libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libgtk-3-dev
+  # formats and text
+  rapidjson-dev libpugixml-dev uuid-dev libicu-dev
+  # rendering of exports and the window icon
+  librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
+  # embedded font
+  fonts-dejavu-core
+  # smoke test under a virtual display, screenshots, export checks
+  xvfb xauth xdotool imagemagick poppler-utils libxml2-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Ontbrekende pakketten installeren: ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "root-rechten of sudo nodig om pakketten te installeren" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

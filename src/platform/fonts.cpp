@@ -1,0 +1,35 @@
+#include "platform/fonts.hpp"
+
+#include <imgui.h>
+
+#include "resources/embedded.hpp"
+
+namespace korvane {
+
+namespace {
+// Latin with its extensions (Dutch ĳ, accents), punctuation (– • …), euro, arrows,
+// the erase key symbol ⌫ and the geometric shapes (▾).
+const ImWchar kGlyphRanges[] = {
+    0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
+    0x2010, 0x205E,  // general punctuation
+    0x20AC, 0x20AC,  // euro sign
+    0x2190, 0x21FF,  // arrows
+    0x2212, 0x2212,  // minus sign
+    0x2300, 0x23FF,  // miscellaneous technical (⌫)
+    0x25A0, 0x25FF,  // geometric shapes (▾)
+    0x2713, 0x2718,  // check marks
+    0,
+};
+}  // namespace
+
+ImFont* add_ui_font(ImFontAtlas& atlas, float size) {
+  auto ttf = resources::dejavu_sans_ttf();
+  ImFontConfig config;
+  config.FontDataOwnedByAtlas = false;
+  config.OversampleH = 2;
+  config.OversampleV = 1;
+  return atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(ttf.data()), static_cast<int>(ttf.size()),
+                                    size, &config, kGlyphRanges);
+}
+
+}  // namespace korvane

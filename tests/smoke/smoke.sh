@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X display, checks its window, takes a screenshot
+# and closes it the way a window manager would.
+# usage: smoke.sh KORVANE XCLOSE WORKDIR [EXPECTED_TITLE [ARG...]]
+set -u
+binary=$1; xclose=$2; work=$3; expected_title=${4:-"Naamloos - Korvane"}
+shift 3; [ $# -gt 0 ] && shift
+mkdir -p "$work"
+fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
+
+xvfb_pid=""; app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+for n in $(seq 90 250); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+[ -n "${display:-}" ] || fail "geen vrij X-display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display GSETTINGS_BACKEND=memory
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb start niet ($(cat "$work/xvfb.log"))"
+
+export XDG_DATA_HOME="$work/data"
+"$binary" "$@" >"$work/korvane.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --class korvane 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "programma stopte voortijdig: $(cat "$work/korvane.log")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "geen venster met klasse korvane binnen 20 s"
+
+# The title follows the first frames.
+title=""
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$window" 2>/dev/null)
+  [ "$title" = "$expected_title" ] && break
+  sleep 0.1
+done
+[ "$title" = "$expected_title" ] || fail "titel is '$title', verwacht '$expected_title'"
+
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "1200x800" ] || fail "venstergrootte is '$geometry', verwacht 1200x800"
+
+sleep 1
+import -window root "$work/screenshot.png" || fail "schermafdruk mislukt"
+colours=$(convert "$work/screenshot.png" -format '%k' info:)
+[ "${colours:-0}" -gt 2 ] || fail "schermafdruk is een egale kleur"
+
+"$xclose" "$window" || fail "sluitverzoek niet verstuurd"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "programma sluit niet binnen 10 s"; fi
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "afsluitstatus $status: $(cat "$work/korvane.log")"
+echo "smoke ok: '$title' $geometry, $colours kleuren"
