@@ -1,0 +1,20 @@
+#pragma once
+// Whole-file reading and crash-safe writing. A write goes to a temporary file in the target's
+// folder, is flushed to disk and renamed over the target; on any failure the temporary file
+// is removed and the previous file is left exactly as it was.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "text/result.hpp"
+
+namespace korvane {
+
+// Writes `bytes` as the whole content of `path`. The error text is a Dutch description of
+// what failed (without a prefix such as "opslaan mislukt: ").
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads the whole file. The error text is a Dutch description (without a prefix).
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+}  // namespace korvane
