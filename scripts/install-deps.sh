@@ -14,8 +14,8 @@ packages=(
   rapidjson-dev libpugixml-dev uuid-dev libicu-dev
   # rendering of exports and the window icon
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
-  # embedded font
-  fonts-dejavu-core
+  # embedded font and its metrics
+  fonts-dejavu-core libstb-dev
   # smoke test under a virtual display, screenshots, export checks
   xvfb xauth xdotool imagemagick poppler-utils libxml2-utils
 )
