@@ -1,5 +1,10 @@
 #include <imgui.h>
 
+#include <cstdio>
+#include <memory>
+
+#include "platform/png_image.hpp"
+#include "platform/storage_folder.hpp"
 #include "platform/window_host.hpp"
 #include "resources/embedded.hpp"
 
@@ -7,7 +12,7 @@ namespace {
 
 class EmptyClient final : public korvane::WindowClient {
  public:
-  void frame() override {
+  void frame(korvane::UiFrame&) override {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
     ImGui::SetNextWindowSize(viewport->WorkSize);
@@ -23,7 +28,12 @@ class EmptyClient final : public korvane::WindowClient {
 
 int main() {
   korvane::WindowOptions options;
-  options.icon_png = korvane::resources::window_icon_png();
-  EmptyClient client;
-  return korvane::run_window(options, client);
+  options.icon = korvane::decode_png_rgba(korvane::resources::window_icon_png());
+  if (!options.icon) {
+    std::fprintf(stderr, "windows/icoon.png is geldig\n");
+    return 1;
+  }
+  korvane::migrate_storage_folder();
+  options.storage_folder = korvane::storage_folder(korvane::kStorageName);
+  return korvane::run_window(options, [](korvane::KvStore*) { return std::make_unique<EmptyClient>(); });
 }

@@ -5,11 +5,14 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/fonts.hpp"
-#include "platform/png_image.hpp"
+#include "platform/frame_pacer.hpp"
+#include "platform/glfw_input.hpp"
+#include "platform/kv_store.hpp"
+#include "platform/storage_folder.hpp"
 
 namespace korvane {
 
@@ -19,20 +22,55 @@ void report_glfw_error(int code, const char* description) {
   std::fprintf(stderr, "Korvane: GLFW-fout %d: %s\n", code, description ? description : "");
 }
 
-void set_icon(GLFWwindow* window, std::span<const std::uint8_t> png) {
-  if (png.empty()) return;
-  auto image = decode_png_rgba(png);
-  if (!image) return;
-  GLFWimage icon{image->width, image->height, image->pixels.data()};
-  glfwSetWindowIcon(window, 1, &icon);
-}
+class GlfwViewport final : public Viewport {
+ public:
+  explicit GlfwViewport(GLFWwindow* window) : window_(window) {}
+  void set_title(std::string_view title) override { glfwSetWindowTitle(window_, std::string(title).c_str()); }
+  void close() override { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+  void cancel_close() override { glfwSetWindowShouldClose(window_, GLFW_FALSE); }
+  bool close_requested() const override { return glfwWindowShouldClose(window_) != 0; }
 
-// When idle the loop sleeps on events; this bounds the sleep so periodic work still runs.
-constexpr double kIdleWaitSeconds = 0.5;
+ private:
+  GLFWwindow* window_;
+};
+
+class GlfwClipboard final : public Clipboard {
+ public:
+  explicit GlfwClipboard(GLFWwindow* window) : window_(window) {}
+  void set_text(std::string_view text) override { glfwSetClipboardString(window_, std::string(text).c_str()); }
+
+ private:
+  GLFWwindow* window_;
+};
+
+// Saves the client's state and the widget toolkit's UI memory, then writes the store. A
+// failing write is reported once per distinct reason, not every interval.
+class StoreSaver {
+ public:
+  explicit StoreSaver(KvStore* store) : store_(store) {}
+
+  void save(WindowClient& client) {
+    if (!store_) return;
+    client.save(*store_);
+    std::size_t size = 0;
+    const char* ini = ImGui::SaveIniSettingsToMemory(&size);
+    store_->set(kUiMemoryKey, std::string(ini ? ini : "", ini ? size : 0));
+    ImGui::GetIO().WantSaveIniSettings = false;
+    Status written = store_->flush();
+    if (!written.ok() && written.error() != last_error_) {
+      std::fprintf(stderr, "Korvane: de instellingen kunnen niet worden bewaard: %s\n", written.error().c_str());
+    }
+    last_error_ = written.ok() ? std::string() : written.error();
+  }
+
+ private:
+  KvStore* store_;
+  std::string last_error_;
+};
 
 }  // namespace
 
-int run_window(const WindowOptions& options, WindowClient& client) {
+int run_window(const WindowOptions& options, const ClientFactory& make_client) {
   glfwSetErrorCallback(report_glfw_error);
   if (!glfwInit()) {
     std::fprintf(stderr, "Korvane: het venstersysteem kan niet worden gestart.\n");
@@ -51,41 +89,82 @@ int run_window(const WindowOptions& options, WindowClient& client) {
     glfwTerminate();
     return 1;
   }
-  set_icon(window, options.icon_png);
+  if (options.icon) {
+    GLFWimage icon{options.icon->width, options.icon->height,
+                   const_cast<unsigned char*>(options.icon->pixels.data())};
+    glfwSetWindowIcon(window, 1, &icon);
+  }
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
+
+  std::optional<KvStore> store;
+  if (options.storage_folder) store = KvStore::open(store_file_in(*options.storage_folder));
+  KvStore* store_ptr = store ? &*store : nullptr;
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   add_ui_font(*io.Fonts);
   ImGui::StyleColorsLight();
-  ImGui_ImplGlfw_InitForOpenGL(window, true);
+  if (store_ptr) {
+    if (auto ini = store_ptr->get(kUiMemoryKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+  }
+  // Our callbacks record the input and call the backend's, so the backend installs none.
+  ImGui_ImplGlfw_InitForOpenGL(window, false);
   ImGui_ImplOpenGL3_Init("#version 330");
 
-  int frames_to_poll = 2;  // the first frames lay out the window; draw them at once
-  while (!glfwWindowShouldClose(window)) {
-    if (frames_to_poll > 0) {
-      glfwPollEvents();
-      --frames_to_poll;
-    } else {
-      glfwWaitEventsTimeout(kIdleWaitSeconds);
-      frames_to_poll = 1;  // ImGui settles hover and release states one frame after an event
+  int status = 0;
+  {
+    GlfwInput input(window);
+    GlfwViewport viewport(window);
+    GlfwClipboard clipboard(window);
+    StoreSaver saver(store_ptr);
+    std::unique_ptr<WindowClient> client = make_client(store_ptr);
+    FramePacer pacer(glfwGetTime(), options.save_interval_seconds);
+    bool busy = false;
+    if (!client) {
+      std::fprintf(stderr, "Korvane: de toepassing kan niet worden gestart.\n");
+      status = 1;
     }
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-    client.frame();
-    ImGui::Render();
-    int fb_width = 0, fb_height = 0;
-    glfwGetFramebufferSize(window, &fb_width, &fb_height);
-    glViewport(0, 0, fb_width, fb_height);
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glfwSwapBuffers(window);
-    if (client.wants_next_frame()) frames_to_poll = std::max(frames_to_poll, 1);
+
+    while (client) {
+      input.release_held_back_keys();
+      const double wait = pacer.wait_before_next_frame(busy || input.has_held_back_keys(), glfwGetTime());
+      if (wait <= 0.0) {
+        glfwPollEvents();
+      } else {
+        glfwWaitEventsTimeout(wait);
+      }
+      pacer.events_gathered(wait <= 0.0, input.take_input_arrived());
+
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplGlfw_NewFrame();
+      ImGui::NewFrame();
+      UiFrame ui{.input = input.frame(),
+                 .viewport = viewport,
+                 .clipboard = clipboard,
+                 .dialogs = nullptr,
+                 .store = store_ptr,
+                 .time = glfwGetTime()};
+      client->frame(ui);
+      ImGui::Render();
+      int fb_width = 0, fb_height = 0;
+      glfwGetFramebufferSize(window, &fb_width, &fb_height);
+      glViewport(0, 0, fb_width, fb_height);
+      const auto& c = options.clear_colour;
+      glClearColor(c[0], c[1], c[2], c[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      glfwSwapBuffers(window);
+
+      busy = ui.next_frame_requested || client->wants_next_frame();
+      input.frame_done();
+      if (glfwWindowShouldClose(window)) break;
+      if (pacer.save_due(glfwGetTime())) saver.save(*client);
+    }
+    if (client) saver.save(*client);
   }
 
   ImGui_ImplOpenGL3_Shutdown();
@@ -93,7 +172,7 @@ int run_window(const WindowOptions& options, WindowClient& client) {
   ImGui::DestroyContext();
   glfwDestroyWindow(window);
   glfwTerminate();
-  return 0;
+  return status;
 }
 
 }  // namespace korvane

@@ -1,8 +1,14 @@
 #pragma once
 // The native window: GLFW + OpenGL 3 + Dear ImGui, and the run loop around a client.
-#include <cstdint>
-#include <span>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/png_image.hpp"
+#include "platform/ui_frame.hpp"
 
 namespace korvane {
 
@@ -11,20 +17,37 @@ struct WindowOptions {
   std::string app_id = "korvane";  // X11 class / application id
   int width = 1200;                // inner size in points
   int height = 800;
-  std::span<const std::uint8_t> icon_png;  // empty: no icon
+  std::optional<RgbaImage> icon;   // none: no icon
+  // The folder of the per-user key-value store; none: the program runs without a store.
+  std::optional<std::filesystem::path> storage_folder;
+  // Red, green, blue and alpha, 0..1.
+  std::array<float, 4> clear_colour = {8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 180 / 255.0f};
+  double save_interval_seconds = 30.0;
 };
 
 class WindowClient {
  public:
   virtual ~WindowClient() = default;
   // Draws one frame; ImGui's frame is open while this runs.
-  virtual void frame() = 0;
-  // True while the client needs the next frame at once rather than on the next event.
+  virtual void frame(UiFrame& ui) = 0;
+  // True while the client needs the next frame at once rather than on the next event
+  // (an undo countdown, a drag, an open dialog, a pending quit).
   virtual bool wants_next_frame() const { return false; }
+  // Stores what should survive the run; called every save interval and once at exit.
+  virtual void save(KvStore& /*store*/) {}
 };
 
-// Opens the window and runs frames until it is closed. Returns the process exit status;
-// when no window or GL context can be made, prints a Dutch message to stderr and returns 1.
-int run_window(const WindowOptions& options, WindowClient& client);
+// Makes the client once, after the window and the store are open and before the first
+// frame. The store is absent when the program runs without one.
+using ClientFactory = std::function<std::unique_ptr<WindowClient>(KvStore* store)>;
+
+// Opens the window and runs frames until it is closed, then saves. A close request reaches
+// the client as an input event; the window closes after that frame unless the client
+// cancels the close through the viewport. Returns the process exit status; when no window
+// or GL context can be made, prints a Dutch message to stderr and returns 1.
+int run_window(const WindowOptions& options, const ClientFactory& make_client);
+
+// The store key under which the widget toolkit's own UI memory is kept.
+inline constexpr const char* kUiMemoryKey = "imgui";
 
 }  // namespace korvane

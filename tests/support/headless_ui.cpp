@@ -3,8 +3,25 @@
 #include <GLFW/glfw3.h>
 
 #include "platform/fonts.hpp"
+#include "platform/glfw_keys.hpp"
 
 namespace korvane::testing {
+
+namespace {
+
+ScreenPoint point_of(ImVec2 p) { return {p.x, p.y}; }
+
+// `held` with the modifier of one GLFW modifier key set or cleared.
+Modifiers modifiers_with(Modifiers held, int glfw_key, bool down) {
+  Modifiers key = modifiers_after_glfw_key(glfw_key, true, 0);
+  if (key.ctrl) held.ctrl = down;
+  if (key.shift) held.shift = down;
+  if (key.alt) held.alt = down;
+  if (key.super) held.super = down;
+  return held;
+}
+
+}  // namespace
 
 HeadlessUi::HeadlessUi(ImVec2 display_size) {
   previous_ = ImGui::GetCurrentContext();
@@ -53,31 +70,69 @@ HeadlessUi::~HeadlessUi() {
   ImGui::SetCurrentContext(previous_ == context_ ? nullptr : previous_);
 }
 
-void HeadlessUi::frame(const std::function<void()>& draw) {
+void HeadlessUi::frame(const UiDraw& draw) {
   ImGui::SetCurrentContext(context_);
   ImGui::NewFrame();
-  if (draw) draw();
+  UiFrame ui{.input = input_,
+             .viewport = viewport_,
+             .clipboard = clipboard_,
+             .dialogs = nullptr,
+             .store = &store_,
+             .time = time_};
+  if (draw) draw(ui);
   ImGui::Render();
+  next_frame_requested_ = ui.next_frame_requested;
+  input_.next_frame();
+  time_ += ImGui::GetIO().DeltaTime;
   ImGuiIO& io = ImGui::GetIO();
   io.MouseWheel = 0.0f;
   io.MouseWheelH = 0.0f;
 }
 
-void HeadlessUi::frames(int n, const std::function<void()>& draw) {
+void HeadlessUi::frame(const Draw& draw) {
+  frame(UiDraw([&](UiFrame&) {
+    if (draw) draw();
+  }));
+}
+
+void HeadlessUi::frames(int n, const Draw& draw) {
   for (int i = 0; i < n; ++i) frame(draw);
 }
 
-void HeadlessUi::move_mouse(ImVec2 pos) { ImGui::GetIO().MousePos = pos; }
-void HeadlessUi::mouse_down(int button) { ImGui::GetIO().MouseDown[button] = true; }
-void HeadlessUi::mouse_up(int button) { ImGui::GetIO().MouseDown[button] = false; }
+void HeadlessUi::frames(int n, const UiDraw& draw) {
+  for (int i = 0; i < n; ++i) frame(draw);
+}
+
+void HeadlessUi::move_mouse(ImVec2 pos) {
+  ImGui::GetIO().MousePos = pos;
+  input_.push(PointerMoved{point_of(pos)});
+}
+
+void HeadlessUi::mouse_down(int button) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseDown[button] = true;
+  input_.push(PointerButtonEvent{button, true, point_of(io.MousePos), input_.modifiers()});
+}
+
+void HeadlessUi::mouse_up(int button) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseDown[button] = false;
+  input_.push(PointerButtonEvent{button, false, point_of(io.MousePos), input_.modifiers()});
+}
 
 void HeadlessUi::wheel(float vertical, float horizontal) {
   ImGuiIO& io = ImGui::GetIO();
   io.MouseWheel += vertical;
   io.MouseWheelH += horizontal;
+  input_.push(ScrollEvent{horizontal, vertical, input_.modifiers()});
 }
 
-void HeadlessUi::click(ImVec2 pos, const std::function<void()>& draw, int button) {
+void HeadlessUi::mouse_leaves() {
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+  input_.push(PointerGone{});
+}
+
+void HeadlessUi::click(ImVec2 pos, const Draw& draw, int button) {
   move_mouse(pos);
   frames(2, draw);
   mouse_down(button);
@@ -86,18 +141,105 @@ void HeadlessUi::click(ImVec2 pos, const std::function<void()>& draw, int button
   frame(draw);
 }
 
-void HeadlessUi::key_down(int glfw_key) { ImGui::GetIO().KeysDown[glfw_key] = true; }
-void HeadlessUi::key_up(int glfw_key) { ImGui::GetIO().KeysDown[glfw_key] = false; }
-
-void HeadlessUi::set_modifiers(bool ctrl, bool shift, bool alt, bool super) {
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyCtrl = ctrl;
-  io.KeyShift = shift;
-  io.KeyAlt = alt;
-  io.KeySuper = super;
+void HeadlessUi::click(ImVec2 pos, const UiDraw& draw, int button) {
+  move_mouse(pos);
+  frames(2, draw);
+  mouse_down(button);
+  frame(draw);
+  mouse_up(button);
+  frame(draw);
 }
 
-void HeadlessUi::type_text(const std::string& utf8) { ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str()); }
+void HeadlessUi::set_key_state(Key key, bool down) {
+  int code = glfw_key_of(key);
+  if (code >= 0 && code < 512) ImGui::GetIO().KeysDown[code] = down;
+}
+
+void HeadlessUi::key_down(Key key) {
+  set_key_state(key, true);
+  input_.push(KeyEvent{key, key, KeyAction::Press, input_.modifiers()});
+}
+
+void HeadlessUi::key_repeat(Key key) {
+  set_key_state(key, true);
+  input_.push(KeyEvent{key, key, KeyAction::Repeat, input_.modifiers()});
+}
+
+void HeadlessUi::key_up(Key key) {
+  set_key_state(key, false);
+  input_.push(KeyEvent{key, key, KeyAction::Release, input_.modifiers()});
+}
+
+void HeadlessUi::tap(Key key, const Draw& draw) {
+  key_down(key);
+  frame(draw);
+  key_up(key);
+  frame(draw);
+}
+
+void HeadlessUi::tap(Key key, const UiDraw& draw) {
+  key_down(key);
+  frame(draw);
+  key_up(key);
+  frame(draw);
+}
+
+void HeadlessUi::set_modifiers(Modifiers modifiers) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = modifiers.ctrl;
+  io.KeyShift = modifiers.shift;
+  io.KeyAlt = modifiers.alt;
+  io.KeySuper = modifiers.super;
+  io.KeysDown[GLFW_KEY_LEFT_CONTROL] = modifiers.ctrl;
+  io.KeysDown[GLFW_KEY_LEFT_SHIFT] = modifiers.shift;
+  io.KeysDown[GLFW_KEY_LEFT_ALT] = modifiers.alt;
+  io.KeysDown[GLFW_KEY_LEFT_SUPER] = modifiers.super;
+  if (!(modifiers == input_.modifiers())) input_.push(ModifiersChanged{modifiers});
+}
+
+void HeadlessUi::set_modifiers(bool ctrl, bool shift, bool alt, bool super) {
+  set_modifiers(Modifiers{.ctrl = ctrl, .shift = shift, .alt = alt, .super = super});
+}
+
+// A modifier key by GLFW code changes the held modifiers; other keys are key events.
+void HeadlessUi::key_down(int glfw_key) {
+  if (is_glfw_modifier_key(glfw_key)) {
+    set_modifiers(modifiers_with(input_.modifiers(), glfw_key, true));
+    return;
+  }
+  if (glfw_key >= 0 && glfw_key < 512) ImGui::GetIO().KeysDown[glfw_key] = true;
+  Key key = key_from_glfw(glfw_key);
+  input_.push(KeyEvent{key, key, KeyAction::Press, input_.modifiers()});
+}
+
+void HeadlessUi::key_up(int glfw_key) {
+  if (is_glfw_modifier_key(glfw_key)) {
+    set_modifiers(modifiers_with(input_.modifiers(), glfw_key, false));
+    return;
+  }
+  if (glfw_key >= 0 && glfw_key < 512) ImGui::GetIO().KeysDown[glfw_key] = false;
+  Key key = key_from_glfw(glfw_key);
+  input_.push(KeyEvent{key, key, KeyAction::Release, input_.modifiers()});
+}
+
+void HeadlessUi::type_text(const std::string& utf8) {
+  ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str());
+  input_.push(TextEvent{utf8});
+}
+
+void HeadlessUi::drop_files(std::vector<std::string> paths) { input_.push(FilesDropped{std::move(paths)}); }
+
+void HeadlessUi::request_close() {
+  viewport_.user_requests_close();
+  input_.push(CloseRequested{});
+}
+
+void HeadlessUi::window_focus(bool focused) {
+  ImGui::GetIO().AddFocusEvent(focused);
+  input_.push(WindowFocusChanged{focused});
+}
+
+void HeadlessUi::send(InputEvent event) { input_.push(std::move(event)); }
 
 ImDrawData* HeadlessUi::draw_data() const { return ImGui::GetDrawData(); }
 

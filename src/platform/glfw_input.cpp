@@ -1,0 +1,196 @@
+#include "platform/glfw_input.hpp"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/glfw_keys.hpp"
+
+namespace korvane {
+
+namespace {
+
+GlfwInput* g_input = nullptr;
+
+std::string utf8_of(unsigned int cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) return out;
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0x10FFFF) {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// The key as the current keyboard layout names it; keys without a printable name (arrows,
+// Escape, ...) by their position.
+Key logical_key(int key, int scancode) {
+  if (const char* name = glfwGetKeyName(key, scancode)) return key_from_character(name);
+  return key_from_glfw(key);
+}
+
+ScreenPoint cursor_of(GLFWwindow* window) {
+  double x = 0, y = 0;
+  glfwGetCursorPos(window, &x, &y);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+void key_cb(GLFWwindow*, int key, int scancode, int action, int mods) {
+  if (g_input) g_input->on_key(key, scancode, action, mods);
+}
+void char_cb(GLFWwindow*, unsigned int c) {
+  if (g_input) g_input->on_char(c);
+}
+void button_cb(GLFWwindow*, int button, int action, int mods) {
+  if (g_input) g_input->on_mouse_button(button, action, mods);
+}
+void cursor_pos_cb(GLFWwindow*, double x, double y) {
+  if (g_input) g_input->on_cursor_pos(x, y);
+}
+void cursor_enter_cb(GLFWwindow*, int entered) {
+  if (g_input) g_input->on_cursor_enter(entered);
+}
+void scroll_cb(GLFWwindow*, double dx, double dy) {
+  if (g_input) g_input->on_scroll(dx, dy);
+}
+void focus_cb(GLFWwindow*, int focused) {
+  if (g_input) g_input->on_focus(focused);
+}
+void drop_cb(GLFWwindow*, int count, const char** paths) {
+  if (g_input) g_input->on_drop(count, paths);
+}
+void close_cb(GLFWwindow*) {
+  if (g_input) g_input->on_close();
+}
+void monitor_cb(GLFWmonitor* monitor, int event) { ImGui_ImplGlfw_MonitorCallback(monitor, event); }
+
+}  // namespace
+
+GlfwInput::GlfwInput(GLFWwindow* window) : window_(window) {
+  g_input = this;
+  glfwSetKeyCallback(window, key_cb);
+  glfwSetCharCallback(window, char_cb);
+  glfwSetMouseButtonCallback(window, button_cb);
+  glfwSetCursorPosCallback(window, cursor_pos_cb);
+  glfwSetCursorEnterCallback(window, cursor_enter_cb);
+  glfwSetScrollCallback(window, scroll_cb);
+  glfwSetWindowFocusCallback(window, focus_cb);
+  glfwSetDropCallback(window, drop_cb);
+  glfwSetWindowCloseCallback(window, close_cb);
+  glfwSetMonitorCallback(monitor_cb);
+}
+
+GlfwInput::~GlfwInput() {
+  glfwSetKeyCallback(window_, nullptr);
+  glfwSetCharCallback(window_, nullptr);
+  glfwSetMouseButtonCallback(window_, nullptr);
+  glfwSetCursorPosCallback(window_, nullptr);
+  glfwSetCursorEnterCallback(window_, nullptr);
+  glfwSetScrollCallback(window_, nullptr);
+  glfwSetWindowFocusCallback(window_, nullptr);
+  glfwSetDropCallback(window_, nullptr);
+  glfwSetWindowCloseCallback(window_, nullptr);
+  glfwSetMonitorCallback(nullptr);
+  if (g_input == this) g_input = nullptr;
+}
+
+void GlfwInput::release_held_back_keys() {
+  for (const HeldRelease& r : held_back_) ImGui_ImplGlfw_KeyCallback(window_, r.key, r.scancode, GLFW_RELEASE, r.mods);
+  held_back_.clear();
+}
+
+bool GlfwInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
+
+void GlfwInput::frame_done() {
+  frame_.next_frame();
+  pressed_this_frame_.reset();
+}
+
+void GlfwInput::on_key(int key, int scancode, int action, int mods) {
+  input_arrived_ = true;
+  const bool pressed = action != GLFW_RELEASE;
+  if (is_glfw_modifier_key(key)) {
+    if (action != GLFW_REPEAT) frame_.push(ModifiersChanged{modifiers_after_glfw_key(key, pressed, mods)});
+  } else {
+    KeyAction what = action == GLFW_PRESS ? KeyAction::Press
+                     : action == GLFW_REPEAT ? KeyAction::Repeat
+                                             : KeyAction::Release;
+    frame_.push(KeyEvent{logical_key(key, scancode), key_from_glfw(key), what, modifiers_from_glfw(mods)});
+  }
+
+  const bool tracked = key >= 0 && key < kKeyStates;
+  if (tracked && !pressed && pressed_this_frame_[key]) {
+    held_back_.push_back({key, scancode, mods});
+    return;
+  }
+  if (tracked && pressed) {
+    pressed_this_frame_[key] = true;
+    std::erase_if(held_back_, [&](const HeldRelease& r) { return r.key == key; });
+  }
+  ImGui_ImplGlfw_KeyCallback(window_, key, scancode, action, mods);
+}
+
+void GlfwInput::on_char(unsigned int codepoint) {
+  input_arrived_ = true;
+  std::string text = utf8_of(codepoint);
+  if (!text.empty()) frame_.push(TextEvent{std::move(text)});
+  ImGui_ImplGlfw_CharCallback(window_, codepoint);
+}
+
+void GlfwInput::on_mouse_button(int button, int action, int mods) {
+  input_arrived_ = true;
+  frame_.push(PointerButtonEvent{button, action == GLFW_PRESS, cursor_of(window_), modifiers_from_glfw(mods)});
+  ImGui_ImplGlfw_MouseButtonCallback(window_, button, action, mods);
+}
+
+void GlfwInput::on_cursor_pos(double x, double y) {
+  input_arrived_ = true;
+  frame_.push(PointerMoved{{static_cast<float>(x), static_cast<float>(y)}});
+}
+
+void GlfwInput::on_cursor_enter(int entered) {
+  input_arrived_ = true;
+  if (!entered) frame_.push(PointerGone{});
+  ImGui_ImplGlfw_CursorEnterCallback(window_, entered);
+}
+
+void GlfwInput::on_scroll(double dx, double dy) {
+  input_arrived_ = true;
+  frame_.push(ScrollEvent{static_cast<float>(dx), static_cast<float>(dy), frame_.modifiers()});
+  ImGui_ImplGlfw_ScrollCallback(window_, dx, dy);
+}
+
+void GlfwInput::on_focus(int focused) {
+  input_arrived_ = true;
+  frame_.push(WindowFocusChanged{focused != 0});
+  ImGui_ImplGlfw_WindowFocusCallback(window_, focused);
+}
+
+void GlfwInput::on_drop(int count, const char** paths) {
+  input_arrived_ = true;
+  FilesDropped dropped;
+  for (int i = 0; i < count; ++i)
+    if (paths[i]) dropped.paths.emplace_back(paths[i]);
+  frame_.push(std::move(dropped));
+}
+
+void GlfwInput::on_close() {
+  input_arrived_ = true;
+  frame_.push(CloseRequested{});
+}
+
+}  // namespace korvane
