@@ -1,0 +1,169 @@
+#pragma once
+// The records of one view: nodes, connections, view references and notes, and the view
+// operations (lookups, additions and removals, nesting walks, geometry, paint order, repairs).
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "model/geometry.hpp"
+#include "model/index.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+
+namespace korvane {
+
+struct Model;
+
+using IdSet = std::unordered_set<RecordId, RecordIdHash>;
+
+// An element shown in a view; the element id is the node's key within its view.
+struct Node {
+  RecordId element;
+  Rect rect;
+  std::optional<RecordId> parent;   // element id of the enclosing node
+  std::optional<RecordId> nesting;  // the relationship the nesting stands for
+  std::optional<BpmnShape> bpmn;
+  std::optional<DmnShape> dmn;
+
+  friend bool operator==(const Node&, const Node&) = default;
+};
+
+// A relationship shown as a line; the relationship id is its key within its view.
+struct Connection {
+  RecordId relationship;
+  Routing routing = Routing::Straight;
+  std::vector<Point> bendpoints;  // from source to target
+
+  friend bool operator==(const Connection&, const Connection&) = default;
+};
+
+// A box that stands for another view.
+struct ViewRef {
+  RecordId view;
+  Rect rect;
+
+  friend bool operator==(const ViewRef&, const ViewRef&) = default;
+};
+
+// A free text box of one view.
+struct Note {
+  Rect rect;
+  std::string text;
+
+  friend bool operator==(const Note&, const Note&) = default;
+};
+
+inline const RecordId& record_key(const Node& n) { return n.element; }
+inline const RecordId& record_key(const Connection& c) { return c.relationship; }
+
+// Size of a new node and of a new view reference.
+inline constexpr float kNewNodeWidth = 140.0f;
+inline constexpr float kNewNodeHeight = 60.0f;
+
+// One view. Walks up and down the nesting end also on a damaged view whose parents form a
+// cycle: a walk up takes at most as many steps as the view has nodes, a walk down visits every
+// element once.
+struct Diagram {
+  RecordId id;
+  std::string name;
+  std::vector<Node> nodes;
+  std::vector<Connection> connections;
+  std::vector<ViewRef> view_refs;
+  std::optional<RecordId> folder;
+  Notation notation = Notation::ArchiMate;
+  std::vector<Note> notes;
+  IdIndex node_index;        // element id -> position in nodes
+  IdIndex connection_index;  // relationship id -> position in connections
+
+  // Nil id, empty name, ArchiMate, no folder, empty lists.
+  Diagram() = default;
+  // A new view: a fresh random id and the name; otherwise as the default.
+  explicit Diagram(std::string view_name);
+
+  // Caches play no part.
+  friend bool operator==(const Diagram&, const Diagram&) = default;
+
+  // ---- Lookups ----
+  const Node* node(const RecordId& element) const;
+  Node* node_mut(const RecordId& element);
+  bool has_node(const RecordId& element) const { return node(element) != nullptr; }
+  const Connection* connection(const RecordId& relationship) const;
+  Connection* connection_mut(const RecordId& relationship);
+
+  // ---- Changes ----
+  // Appends a 140 x 60 node centred on `centre`; no check, no cache update.
+  void add_node(const RecordId& element, Point centre);
+  // Appends a 140 x 60 view reference centred on `centre`.
+  void add_view_ref(const RecordId& view, Point centre);
+  // Appends a connection unless the relationship is already shown (an existing one keeps its
+  // routing and bendpoints); gives the position of the relationship's connection.
+  std::size_t ensure_connection(const RecordId& relationship, Routing routing);
+  // Removes the element's node; nodes nested in it lose parent and nesting.
+  void remove_node(const RecordId& element);
+  // Removes the node and everything nested in it; gives descendants(element).
+  std::vector<RecordId> remove_node_subtree(const RecordId& element);
+  // Removes the relationship's connection; nodes nested through it lose nesting and parent.
+  void remove_connection(const RecordId& relationship);
+  // Moves the node and everything nested in it.
+  void move_nodes(const RecordId& element, float dx, float dy);
+  // Moves the bendpoints of connections whose source and target (taken from the model) both
+  // are in `moved`.
+  void shift_inner_bendpoints(std::span<const RecordId> moved, float dx, float dy, const Model& model);
+  // Enlarges the enclosing nodes, innermost first, to hold the node with a margin of 10
+  // (0 around a BPMN lane). Nothing shrinks.
+  void grow_parents_to_fit(const RecordId& element);
+  // Removes nodes of missing elements and connections of missing relationships, un-nests
+  // nodes whose parent is not shown or whose nesting relationship is missing.
+  void repair(const Model& model);
+  // Removes (through remove_connection) every connection whose relationship is missing or has
+  // an end that the view does not show.
+  void drop_dangling_connections(const Model& model);
+
+  // ---- Geometry and order ----
+  // The area the content of a container needs, or none without children.
+  std::optional<Rect> children_bounds(const RecordId& element) const;
+  // Number of parent links above the node (a dangling last parent counts one).
+  std::size_t nesting_depth(const RecordId& element) const;
+  // Element ids sorted stably by nesting depth: outer nodes first, the topmost node last.
+  std::vector<RecordId> paint_order() const;
+  // The topmost node containing the point (edges included), skipping `skipped`.
+  std::optional<RecordId> node_at(Point point, std::span<const RecordId> skipped) const;
+  // The element first, then its children in list order, then theirs (breadth first).
+  std::vector<RecordId> descendants(const RecordId& element) const;
+  // The `nesting` of every node that has one.
+  IdSet nesting_relationships() const;
+
+  // ---- Smaller queries ----
+  IdSet shown_elements() const;
+  std::vector<RecordId> node_elements() const;
+  std::vector<RecordId> connection_relationships() const;
+  // Rectangles of the shown ones among `ids`, in the order of `ids`.
+  std::vector<Rect> rects_of(std::span<const RecordId> ids) const;
+  std::optional<Node> node_copy(const RecordId& element) const;
+  // The node of the first id of `ids` that is also in `wanted` and is shown.
+  std::optional<Node> first_node_among(std::span<const RecordId> ids, std::span<const RecordId> wanted) const;
+  // The first id of `ids` not in `excluded` that is shown, with the left edge of its node.
+  std::optional<std::pair<RecordId, float>> first_shown_excluding(std::span<const RecordId> ids,
+                                                                  std::span<const RecordId> excluded) const;
+  std::optional<ViewRef> view_ref_at(std::size_t position) const;
+  std::optional<Note> note_at(std::size_t position) const;
+  // Element id and size (max - min) of every node, in list order.
+  std::vector<std::pair<RecordId, Point>> node_sizes() const;
+  // The connection's relationship exists and both its ends are in `ids`.
+  static bool connection_within(const Connection& connection, std::span<const RecordId> ids, const Model& model);
+  // The relationship of the first connection for which relationship_within fails.
+  std::optional<RecordId> has_dangling_connection(const Model& model) const;
+  // The node's parent is `parent` and `marks` holds true for its element.
+  static bool marked_children(const Node& node, const RecordId& parent,
+                              const std::unordered_map<RecordId, bool, RecordIdHash>& marks);
+};
+
+// The relationship exists and both its source and target are in `shown`.
+bool relationship_within(const Model& model, const IdSet& shown, const RecordId& relationship);
+
+}  // namespace korvane

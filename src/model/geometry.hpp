@@ -1,0 +1,44 @@
+#pragma once
+// Points and rectangles of a view, in model units (32-bit floats).
+namespace korvane {
+
+struct Point {
+  float x = 0.0f;
+  float y = 0.0f;
+
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A rectangle by its corners: `min` top-left (smaller coordinates), `max` bottom-right.
+struct Rect {
+  Point min;
+  Point max;
+
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+  Point size() const { return Point{max.x - min.x, max.y - min.y}; }
+  // All four edges belong to the rectangle.
+  bool contains(Point p) const { return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y; }
+
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Minimum and maximum that ignore a NaN operand: min_ignoring_nan(a, NaN) == a.
+float min_ignoring_nan(float a, float b);
+float max_ignoring_nan(float a, float b);
+
+// a + b kept finite: a non-finite offset counts as 0, an overflow stops at the largest float,
+// a NaN result keeps a. Every coordinate our operations compute goes through this.
+float finite_add(float a, float b);
+// A coordinate made finite: NaN becomes 0, an infinity the largest float of its sign.
+float finite_coord(float v);
+
+// The rectangle of the given size centred on a point (a non-finite centre counts as 0).
+Rect rect_around(Point centre, float width, float height);
+// `r` enlarged by `margin` on every side.
+Rect rect_grown(const Rect& r, float margin);
+// From the per-axis minimum of the two `min` corners to the per-axis maximum of the `max`
+// corners, ignoring NaN operands.
+Rect rect_union(const Rect& a, const Rect& b);
+
+}  // namespace korvane
