@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "shell/undo_history.hpp"
+
+namespace korvane {
+namespace {
+
+std::uint64_t bytes_of(const UndoHistory& h) {
+  return std::accumulate(h.undo_stack().begin(), h.undo_stack().end(), std::uint64_t{0},
+                         [](std::uint64_t n, const std::string& s) { return n + s.size(); });
+}
+
+TEST(UndoHistory, EqualTextIsIgnoredAndKeepsTheRedoStack) {
+  UndoHistory h("a");
+  h.record("b");
+  ASSERT_TRUE(h.undo().has_value());
+  ASSERT_EQ(h.current(), "a");
+  ASSERT_EQ(h.redo_stack().size(), 1u);
+  h.record("a");
+  h.record(std::string("a"));
+  EXPECT_TRUE(h.undo_stack().empty());
+  EXPECT_EQ(h.undo_bytes(), 0u);
+  EXPECT_EQ(h.redo_stack().size(), 1u);
+}
+
+TEST(UndoHistory, CountLimitDropsTheOldest) {
+  UndoHistory h("s0");
+  for (int i = 1; i <= 201; ++i) h.record("s" + std::to_string(i));
+  ASSERT_EQ(h.undo_stack().size(), 200u);
+  EXPECT_EQ(h.undo_stack().front(), "s1");  // the first current, s0, is gone
+  EXPECT_EQ(h.undo_stack().back(), "s200");
+  EXPECT_EQ(h.current(), "s201");
+  EXPECT_EQ(h.undo_bytes(), bytes_of(h));
+}
+
+TEST(UndoHistory, ByteLimitDropsTheOldestButNeverTheNewest) {
+  UndoHistory h("0000", UndoLimits{.max_snapshots = 100, .max_bytes = 10});
+  h.record("1111");
+  h.record("2222");  // undo: 0000 1111 = 8 bytes
+  EXPECT_EQ(h.undo_stack().size(), 2u);
+  h.record("3333");  // 12 bytes: 0000 goes
+  ASSERT_EQ(h.undo_stack().size(), 2u);
+  EXPECT_EQ(h.undo_stack().front(), "1111");
+  EXPECT_EQ(h.undo_bytes(), 8u);
+
+  h.record("a text longer than the whole limit");
+  h.record("x");  // the long text is pushed and stays alone
+  ASSERT_EQ(h.undo_stack().size(), 1u);
+  EXPECT_EQ(h.undo_stack().front(), "a text longer than the whole limit");
+  EXPECT_EQ(h.undo_bytes(), bytes_of(h));
+}
+
+TEST(UndoHistory, UndoRedoAndANewChange) {
+  UndoHistory h("a");
+  EXPECT_FALSE(h.redo().has_value());
+  EXPECT_FALSE(h.undo().has_value());
+  h.record("b");
+  h.record("c");
+  EXPECT_EQ(h.undo(), "b");
+  EXPECT_EQ(h.undo(), "a");
+  EXPECT_FALSE(h.undo().has_value());
+  EXPECT_EQ(h.current(), "a");
+  EXPECT_EQ(h.redo(), "b");
+  EXPECT_EQ(h.redo(), "c");
+  EXPECT_FALSE(h.redo().has_value());
+  EXPECT_EQ(h.undo(), "b");
+  h.record("d");
+  EXPECT_TRUE(h.redo_stack().empty());
+  EXPECT_EQ(h.undo(), "b");
+  EXPECT_EQ(h.undo_bytes(), bytes_of(h));
+}
+
+TEST(UndoHistory, RedoPushesUnderTheSameLimits) {
+  UndoHistory h("a", UndoLimits{.max_snapshots = 2, .max_bytes = 1000});
+  for (const char* t : {"b", "c", "d"}) h.record(t);  // undo: b c; current d
+  EXPECT_EQ(h.undo(), "c");
+  EXPECT_EQ(h.undo(), "b");
+  EXPECT_FALSE(h.undo().has_value());
+  EXPECT_EQ(h.redo(), "c");
+  EXPECT_EQ(h.redo(), "d");
+  EXPECT_EQ(h.undo_stack(), (std::deque<std::string>{"b", "c"}));
+  EXPECT_EQ(h.undo_bytes(), 2u);
+}
+
+TEST(UndoHistory, StepsWithARestoreMoveOnlyWhenTheRestoreSucceeds) {
+  UndoHistory h("a");
+  h.record("b");
+  h.record("c");
+  auto refuse = [](const std::string&) -> Status { return Error{"kapot"}; };
+  std::string restored;
+  auto accept = [&](const std::string& text) -> Status {
+    restored = text;
+    return {};
+  };
+
+  auto outcome = h.undo_with(refuse);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->error(), "kapot");
+  EXPECT_EQ(h.current(), "c");
+  EXPECT_EQ(h.undo_stack().size(), 2u);
+  EXPECT_TRUE(h.redo_stack().empty());
+
+  outcome = h.undo_with(accept);
+  ASSERT_TRUE(outcome.has_value() && outcome->ok());
+  EXPECT_EQ(restored, "b");
+  EXPECT_EQ(h.current(), "b");
+
+  outcome = h.redo_with(refuse);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_FALSE(outcome->ok());
+  EXPECT_EQ(h.current(), "b");
+  EXPECT_EQ(h.redo_stack(), (std::vector<std::string>{"c"}));
+
+  outcome = h.redo_with(accept);
+  ASSERT_TRUE(outcome.has_value() && outcome->ok());
+  EXPECT_EQ(restored, "c");
+  EXPECT_FALSE(h.redo_with(accept).has_value());
+
+  h.reset("z");
+  EXPECT_FALSE(h.undo_with(accept).has_value());
+  EXPECT_EQ(h.current(), "z");
+  EXPECT_EQ(h.undo_bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace korvane
