@@ -1,0 +1,234 @@
+// View contents: lookups, additions and removals, the view repairs and the small queries.
+#include <algorithm>
+
+#include "model/diagram.hpp"
+#include "model/records.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool contains(std::span<const RecordId> ids, const RecordId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void unnest(Node& node) {
+  node.parent.reset();
+  node.nesting.reset();
+}
+
+}  // namespace
+
+Diagram::Diagram(std::string view_name) : id(new_random_id()), name(std::move(view_name)) {}
+
+const Node* Diagram::node(const RecordId& element) const {
+  const auto p = node_index.position(nodes, element);
+  return p ? &nodes[*p] : nullptr;
+}
+
+Node* Diagram::node_mut(const RecordId& element) {
+  const auto p = node_index.position(nodes, element);
+  return p ? &nodes[*p] : nullptr;
+}
+
+const Connection* Diagram::connection(const RecordId& relationship) const {
+  const auto p = connection_index.position(connections, relationship);
+  return p ? &connections[*p] : nullptr;
+}
+
+Connection* Diagram::connection_mut(const RecordId& relationship) {
+  const auto p = connection_index.position(connections, relationship);
+  return p ? &connections[*p] : nullptr;
+}
+
+void Diagram::add_node(const RecordId& element, Point centre) {
+  Node n;
+  n.element = element;
+  n.rect = rect_around(centre, kNewNodeWidth, kNewNodeHeight);
+  nodes.push_back(std::move(n));
+}
+
+void Diagram::add_view_ref(const RecordId& view, Point centre) {
+  view_refs.push_back(ViewRef{view, rect_around(centre, kNewNodeWidth, kNewNodeHeight)});
+}
+
+std::size_t Diagram::ensure_connection(const RecordId& relationship, Routing routing) {
+  if (const auto p = connection_index.position(connections, relationship)) return *p;
+  connections.push_back(Connection{relationship, routing, {}});
+  return connections.size() - 1;
+}
+
+void Diagram::remove_node(const RecordId& element) {
+  std::erase_if(nodes, [&](const Node& n) { return n.element == element; });
+  for (Node& n : nodes) {
+    if (n.parent == element) unnest(n);
+  }
+}
+
+std::vector<RecordId> Diagram::remove_node_subtree(const RecordId& element) {
+  std::vector<RecordId> removed = descendants(element);
+  const IdSet set(removed.begin(), removed.end());
+  std::erase_if(nodes, [&](const Node& n) { return set.contains(n.element); });
+  return removed;
+}
+
+void Diagram::remove_connection(const RecordId& relationship) {
+  std::erase_if(connections, [&](const Connection& c) { return c.relationship == relationship; });
+  for (Node& n : nodes) {
+    if (n.nesting == relationship) unnest(n);
+  }
+}
+
+void Diagram::move_nodes(const RecordId& element, float dx, float dy) {
+  const std::vector<RecordId> moved = descendants(element);
+  const IdSet set(moved.begin(), moved.end());
+  for (Node& n : nodes) {
+    if (!set.contains(n.element)) continue;
+    n.rect.min.x = finite_add(n.rect.min.x, dx);
+    n.rect.min.y = finite_add(n.rect.min.y, dy);
+    n.rect.max.x = finite_add(n.rect.max.x, dx);
+    n.rect.max.y = finite_add(n.rect.max.y, dy);
+  }
+}
+
+void Diagram::shift_inner_bendpoints(std::span<const RecordId> moved, float dx, float dy, const Model& model) {
+  const IdSet set(moved.begin(), moved.end());
+  for (Connection& c : connections) {
+    const Relationship* r = model.relationship(c.relationship);
+    if (r == nullptr || !set.contains(r->source) || !set.contains(r->target)) continue;
+    for (Point& p : c.bendpoints) {
+      p.x = finite_add(p.x, dx);
+      p.y = finite_add(p.y, dy);
+    }
+  }
+}
+
+void Diagram::repair(const Model& model) {
+  std::erase_if(nodes, [&](const Node& n) { return model.element(n.element) == nullptr; });
+  const IdSet shown = shown_elements();
+  for (Node& n : nodes) {
+    if (n.parent && !shown.contains(*n.parent)) unnest(n);
+  }
+  std::erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
+  for (Node& n : nodes) {
+    if (n.nesting && model.relationship(*n.nesting) == nullptr) unnest(n);
+  }
+}
+
+void Diagram::drop_dangling_connections(const Model& model) {
+  const IdSet shown = shown_elements();
+  IdSet dropped;
+  for (const Connection& c : connections) {
+    if (!relationship_within(model, shown, c.relationship)) dropped.insert(c.relationship);
+  }
+  if (dropped.empty()) return;
+  // The same as remove_connection for each dropped relationship, in one pass per list.
+  std::erase_if(connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
+  for (Node& n : nodes) {
+    if (n.nesting && dropped.contains(*n.nesting)) unnest(n);
+  }
+}
+
+bool relationship_within(const Model& model, const IdSet& shown, const RecordId& relationship) {
+  if (shown.empty()) return false;
+  const Relationship* r = model.relationship(relationship);
+  return r != nullptr && shown.contains(r->source) && shown.contains(r->target);
+}
+
+IdSet Diagram::nesting_relationships() const {
+  IdSet set;
+  for (const Node& n : nodes) {
+    if (n.nesting) set.insert(*n.nesting);
+  }
+  return set;
+}
+
+IdSet Diagram::shown_elements() const {
+  IdSet set;
+  set.reserve(nodes.size());
+  for (const Node& n : nodes) set.insert(n.element);
+  return set;
+}
+
+std::vector<RecordId> Diagram::node_elements() const {
+  std::vector<RecordId> ids;
+  ids.reserve(nodes.size());
+  for (const Node& n : nodes) ids.push_back(n.element);
+  return ids;
+}
+
+std::vector<RecordId> Diagram::connection_relationships() const {
+  std::vector<RecordId> ids;
+  ids.reserve(connections.size());
+  for (const Connection& c : connections) ids.push_back(c.relationship);
+  return ids;
+}
+
+std::vector<Rect> Diagram::rects_of(std::span<const RecordId> ids) const {
+  std::vector<Rect> rects;
+  for (const RecordId& element : ids) {
+    if (const Node* n = node(element)) rects.push_back(n->rect);
+  }
+  return rects;
+}
+
+std::optional<Node> Diagram::node_copy(const RecordId& element) const {
+  if (const Node* n = node(element)) return *n;
+  return std::nullopt;
+}
+
+std::optional<Node> Diagram::first_node_among(std::span<const RecordId> ids, std::span<const RecordId> wanted) const {
+  for (const RecordId& element : ids) {
+    if (!contains(wanted, element)) continue;
+    if (const Node* n = node(element)) return *n;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<RecordId, float>> Diagram::first_shown_excluding(std::span<const RecordId> ids,
+                                                                         std::span<const RecordId> excluded) const {
+  for (const RecordId& element : ids) {
+    if (contains(excluded, element)) continue;
+    if (const Node* n = node(element)) return std::make_pair(element, n->rect.min.x);
+  }
+  return std::nullopt;
+}
+
+std::optional<ViewRef> Diagram::view_ref_at(std::size_t position) const {
+  if (position >= view_refs.size()) return std::nullopt;
+  return view_refs[position];
+}
+
+std::optional<Note> Diagram::note_at(std::size_t position) const {
+  if (position >= notes.size()) return std::nullopt;
+  return notes[position];
+}
+
+std::vector<std::pair<RecordId, Point>> Diagram::node_sizes() const {
+  std::vector<std::pair<RecordId, Point>> sizes;
+  sizes.reserve(nodes.size());
+  for (const Node& n : nodes) sizes.emplace_back(n.element, n.rect.size());
+  return sizes;
+}
+
+bool Diagram::connection_within(const Connection& connection, std::span<const RecordId> ids, const Model& model) {
+  const Relationship* r = model.relationship(connection.relationship);
+  return r != nullptr && contains(ids, r->source) && contains(ids, r->target);
+}
+
+std::optional<RecordId> Diagram::has_dangling_connection(const Model& model) const {
+  const IdSet shown = shown_elements();
+  for (const Connection& c : connections) {
+    if (!relationship_within(model, shown, c.relationship)) return c.relationship;
+  }
+  return std::nullopt;
+}
+
+bool Diagram::marked_children(const Node& node, const RecordId& parent,
+                              const std::unordered_map<RecordId, bool, RecordIdHash>& marks) {
+  if (node.parent != parent) return false;
+  const auto it = marks.find(node.element);
+  return it != marks.end() && it->second;
+}
+
+}  // namespace korvane

@@ -1,0 +1,230 @@
+#include "model/model_ops.hpp"
+
+#include <algorithm>
+
+#include "model/rules.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+Element new_element(ElementType kind, std::string name) {
+  Element e;
+  e.id = new_random_id();
+  e.kind = kind;
+  e.name = std::move(name);
+  return e;
+}
+
+RecordId append_element(Model& model, ElementType kind, std::string name) {
+  Element e = new_element(kind, std::move(name));
+  const RecordId id = e.id;
+  model.element_index.insert(id, model.elements.size());
+  model.elements.push_back(std::move(e));
+  return id;
+}
+
+// The kinds' numbers agree; the payload is not compared.
+bool same_kind_number(RelationshipType a, RelationshipType b) { return a.code == b.code; }
+
+template <class Match>
+std::optional<RecordId> first_between(const Model& model, const RecordId& source, const RecordId& target,
+                                      Match match) {
+  for (const Relationship& r : model.relationships) {
+    if (r.source == source && r.target == target && match(r.kind)) return r.id;
+  }
+  return std::nullopt;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordId add_element(Model& model, ElementType kind, std::string&& name) {
+  return append_element(model, kind, std::move(name));
+}
+
+RecordId add_element(Model& model, ElementType kind, std::string_view name) {
+  return append_element(model, kind, std::string(name));
+}
+
+RecordId add_element(Model& model, ElementType kind, const char* name) {
+  return append_element(model, kind, std::string(name != nullptr ? name : ""));
+}
+
+std::optional<RelationshipError> relationship_refusal(const Model& model, RelationshipType kind,
+                                                      const RecordId& source, const RecordId& target) {
+  const Element* s = model.element(source);
+  if (s == nullptr) return RelationshipError{RelationshipError::ElementMissing{source}};
+  const Element* t = model.element(target);
+  if (t == nullptr) return RelationshipError{RelationshipError::ElementMissing{target}};
+  if (!is_allowed(kind, s->kind, t->kind)) {
+    return RelationshipError{RelationshipError::NotAllowed{s->kind, t->kind, kind}};
+  }
+  return std::nullopt;
+}
+
+Result<RecordId> add_relationship(Model& model, RelationshipType kind, const RecordId& source,
+                                  const RecordId& target) {
+  if (auto refusal = relationship_refusal(model, kind, source, target)) return Error{refusal->text()};
+  Relationship r;
+  r.id = new_random_id();
+  r.kind = kind;
+  r.source = source;
+  r.target = target;
+  const RecordId id = r.id;
+  model.relationship_index.insert(id, model.relationships.size());
+  model.relationships.push_back(std::move(r));
+  return id;
+}
+
+Status set_relationship_kind(Model& model, const RecordId& relationship, RelationshipType kind) {
+  const Relationship* r = model.relationship(relationship);
+  if (r == nullptr) return Error{RelationshipError{RelationshipError::ElementMissing{relationship}}.text()};
+  if (auto refusal = relationship_refusal(model, kind, r->source, r->target)) return Error{refusal->text()};
+  model.relationship_mut(relationship)->kind = kind;
+  return {};
+}
+
+Status set_element_kind(Model& model, const RecordId& element, ElementType kind) {
+  for (const Relationship& r : model.relationships) {
+    const bool is_source = r.source == element;
+    const bool is_target = r.target == element;
+    if (!is_source && !is_target) continue;
+    ElementType source_type = kind;
+    ElementType target_type = kind;
+    if (!is_source) {
+      const Element* other = model.element(r.source);
+      if (other == nullptr) continue;
+      source_type = other->kind;
+    }
+    if (!is_target) {
+      const Element* other = model.element(r.target);
+      if (other == nullptr) continue;
+      target_type = other->kind;
+    }
+    if (!is_allowed(r.kind, source_type, target_type)) {
+      std::string text = "Kan geen ";
+      text += element_type_name(kind);
+      text += " worden: de ";
+      text += relationship_type_name(r.kind);
+      text += "-relatie mag dan niet meer";
+      return Error{std::move(text)};
+    }
+  }
+  if (Element* e = model.element_mut(element)) e->kind = kind;
+  return {};
+}
+
+void remove_relationship(Model& model, const RecordId& relationship) {
+  std::erase_if(model.relationships, [&](const Relationship& r) { return r.id == relationship; });
+}
+
+void remove_relationships_of(Model& model, const RecordId& element) {
+  std::erase_if(model.relationships,
+                [&](const Relationship& r) { return r.source == element || r.target == element; });
+}
+
+std::optional<RelationshipError> first_relationship_error(const Model& model) {
+  for (const Relationship& r : model.relationships) {
+    if (auto refusal = relationship_refusal(model, r.kind, r.source, r.target)) return refusal;
+  }
+  return std::nullopt;
+}
+
+Status check_relationships(const Model& model) {
+  if (auto error = first_relationship_error(model)) return Error{error->text()};
+  return {};
+}
+
+std::optional<Criticality> parse_criticality(std::string_view text) {
+  const std::string word = to_lower(trim(text));
+  for (std::size_t i = 0; i < kCriticalityCount; ++i) {
+    const auto c = static_cast<Criticality>(i);
+    if (word == criticality_name(c)) return c;
+  }
+  return std::nullopt;
+}
+
+std::optional<Raci> parse_raci(std::string_view text) {
+  const std::string_view word = trim(text);
+  static constexpr std::string_view kWords[] = {"responsible", "accountable", "consulted", "informed"};
+  for (std::size_t i = 0; i < kRaciCount; ++i) {
+    const std::string_view letter = kWords[i].substr(0, 1);
+    if (ascii_iequals(word, letter) || ascii_iequals(word, kWords[i])) return static_cast<Raci>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<RecordId> find_relationship(const Model& model, RelationshipType kind, const RecordId& source,
+                                          const RecordId& target) {
+  return first_between(model, source, target, [&](RelationshipType k) { return same_kind_number(k, kind); });
+}
+
+std::optional<RecordId> find_realization(const Model& model, const RecordId& source, const RecordId& target) {
+  return find_relationship(model, RelationshipType::Realization, source, target);
+}
+
+std::optional<RecordId> find_association(const Model& model, const RecordId& source, const RecordId& target) {
+  return find_relationship(model, RelationshipType::Association, source, target);
+}
+
+std::optional<RecordId> find_access(const Model& model, const RecordId& source, const RecordId& target) {
+  return find_relationship(model, RelationshipType::Access, source, target);
+}
+
+std::optional<RecordId> find_duplicate_relationship(const Model& model, RelationshipType kind,
+                                                    const RecordId& source, const RecordId& target) {
+  return first_between(model, source, target, [&](RelationshipType k) { return k == kind; });
+}
+
+std::optional<RecordId> find_nesting_relationship(const Model& model, const RecordId& source,
+                                                  const RecordId& target) {
+  return first_between(model, source, target, [](RelationshipType k) { return is_nesting_kind(k); });
+}
+
+std::optional<RecordId> find_nesting_relationship_of_kind(const Model& model, const RecordId& source,
+                                                          const RecordId& target, RelationshipType kind) {
+  return first_between(model, source, target,
+                       [&](RelationshipType k) { return is_nesting_kind(k) && same_kind_number(k, kind); });
+}
+
+std::vector<RecordId> relationship_ids_of(const Model& model, const RecordId& element) {
+  std::vector<RecordId> ids;
+  for (const Relationship& r : model.relationships) {
+    if (r.source == element || r.target == element) ids.push_back(r.id);
+  }
+  return ids;
+}
+
+std::optional<RelationEntry> relation_entry(const Model& model, const RecordId& element,
+                                            const Relationship& relationship) {
+  const bool outgoing = relationship.source == element;
+  const Element* other = model.element(outgoing ? relationship.target : relationship.source);
+  if (other == nullptr) return std::nullopt;
+  RelationEntry entry;
+  entry.outgoing = outgoing;
+  entry.kind = relationship.kind;
+  entry.other_kind = other->kind;
+  entry.relationship = relationship.id;
+  entry.other_name = other->name;
+  return entry;
+}
+
+const std::string* element_name(const Model& model, const RecordId& element) {
+  const Element* e = model.element(element);
+  return e != nullptr ? &e->name : nullptr;
+}
+
+}  // namespace korvane

@@ -1,0 +1,180 @@
+#include "model/record_id.hpp"
+
+#include <sys/random.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvane {
+
+namespace {
+
+std::atomic<RandomSource> g_source{&os_random_source};
+
+[[noreturn]] void stop_without_random_source() {
+  std::fputs(
+      "Korvane stopt: de willekeurige bron van het besturingssysteem werkt niet, "
+      "dus er kan geen nieuwe id worden gemaakt.\n",
+      stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+inline std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
+  v0 += v1;
+  v1 = rotl(v1, 13);
+  v1 ^= v0;
+  v0 = rotl(v0, 32);
+  v2 += v3;
+  v3 = rotl(v3, 16);
+  v3 ^= v2;
+  v0 += v3;
+  v3 = rotl(v3, 21);
+  v3 ^= v0;
+  v2 += v1;
+  v1 = rotl(v1, 17);
+  v1 ^= v2;
+  v2 = rotl(v2, 32);
+}
+
+inline std::uint64_t load_le64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+struct ProcessKey {
+  std::uint64_t k0 = 0;
+  std::uint64_t k1 = 0;
+  ProcessKey() {
+    std::uint64_t words[2];
+    fill_os_random(words, sizeof words);
+    k0 = words[0];
+    k1 = words[1];
+  }
+};
+
+const ProcessKey& process_key() {
+  static const ProcessKey key;
+  return key;
+}
+
+}  // namespace
+
+std::uint64_t RecordId::high() const {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | bytes[static_cast<std::size_t>(i)];
+  return v;
+}
+
+std::uint64_t RecordId::low() const {
+  std::uint64_t v = 0;
+  for (int i = 8; i < 16; ++i) v = (v << 8) | bytes[static_cast<std::size_t>(i)];
+  return v;
+}
+
+RecordId RecordId::from_words(std::uint64_t high, std::uint64_t low) {
+  RecordId id;
+  for (int i = 7; i >= 0; --i) {
+    id.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(high & 0xFF);
+    id.bytes[static_cast<std::size_t>(i + 8)] = static_cast<std::uint8_t>(low & 0xFF);
+    high >>= 8;
+    low >>= 8;
+  }
+  return id;
+}
+
+std::string RecordId::to_text() const {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(36);
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+    text.push_back(kHex[bytes[i] >> 4]);
+    text.push_back(kHex[bytes[i] & 0x0F]);
+  }
+  return text;
+}
+
+bool os_random_source(void* buffer, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = getrandom(out + done, size - done, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+RandomSource set_random_source(RandomSource source) {
+  return g_source.exchange(source != nullptr ? source : &os_random_source);
+}
+
+void fill_os_random(void* buffer, std::size_t size) {
+  if (!g_source.load()(buffer, size)) stop_without_random_source();
+}
+
+RecordId make_v4_id(const std::array<std::uint8_t, 16>& random_bytes) {
+  RecordId id;
+  id.bytes = random_bytes;
+  id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+  id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+  return id;
+}
+
+RecordId new_random_id() {
+  std::array<std::uint8_t, 16> random_bytes{};
+  fill_os_random(random_bytes.data(), random_bytes.size());
+  return make_v4_id(random_bytes);
+}
+
+std::uint64_t keyed_id_hash(const RecordId& id, std::uint64_t key0, std::uint64_t key1) {
+  // SipHash-1-3 over the 16 bytes.
+  std::uint64_t v0 = key0 ^ 0x736f6d6570736575ULL;
+  std::uint64_t v1 = key1 ^ 0x646f72616e646f6dULL;
+  std::uint64_t v2 = key0 ^ 0x6c7967656e657261ULL;
+  std::uint64_t v3 = key1 ^ 0x7465646279746573ULL;
+  const std::uint64_t m0 = load_le64(id.bytes.data());
+  const std::uint64_t m1 = load_le64(id.bytes.data() + 8);
+  v3 ^= m0;
+  sip_round(v0, v1, v2, v3);
+  v0 ^= m0;
+  v3 ^= m1;
+  sip_round(v0, v1, v2, v3);
+  v0 ^= m1;
+  const std::uint64_t b = std::uint64_t{16} << 56;
+  v3 ^= b;
+  sip_round(v0, v1, v2, v3);
+  v0 ^= b;
+  v2 ^= 0xff;
+  sip_round(v0, v1, v2, v3);
+  sip_round(v0, v1, v2, v3);
+  sip_round(v0, v1, v2, v3);
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+std::size_t RecordIdHash::operator()(const RecordId& id) const {
+  const ProcessKey& key = process_key();
+  return static_cast<std::size_t>(keyed_id_hash(id, key.k0, key.k1));
+}
+
+// Per-instance keys of the id caches: the process key applied to a counter, so each cache has
+// its own unpredictable key without a system call per cache.
+void derive_instance_key(std::uint64_t& key0, std::uint64_t& key1) {
+  static std::atomic<std::uint64_t> counter{0};
+  const std::uint64_t n = counter.fetch_add(1, std::memory_order_relaxed);
+  const ProcessKey& key = process_key();
+  key0 = keyed_id_hash(RecordId::from_words(n, 0), key.k0, key.k1);
+  key1 = keyed_id_hash(RecordId::from_words(n, 1), key.k0, key.k1);
+}
+
+}  // namespace korvane

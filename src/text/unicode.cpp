@@ -1,0 +1,187 @@
+#include "text/unicode.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ucasemap.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+struct CaseMapCloser {
+  void operator()(UCaseMap* map) const { ucasemap_close(map); }
+};
+
+const UCaseMap* root_case_map() {
+  static const std::unique_ptr<UCaseMap, CaseMapCloser> map = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCaseMap* m = ucasemap_open("", 0, &status);
+    if (U_FAILURE(status) || m == nullptr) {
+      std::fputs("Korvane stopt: de Unicode-tabellen (ICU) zijn niet beschikbaar.\n", stderr);
+      std::abort();
+    }
+    return std::unique_ptr<UCaseMap, CaseMapCloser>(m);
+  }();
+  return map.get();
+}
+
+bool is_white_space_ascii(unsigned char ch) {
+  // The ASCII members of White_Space: TAB, LF, VT, FF, CR and SPACE.
+  return ch == ' ' || (ch >= 0x09 && ch <= 0x0D);
+}
+
+// The code point ending just before byte `end`, moving `end` to its start.
+char32_t previous_code_point(std::string_view text, std::size_t& end) {
+  // Step back over at most three continuation bytes to a lead byte, then decode forward.
+  std::size_t start = end - 1;
+  std::size_t steps = 0;
+  while (start > 0 && steps < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
+    ++steps;
+  }
+  std::size_t i = start;
+  char32_t c = next_code_point(text, i);
+  if (i != end) {
+    // The bytes before `end` are no complete sequence: take the last byte alone.
+    start = end - 1;
+    c = 0xFFFD;
+  }
+  end = start;
+  return c;
+}
+
+}  // namespace
+
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  auto pos = static_cast<std::int32_t>(i);
+  UChar32 c = 0;
+  U8_NEXT(s, pos, length, c);
+  i = static_cast<std::size_t>(pos);
+  return c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string to_lower(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& ch : out) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return out;
+  }
+  std::string out(text.size() + 8, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t length =
+        ucasemap_utf8ToLower(root_case_map(), out.data(), static_cast<std::int32_t>(out.size()), text.data(),
+                             static_cast<std::int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(length) + 1, '\0');
+      continue;
+    }
+    if (U_FAILURE(status)) break;
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+  }
+  // Not expected for texts below 2 GiB; fall back to character-wise lower-casing.
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) append_utf8(out, to_lower_char(next_code_point(text, i)));
+  return out;
+}
+
+char32_t to_lower_char(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+}
+
+bool is_white_space(char32_t c) {
+  if (c < 0x80) return is_white_space_ascii(static_cast<unsigned char>(c));
+  return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
+
+std::string_view trim(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t next = begin;
+    if (!is_white_space(next_code_point(text, next))) break;
+    begin = next;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = end;
+    if (!is_white_space(previous_code_point(text, start))) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_white_space(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t i = 0;
+  std::size_t piece_start = 0;
+  bool in_piece = false;
+  while (i < text.size()) {
+    const std::size_t at = i;
+    const bool blank = is_white_space(next_code_point(text, i));
+    if (blank && in_piece) {
+      pieces.push_back(text.substr(piece_start, at - piece_start));
+      in_piece = false;
+    } else if (!blank && !in_piece) {
+      piece_start = at;
+      in_piece = true;
+    }
+  }
+  if (in_piece) pieces.push_back(text.substr(piece_start));
+  return pieces;
+}
+
+bool less_lower_cased(std::string_view a, std::string_view b) {
+  const std::string la = to_lower(a);
+  const std::string lb = to_lower(b);
+  return la < lb;  // std::string compares as unsigned bytes
+}
+
+std::weak_ordering compare_lower_cased_chars(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t ca = to_lower_char(next_code_point(a, i));
+    const char32_t cb = to_lower_char(next_code_point(b, j));
+    if (ca != cb) return ca < cb ? std::weak_ordering::less : std::weak_ordering::greater;
+  }
+  if (i < a.size()) return std::weak_ordering::greater;
+  if (j < b.size()) return std::weak_ordering::less;
+  return std::weak_ordering::equivalent;
+}
+
+}  // namespace korvane
