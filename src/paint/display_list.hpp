@@ -2,7 +2,6 @@
 // The display list: the shapes a painter records, in painting order, in screen units. The
 // canvas replays it into the UI toolkit's draw list and the export writes it as SVG, so
 // the screen, the template preview and every export show the same drawing.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/record_id.hpp"
 #include "paint/colour.hpp"
 #include "paint/text_layout.hpp"
 #include "paint/vec2.hpp"
@@ -126,8 +126,13 @@ enum class ItemKind : std::uint8_t { None, Node, Connection, ViewRef, Note, Canv
 
 struct ItemTag {
   ItemKind kind = ItemKind::None;
-  std::array<std::uint8_t, 16> id{};  // record id bytes of a node or connection
-  std::uint32_t index = 0;            // list index of a view reference or note
+  RecordId id;                // element id of a node, relationship id of a connection
+  std::uint32_t index = 0;    // list index of a view reference or note
+
+  static ItemTag node(const RecordId& element) { return {ItemKind::Node, element, 0}; }
+  static ItemTag connection(const RecordId& relationship) { return {ItemKind::Connection, relationship, 0}; }
+  static ItemTag view_ref(std::size_t i) { return {ItemKind::ViewRef, {}, static_cast<std::uint32_t>(i)}; }
+  static ItemTag note(std::size_t i) { return {ItemKind::Note, {}, static_cast<std::uint32_t>(i)}; }
 
   friend bool operator==(const ItemTag&, const ItemTag&) = default;
 };

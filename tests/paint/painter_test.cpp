@@ -29,8 +29,10 @@ TEST_F(PainterTest, OpacityScalesEveryRecordedAlpha) {
 }
 
 TEST_F(PainterTest, TagsGroupConsecutiveShapes) {
-  ItemTag a{ItemKind::Node, {1}, 0};
-  ItemTag b{ItemKind::Connection, {2}, 0};
+  RecordId id;
+  id.bytes[15] = 7;
+  const ItemTag a = ItemTag::node(id);
+  const ItemTag b = ItemTag::connection(id);  // same id, other kind
   Painter pa = painter.tagged(a);
   Painter pb = painter.tagged(b);
   pa.line({0, 0}, {1, 0}, {});
