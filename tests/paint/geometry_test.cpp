@@ -4,13 +4,11 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <vector>
 
+#include "printers.hpp"
+
 namespace korvane {
-
-void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-
 namespace {
 
 using Route = std::vector<Point>;
