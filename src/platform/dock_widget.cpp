@@ -238,7 +238,14 @@ void Showing::draw_floating(std::size_t surface) {
   if (!floating.window) {
     floating.window = DockWindowRect{100.0f, 100.0f, style_.floating_min_size.x * 1.5f, style_.floating_min_size.y * 1.5f};
   }
-  const DockWindowRect placed = *floating.window;
+  // A window stored on a larger screen keeps a grip inside this one.
+  DockWindowRect placed = *floating.window;
+  const ImVec2 display = g.IO.DisplaySize;
+  const float grip = style_.tab_bar_height * 2.0f;
+  if (display.x > grip && display.y > grip) {
+    placed.x = std::clamp(placed.x, grip - placed.width, display.x - grip);
+    placed.y = std::clamp(placed.y, 0.0f, display.y - style_.tab_bar_height);
+  }
 
   std::string title;
   for (const DockNode& n : floating.nodes) {
@@ -404,7 +411,7 @@ void Showing::finish_drag() {
 void Showing::paint_drag(const DockRect& preview) {
   ImGuiContext& g = *GImGui;
   ImDrawList* draw = ImGui::GetForegroundDrawList();
-  if (info_.drop && preview.usable()) {
+  if (info_.drop && preview.usable() && viewer_.shows_drop_preview(*dragged_, g.IO.MousePos)) {
     draw->AddRectFilled(preview.min, preview.max, style_.preview_fill, 4.0f);
     draw->AddRect(ImVec2(preview.min.x + 1.0f, preview.min.y + 1.0f), ImVec2(preview.max.x - 1.0f, preview.max.y - 1.0f),
                   style_.preview_outline, 4.0f, 0, 2.0f);

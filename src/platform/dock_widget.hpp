@@ -97,6 +97,9 @@ class DockViewer {
   virtual bool closeable(Pane) { return true; }
   // Asked when the user closes the tab; true removes it.
   virtual bool on_close(Pane) { return true; }
+  // Whether the widget previews where the dragged tab would land with the pointer there; the
+  // drop itself happens either way. Lets the program show its own feedback instead.
+  virtual bool shows_drop_preview(Pane /*dragged*/, ImVec2 /*pointer*/) { return true; }
   // Extra entries at the end of a tab's context menu.
   virtual void context_menu(Pane) {}
   // The popup of the add button of the tab group at surface/node.

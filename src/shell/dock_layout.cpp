@@ -214,10 +214,13 @@ void PaneViewer::on_tab_button(Pane pane, const DockTabResponse& response) {
   if (response.held) drag_.dragged_pane = pane;
 }
 
+bool PaneViewer::shows_drop_preview(Pane, ImVec2 pointer) { return !(area_ && dock_edge_at(*area_, pointer)); }
+
 DockFrame show_dock_area(DockTree& dock, PaneDrag& drag, PaneViewer& viewer) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const DockRect area{origin, ImVec2(origin.x + std::max(0.0f, avail.x), origin.y + std::max(0.0f, avail.y))};
+  viewer.set_area(area);
 
   DockFrame frame = show_dock(dock, viewer, dock_area_options());
 

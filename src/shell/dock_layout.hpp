@@ -88,9 +88,15 @@ class PaneViewer : public DockViewer {
   DockScrollBars scroll_bars(Pane pane) override;
   // A pointer held on a tab marks its pane as dragged.
   void on_tab_button(Pane pane, const DockTabResponse& response) override;
+  // Over an edge zone of the dock area the edge wins, so the widget shows no preview there.
+  bool shows_drop_preview(Pane pane, ImVec2 pointer) override;
+
+  // The rectangle of the dock area in this frame (set by `show_dock_area`).
+  void set_area(const DockRect& area) { area_ = area; }
 
  private:
   PaneDrag& drag_;
+  std::optional<DockRect> area_;
   Content content_;
 };
 

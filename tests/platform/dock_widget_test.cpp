@@ -197,6 +197,31 @@ TEST_F(DockWidgetTest, SeparatorDragChangesTheStoredFraction) {
   EXPECT_NEAR(leaf_of(Repository).rect.width(), before + 90.0f, 1.0f);
 }
 
+TEST_F(DockWidgetTest, SeparatorsShowAResizeCursor) {
+  tree = sample_tree();
+  frames(2);
+  ASSERT_EQ(last.separators.size(), 2u);
+  ui.move_mouse(last.separators[0].rect.center());
+  frames(2);
+  EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeEW);
+  ui.move_mouse(last.separators[1].rect.center());
+  frames(2);
+  EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeNS);
+  ui.move_mouse(leaf_of(Canvas).body.center());
+  frames(2);
+  EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Arrow);
+}
+
+TEST_F(DockWidgetTest, FloatingWindowFarOffScreenIsBroughtBack) {
+  tree = sample_tree();
+  ASSERT_TRUE(tree.move_tab(Tools, DockFloat{{5000, 3000, 300, 200}}));
+  frames(2);
+  const DockWindowRect r = *tree.surfaces[1].window;
+  EXPECT_LT(r.x, 1200.0f);
+  EXPECT_LT(r.y, 800.0f);
+  EXPECT_LT(tab(Tools).rect.min.x, 1200.0f);
+}
+
 TEST_F(DockWidgetTest, ClickOnASeparatorKeepsTheFractionExactly) {
   tree = sample_tree();
   frames(2);
@@ -386,8 +411,6 @@ TEST_F(DockWidgetTest, ContextMenuDetachesATab) {
   }
   ASSERT_NE(menu, nullptr);
   // The second entry, "Losmaken".
-  const float line = ImGui::GetFrameHeight();
-  (void)line;
   const ImVec2 second(menu->Pos.x + 20.0f, menu->Pos.y + menu->WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 1.5f);
   click(second);
   ASSERT_EQ(tree.surfaces.size(), 2u);

@@ -293,6 +293,14 @@ TEST(PaneViewer, AnswersForEveryPane) {
   EXPECT_EQ(drag.dragged_pane, Tools);
   PaneViewer empty(drag);
   empty.content(Canvas);  // no content: nothing happens
+
+  // Over an edge zone the edge wins; the widget shows no preview of its own there.
+  EXPECT_TRUE(viewer.shows_drop_preview(Tools, ImVec2(5, 5)));  // no area known yet
+  viewer.set_area(DockRect{ImVec2(0, 20), ImVec2(1000, 780)});
+  EXPECT_TRUE(viewer.shows_drop_preview(Tools, ImVec2(500, 400)));
+  EXPECT_FALSE(viewer.shows_drop_preview(Tools, ImVec2(20, 400)));
+  EXPECT_FALSE(viewer.shows_drop_preview(Tools, ImVec2(500, 40)));
+  EXPECT_TRUE(viewer.shows_drop_preview(Tools, ImVec2(500, 10)));  // outside the area
 }
 
 // The frame-by-frame drag after the widget has shown the dock.
