@@ -166,6 +166,7 @@ void Showing::draw_separator(std::size_t surface, std::size_t node, const DockRe
 
   ImGuiContext& g = *GImGui;
   const ImGuiID id = scoped_id("scheiding", surface, node);
+  // ImGui 1.86 keeps an active item alive in GetID; ids hashed here need it said explicitly.
   if (g.ActiveId == id) ImGui::KeepAliveID(id);
   if (!ImGui::ItemAdd(to_imrect(rect), id)) return;
   bool hovered = false, held = false;
