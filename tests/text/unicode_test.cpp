@@ -1,0 +1,91 @@
+#include "text/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+TEST(Unicode, LowerCasesWholeTexts) {
+  EXPECT_EQ(to_lower("Hello World"), "hello world");
+  EXPECT_EQ(to_lower("ÉCOLE Ærø ΣΟΦΙΑ"), "école ærø σοφια");
+  // Full lower-casing: capital I with dot becomes i + combining dot (longer than the input).
+  EXPECT_EQ(to_lower("\u0130"), "i\u0307");
+  // Final sigma in context.
+  EXPECT_EQ(to_lower("ΟΔΟΣ"), "οδος");
+  EXPECT_EQ(to_lower(""), "");
+  EXPECT_EQ(to_lower("ijsland IJSLAND"), "ijsland ijsland");
+}
+
+TEST(Unicode, LowerCasesSingleCharacters) {
+  EXPECT_EQ(to_lower_char(U'A'), U'a');
+  EXPECT_EQ(to_lower_char(U'É'), U'é');
+  EXPECT_EQ(to_lower_char(U'Σ'), U'σ');
+  EXPECT_EQ(to_lower_char(U'\u0130'), U'i');  // simple mapping: one code point
+  EXPECT_EQ(to_lower_char(U'1'), U'1');
+}
+
+TEST(Unicode, WhiteSpaceIsTheUnicodeSet) {
+  for (char32_t c : {U' ', U'\t', U'\n', U'\v', U'\f', U'\r', U'\u0085', U'\u00a0', U'\u1680', U'\u2003',
+                     U'\u2028', U'\u2029', U'\u202f', U'\u205f', U'\u3000'}) {
+    EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
+  }
+  for (char32_t c : {U'a', U'\u200b', U'\ufeff', U'_', U'\0'}) {
+    EXPECT_FALSE(is_white_space(c)) << static_cast<unsigned>(c);
+  }
+}
+
+TEST(Unicode, Trim) {
+  EXPECT_EQ(trim("  a b  "), "a b");
+  EXPECT_EQ(trim("\u00a0\u2003Hoog\u3000\n"), "Hoog");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim(""), "");
+  EXPECT_EQ(trim("é"), "é");
+  // Ill-formed bytes are not white space and stay.
+  EXPECT_EQ(trim(" \xff "), "\xff");
+  EXPECT_EQ(trim(" a\xc3"), "a\xc3");
+}
+
+TEST(Unicode, SplitAtWhiteSpace) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(split_white_space("  aa\u00a0bb \t cc  "), (V{"aa", "bb", "cc"}));
+  EXPECT_EQ(split_white_space("één"), (V{"één"}));
+  EXPECT_TRUE(split_white_space(" \u2003 ").empty());
+  EXPECT_TRUE(split_white_space("").empty());
+}
+
+TEST(Unicode, LowerCasedOrdering) {
+  EXPECT_TRUE(less_lower_cased("apple", "Banana"));
+  EXPECT_FALSE(less_lower_cased("Zeta", "alpha"));
+  EXPECT_TRUE(less_lower_cased("ab", "abc"));
+  EXPECT_FALSE(less_lower_cased("Alpha", "alpha"));
+  EXPECT_FALSE(less_lower_cased("alpha", "Alpha"));
+  // Bytes compare unsigned: é (0xC3 ...) after z.
+  EXPECT_TRUE(less_lower_cased("z", "É"));
+
+  EXPECT_EQ(compare_lower_cased_chars("Alpha", "beta"), std::weak_ordering::less);
+  EXPECT_EQ(compare_lower_cased_chars("Actor", "actor"), std::weak_ordering::equivalent);
+  EXPECT_EQ(compare_lower_cased_chars("actor", "actors"), std::weak_ordering::less);
+  EXPECT_EQ(compare_lower_cased_chars("Ésprit", "esprit"), std::weak_ordering::greater);
+}
+
+TEST(Unicode, DecodesAndEncodes) {
+  std::string out;
+  for (char32_t c : {U'a', U'é', U'€', U'😀'}) append_utf8(out, c);
+  EXPECT_EQ(out, "aé€😀");
+  std::size_t i = 0;
+  EXPECT_EQ(next_code_point(out, i), U'a');
+  EXPECT_EQ(next_code_point(out, i), U'é');
+  EXPECT_EQ(next_code_point(out, i), U'€');
+  EXPECT_EQ(next_code_point(out, i), U'😀');
+  EXPECT_EQ(i, out.size());
+  const std::string bad = "\xe2\x82";
+  i = 0;
+  EXPECT_EQ(next_code_point(bad, i), U'\ufffd');
+  EXPECT_GT(i, 0u);
+}
+
+}  // namespace
+}  // namespace korvane
