@@ -1,0 +1,239 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "paint/bpmn_shapes.hpp"
+#include "paint/element_colours.hpp"
+#include "paint/geometry.hpp"
+#include "paint/shape_helpers.hpp"
+
+// The BPMN shapes of nodes on the canvas and in exports.
+namespace korvane {
+
+namespace {
+
+constexpr float kDash = 8.0f;
+constexpr float kGap = 3.0f;
+constexpr float kMarkerMaxWidth = 1.2f;
+
+enum class Label { Inside, Outside, Band, Group, None };
+
+struct Frame {
+  ScreenRect r;
+  float z;   // zoom
+  float cz;  // zoom clamped to 0.5..2
+  float x0, y0, x1, y1, w, h, cx, cy;
+};
+
+Frame frame_of(const ScreenRect& r, float zoom) {
+  const Vec2 c = r.centre();
+  return {r, zoom, clamped_zoom(zoom), r.min.x, r.min.y, r.max.x, r.max.y, r.width(), r.height(), c.x, c.y};
+}
+
+bool is_task(BpmnShape s) {
+  switch (s) {
+    case BpmnShape::Task:
+    case BpmnShape::UserTask:
+    case BpmnShape::ManualTask:
+    case BpmnShape::ServiceTask:
+    case BpmnShape::ScriptTask:
+    case BpmnShape::SubProcess:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void paint_task_marker(Painter& p, BpmnShape shape, const Frame& f, Stroke stroke) {
+  const Stroke marker{std::min(stroke.width, kMarkerMaxWidth), stroke.colour};
+  if (shape == BpmnShape::SubProcess) {
+    const float b = std::min(0.3f * f.h, 12.0f * f.z);
+    const float bottom = f.y1 - 3.0f * f.z;
+    const ScreenRect square{{f.cx - b / 2.0f, bottom - b}, {f.cx + b / 2.0f, bottom}};
+    p.stroke_rect(square, marker);
+    const float inset = 0.2f * b;
+    const float my = square.centre().y;
+    p.line({f.cx, square.min.y + inset}, {f.cx, square.max.y - inset}, marker);
+    p.line({square.min.x + inset, my}, {square.max.x - inset, my}, marker);
+    return;
+  }
+  const float s = std::min(0.35f * f.h, 14.0f * f.z);
+  const Vec2 at{f.x0 + 5.0f * f.z, f.y0 + 5.0f * f.z};
+  const ScreenRect square{at, {at.x + s, at.y + s}};
+  switch (shape) {
+    case BpmnShape::UserTask:
+      paint_user_marker(p, square, marker);
+      return;
+    case BpmnShape::ManualTask:
+      paint_manual_task_marker(p, square, marker);
+      return;
+    case BpmnShape::ServiceTask:
+      paint_service_task_marker(p, square, marker);
+      return;
+    case BpmnShape::ScriptTask: {
+      p.stroke_rect({{square.min.x + 0.12f * s, square.min.y}, {square.max.x - 0.12f * s, square.max.y}}, marker);
+      for (float k : {0.3f, 0.5f, 0.7f}) {
+        const float y = square.min.y + k * s;
+        p.line({square.min.x + 0.28f * s, y}, {square.min.x + 0.72f * s, y}, marker);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void paint_event(Painter& p, BpmnShape shape, const Frame& f, bool selected) {
+  float width = shape == BpmnShape::StartEvent ? 1.3f * f.cz : shape == BpmnShape::EndEvent ? 3.5f * f.cz : 1.2f * f.cz;
+  if (selected) width = kSelectionWidth;
+  const Stroke stroke{width, selected ? kSelectionBlue : kShapeOutlineGrey};
+  const float half = std::min(f.w, f.h) / 2.0f;
+  const Vec2 c{f.cx, f.cy};
+  p.circle(c, std::max(half - width / 2.0f, 0.0f), kWhite, stroke);
+  if (shape == BpmnShape::IntermediateEvent) p.circle(c, std::max(half - 3.5f * f.cz, 0.0f), kTransparent, stroke);
+}
+
+void paint_gateway(Painter& p, BpmnShape shape, const Frame& f, Stroke stroke, bool selected) {
+  const Vec2 diamond[] = {{f.cx, f.y0}, {f.x1, f.cy}, {f.cx, f.y1}, {f.x0, f.cy}};
+  p.polygon(diamond, kWhite, stroke);
+  const Stroke marker{selected ? kSelectionWidth : 2.5f * f.cz, stroke.colour};
+  const float mx = 0.2f * f.w, my = 0.2f * f.h;
+  switch (shape) {
+    case BpmnShape::ExclusiveGateway: {
+      const float k = 0.24f * mx;
+      p.line({f.cx - mx + k, f.cy - my + k}, {f.cx + mx - k, f.cy + my - k}, marker);
+      p.line({f.cx + mx - k, f.cy - my + k}, {f.cx - mx + k, f.cy + my - k}, marker);
+      return;
+    }
+    case BpmnShape::ParallelGateway:
+      p.line({f.cx, f.cy - my}, {f.cx, f.cy + my}, marker);
+      p.line({f.cx - mx, f.cy}, {f.cx + mx, f.cy}, marker);
+      return;
+    case BpmnShape::InclusiveGateway:
+      p.circle({f.cx, f.cy}, 0.76f * std::min(mx, my), kTransparent, marker);
+      return;
+    default:
+      return;
+  }
+}
+
+void paint_data_store(Painter& p, const Frame& f, Stroke stroke) {
+  const float e = 0.13f * f.h;
+  const Rect box = to_rect(f.r);
+  std::vector<Vec2> outline;
+  outline.reserve(51);
+  append_points(outline, arc_points(180.0f, 360.0f, box, f.y0 + e, e));
+  append_points(outline, arc_points(0.0f, 180.0f, box, f.y1 - e, e));
+  p.polygon(outline, kWhite);
+  outline.push_back(outline.front());
+  p.polyline(outline, stroke);
+  for (float centre : {f.y0 + e, f.y0 + 1.9f * e}) {
+    std::vector<Vec2> front;
+    front.reserve(25);
+    append_points(front, arc_points(0.0f, 180.0f, box, centre, e));
+    p.polyline(front, stroke);
+  }
+}
+
+void paint_band_label(Painter& p, std::string_view name, const Frame& f, float band) {
+  auto block = p.lay_out(name, 12.5f * f.z, std::max(f.h - 8.0f * f.z, 1.0f), TextAlign::Centre);
+  const float gw = block->extent.x, gh = block->extent.y;
+  p.text({f.x0 + (band - gh) / 2.0f, f.cy + gw / 2.0f}, std::move(block), kLabelBlack, std::nullopt,
+         TextRotation::Minus90);
+}
+
+}  // namespace
+
+void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom,
+                     Rgba text_colour, bool selected) {
+  const Frame f = frame_of(rect, zoom);
+  const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue} : Stroke{1.2f * f.cz, kShapeOutlineGrey};
+  Label label = Label::Outside;
+  float band = 0.0f;
+
+  switch (shape) {
+    case BpmnShape::Pool:
+    case BpmnShape::Lane: {
+      band = (shape == BpmnShape::Pool ? 30.0f : 24.0f) * f.z;
+      p.rect(rect, kWhite, stroke);
+      p.line({f.x0 + band, f.y0}, {f.x0 + band, f.y1}, stroke);
+      label = Label::Band;
+      break;
+    }
+    case BpmnShape::CallActivity: {
+      const Stroke thick{selected ? kSelectionWidth : 3.0f * f.cz, stroke.colour};
+      p.rect(rect, kWhite, thick, StrokePlacement::Inside, corner_radius(10.0f * f.z));
+      label = Label::Inside;
+      break;
+    }
+    case BpmnShape::StartEvent:
+    case BpmnShape::IntermediateEvent:
+    case BpmnShape::EndEvent:
+      paint_event(p, shape, f, selected);
+      break;
+    case BpmnShape::ExclusiveGateway:
+    case BpmnShape::ParallelGateway:
+    case BpmnShape::InclusiveGateway:
+      paint_gateway(p, shape, f, stroke, selected);
+      break;
+    case BpmnShape::DataObject: {
+      const float fold = 0.28f * std::min(f.w, f.h);
+      const Vec2 page[] = {{f.x0, f.y0}, {f.x1 - fold, f.y0}, {f.x1, f.y0 + fold}, {f.x1, f.y1}, {f.x0, f.y1}};
+      p.polygon(page, kWhite, stroke);
+      const Vec2 crease[] = {{f.x1 - fold, f.y0}, {f.x1 - fold, f.y0 + fold}, {f.x1, f.y0 + fold}};
+      p.polyline(crease, stroke);
+      break;
+    }
+    case BpmnShape::DataStore:
+      paint_data_store(p, f, stroke);
+      break;
+    case BpmnShape::Message: {
+      p.rect(rect, kWhite, stroke);
+      const Vec2 flap[] = {{f.x0, f.y0}, {f.cx, f.y0 + 0.55f * f.h}, {f.x1, f.y0}};
+      p.polyline(flap, stroke);
+      break;
+    }
+    case BpmnShape::Group:
+      p.dashed_polyline(outline_points(rect), kDash, kGap, stroke);
+      label = Label::Group;
+      break;
+    case BpmnShape::Annotation:
+      p.polyline(bracket_points(rect, 0.3f * f.w), stroke);
+      label = Label::None;
+      break;
+    default:
+      if (is_task(shape)) {
+        p.rect(rect, kWhite, stroke, StrokePlacement::Inside, corner_radius(10.0f * f.z));
+        paint_task_marker(p, shape, f, stroke);
+        label = Label::Inside;
+      }
+      break;
+  }
+
+  if (name.empty()) return;
+  const float size = 12.5f * f.z;
+  switch (label) {
+    case Label::Inside: {
+      const float wrap = std::max(f.w - 10.0f * f.z, 1.0f);
+      if (shape == BpmnShape::SubProcess && f.h > 90.0f * f.z) {
+        text_top_centred(p, name, size, wrap, f.cx, f.y0 + 6.0f * f.z, kLabelBlack);
+      } else {
+        text_centred(p, name, size, wrap, {f.cx, f.cy}, kLabelBlack);
+      }
+      return;
+    }
+    case Label::Outside:
+      text_top_centred(p, name, size, 160.0f * f.z, f.cx, f.y1 + 3.0f * f.z, text_colour);
+      return;
+    case Label::Band:
+      paint_band_label(p, name, f, band);
+      return;
+    case Label::Group:
+      p.text({f.x0 + 8.0f * f.z, f.y0 + 6.0f * f.z}, p.lay_out(name, size), text_colour);
+      return;
+    case Label::None:
+      return;
+  }
+}
+
+}  // namespace korvane

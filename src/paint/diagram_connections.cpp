@@ -1,0 +1,58 @@
+#include <vector>
+
+#include "paint/connections.hpp"
+#include "paint/diagram_painter_internal.hpp"
+#include "paint/element_colours.hpp"
+#include "paint/geometry.hpp"
+
+// The connections of a view, handed to the connection painter of the view's notation.
+namespace korvane::diagram_paint {
+
+namespace {
+
+const Painter& connection_painter_for(const Call& call, const Relationship* relationship) {
+  if (!call.highlighted) return call.painter;
+  if (relationship == nullptr || call.highlighted->empty()) return call.dimmed;
+  const bool both = call.highlighted->contains(relationship->source) && call.highlighted->contains(relationship->target);
+  return both ? call.painter : call.dimmed;
+}
+
+std::optional<Multiplicities> multiplicities_of(const Relationship* relationship) {
+  if (relationship == nullptr || !relationship->cardinality) return std::nullopt;
+  return Multiplicities{relationship->cardinality->source, relationship->cardinality->target};
+}
+
+}  // namespace
+
+void paint_connections(Call& call) {
+  const Diagram& diagram = call.diagram;
+  const Model& model = call.document.model;
+  const IdSet nested = diagram.nesting_relationships();
+  const ConnectionPainter notation_painter = connection_painter(diagram.notation);
+  const bool erd = diagram.notation == Notation::Erd;
+  const float zoom = call.style.zoom;
+  std::vector<Vec2> screen;
+
+  for (const Connection& connection : diagram.connections) {
+    const RecordId& id = connection.relationship;
+    if (!nested.empty() && nested.contains(id)) continue;
+    const std::optional<ConnectionRoute> route = connection_route_points(call.document, diagram, id);
+    if (!route || route->points.size() < 2) continue;
+    screen.clear();
+    for (Point p : route->points) screen.push_back(call.transform.to_screen(p));
+    if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
+
+    const Relationship* relationship = model.relationship(id);
+    Painter p = connection_painter_for(call, relationship).tagged(ItemTag::connection(id));
+    const bool emphasised = call.highlight.selection && call.highlight.selection->is_connection(id);
+    const Rgba colour = emphasised ? kSelectionBlue : call.style.text_colour;
+    if (erd) {
+      paint_erd_connection(p, route->kind, route->extra, multiplicities_of(relationship), screen, zoom, emphasised,
+                           colour, call.style.background);
+    } else {
+      notation_painter(p, route->kind, route->extra, screen, zoom, emphasised, colour, call.style.background);
+    }
+  }
+}
+
+}  // namespace korvane::diagram_paint

@@ -1,0 +1,134 @@
+#include "paint/diagram_painter.hpp"
+
+#include "paint/bpmn_shapes.hpp"
+#include "paint/diagram_painter_internal.hpp"
+#include "paint/dmn_shapes.hpp"
+#include "paint/element_colours.hpp"
+#include "paint/erd_shapes.hpp"
+#include "paint/node_painter.hpp"
+#include "paint/org_shapes.hpp"
+
+namespace korvane {
+
+namespace {
+
+using diagram_paint::Call;
+using diagram_paint::IdLookup;
+
+void paint_node_shape(Painter& p, const Call& call, const Node& node, const Element& element, const ScreenRect& r,
+                      bool selected) {
+  const float zoom = call.style.zoom;
+  const Rgba text = call.style.text_colour;
+  const ElementType kind = element.kind;
+  switch (call.diagram.notation) {
+    case Notation::Organigram:
+      if (kind == ElementType::BusinessActor || kind == ElementType::Role) {
+        paint_org_node(p, kind, element.name, r, zoom, selected);
+        return;
+      }
+      break;
+    case Notation::Erd:
+      if (kind == ElementType::Artifact || kind == ElementType::DataObject) {
+        paint_erd_table(p, kind, element.name, element.columns, r, zoom, selected);
+        return;
+      }
+      break;
+    case Notation::Bpmn:
+      if (node.bpmn) {
+        paint_bpmn_node(p, *node.bpmn, element.name, r, zoom, text, selected);
+        return;
+      }
+      break;
+    case Notation::Dmn:
+      if (node.dmn) {
+        paint_element_box(p, *node.dmn, element.name, r, zoom, selected, element.decision_table.has_value(), text);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  paint_archimate_node(p, kind, element.name, r, zoom, text, selected);
+}
+
+void paint_nodes(Call& call) {
+  const Model& model = call.document.model;
+  for (const RecordId& id : call.diagram.paint_order()) {
+    const Node* node = call.diagram.node(id);
+    if (node == nullptr) continue;
+    const Element* element = model.element(node->element);
+    if (element == nullptr) continue;
+    const ScreenRect r = call.transform.to_screen(node->rect);
+    if (!call.painter.meets_clip(r.grown(call.cull_margin()))) continue;
+
+    const bool selected =
+        (call.highlight.selection && call.highlight.selection->is_node(id)) || call.selected.contains(id);
+    const bool emphasised = call.highlighted && call.highlighted->contains(id);
+    const ItemTag tag = ItemTag::node(id);
+    Painter p = (!call.highlighted || emphasised ? call.painter : call.dimmed).tagged(tag);
+    paint_node_shape(p, call, *node, *element, r, selected);
+
+    if (emphasised && !selected) {
+      Painter ring = call.painter.tagged(tag);
+      ring.stroke_rect(r, Stroke{kSelectionWidth, kHighlightOrange}, StrokePlacement::Outside);
+    }
+  }
+}
+
+std::string_view view_label(std::span<const ViewName> names, const RecordId& view) {
+  for (const ViewName& entry : names) {
+    if (entry.first == view) return entry.second;
+  }
+  return "?";
+}
+
+void paint_view_refs(Call& call, std::span<const ViewName> names) {
+  const Painter& base = call.highlighted ? call.dimmed : call.painter;
+  const auto& refs = call.diagram.view_refs;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    Painter p = base.tagged(ItemTag::view_ref(i));
+    paint_view_ref(p, view_label(names, refs[i].view), call.transform.to_screen(refs[i].rect), call.style.zoom);
+  }
+}
+
+void paint_notes(Call& call) {
+  const Painter& base = call.highlighted ? call.dimmed : call.painter;
+  const auto& notes = call.diagram.notes;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    Painter p = base.tagged(ItemTag::note(i));
+    const bool selected = call.highlight.selection && call.highlight.selection->is_note(i);
+    paint_note(p, notes[i].text, call.transform.to_screen(notes[i].rect), call.style.zoom, call.style.text_colour,
+               selected);
+  }
+}
+
+}  // namespace
+
+std::vector<ViewName> view_names(const Document& document) {
+  std::vector<ViewName> names;
+  names.reserve(document.diagrams.size());
+  for (const Diagram& d : document.diagrams) names.emplace_back(d.id, d.name);
+  return names;
+}
+
+void paint_diagram(Painter& painter, const Document& document, const Diagram& diagram,
+                   std::span<const ViewName> names, const ViewTransform& transform, const PaintStyle& style,
+                   const PaintHighlight& highlight) {
+  Call call{painter,
+            painter.with_opacity(kDimmedOpacity),
+            document,
+            diagram,
+            transform,
+            style,
+            highlight,
+            IdLookup(highlight.selected),
+            std::nullopt};
+  if (highlight.highlight) call.highlighted.emplace(*highlight.highlight);
+
+  paint_nodes(call);
+  paint_view_refs(call, names);
+  paint_notes(call);
+  diagram_paint::paint_connections(call);
+}
+
+}  // namespace korvane

@@ -1,0 +1,47 @@
+#pragma once
+// What the parts of the diagram painter share during one call.
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "model/diagram.hpp"
+#include "paint/diagram_painter.hpp"
+
+namespace korvane::diagram_paint {
+
+// Membership in a list of ids: searched directly while short, through a hash set beyond.
+class IdLookup {
+ public:
+  explicit IdLookup(std::span<const RecordId> ids) : ids_(ids) {
+    if (ids.size() > kLinearLimit) set_.emplace(ids.begin(), ids.end());
+  }
+  bool contains(const RecordId& id) const {
+    if (set_) return set_->contains(id);
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+  }
+  bool empty() const { return ids_.empty(); }
+
+ private:
+  static constexpr std::size_t kLinearLimit = 16;
+  std::span<const RecordId> ids_;
+  std::optional<IdSet> set_;
+};
+
+struct Call {
+  Painter& painter;
+  Painter dimmed;
+  const Document& document;
+  const Diagram& diagram;
+  const ViewTransform& transform;
+  const PaintStyle& style;
+  const PaintHighlight& highlight;
+  IdLookup selected;
+  std::optional<IdLookup> highlighted;  // set while a highlight list is present
+
+  // The margin by which item extents are grown before they are tested against the clip.
+  float cull_margin() const { return 80.0f * style.zoom; }
+};
+
+void paint_connections(Call& call);
+
+}  // namespace korvane::diagram_paint

@@ -1,0 +1,125 @@
+#include "paint/dmn_shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "paint/element_colours.hpp"
+#include "paint/shape_helpers.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr float kGroupDash = 8.0f;
+constexpr float kGroupGap = 3.0f;
+
+// A document with a wavy bottom edge: filled in strips down to the wave's highest line
+// (the outline is not convex), then stroked as one open path back to its first point.
+void paint_knowledge_source(Painter& painter, const ScreenRect& r, Stroke stroke) {
+  const float w = r.width(), h = r.height();
+  const float a = 0.08f * h;
+  const float base = r.max.y - a;
+  std::array<Vec2, 28> outline;
+  outline[0] = {r.min.x, r.min.y};
+  outline[1] = {r.max.x, r.min.y};
+  for (int i = 24; i >= 0; --i) {
+    const float t = static_cast<float>(i) / 24.0f;
+    const float angle = 2.0f * std::numbers::pi_v<float> * t;
+    outline[static_cast<std::size_t>(2 + 24 - i)] = {r.min.x + w * t, base + a * std::sin(angle)};
+  }
+  outline[27] = outline[0];
+
+  const float crest = r.max.y - 0.16f * h;
+  painter.fill_rect({r.min, {r.max.x, crest}}, kWhite);
+  for (std::size_t i = 0; i + 1 < 27; ++i) {
+    const Vec2 p = outline[i], q = outline[i + 1];
+    const Vec2 strip[] = {p, q, {q.x, crest}, {p.x, crest}};
+    painter.polygon(strip, kWhite);
+  }
+  painter.polyline(outline, stroke);
+}
+
+}  // namespace
+
+void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r, Stroke stroke, float zoom) {
+  const float w = r.width(), h = r.height();
+  switch (shape) {
+    case DmnShape::Decision:
+      painter.rect(r, kWhite, stroke, StrokePlacement::Inside);
+      return;
+    case DmnShape::InputData:
+      painter.rect(r, kWhite, stroke, StrokePlacement::Inside, corner_radius(h / 2.0f));
+      return;
+    case DmnShape::KnowledgeModel: {
+      const float c = std::min(0.25f * h, 0.2f * w);
+      const Vec2 hexagon[] = {{r.min.x + c, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y - c},
+                              {r.max.x - c, r.max.y}, {r.min.x, r.max.y}, {r.min.x, r.min.y + c}};
+      painter.polygon(hexagon, kWhite, stroke);
+      return;
+    }
+    case DmnShape::KnowledgeSource:
+      paint_knowledge_source(painter, r, stroke);
+      return;
+    case DmnShape::DecisionService: {
+      painter.rect(r, kWhite, stroke, StrokePlacement::Inside, corner_radius(14.0f * zoom));
+      const float y = r.min.y + std::min(std::max(0.45f * h, 30.0f * zoom), h);
+      painter.line({r.min.x, y}, {r.max.x, y}, stroke);
+      return;
+    }
+    case DmnShape::Group:
+      painter.dashed_polyline(outline_points(r), kGroupDash, kGroupGap, stroke);
+      return;
+    case DmnShape::Annotation:
+      painter.polyline(bracket_points(r, 0.3f * w), stroke);
+      return;
+  }
+}
+
+void paint_element_box(Painter& painter, DmnShape shape, std::string_view name, const ScreenRect& r, float zoom,
+                       bool selected, bool has_decision_table, Rgba text_colour) {
+  const float z = zoom;
+  const float w = r.width(), h = r.height();
+  const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue}
+                                 : Stroke{1.2f * clamped_zoom(zoom), kShapeOutlineGrey};
+  paint_element_outline(painter, shape, r, stroke, zoom);
+
+  if (shape == DmnShape::Decision && has_decision_table) {
+    const float t = std::min(0.3f * h, 14.0f * z);
+    const Vec2 at{r.min.x + 5.0f * z, r.min.y + 5.0f * z};
+    const ScreenRect table{at, {at.x + t, at.y + 0.8f * t}};
+    const Stroke thin{1.0f, kShapeOutlineGrey};
+    painter.stroke_rect(table, thin);
+    const float row = table.min.y + 0.35f * table.height();
+    const float column = table.min.x + 0.4f * table.width();
+    painter.line({table.min.x, row}, {table.max.x, row}, thin);
+    painter.line({column, table.min.y}, {column, table.max.y}, thin);
+  }
+
+  if (name.empty()) return;
+  const float size = 12.5f * z;
+  const Vec2 centre = r.centre();
+  switch (shape) {
+    case DmnShape::Decision:
+    case DmnShape::InputData:
+    case DmnShape::KnowledgeModel:
+      text_centred(painter, name, size, std::max(w - 14.0f * z, 1.0f), centre, kLabelBlack);
+      return;
+    case DmnShape::KnowledgeSource:
+      text_centred(painter, name, size, std::max(w - 14.0f * z, 1.0f), {centre.x, centre.y - 0.06f * h},
+                   kLabelBlack);
+      return;
+    case DmnShape::DecisionService:
+      text_top_centred(painter, name, size, std::max(w - 10.0f * z, 1.0f), centre.x, r.min.y + 6.0f * z,
+                       kLabelBlack);
+      return;
+    case DmnShape::Group:
+      painter.text({r.min.x + 8.0f * z, r.min.y + 6.0f * z}, painter.lay_out(name, size), text_colour);
+      return;
+    case DmnShape::Annotation:
+      return;
+  }
+}
+
+}  // namespace korvane

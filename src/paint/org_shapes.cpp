@@ -1,0 +1,34 @@
+#include "paint/org_shapes.hpp"
+
+#include <algorithm>
+
+#include "paint/element_colours.hpp"
+#include "paint/element_icons.hpp"
+#include "paint/shape_helpers.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr Rgba kDepartmentFill{255, 255, 181, 255};
+
+}  // namespace
+
+void paint_org_node(Painter& p, ElementType kind, std::string_view name, const ScreenRect& r, float zoom,
+                    bool selected) {
+  const float z = zoom;
+  const bool department = kind == ElementType::BusinessActor;
+  const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue} : Stroke{1.2f, kNodeOutlineGrey};
+  p.rect(r, department ? kDepartmentFill : kWhite, stroke, StrokePlacement::Inside,
+         corner_radius((department ? 4.0f : 12.0f) * z));
+  if (department) {
+    const float s = std::min(0.3f * r.height(), 12.0f * z);
+    const Vec2 top_right{r.max.x - 4.0f * z, r.min.y + 4.0f * z};
+    paint_element_icon(p, ElementType::BusinessActor, {{top_right.x - s, top_right.y}, {top_right.x, top_right.y + s}},
+                       kNodeOutlineGrey);
+  }
+  text_centred(p, name, (department ? 13.5f : 12.0f) * z, std::max(r.width() - 16.0f * z, 1.0f), r.centre(),
+               kLabelBlack);
+}
+
+}  // namespace korvane
