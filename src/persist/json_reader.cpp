@@ -3,8 +3,13 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "persist/json_value.hpp"
 #include "persist/text_position.hpp"
@@ -13,6 +18,66 @@
 namespace korvane {
 
 namespace {
+
+// A block of memory that is not cleared. Large blocks are mapped with transparent huge pages
+// where the system offers them: touching fresh memory page by page costs more than the parse.
+class Block {
+ public:
+  Block() = default;
+  explicit Block(std::size_t size) {
+#if defined(__linux__)
+    if (size >= kLarge) {
+      const std::size_t mapped = (size + kHuge - 1) / kHuge * kHuge;
+      void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+        ::madvise(p, mapped, MADV_HUGEPAGE);
+        data_ = static_cast<std::byte*>(p);
+        size_ = mapped;
+        mapped_ = true;
+        return;
+      }
+    }
+#endif
+    data_ = new std::byte[size];
+    size_ = size;
+  }
+  Block(Block&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+        mapped_(std::exchange(other.mapped_, false)) {}
+  Block& operator=(Block&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+  }
+  ~Block() { release(); }
+
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+  void release() {
+#if defined(__linux__)
+    if (mapped_) {
+      ::munmap(data_, size_);
+      data_ = nullptr;
+      return;
+    }
+#endif
+    delete[] data_;
+    data_ = nullptr;
+  }
+
+  std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
 
 // Bump allocator for the children of arrays and objects. Chunks are kept for the next read.
 class Arena {
@@ -33,33 +98,34 @@ class Arena {
     return result;
   }
 
+  std::size_t reserved() const {
+    std::size_t total = 0;
+    for (const Block& chunk : chunks_) total += chunk.size();
+    return total;
+  }
+
  private:
   static constexpr std::size_t kMaxChunk = std::size_t{16} << 20;
-
-  struct Chunk {
-    std::unique_ptr<std::byte[]> bytes;
-    std::size_t size;
-  };
 
   void grow(std::size_t bytes) {
     // Reuse a kept chunk when it is large enough, otherwise make a new one.
     while (chunk_ < chunks_.size()) {
-      Chunk& chunk = chunks_[chunk_++];
-      if (chunk.size >= bytes) {
-        next_ = chunk.bytes.get();
-        left_ = chunk.size;
+      Block& chunk = chunks_[chunk_++];
+      if (chunk.size() >= bytes) {
+        next_ = chunk.data();
+        left_ = chunk.size();
         return;
       }
     }
-    std::size_t size = chunks_.empty() ? first_size_ : std::min(chunks_.back().size * 2, kMaxChunk);
+    std::size_t size = chunks_.empty() ? first_size_ : std::min(chunks_.back().size() * 2, kMaxChunk);
     size = std::max(size, bytes);
-    chunks_.push_back({std::unique_ptr<std::byte[]>(new std::byte[size]), size});
+    chunks_.emplace_back(size);
     chunk_ = chunks_.size();
-    next_ = chunks_.back().bytes.get();
-    left_ = size;
+    next_ = chunks_.back().data();
+    left_ = chunks_.back().size();
   }
 
-  std::vector<Chunk> chunks_;
+  std::vector<Block> chunks_;
   std::size_t chunk_ = 0;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
@@ -90,13 +156,14 @@ const char* describe_parse_error(rapidjson::ParseErrorCode code) {
 }  // namespace
 
 struct JsonDocument::Storage {
-  std::unique_ptr<char[]> buffer;  // the text, decoded in place, with a closing NUL
-  std::size_t capacity = 0;
+  Block buffer;  // the text, decoded in place, with a closing NUL
+
   std::size_t size = 0;
   std::size_t end_offset = 0;  // just after the value
   LineTable lines;
   Arena arena;
   std::vector<JsonValue> stack;
+  rapidjson::Reader reader;
 };
 
 // The SAX handler: values are pushed on a stack; the end of an array or object moves its
@@ -233,20 +300,51 @@ JsonValue JsonValue::items_after(std::size_t count) const {
   return rest;
 }
 
-JsonDocument::JsonDocument() : storage_(std::make_unique<Storage>()) {}
-JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
-JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
-JsonDocument::~JsonDocument() = default;
+namespace {
+
+// The storage of the last document given up on this thread, kept for the next one so that a
+// reader of snapshot after snapshot does not touch fresh memory every time.
+constexpr std::size_t kKeptStorageLimit = std::size_t{512} << 20;
+thread_local std::unique_ptr<JsonDocument::Storage> kept_storage;
+
+}  // namespace
+
+std::unique_ptr<JsonDocument::Storage> JsonDocument::take_storage() {
+  if (kept_storage) return std::move(kept_storage);
+  return std::make_unique<Storage>();
+}
+
+void JsonDocument::give_back_storage(std::unique_ptr<Storage> storage) {
+  if (!storage) return;
+  storage->stack.clear();
+  const std::size_t bytes = storage->buffer.size() + storage->arena.reserved() +
+                            storage->stack.capacity() * sizeof(JsonValue);
+  if (bytes > kKeptStorageLimit) return;
+  if (!kept_storage || kept_storage->buffer.size() + kept_storage->arena.reserved() < bytes) {
+    kept_storage = std::move(storage);
+  }
+}
+
+JsonDocument::JsonDocument() : storage_(take_storage()) {}
+JsonDocument::JsonDocument(JsonDocument&& other) noexcept
+    : storage_(std::move(other.storage_)), root_(std::exchange(other.root_, JsonValue())) {}
+JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
+  if (this != &other) {
+    give_back_storage(std::move(storage_));
+    storage_ = std::move(other.storage_);
+    root_ = std::exchange(other.root_, JsonValue());
+  }
+  return *this;
+}
+JsonDocument::~JsonDocument() { give_back_storage(std::move(storage_)); }
 
 Status JsonDocument::read_first_value(std::string_view text) {
   root_ = JsonValue();
+  if (!storage_) storage_ = take_storage();
   Storage& s = *storage_;
   if (text.size() >= 0xFFFFFFF0u) return Error{"tekst te groot om te lezen"};
-  if (s.capacity < text.size() + 1) {
-    s.capacity = text.size() + 1;
-    s.buffer.reset(new char[s.capacity]);
-  }
-  char* const base = s.buffer.get();
+  if (s.buffer.size() < text.size() + 1) s.buffer = Block(text.size() + 1);
+  char* const base = reinterpret_cast<char*>(s.buffer.data());
   std::memcpy(base, text.data(), text.size());
   base[text.size()] = '\0';
   s.size = text.size();
@@ -257,10 +355,9 @@ Status JsonDocument::read_first_value(std::string_view text) {
 
   rapidjson::InsituStringStream stream(base);
   JsonTreeBuilder builder(base, stream, s.lines, s.arena, s.stack);
-  rapidjson::Reader reader;
   constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-  const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+  const rapidjson::ParseResult result = s.reader.Parse<kFlags>(stream, builder);
   if (result.IsError()) {
     std::string message;
     std::size_t offset = result.Offset();
@@ -309,8 +406,9 @@ Result<JsonDocument> JsonDocument::parse(std::string_view text) {
 }
 
 Status JsonDocument::check_end() const {
+  if (!storage_) return {};
   const Storage& s = *storage_;
-  const char* const base = s.buffer.get();
+  const char* const base = reinterpret_cast<const char*>(s.buffer.data());
   for (std::size_t i = s.end_offset; i < s.size; ++i) {
     const char c = base[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;

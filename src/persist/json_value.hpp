@@ -112,8 +112,12 @@ class JsonDocument {
   // Refuses anything but white space (space, tab, LF, CR) after the value.
   Status check_end() const;
 
- private:
+ // The buffers; public only for the per-thread reuse of the last given-up storage.
   struct Storage;
+
+ private:
+  static std::unique_ptr<Storage> take_storage();
+  static void give_back_storage(std::unique_ptr<Storage> storage);
 
   std::unique_ptr<Storage> storage_;
   JsonValue root_;
