@@ -304,7 +304,7 @@ namespace {
 
 // The storage of the last document given up on this thread, kept for the next one so that a
 // reader of snapshot after snapshot does not touch fresh memory every time.
-constexpr std::size_t kKeptStorageLimit = std::size_t{512} << 20;
+constexpr std::size_t kKeptStorageLimit = std::size_t{256} << 20;
 thread_local std::unique_ptr<JsonDocument::Storage> kept_storage;
 
 }  // namespace
