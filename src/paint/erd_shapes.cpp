@@ -86,7 +86,7 @@ void paint_erd_table(Painter& p, ElementType kind, std::string_view name, std::s
   const float c = box.min.y + band_height / 2.0f;
   if (database) {
     paint_erd_database(p, {{box.min.x + 9.0f * z, c - 8.0f * z}, {box.min.x + 23.0f * z, c + 8.0f * z}},
-                       std::min(outline_width, 1.2f));
+                       std::min(outline.width, 1.2f));
     text_beside(p, name, 14.0f * z, box.min.x + 31.0f * z, c, false, kLabelBlack, band);
     return;
   }

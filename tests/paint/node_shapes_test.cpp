@@ -1,0 +1,283 @@
+// Edge cases of the node shapes of every notation.
+#include <gtest/gtest.h>
+
+#include "paint/bpmn_shapes.hpp"
+#include "paint/dmn_shapes.hpp"
+#include "paint/element_colours.hpp"
+#include "paint/erd_shapes.hpp"
+#include "paint/node_painter.hpp"
+#include "paint/org_shapes.hpp"
+#include "printers.hpp"
+#include "view_fixture.hpp"
+
+namespace korvane {
+namespace {
+
+using paint_test::shapes_of_type;
+
+constexpr Rgba kText{200, 200, 200, 255};  // a light theme's text colour, unlike black
+
+class NodeShapes : public ::testing::Test {
+ protected:
+  DisplayList list;
+  TextLayout layout{std::make_shared<FakeFontMetrics>(0.5f)};
+  Painter painter{list, ScreenRect::unbounded(), &layout};
+
+  std::vector<std::string> texts() const { return paint_test::texts_of(list, ItemTag{}); }
+  const TextShape& only_text() const {
+    const auto t = shapes_of_type<TextShape>(list);
+    EXPECT_EQ(t.size(), 1u);
+    return *t.front();
+  }
+};
+
+// ---- ArchiMate ----
+
+TEST_F(NodeShapes, AGroupingIsADashedOutlineInTheTextColour) {
+  paint_archimate_node(painter, ElementType::Grouping, "Domein", {{0, 0}, {200, 100}}, 1.0f, kText, false);
+  EXPECT_TRUE(shapes_of_type<RectShape>(list).empty() ||
+              shapes_of_type<RectShape>(list).front()->fill.transparent());  // no fill
+  const auto dashes = shapes_of_type<DashedPathShape>(list);
+  ASSERT_FALSE(dashes.empty());
+  EXPECT_EQ(dashes.front()->stroke, (Stroke{1.0f, kText}));
+  EXPECT_EQ(dashes.front()->dash, 6.0f);
+  EXPECT_EQ(dashes.front()->gap, 4.0f);
+  EXPECT_EQ(only_text().colour, kText);
+
+  list.clear();
+  paint_archimate_node(painter, ElementType::Node, "Server", {{0, 0}, {200, 100}}, 1.0f, kText, false);
+  EXPECT_EQ(only_text().colour, kBlack);
+}
+
+TEST_F(NodeShapes, HeaderLinesOfObjectsAndProducts) {
+  const auto header = [this](ElementType kind, bool selected) {
+    list.clear();
+    paint_archimate_node(painter, kind, "", {{0, 0}, {200, 100}}, 1.0f, kText, selected);
+    std::vector<LineShape> lines;
+    for (const LineShape* l : shapes_of_type<LineShape>(list)) {
+      if (l->from.x == 0.0f && l->from.y == 18.0f) lines.push_back(*l);
+    }
+    return lines;
+  };
+  ASSERT_EQ(header(ElementType::BusinessObject, false).size(), 1u);
+  EXPECT_EQ(header(ElementType::DataObject, false)[0].to, (Vec2{200, 18}));
+  EXPECT_EQ(header(ElementType::Product, false)[0].to, (Vec2{100, 18}));  // stops at the centre
+  EXPECT_EQ(header(ElementType::Product, true)[0].stroke, (Stroke{2.5f, kSelectionBlue}));
+  EXPECT_TRUE(header(ElementType::ApplicationComponent, false).empty());
+}
+
+TEST_F(NodeShapes, NamesOfTallNodesSitAtTheTop) {
+  const auto top_of_name = [this](float height) {
+    list.clear();
+    paint_archimate_node(painter, ElementType::Process, "Stap", {{0, 0}, {200, height}}, 2.0f, kText, false);
+    return only_text().origin.y;
+  };
+  // At zoom 2 the name is 26 high; exactly 180 high is still short: centred, 8 lower.
+  EXPECT_FLOAT_EQ(top_of_name(180.0f), 90.0f - 13.0f + 8.0f);
+  EXPECT_FLOAT_EQ(top_of_name(181.0f), 28.0f);
+}
+
+// ---- DMN ----
+
+TEST_F(NodeShapes, DmnCornerRadiiAndDividingLines) {
+  paint_element_box(painter, DmnShape::InputData, "", {{0, 0}, {200, 600}}, 1.0f, false, false, kText);
+  EXPECT_EQ(shapes_of_type<RectShape>(list).front()->radius, 255);
+
+  const auto divider = [this](float height, float zoom) {
+    list.clear();
+    paint_element_box(painter, DmnShape::DecisionService, "", {{0, 0}, {300, height}}, zoom, false, false, kText);
+    return shapes_of_type<LineShape>(list).front()->from.y;
+  };
+  EXPECT_FLOAT_EQ(divider(200.0f, 1.0f), 90.0f);   // 0.45 of the height
+  EXPECT_FLOAT_EQ(divider(60.0f, 1.0f), 30.0f);    // at least 30·z below the top
+  EXPECT_FLOAT_EQ(divider(25.0f, 1.0f), 25.0f);    // never below the bottom edge
+  EXPECT_FLOAT_EQ(divider(60.0f, 2.0f), 60.0f);
+}
+
+TEST_F(NodeShapes, TheDecisionTableSymbol) {
+  const ScreenRect r{{0, 0}, {140, 60}};
+  paint_element_box(painter, DmnShape::Decision, "Besluit", r, 1.0f, false, false, kText);
+  const std::size_t plain = list.size();
+  list.clear();
+  paint_element_box(painter, DmnShape::KnowledgeModel, "Model", r, 1.0f, false, true, kText);
+  EXPECT_TRUE(shapes_of_type<LineShape>(list).empty());  // never on a knowledge model
+  list.clear();
+  paint_element_box(painter, DmnShape::Decision, "Besluit", r, 1.0f, true, true, kText);
+  EXPECT_EQ(list.size(), plain + 3);
+  const auto rects = shapes_of_type<RectShape>(list);
+  EXPECT_EQ(rects[0]->stroke, (Stroke{2.5f, kSelectionBlue}));
+  EXPECT_EQ(rects[1]->stroke, (Stroke{1.0f, kShapeOutlineGrey}));  // the symbol stays grey
+  EXPECT_EQ(rects[1]->rect, (ScreenRect{{5, 5}, {19, 16.2f}}));
+  for (const LineShape* l : shapes_of_type<LineShape>(list)) EXPECT_EQ(l->stroke, (Stroke{1.0f, kShapeOutlineGrey}));
+}
+
+TEST_F(NodeShapes, AnnotationsShowOnlyTheirBracket) {
+  paint_element_box(painter, DmnShape::Annotation, "Uitleg", {{0, 0}, {140, 50}}, 1.0f, false, false, kText);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(std::get<PathShape>(list[0]).closed);
+  list.clear();
+  paint_bpmn_node(painter, BpmnShape::Annotation, "Uitleg", {{0, 0}, {140, 50}}, 1.0f, kText, false);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.points(std::get<PathShape>(list[0]).points).size(), 4u);
+}
+
+TEST_F(NodeShapes, TheKnowledgeSourceWaveIsFilledInConvexStrips) {
+  paint_element_outline(painter, DmnShape::KnowledgeSource, {{0, 0}, {240, 100}}, Stroke{1.0f, kBlack}, 1.0f);
+  const auto paths = shapes_of_type<PathShape>(list);
+  ASSERT_FALSE(paths.empty());
+  const PathShape& outline = *paths.back();
+  const auto points = list.points(outline.points);
+  ASSERT_EQ(points.size(), 28u);
+  EXPECT_EQ(points.front(), points.back());
+  EXPECT_NEAR(points[2 + 18].y, 100.0f, 1e-3f);  // i = 6: a quarter from the left touches the bottom
+  EXPECT_NEAR(points[2 + 6].y, 84.0f, 1e-3f);    // i = 18: the crest
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    EXPECT_TRUE(paths[i]->closed);
+    EXPECT_FALSE(paths[i]->stroke.visible());
+    for (Vec2 p : list.points(paths[i]->points)) EXPECT_GE(p.y, -1e-3f);
+  }
+}
+
+// ---- BPMN ----
+
+TEST_F(NodeShapes, EventOutlineWidths) {
+  const auto width = [this](BpmnShape shape, float zoom, bool selected) {
+    list.clear();
+    paint_bpmn_node(painter, shape, "", {{0, 0}, {40, 40}}, zoom, kText, selected);
+    return shapes_of_type<CircleShape>(list).front()->stroke.width;
+  };
+  EXPECT_FLOAT_EQ(width(BpmnShape::EndEvent, 3.0f, false), 7.0f);
+  EXPECT_FLOAT_EQ(width(BpmnShape::EndEvent, 3.0f, true), 2.5f);
+  EXPECT_FLOAT_EQ(width(BpmnShape::StartEvent, 0.2f, false), 0.65f);
+  list.clear();
+  paint_bpmn_node(painter, BpmnShape::IntermediateEvent, "", {{0, 0}, {40, 40}}, 1.0f, kText, false);
+  const auto circles = shapes_of_type<CircleShape>(list);
+  ASSERT_EQ(circles.size(), 2u);
+  EXPECT_FLOAT_EQ(circles[0]->radius, 19.4f);
+  EXPECT_FLOAT_EQ(circles[1]->radius, 16.5f);
+  EXPECT_TRUE(circles[1]->fill.transparent());
+}
+
+TEST_F(NodeShapes, SelectedTaskMarkersAreBlueButThin) {
+  paint_bpmn_node(painter, BpmnShape::ServiceTask, "Taak", {{0, 0}, {120, 70}}, 1.0f, kText, true);
+  const auto circles = shapes_of_type<CircleShape>(list);
+  ASSERT_FALSE(circles.empty());
+  for (const CircleShape* c : circles) EXPECT_EQ(c->stroke, (Stroke{1.2f, kSelectionBlue}));
+}
+
+TEST_F(NodeShapes, SubProcessLabelsAndMarker) {
+  const auto label_top = [this](float height) {
+    list.clear();
+    paint_bpmn_node(painter, BpmnShape::SubProcess, "Sub", {{0, 0}, {220, height}}, 1.0f, kText, false);
+    EXPECT_EQ(shapes_of_type<LineShape>(list).size(), 2u);  // the plus is always there
+    return only_text().origin.y;
+  };
+  EXPECT_FLOAT_EQ(label_top(90.0f), 45.0f - 6.25f);  // centred
+  EXPECT_FLOAT_EQ(label_top(140.0f), 6.0f);
+}
+
+TEST_F(NodeShapes, PoolNamesReadUpwardsCentredInTheBand) {
+  paint_bpmn_node(painter, BpmnShape::Pool, "Klant", {{100, 0}, {700, 200}}, 1.0f, kText, false);
+  const TextShape& t = only_text();
+  EXPECT_EQ(t.rotation, TextRotation::Minus90);
+  EXPECT_EQ(t.colour, kBlack);
+  const Vec2 size = t.block->extent;  // 5 characters of 6.25: 31.25 × 12.5
+  EXPECT_FLOAT_EQ(t.origin.x, 100.0f + (30.0f - size.y) / 2.0f);
+  EXPECT_FLOAT_EQ(t.origin.y, 100.0f + size.x / 2.0f);
+}
+
+TEST_F(NodeShapes, OutsideLabelsUseTheTextColourBelowTheShape) {
+  paint_bpmn_node(painter, BpmnShape::ExclusiveGateway, "Akkoord?", {{0, 0}, {50, 50}}, 1.0f, kText, false);
+  EXPECT_EQ(only_text().colour, kText);
+  EXPECT_FLOAT_EQ(only_text().origin.y, 53.0f);
+}
+
+TEST_F(NodeShapes, BpmnPaletteSymbols) {
+  const auto task_box = [this](float side) {
+    list.clear();
+    paint_bpmn_shape(painter, BpmnShape::UserTask, {{0, 0}, {side, side}}, kBlack);
+    return std::pair{shapes_of_type<RectShape>(list).front()->rect, shapes_of_type<CircleShape>(list).front()->radius};
+  };
+  const auto [box24, head24] = task_box(24.0f);
+  EXPECT_FLOAT_EQ(box24.width(), 24.0f);
+  EXPECT_FLOAT_EQ(box24.height(), 14.0f);
+  EXPECT_NEAR(head24, 0.2f * 4.9f, 1e-5f);  // marker side 0.35 × 14
+  EXPECT_NEAR(task_box(48.0f).second, 0.2f * 5.6f, 1e-5f);
+
+  list.clear();
+  paint_bpmn_shape(painter, BpmnShape::Annotation, {{0, 0}, {24, 24}}, kTransparent);
+  EXPECT_TRUE(shapes_of_type<PathShape>(list).empty());
+  for (const LineShape* l : shapes_of_type<LineShape>(list)) EXPECT_TRUE(l->stroke.colour.transparent());
+
+  list.clear();
+  paint_bpmn_shape(painter, BpmnShape::Lane, {{0, 0}, {100, 20}}, kBlack);
+  EXPECT_FLOAT_EQ(shapes_of_type<RectShape>(list).front()->rect.width(), 100.0f);
+  list.clear();
+  paint_bpmn_shape(painter, BpmnShape::StartEvent, {{0, 0}, {100, 20}}, kBlack);
+  EXPECT_FLOAT_EQ(shapes_of_type<CircleShape>(list).front()->centre.x, 50.0f);
+  EXPECT_FLOAT_EQ(shapes_of_type<CircleShape>(list).front()->radius, (20.0f - 0.78f) / 2.0f);
+}
+
+// ---- ERD ----
+
+TEST_F(NodeShapes, ErdTableRows) {
+  const std::vector<Column> columns = {
+      Column{"id", "INTEGER", true, true, false, std::nullopt},
+      Column{"opmerking", "  TEXT ", false, false, false, std::nullopt},
+      Column{"klant", "", false, true, false, RecordId::from_words(1, 2)},
+      Column{"code", "CHAR(4)", true, false, false, RecordId::from_words(1, 3)},
+      Column{"email", "TEXT", false, true, true, std::nullopt},
+  };
+  paint_erd_table(painter, ElementType::Artifact, "klant", columns, {{0, 0}, {240, 127}}, 1.0f, false);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"klant", "PK", "id", "INTEGER", "opmerking?", "TEXT", "FK", "klant",
+                                               "PK FK", "code", "CHAR(4)", "U", "email", "TEXT"}));
+  // Primary keys are underlined, 7 below their row's centre.
+  std::vector<float> underlines;
+  for (const LineShape* l : shapes_of_type<LineShape>(list)) {
+    if (l->stroke == Stroke{0.8f, kBlack}) underlines.push_back(l->from.y);
+  }
+  EXPECT_EQ(underlines, (std::vector<float>{26 + 3 + 9.5f + 7, 26 + 3 + 3 * 19 + 9.5f + 7}));
+}
+
+TEST_F(NodeShapes, ErdTableWithoutColumnsAndZoomedOutlines) {
+  paint_erd_table(painter, ElementType::Artifact, "leeg", {}, {{0, 0}, {120, 51}}, 0.25f, false);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"leeg", "(geen kolommen)"}));
+  EXPECT_FLOAT_EQ(shapes_of_type<RectShape>(list).back()->stroke.width, 0.5f);
+  list.clear();
+  paint_erd_table(painter, ElementType::Artifact, "t", {}, {{0, 0}, {120, 51}}, 3.0f, false);
+  EXPECT_FLOAT_EQ(shapes_of_type<RectShape>(list).back()->stroke.width, 2.0f);
+}
+
+TEST_F(NodeShapes, ASelectedDatabaseKeepsAGreyCylinder) {
+  paint_erd_table(painter, ElementType::DataObject, "Verkoop", {}, {{0, 0}, {300, 200}}, 1.0f, true);
+  const auto rects = shapes_of_type<RectShape>(list);
+  EXPECT_EQ(rects.back()->stroke, (Stroke{2.5f, kSelectionBlue}));
+  const auto paths = shapes_of_type<PathShape>(list);
+  ASSERT_EQ(paths.size(), 2u);
+  for (const PathShape* p : paths) EXPECT_EQ(p->stroke, (Stroke{1.2f, kIconGrey}));
+  EXPECT_EQ(texts(), std::vector<std::string>{"Verkoop"});
+}
+
+TEST_F(NodeShapes, ABoxLowerThanItsBandShowsOnlyTheBand) {
+  paint_erd_table(painter, ElementType::Artifact, "t", {}, {{0, 0}, {120, 10}}, 1.0f, false);
+  const auto rects = shapes_of_type<RectShape>(list);
+  EXPECT_EQ(rects[1]->rect, (ScreenRect{{0, 0}, {120, 10}}));
+  EXPECT_EQ(rects[1]->corners, Corners::Top);
+}
+
+// ---- Organigram ----
+
+TEST_F(NodeShapes, DepartmentsHaveTheActorIconAndFunctionsNone) {
+  paint_org_node(painter, ElementType::Role, "Manager", {{0, 0}, {140, 40}}, 1.0f, false);
+  EXPECT_EQ(list.size(), 2u);  // box and name
+  list.clear();
+  paint_org_node(painter, ElementType::BusinessActor, "Directie", {{0, 0}, {160, 60}}, 1.0f, true);
+  EXPECT_GT(list.size(), 2u);
+  EXPECT_EQ(std::get<RectShape>(list[0]).stroke, (Stroke{2.5f, kSelectionBlue}));
+  for (std::size_t i = 1; i + 1 < list.size(); ++i) {  // the icon sits in its top-right square
+    for (Rgba c : paint_test::colours_of(list[i])) EXPECT_EQ(c, kNodeOutlineGrey);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
