@@ -1,9 +1,11 @@
 #include "paint/element_icons.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace korvane {
