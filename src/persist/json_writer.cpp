@@ -1,6 +1,12 @@
 #include "persist/json_writer.hpp"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "persist/float_text.hpp"
@@ -69,7 +75,36 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void JsonWriter::append_string(std::string_view text) { append_json_string(out_, text); }
+// The output grows by doubling. A large buffer is marked for transparent huge pages where the
+// system offers them: the whole-document text is written afresh for every undo step, and
+// faulting in fresh memory page by page would cost more than the writing.
+void JsonWriter::grow(std::size_t bytes) {
+  const std::size_t wanted = std::max({out_.size() + bytes, out_.capacity() * 2, std::size_t{4096}});
+#if defined(__linux__)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (wanted >= 2 * kHuge) {
+    // Mark the new buffer before the old text is copied into it.
+    std::string bigger;
+    bigger.reserve(wanted);
+    // From the page that holds the start: a large block is a mapping of its own, which the
+    // system may place on a huge-page boundary just before the start.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bigger.data());
+    const std::uintptr_t first = begin & ~(kPage - 1);
+    const std::uintptr_t last = (begin + bigger.capacity()) & ~(kPage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    bigger.append(out_);
+    out_.swap(bigger);
+    return;
+  }
+#endif
+  out_.reserve(wanted);
+}
+
+void JsonWriter::append_string(std::string_view text) {
+  ensure(text.size() * 6 + 2);  // every byte escaped as \u00xx at most
+  append_json_string(out_, text);
+}
 
 void JsonWriter::u64(std::uint64_t value) {
   separate();

@@ -29,12 +29,18 @@ class JsonWriter {
     separate();
     out_.push_back('{');
   }
-  void end_object() { out_.push_back('}'); }
+  void end_object() {
+    ensure(1);
+    out_.push_back('}');
+  }
   void begin_array() {
     separate();
     out_.push_back('[');
   }
-  void end_array() { out_.push_back(']'); }
+  void end_array() {
+    ensure(1);
+    out_.push_back(']');
+  }
 
   // A member key, followed by the member's value.
   void key(std::string_view key) {
@@ -62,19 +68,34 @@ class JsonWriter {
   // A value already in JSON form, such as a number's raw text.
   void raw(std::string_view json) {
     separate();
+    ensure(json.size());
     out_.append(json);
   }
+
+  // Makes room for `bytes` more at once, for a writer that knows about how long its text gets
+  // (the size of the previous snapshot of the same document, say); saves the copies of growing.
+  void reserve(std::size_t bytes) { ensure(bytes); }
 
   std::string& out() { return out_; }
 
  private:
-  // A comma before every value or key but the first in an array or object.
+  // Room for `bytes` more, grown by the writer itself (see grow).
+  void ensure(std::size_t bytes) {
+    if (out_.capacity() - out_.size() < bytes) grow(bytes);
+  }
+  void grow(std::size_t bytes);  // at least doubles the capacity
+
+  // A comma before every value or key but the first in an array or object, and room for the
+  // punctuation, literal or number that follows.
   void separate() {
+    ensure(kValueRoom);
     if (out_.size() == start_) return;
     const char last = out_.back();
     if (last != '{' && last != '[' && last != ':') out_.push_back(',');
   }
   void append_string(std::string_view text);
+
+  static constexpr std::size_t kValueRoom = 48;
 
   std::string& out_;
   std::size_t start_;

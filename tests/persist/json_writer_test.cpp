@@ -107,6 +107,23 @@ TEST(JsonWriter, CompactWithCommasInPlace) {
   EXPECT_EQ(out, "prefix\n{\"type\":\"view\",\"list\":[1,-2,{},[],null,true,false,1.0,2.5,1e3],\"empty\":\"\"}");
 }
 
+// Growing past the large-buffer size keeps what was written before and after.
+TEST(JsonWriter, LargeOutputGrowsIntact) {
+  std::string out = "kop\n";
+  JsonWriter w(out);
+  w.reserve(100);
+  w.begin_array();
+  const std::string item(100, 'x');
+  for (int i = 0; i < 100'000; ++i) w.string(item + std::to_string(i));
+  w.end_array();
+  ASSERT_EQ(out.compare(0, 6, "kop\n[\""), 0);
+  EXPECT_EQ(out.back(), ']');
+  auto doc = JsonDocument::parse(std::string_view(out).substr(4));
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  ASSERT_EQ(doc->root().size(), 100'000u);
+  EXPECT_EQ(doc->root().items()[99'999].string(), item + "99999");
+}
+
 TEST(JsonWriter, EscapesOnlyWhatJsonRequires) {
   std::string out;
   append_json_string(out, std::string("\"\\/\b\f\n\r\t\x01\x1f\x7f \xc3\xa9\xe2\x82\xac", 17));
