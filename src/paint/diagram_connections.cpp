@@ -1,3 +1,5 @@
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "paint/connections.hpp"
@@ -22,6 +24,18 @@ std::optional<Multiplicities> multiplicities_of(const Relationship* relationship
   return Multiplicities{relationship->cardinality->source, relationship->cardinality->target};
 }
 
+// The route on screen without repeated points: a segment of no length draws nothing but
+// spoils the joins of the line and the direction of an end marker. At least two points stay.
+void to_screen_points(std::span<const Point> route, const ViewTransform& transform, std::vector<Vec2>& out) {
+  out.clear();
+  for (Point p : route) {
+    const Vec2 s = transform.to_screen(p);
+    if (!out.empty() && std::fabs(out.back().x - s.x) < 1e-3f && std::fabs(out.back().y - s.y) < 1e-3f) continue;
+    out.push_back(s);
+  }
+  if (out.size() == 1) out.push_back(out.front());
+}
+
 }  // namespace
 
 void paint_connections(Call& call) {
@@ -38,8 +52,7 @@ void paint_connections(Call& call) {
     if (!nested.empty() && nested.contains(id)) continue;
     const std::optional<ConnectionRoute> route = connection_route_points(call.document, diagram, id);
     if (!route || route->points.size() < 2) continue;
-    screen.clear();
-    for (Point p : route->points) screen.push_back(call.transform.to_screen(p));
+    to_screen_points(route->points, call.transform, screen);
     if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
 
     const Relationship* relationship = model.relationship(id);

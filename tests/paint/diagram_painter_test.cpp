@@ -205,6 +205,22 @@ TEST_F(DiagramPainterTest, ANestingRelationshipIsNeverDrawnAsALine) {
   EXPECT_TRUE(painted(ItemTag::connection(shown)));
 }
 
+TEST_F(DiagramPainterTest, RoutesReachThePainterWithoutRepeatedPoints) {
+  // An organigram link between departments above one another runs over a bar of no width.
+  f.view().notation = Notation::Organigram;
+  const RecordId top = f.node(ElementType::BusinessActor, "Directie", {{200, 0}, {360, 60}});
+  const RecordId below = f.node(ElementType::BusinessActor, "ICT", {{200, 140}, {360, 200}});
+  const RecordId link = f.connect(RelationshipType::Composition, top, below);
+  paint();
+  const auto shapes = list.shapes_of(ItemTag::connection(link));
+  ASSERT_FALSE(shapes.empty());
+  const auto points = list.points(std::get<PathShape>(list[shapes.front()]).points);
+  ASSERT_GE(points.size(), 2u);
+  for (std::size_t i = 1; i < points.size(); ++i) EXPECT_NE(points[i - 1], points[i]);
+  EXPECT_EQ(points.front(), (Vec2{280, 60}));
+  EXPECT_EQ(points.back(), (Vec2{280, 140}));
+}
+
 TEST_F(DiagramPainterTest, MissingRecordsAreLeftOutAndDeletedViewsShowAQuestionMark) {
   const RecordId a = f.node(ElementType::Process, "A", {{0, 0}, {100, 60}});
   const RecordId b = f.node(ElementType::Process, "B", {{200, 0}, {300, 60}});
