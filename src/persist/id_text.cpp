@@ -1,0 +1,178 @@
+#include "persist/id_text.hpp"
+
+#include <uuid/uuid.h>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "persist/json_fields.hpp"
+#include "persist/text_position.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// -1 for a byte that is no hexadecimal digit.
+constexpr std::array<std::int8_t, 256> make_hex_table() {
+  std::array<std::int8_t, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  return table;
+}
+constexpr std::array<std::int8_t, 256> kHexValue = make_hex_table();
+
+bool is_hyphen_position(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+std::string character_at(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c >= 0x20 && c < 0x7F) return std::string("'") + text[i] + "'";
+  char buffer[8] = {'0', 'x', kHexDigits[c >> 4], kHexDigits[c & 15]};
+  return std::string(buffer, 4);
+}
+
+// The 32 digits of a hyphenated form starting at `offset` (36 characters).
+Result<RecordId> parse_hyphenated(std::string_view text, std::size_t offset) {
+  RecordId id;
+  std::size_t digit = 0;
+  for (std::size_t i = 0; i < 36; ++i) {
+    const char c = text[offset + i];
+    if (is_hyphen_position(i)) {
+      if (c != '-') {
+        return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " +
+                     std::to_string(offset + i + 1) + ", verwacht '-'"};
+      }
+      continue;
+    }
+    const std::int8_t v = kHexValue[static_cast<unsigned char>(c)];
+    if (v < 0) {
+      if (c == '-') {
+        return Error{"ongeldige UUID: '-' op positie " + std::to_string(offset + i + 1) +
+                     ", streepjes horen na 8, 12, 16 en 20 cijfers"};
+      }
+      return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " +
+                   std::to_string(offset + i + 1) + " is geen hexadecimaal cijfer"};
+    }
+    std::uint8_t& byte = id.bytes[digit / 2];
+    byte = static_cast<std::uint8_t>(digit % 2 == 0 ? v << 4 : byte | v);
+    ++digit;
+  }
+  return id;
+}
+
+bool starts_with_urn_prefix(std::string_view text) {
+  constexpr std::string_view kPrefix = "urn:uuid:";
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordId make_numbered_id(std::string_view prefix, std::uint64_t number) {
+  char name[64];
+  const std::size_t prefix_length = std::min(prefix.size(), sizeof name - 22);
+  std::memcpy(name, prefix.data(), prefix_length);
+  name[prefix_length] = ':';
+  const auto end = std::to_chars(name + prefix_length + 1, name + sizeof name, number).ptr;
+  uuid_t namespace_bytes;
+  std::memcpy(namespace_bytes, numbered_id_namespace.data(), 16);
+  uuid_t out;
+  uuid_generate_sha1(out, namespace_bytes, name, static_cast<std::size_t>(end - name));
+  RecordId id;
+  std::memcpy(id.bytes.data(), out, 16);
+  return id;
+}
+
+Result<RecordId> parse_id_text(std::string_view text) {
+  switch (text.size()) {
+    case 32: {
+      RecordId id;
+      for (std::size_t i = 0; i < 32; ++i) {
+        const std::int8_t v = kHexValue[static_cast<unsigned char>(text[i])];
+        if (v < 0) {
+          return Error{"ongeldige UUID: " + character_at(text, i) + " op positie " + std::to_string(i + 1) +
+                       " is geen hexadecimaal cijfer"};
+        }
+        std::uint8_t& byte = id.bytes[i / 2];
+        byte = static_cast<std::uint8_t>(i % 2 == 0 ? v << 4 : byte | v);
+      }
+      return id;
+    }
+    case 36: return parse_hyphenated(text, 0);
+    case 38:
+      if (text.front() != '{' || text.back() != '}') {
+        return Error{"ongeldige UUID: 38 tekens zonder accolades er omheen"};
+      }
+      return parse_hyphenated(text, 1);
+    case 45:
+      if (!starts_with_urn_prefix(text)) return Error{"ongeldige UUID: 45 tekens die niet met urn:uuid: beginnen"};
+      return parse_hyphenated(text, 9);
+    default:
+      return Error{"ongeldige UUID: lengte " + std::to_string(text.size()) +
+                   ", verwacht 32, 36, 38 of 45 tekens"};
+  }
+}
+
+void format_id_text(const RecordId& id, char* out) {
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = '-';
+    out[o++] = kHexDigits[id.bytes[i] >> 4];
+    out[o++] = kHexDigits[id.bytes[i] & 15];
+  }
+}
+
+void write_id_value(JsonWriter& writer, const RecordId& id) {
+  char text[38];
+  text[0] = '"';
+  format_id_text(id, text + 1);
+  text[37] = '"';
+  writer.raw(std::string_view(text, 38));
+}
+
+void write_id_field(JsonWriter& writer, std::string_view key, const RecordId& id) {
+  writer.key(key);
+  write_id_value(writer, id);
+}
+
+void write_optional_id_field(JsonWriter& writer, std::string_view key, const std::optional<RecordId>& id) {
+  writer.key(key);
+  if (id) {
+    write_id_value(writer, *id);
+  } else {
+    writer.null();
+  }
+}
+
+Status read_id(const JsonValue& value, std::string_view prefix, RecordId& out) {
+  if (value.is_string()) {
+    auto id = parse_id_text(value.string());
+    if (!id.ok()) return json_error_at(value, id.error() + " in " + describe_json_value(value));
+    out = *id;
+    return {};
+  }
+  if (value.is_number() && value.number_kind() == JsonNumberKind::Unsigned) {
+    const std::string_view text = value.number_text();
+    std::uint64_t number = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size()) {
+      out = make_numbered_id(prefix, number);
+      return {};
+    }
+  }
+  return json_invalid_type(value, kIdExpecting);
+}
+
+Status read_model_id(const JsonValue& value, RecordId& out) { return read_id(value, kModelIdPrefix, out); }
+Status read_view_id(const JsonValue& value, RecordId& out) { return read_id(value, kViewIdPrefix, out); }
+Status read_folder_id(const JsonValue& value, RecordId& out) { return read_id(value, kFolderIdPrefix, out); }
+
+}  // namespace korvane
