@@ -1,0 +1,87 @@
+#pragma once
+// The settings record: what the user chose beyond one model, stored as one text in the settings
+// notation under the key "instellingen-v2" of the key-value store.
+//
+//   Settings settings;                       // the initial values (dock: see below)
+//   Result<std::string> text = settings_to_text(settings);
+//   Result<Settings> back = settings_from_text(*text);
+//
+// The text is one compact record with every field written in declared order:
+//   (dock:(surfaces:[...]),show_type_names:false,snap_to_grid:true,default_routing:Straight,
+//    templates:[],export_dir:None)
+// Any fault while reading rejects the whole value; there is no partial use.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/geometry.hpp"
+#include "model/types.hpp"
+#include "persist/dock_tree.hpp"
+#include "text/result.hpp"
+
+namespace korvane {
+
+// The key of the settings text in the key-value store.
+inline constexpr std::string_view kSettingsKey = "instellingen-v2";
+
+// One node of the view a template was made from, in that view's node order.
+struct TemplateElement {
+  ElementType kind = ElementType::Resource;
+  std::string name;
+  Rect rect;  // the node's rectangle in that view's coordinates
+  // Index of the entry whose node enclosed this one; none at the top level. Not checked against
+  // the length of the list: a builder treats an index outside it as none.
+  std::optional<std::uint64_t> parent;
+
+  bool operator==(const TemplateElement&) const = default;
+};
+
+// One connection of that view whose two ends are both in the template's elements.
+struct TemplateRelationship {
+  RelationshipType kind;
+  std::uint64_t source = 0;  // indexes into the template's elements, not checked
+  std::uint64_t target = 0;
+  bool nesting = false;  // shown by containment: the relationship through which a node was nested
+  Routing routing = Routing::Straight;
+  std::vector<Point> bendpoints;
+
+  bool operator==(const TemplateRelationship&) const = default;
+};
+
+// A view template saved by the user.
+struct Template {
+  std::string name;
+  std::string description;
+  std::vector<TemplateElement> elements;
+  std::vector<TemplateRelationship> relationships;
+
+  bool operator==(const Template&) const = default;
+};
+
+struct Settings {
+  // The layout of the dock. A fresh value holds an empty main surface: the shell sets its default
+  // layout before it reads the stored settings.
+  DockTree dock;
+  bool show_type_names = false;  // the tool palette shows element type names
+  bool snap_to_grid = true;
+  Routing default_routing = Routing::Straight;  // given to the connections of new relationships
+  std::vector<Template> templates;              // the user's own templates, built-in ones never
+  std::optional<std::filesystem::path> export_dir;  // folder of the most recent export
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The compact text of the settings. An `export_dir` that is not valid Unicode is written as None
+// (the rest is kept). Refused, so that the store keeps its previous text, when the dock layout
+// fails `DockTree::validate` (it would not read back) or a template text is not valid UTF-8.
+Result<std::string> settings_to_text(const Settings& settings);
+
+// Reads a settings text: one `Settings` record with only white space around it. A malformed
+// text, a missing required field, a declared field given twice, an unknown variant name or a
+// dock layout that fails its check anywhere refuses the whole value.
+Result<Settings> settings_from_text(std::string_view text);
+
+}  // namespace korvane
