@@ -65,6 +65,28 @@ void Diagram::remove_node(const RecordId& element) {
   }
 }
 
+void Diagram::connect_relationships_of(const Model& model, const RecordId& element, Routing routing) {
+  // Sets of what the view holds, so that ends and relationships it does not show cost one
+  // probe each rather than a scan of the view.
+  const IdSet shown = shown_elements();
+  IdSet connected;
+  connected.reserve(connections.size());
+  for (const Connection& c : connections) connected.insert(c.relationship);
+  for (const Relationship& r : model.relationships) {
+    const RecordId* other = nullptr;
+    if (r.source == element) {
+      other = &r.target;
+    } else if (r.target == element) {
+      other = &r.source;
+    } else {
+      continue;
+    }
+    if (!shown.contains(*other) || connected.contains(r.id)) continue;
+    connections.push_back(Connection{r.id, routing, {}});
+    connected.insert(r.id);
+  }
+}
+
 std::vector<RecordId> Diagram::remove_node_subtree(const RecordId& element) {
   std::vector<RecordId> removed = descendants(element);
   const IdSet set(removed.begin(), removed.end());

@@ -105,6 +105,12 @@ struct Diagram {
   std::size_t ensure_connection(const RecordId& relationship, Routing routing);
   // Removes the element's node; nodes nested in it lose parent and nesting.
   void remove_node(const RecordId& element);
+  // Draws the relationships between the element and the elements the view shows: visits the
+  // model's relationships in order and appends a connection (that routing, no bendpoints) for
+  // each one whose other end is shown and that has no connection yet. A relationship from the
+  // element to itself counts when the element is shown. The element's own node is not looked
+  // at: call this right after adding it.
+  void connect_relationships_of(const Model& model, const RecordId& element, Routing routing);
   // Removes the node and everything nested in it; gives descendants(element).
   std::vector<RecordId> remove_node_subtree(const RecordId& element);
   // Removes the relationship's connection; nodes nested through it lose nesting and parent.

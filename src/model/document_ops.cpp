@@ -1,0 +1,101 @@
+#include "model/document_ops.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
+#include "model/normalize.hpp"
+#include "model/records.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool shows(const Diagram& view, const RecordId& element) {
+  return std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return n.element == element; });
+}
+
+}  // namespace
+
+Document new_document() {
+  Document document;
+  document.model = Model("Nieuwe repository");
+  document.diagrams.emplace_back("Standaardview");
+  return document;
+}
+
+std::size_t add_diagram(Document& document, std::string name) {
+  document.diagrams.emplace_back(std::move(name));
+  return document.diagrams.size() - 1;
+}
+
+void remove_diagram(Document& document, std::size_t position) {
+  if (position >= document.diagrams.size()) return;
+  document.diagrams.erase(document.diagrams.begin() + static_cast<std::ptrdiff_t>(position));
+  normalize_document(document);
+}
+
+std::optional<std::size_t> view_position(const Document& document, const RecordId& view) {
+  for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
+    if (document.diagrams[i].id == view) return i;
+  }
+  return std::nullopt;
+}
+
+std::string unique_view_name(const Document& document) {
+  std::unordered_set<std::string_view> taken;
+  for (const Diagram& view : document.diagrams) taken.insert(view.name);
+  for (std::size_t n = 1;; ++n) {
+    std::string candidate = "View " + std::to_string(n);
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
+IdSet elements_shown_in_views(const Document& document) {
+  IdSet shown;
+  for (const Diagram& view : document.diagrams) {
+    for (const Node& n : view.nodes) shown.insert(n.element);
+  }
+  return shown;
+}
+
+std::vector<RecordId> elements_in_no_view(const Document& document) {
+  const IdSet shown = elements_shown_in_views(document);
+  std::vector<RecordId> ids;
+  for (const Element& e : document.model.elements) {
+    if (!shown.contains(e.id)) ids.push_back(e.id);
+  }
+  return ids;
+}
+
+std::optional<RecordId> first_element_in_no_view(const Document& document) {
+  const IdSet shown = elements_shown_in_views(document);
+  for (const Element& e : document.model.elements) {
+    if (!shown.contains(e.id)) return e.id;
+  }
+  return std::nullopt;
+}
+
+bool element_in_no_view(const Document& document, const RecordId& element) {
+  return std::none_of(document.diagrams.begin(), document.diagrams.end(),
+                      [&](const Diagram& view) { return shows(view, element); });
+}
+
+bool view_shows(const Diagram& view, const RecordId& element) { return view.has_node(element); }
+
+std::vector<std::string> views_showing(const Document& document, const RecordId& element) {
+  std::vector<std::string> names;
+  for (const Diagram& view : document.diagrams) {
+    if (shows(view, element)) names.push_back(view.name);
+  }
+  return names;
+}
+
+std::vector<std::pair<RecordId, std::string>> view_ids_and_names(const Document& document) {
+  std::vector<std::pair<RecordId, std::string>> out;
+  out.reserve(document.diagrams.size());
+  for (const Diagram& view : document.diagrams) out.emplace_back(view.id, view.name);
+  return out;
+}
+
+}  // namespace korvane

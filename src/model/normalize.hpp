@@ -1,0 +1,33 @@
+#pragma once
+// The repair pass that makes a document consistent again, and the removals that run it.
+//
+// After normalize_document:
+// 1. every view has a non-nil id, and no two views share one;
+// 2. every view's folder and every folder's parent names an existing folder, and no folder
+//    is its own ancestor;
+// 3. every view reference names an existing view;
+// 4. in every view every node shows an existing element, every parent names an element shown
+//    in the same view, every nesting names an existing relationship, and every connection
+//    shows an existing relationship whose source and target are both shown.
+// The model itself is not touched: no element or relationship is removed or renamed, and
+// relationship ends and column references are not looked at.
+#include "model/document.hpp"
+
+namespace korvane {
+
+// The repair pass, in this order: view ids (the first holder of an id keeps it, a nil or
+// repeated id is replaced by a new one), view folders, folder parents (cycles broken at their
+// first member in the list), view references, then the contents of every view. Running it
+// twice changes nothing the second time. Linear in the size of the document.
+void normalize_document(Document& document);
+
+// Removes the element: its nodes (children un-nested), the element, column references to it
+// (cleared), its relationships, then runs the repair pass, which removes their connections
+// and un-nests what they nested. An id that names no element still runs all steps.
+void remove_element(Document& document, const RecordId& element);
+
+// Removes every relationship with that id, then runs the repair pass: its connections go, and
+// nodes nested through it stay in place without parent and nesting.
+void remove_relationship_and_normalize(Document& document, const RecordId& relationship);
+
+}  // namespace korvane

@@ -1,0 +1,245 @@
+#include "model/normalize.hpp"
+
+#include <gtest/gtest.h>
+
+#include "doc_helpers.hpp"
+#include "model/document_ops.hpp"
+#include "model/folders.hpp"
+#include "model/merge.hpp"
+#include "model/model_ops.hpp"
+#include "random_document.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::connection;
+using testing::element;
+using testing::folder;
+using testing::id;
+using testing::node;
+using testing::relationship;
+using T = ElementType;
+using R = RelationshipType;
+
+Diagram view_with_id(RecordId view_id, std::string name) {
+  Diagram v;
+  v.id = view_id;
+  v.name = std::move(name);
+  return v;
+}
+
+TEST(Normalize, FirstHolderOfAViewIdKeepsIt) {
+  Document doc;
+  doc.diagrams = {view_with_id(id(1), "a"), view_with_id(id(1), "b"), view_with_id(RecordId{}, "c")};
+  normalize_document(doc);
+  EXPECT_EQ(doc.diagrams[0].id, id(1));
+  EXPECT_NE(doc.diagrams[1].id, id(1));
+  EXPECT_FALSE(doc.diagrams[1].id.is_nil());
+  EXPECT_FALSE(doc.diagrams[2].id.is_nil());
+  EXPECT_NE(doc.diagrams[1].id, doc.diagrams[2].id);
+  EXPECT_NE(doc.diagrams[2].id, id(1));
+}
+
+TEST(Normalize, FoldersAndViewReferences) {
+  Document doc;
+  doc.folders = {folder(id(10), "A", id(11)), folder(id(11), "B", id(10)), folder(id(12), "S", id(12)),
+                 folder(id(13), "D", id(99))};
+  Diagram v = view_with_id(id(1), "v");
+  v.folder = id(98);
+  v.view_refs = {ViewRef{id(77), Rect{}}, ViewRef{id(1), Rect{}}, ViewRef{id(2), Rect{}}};
+  Diagram w = view_with_id(id(2), "w");
+  w.folder = id(11);
+  doc.diagrams = {v, w};
+  normalize_document(doc);
+  EXPECT_FALSE(doc.folders[0].parent);        // first member of the cycle
+  EXPECT_EQ(doc.folders[1].parent, id(10));   // stays below it
+  EXPECT_FALSE(doc.folders[2].parent);        // its own parent
+  EXPECT_FALSE(doc.folders[3].parent);        // parent names no folder
+  EXPECT_FALSE(doc.diagrams[0].folder);
+  EXPECT_EQ(doc.diagrams[1].folder, id(11));
+  ASSERT_EQ(doc.diagrams[0].view_refs.size(), 2u);  // a reference to itself stays
+  EXPECT_EQ(doc.diagrams[0].view_refs[0].view, id(1));
+  EXPECT_EQ(doc.diagrams[0].view_refs[1].view, id(2));
+
+  doc.folders.clear();
+  normalize_document(doc);
+  EXPECT_FALSE(doc.diagrams[1].folder);
+}
+
+// E (shown in two views) holds C through a composition E -> C; a table column references E.
+class RemoveElement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.model.elements = {element(e, T::ApplicationComponent, "E"), element(c, T::ApplicationComponent, "C"),
+                          element(t, T::Artifact, "T"), element(x, T::ApplicationComponent, "X")};
+    Column col;
+    col.name = "e_id";
+    col.references = e;
+    doc.model.elements[2].columns = {col, Column{}};
+    doc.model.relationships = {relationship(comp, R::Composition, e, c), relationship(flow, R::Flow, c, x),
+                               relationship(serve, R::Serving, x, e)};
+    Diagram one = view_with_id(id(100), "een");
+    one.nodes = {node(e), node(c, e, comp), node(x)};
+    one.nodes[1].rect = Rect{Point{10, 10}, Point{50, 50}};
+    one.connections = {connection(comp), connection(flow), connection(serve)};
+    Diagram two = view_with_id(id(101), "twee");
+    two.nodes = {node(x), node(e)};
+    two.connections = {connection(serve)};
+    doc.diagrams = {one, two};
+  }
+  Document doc;
+  RecordId e = id(1), c = id(2), t = id(3), x = id(4);
+  RecordId comp = id(10), flow = id(11), serve = id(12);
+};
+
+TEST_F(RemoveElement, Cascades) {
+  remove_element(doc, e);
+  ASSERT_EQ(doc.model.elements.size(), 3u);
+  EXPECT_EQ(doc.model.element(e), nullptr);
+  EXPECT_FALSE(doc.model.elements[1].columns[0].references);
+  ASSERT_EQ(doc.model.relationships.size(), 1u);
+  EXPECT_EQ(doc.model.relationships[0].id, flow);
+  const Diagram& one = doc.diagrams[0];
+  ASSERT_EQ(one.nodes.size(), 2u);
+  EXPECT_EQ(one.nodes[0].element, c);
+  EXPECT_FALSE(one.nodes[0].parent);
+  EXPECT_FALSE(one.nodes[0].nesting);
+  EXPECT_EQ(one.nodes[0].rect, (Rect{Point{10, 10}, Point{50, 50}}));  // stays in place
+  ASSERT_EQ(one.connections.size(), 1u);
+  EXPECT_EQ(one.connections[0].relationship, flow);
+  const Diagram& two = doc.diagrams[1];
+  ASSERT_EQ(two.nodes.size(), 1u);
+  EXPECT_TRUE(two.connections.empty());
+  EXPECT_TRUE(testing::consistency_faults(doc).empty());
+}
+
+TEST_F(RemoveElement, UnknownIdStillRepairs) {
+  doc.diagrams[1].connections.push_back(connection(id(55)));
+  remove_element(doc, id(99));
+  EXPECT_EQ(doc.model.elements.size(), 4u);
+  EXPECT_EQ(doc.diagrams[1].connections.size(), 1u);
+}
+
+TEST_F(RemoveElement, RemovingANestingRelationshipUnnestsInPlace) {
+  remove_relationship_and_normalize(doc, comp);
+  const Diagram& one = doc.diagrams[0];
+  ASSERT_EQ(one.nodes.size(), 3u);
+  EXPECT_FALSE(one.nodes[1].parent);
+  EXPECT_FALSE(one.nodes[1].nesting);
+  EXPECT_EQ(one.nodes[1].rect, (Rect{Point{10, 10}, Point{50, 50}}));
+  EXPECT_EQ(one.connections.size(), 2u);
+  EXPECT_EQ(doc.model.relationships.size(), 2u);
+}
+
+TEST_F(RemoveElement, RemoveDiagram) {
+  doc.diagrams[0].view_refs = {ViewRef{id(101), Rect{}}};
+  doc.diagrams[0].folder = id(500);  // dangling: only a repair clears it
+  remove_diagram(doc, 2);
+  EXPECT_EQ(doc.diagrams.size(), 2u);
+  EXPECT_EQ(doc.diagrams[0].folder, id(500));
+  remove_diagram(doc, 1);
+  ASSERT_EQ(doc.diagrams.size(), 1u);
+  EXPECT_TRUE(doc.diagrams[0].view_refs.empty());
+  EXPECT_FALSE(doc.diagrams[0].folder);
+  remove_diagram(doc, 0);
+  EXPECT_TRUE(doc.diagrams.empty());
+}
+
+// Applies one random change: an operation of the model, or damage of the kind a file can hold.
+void random_change(testing::RandomDocuments& gen, Document& doc, bool& repaired) {
+  repaired = false;
+  auto any_view = [&]() -> Diagram* {
+    return doc.diagrams.empty() ? nullptr : &doc.diagrams[gen.below(doc.diagrams.size())];
+  };
+  switch (gen.below(14)) {
+    case 0: remove_element(doc, gen.element_id()); repaired = true; break;
+    case 1: {
+      // Nothing happens, not even the repair, when A is B or A does not exist.
+      const RecordId a = gen.element_id();
+      const RecordId b = gen.element_id();
+      repaired = a != b && doc.model.element(a) != nullptr;
+      merge_elements(doc, a, b);
+      break;
+    }
+    case 2: remove_relationship(doc.model, gen.relationship_id()); break;
+    case 3: remove_relationship_and_normalize(doc, gen.relationship_id()); repaired = true; break;
+    case 4: {
+      const std::size_t position = gen.below(doc.diagrams.size() + 1);
+      repaired = position < doc.diagrams.size();  // past the end: not even the repair
+      remove_diagram(doc, position);
+      break;
+    }
+    case 5: remove_folder(doc, gen.folder_id()); break;
+    case 6:
+      (void)move_folder(doc, gen.folder_id(), gen.chance(3) ? std::nullopt : std::optional(gen.folder_id()));
+      break;
+    case 7:
+      if (!doc.folders.empty()) doc.folders[gen.below(doc.folders.size())].parent = gen.folder_id();
+      break;
+    case 8:
+      if (Diagram* v = any_view()) v->id = gen.chance(2) ? RecordId{} : gen.view_id();
+      break;
+    case 9:
+      if (Diagram* v = any_view(); v && !v->nodes.empty()) {
+        Node& n = v->nodes[gen.below(v->nodes.size())];
+        n.parent = gen.element_id();
+        if (gen.chance(2)) n.nesting = gen.relationship_id();
+      }
+      break;
+    case 10:
+      if (Diagram* v = any_view()) {
+        const RecordId e = gen.element_id();
+        if (!v->has_node(e)) {
+          v->add_node(e, Point{0, 0});
+          v->connect_relationships_of(doc.model, e, Routing::Orthogonal);
+        }
+      }
+      break;
+    case 11:
+      if (Diagram* v = any_view()) v->connections.push_back(connection(gen.relationship_id()));
+      break;
+    case 12:
+      if (Diagram* v = any_view()) v->view_refs.push_back(ViewRef{gen.view_id(), Rect{}});
+      break;
+    default: {
+      const RecordId f = add_folder(doc, "n", gen.chance(2) ? std::optional(gen.folder_id()) : std::nullopt);
+      if (Diagram* v = any_view()) v->folder = f;
+      break;
+    }
+  }
+}
+
+// After any sequence of changes the repair pass leaves a consistent document, a second pass
+// changes nothing, and the pass gives what the step-by-step pass gives.
+TEST(Normalize, RandomChangesThenRepair) {
+  testing::RandomDocuments gen(11);
+  for (int round = 0; round < 3000; ++round) {
+    Document doc = gen.document();
+    const std::size_t changes = gen.below(8);
+    for (std::size_t k = 0; k < changes; ++k) {
+      bool repaired = false;
+      random_change(gen, doc, repaired);
+      if (repaired) {
+        ASSERT_EQ(testing::consistency_faults(doc), std::vector<std::string>{}) << "round " << round;
+      }
+    }
+    Document literal = doc;
+    const Document before = doc;
+    normalize_document(doc);
+    ASSERT_EQ(testing::consistency_faults(doc), std::vector<std::string>{}) << "round " << round;
+    testing::literal_normalize(literal);
+    ASSERT_EQ(doc.diagrams.size(), literal.diagrams.size());
+    for (std::size_t i = 0; i < doc.diagrams.size(); ++i) {
+      // New ids are random: the same views get one, and then compare alike.
+      ASSERT_EQ(doc.diagrams[i].id == before.diagrams[i].id, literal.diagrams[i].id == before.diagrams[i].id);
+      literal.diagrams[i].id = doc.diagrams[i].id;
+    }
+    ASSERT_EQ(doc, literal) << "round " << round;
+    const Document once = doc;
+    normalize_document(doc);
+    ASSERT_EQ(doc, once) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace korvane
