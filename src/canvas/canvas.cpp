@@ -1,0 +1,212 @@
+#include "canvas/canvas.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <variant>
+
+#include "canvas/canvas_frame.hpp"
+#include "canvas/view_math.hpp"
+#include "paint/diagram_painter.hpp"
+#include "paint/painter.hpp"
+#include "platform/paint_replay.hpp"
+
+namespace korvane {
+
+namespace {
+
+// The area senses presses of the three buttons. It lets the items registered after it (the
+// nodes, view references, notes and handles) lie on top and take the presses that hit them.
+constexpr ImGuiButtonFlags kAreaFlags = ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                        ImGuiButtonFlags_MouseButtonMiddle | ImGuiButtonFlags_AllowItemOverlap;
+
+constexpr float kGridLineWidth = 1.0f;
+// The grid's share of the theme's border colour: faint enough to stay behind the view.
+constexpr float kGridOpacity = 0.35f;
+
+ImVec2 im(Vec2 v) { return ImVec2(v.x, v.y); }
+Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
+
+Rgba rgba_of(const ImVec4& c) {
+  const auto channel = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+  };
+  return {channel(c.x), channel(c.y), channel(c.z), channel(c.w)};
+}
+
+// Colours of the current theme: the popup background (the theme's most extreme background,
+// white in the light theme) made opaque, its text colour, and a faint form of its border
+// colour for the grid.
+struct CanvasColours {
+  Rgba background;
+  Rgba text;
+  Rgba grid;
+};
+
+CanvasColours theme_colours() {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImVec4 background = style.Colors[ImGuiCol_PopupBg];
+  background.w = 1.0f;
+  ImVec4 text = style.Colors[ImGuiCol_Text];
+  text.w = 1.0f;
+  ImVec4 grid = style.Colors[ImGuiCol_Border];
+  grid.w *= kGridOpacity;
+  return {rgba_of(background), rgba_of(text), rgba_of(grid)};
+}
+
+struct Area {
+  ScreenRect rect;
+  bool hovered = false;
+};
+
+// All the space the window offers from its cursor on, as one item that senses clicks and
+// drags; none when that space is empty (the toolkit asserts on an empty item).
+std::optional<Area> place_area() {
+  const ImVec2 size = ImGui::GetContentRegionAvail();
+  if (!(size.x > 0.0f) || !(size.y > 0.0f)) return std::nullopt;
+  ImGui::InvisibleButton("canvas", size, kAreaFlags);
+  ImGui::SetItemAllowOverlap();
+  ImGui::SetItemUsingMouseWheel();  // the window around the canvas does not scroll with the wheel
+  Area area;
+  area.rect = ScreenRect{vec(ImGui::GetItemRectMin()), vec(ImGui::GetItemRectMax())};
+  area.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  return area;
+}
+
+bool area_dragged() {
+  if (!ImGui::IsItemActive()) return false;
+  for (ImGuiMouseButton button : {ImGuiMouseButton_Left, ImGuiMouseButton_Right, ImGuiMouseButton_Middle}) {
+    if (ImGui::IsMouseDragging(button)) return true;
+  }
+  return false;
+}
+
+// With the Pan tool, dragging the area moves the view; the cursor says so. The toolkit has
+// no open and grabbing hands: hovering shows the hand, dragging the move cursor.
+void pan_with_tool(CanvasState& state, const Area& area) {
+  if (!state.tool.is(ToolKind::Pan)) return;
+  if (area_dragged()) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    const Vec2 moved = vec(ImGui::GetIO().MouseDelta);
+    if (is_finite(moved)) state.pan += moved;
+  } else if (area.hovered) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
+}
+
+// The wheel over the area: it pans, in both directions; with the command modifier held it
+// zooms about the pointer instead. Zooming works against this frame's area, the one the view
+// is painted in.
+void scroll_and_zoom(CanvasState& state, const UiFrame& ui, const Area& area, std::optional<Vec2> pointer) {
+  if (!area.hovered) return;
+  Vec2 scroll;
+  float zoom_notches = 0.0f;
+  for (const InputEvent& event : ui.input.events()) {
+    const auto* wheel = std::get_if<ScrollEvent>(&event);
+    if (wheel == nullptr || !std::isfinite(wheel->dx) || !std::isfinite(wheel->dy)) continue;
+    if (wheel->modifiers.command()) {
+      zoom_notches += wheel->dy;
+    } else {
+      scroll += Vec2{wheel->dx, wheel->dy};
+    }
+  }
+  state.pan += scroll * kScrollPointsPerNotch;
+  const float factor = wheel_zoom_factor(zoom_notches);
+  if (factor != 1.0f && pointer) {
+    const ZoomedView zoomed = zoom_about_pointer(state.zoom, state.pan, factor, *pointer, area.rect.min);
+    state.zoom = zoomed.zoom;
+    state.pan = zoomed.pan;
+  }
+}
+
+void paint_grid(Painter& painter, const ScreenRect& rect, const ViewTransform& transform, bool snap_to_grid,
+                Rgba colour) {
+  const std::optional<float> step = grid_step(transform.scale, snap_to_grid);
+  if (!step) return;
+  const Stroke stroke{kGridLineWidth, colour};
+  const float first_x = first_grid_line(rect.min.x, transform.offset.x, *step);
+  for (int i = 0;; ++i) {
+    const float x = first_x + static_cast<float>(i) * *step;
+    if (!(x < rect.max.x)) break;
+    painter.line({x, rect.min.y}, {x, rect.max.y}, stroke);
+  }
+  const float first_y = first_grid_line(rect.min.y, transform.offset.y, *step);
+  for (int i = 0;; ++i) {
+    const float y = first_y + static_cast<float>(i) * *step;
+    if (!(y < rect.max.y)) break;
+    painter.line({rect.min.x, y}, {rect.max.x, y}, stroke);
+  }
+}
+
+// The frame's drawing, clipped to the canvas: background, grid, the view, then (with the
+// interaction steps) the handles of the selection, the rubber band and the drop and
+// connector previews.
+void paint_canvas(CanvasState& state, CanvasFrame& frame) {
+  const ScreenRect& rect = state.canvas_rect;
+  const CanvasColours colours = theme_colours();
+  DisplayList& list = state.scratch.list;
+  list.clear();
+  Painter painter(list, rect);
+  Painter canvas = painter.tagged(ItemTag{ItemKind::Canvas, {}, 0});
+  canvas.fill_rect(rect, colours.background);
+  paint_grid(canvas, rect, frame.transform(), state.snap_to_grid, colours.grid);
+
+  PaintHighlight& highlight = state.scratch.highlight;
+  highlight.selection = state.selection;
+  highlight.selected = state.selected_nodes;
+  highlight.highlight = state.highlight;
+  paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),
+                PaintStyle{state.zoom, colours.text, colours.background}, highlight);
+
+  ImDrawList& draw_list = *ImGui::GetWindowDrawList();
+  draw_list.PushClipRect(im(rect.min), im(rect.max), true);
+  replay_display_list(list, draw_list, *ImGui::GetFont());
+  draw_list.PopClipRect();
+}
+
+void gather_view_names(std::vector<ViewName>& names, const Document& document) {
+  names.resize(document.diagrams.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i].first = document.diagrams[i].id;
+    names[i].second.assign(document.diagrams[i].name);
+  }
+}
+
+}  // namespace
+
+void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_t view) {
+  if (view >= document.diagrams.size()) return;
+  gather_view_names(state.scratch.view_names, document);
+
+  const std::optional<Area> area = place_area();
+  if (!area) return;
+  std::optional<Vec2> pointer;
+  if (const auto p = ui.input.pointer()) pointer = Vec2{p->x, p->y};
+  pan_with_tool(state, *area);
+  scroll_and_zoom(state, ui, *area, pointer);
+
+  state.canvas_rect = area->rect;
+  if (!state.tool.is_bulk_capable()) state.bulk_mode = false;
+
+  CanvasFrame frame(ui, document, view, state.view_transform(), pointer, state.scratch.view_names);
+
+  // Interaction runs here, in this order: nodes, view references, notes, the handles of the
+  // selected item, re-parenting of released nodes, the rubber band, the end of a connector
+  // drag, clicks with the current tool, drops from the panels, keys. Each step takes the
+  // frame (pointer, transform, paint order, the relationships other views show) and calls
+  // frame.nodes_changed() when it changes the nesting or the nodes. The view transform is
+  // final by now.
+
+  // Layout passes run here while no pointer button is held: the pool and lane layout of a
+  // BPMN view and the fitting of the table nodes of an ERD view to their columns.
+
+  paint_canvas(state, frame);
+
+  // The relationship popup and the two inline name editors run here when open, and a merge
+  // that the name editor asks for.
+}
+
+}  // namespace korvane

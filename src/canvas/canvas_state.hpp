@@ -1,0 +1,143 @@
+#pragma once
+// The canvas's whole editing state: one value, owned by the application state for the whole
+// run and shared by every canvas operation, the edit commands, the palette (which sets the
+// tool) and the status bar (which shows the status message). Opening another view or
+// document keeps it, zoom and pan included.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas/tool.hpp"
+#include "canvas/view_math.hpp"
+#include "model/geometry.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+#include "paint/diagram_painter.hpp"
+#include "paint/display_list.hpp"
+#include "paint/selection.hpp"
+#include "paint/vec2.hpp"
+
+namespace korvane {
+
+// The open name editor of a node.
+struct InlineRename {
+  // Index into the current suggestion list, moved with the arrow keys.
+  std::optional<std::size_t> highlighted;
+  // The name when the editor opened (empty when a placing operation opened it).
+  std::string old_name;
+  // The edit buffer.
+  std::string text;
+  // The element being named.
+  RecordId element;
+  // Select the whole text as soon as the field has the focus.
+  bool select_text = false;
+  // Frames the editor has been shown, from 0, staying at 255; the field asks for the focus
+  // while this is at most 2.
+  std::uint8_t focus_frames = 0;
+
+  friend bool operator==(const InlineRename&, const InlineRename&) = default;
+};
+
+// The open editor that renames the view shown by a view reference.
+struct ViewRename {
+  std::string text;  // the edit buffer, starting as the view's name
+  RecordId view;
+  std::uint8_t focus_frames = 0;
+
+  friend bool operator==(const ViewRename&, const ViewRename&) = default;
+};
+
+// The popup that offers the allowed relationship kinds after an automatic connector drag.
+struct RelationshipChoice {
+  // The kinds offered, in the order shown; always with extra byte 0 (plain Access,
+  // undirected Association).
+  std::vector<RelationshipType> candidates;
+  RecordId source;  // the element the drag started on
+  RecordId target;  // the element the drag ended on
+  // Screen point of the pointer at the release; (0, 0) when no position was known.
+  Vec2 position;
+  // Frames the popup has been shown, staying at 255.
+  std::uint8_t frames = 0;
+
+  friend bool operator==(const RelationshipChoice&, const RelationshipChoice&) = default;
+};
+
+// Buffers that the canvas reuses from frame to frame so that painting a view allocates
+// nothing once it has been painted: the display list of the last frame (tests read it) and
+// the painter's inputs. Not editing state: a copy starts empty and comparisons ignore it.
+struct CanvasScratch {
+  DisplayList list;
+  std::vector<ViewName> view_names;
+  PaintHighlight highlight;
+
+  CanvasScratch() = default;
+  CanvasScratch(const CanvasScratch&) {}
+  CanvasScratch& operator=(const CanvasScratch&) { return *this; }
+  CanvasScratch(CanvasScratch&&) = default;
+  CanvasScratch& operator=(CanvasScratch&&) = default;
+  ~CanvasScratch() = default;
+
+  friend bool operator==(const CanvasScratch&, const CanvasScratch&) { return true; }
+};
+
+struct CanvasState {
+  // The bendpoint of the selected Manual connection that is being dragged.
+  std::optional<std::size_t> dragged_bendpoint;
+  // The open name editor of a node.
+  std::optional<InlineRename> rename;
+  // The multi-selection of nodes (element ids) made by the rubber band; empty while the
+  // single selection is used.
+  std::vector<RecordId> selected_nodes;
+  // The one status message of the status bar; every operation that reports replaces it.
+  std::optional<std::string> status;
+  // The open relationship popup after an automatic connector drag.
+  std::optional<RelationshipChoice> relationship_choice;
+  // The open editor of the name of a view shown by a view reference.
+  std::optional<ViewRename> view_rename;
+  // Elements to emphasise; while set every other node is dimmed. The Canvas pane writes it
+  // every frame before it shows the canvas; the canvas only passes it on.
+  std::optional<std::vector<RecordId>> highlight;
+  // The single selection.
+  std::optional<Selection> selection;
+  // Offset in screen points of model point (0, 0) from the canvas's top-left corner.
+  Vec2 pan{40.0f, 40.0f};
+  // Pointer movement since the current drag started, in model units.
+  Vec2 drag_delta;
+  // The screen rectangle the canvas occupied in the last frame; empty before the first.
+  ScreenRect canvas_rect = ScreenRect::empty();
+  // Model rectangle of the dragged (or resized) item when its drag started; kept after the
+  // drag ends until the next one starts.
+  std::optional<Rect> drag_origin;
+  // The selection rectangle being drawn on empty canvas (start, end), model units.
+  std::optional<std::pair<Point, Point>> rubber_band;
+  // Screen points per model unit, always within kMinZoom … kMaxZoom.
+  float zoom = 1.0f;
+  // Snap positions and sizes to the 20-unit grid and draw the grid; persisted in the settings.
+  bool snap_to_grid = true;
+  // Source element of a connector drag under way.
+  std::optional<RecordId> connect_source;
+  // A view the canvas asks its pane to open; the pane reads and clears it.
+  std::optional<RecordId> open_view_request;
+  // An element the canvas asks the impact analysis for; the pane reads and clears it.
+  std::optional<RecordId> impact_request;
+  // A placing tool stays active after each placement.
+  bool bulk_mode = false;
+  // Routing of the connections the canvas creates for ArchiMate relationships; persisted in
+  // the settings.
+  Routing default_routing = Routing::Straight;
+  Tool tool;
+
+  CanvasScratch scratch;
+
+  // The transform of the last frame's canvas: scale `zoom`, origin canvas_rect.min + pan.
+  ViewTransform view_transform() const { return canvas_view_transform(zoom, pan, canvas_rect.min); }
+  // A position passed through the snap rule with this state's `snap_to_grid`.
+  Point snapped(Point p) const { return snap_point(p, snap_to_grid); }
+
+  friend bool operator==(const CanvasState&, const CanvasState&) = default;
+};
+
+}  // namespace korvane
