@@ -66,6 +66,22 @@ class IdIndex {
     return found;
   }
 
+  // The position the map holds for `id` when it is verified (the record there has that key);
+  // otherwise none, without scanning the list or changing the map. For passes that look up
+  // many ids of which some may be missing: a miss here costs one probe, not a scan.
+  template <class List>
+  std::optional<std::size_t> position_if_cached(const List& list, const RecordId& id) const {
+    begin_read();
+    const Slot* slot = find_slot(id);
+    std::optional<std::size_t> found;
+    if (slot != nullptr) {
+      const std::size_t p = static_cast<std::size_t>(slot->position_plus_one - 1);
+      if (p < list.size() && record_key(list[p]) == id) found = p;
+    }
+    end_read();
+    return found;
+  }
+
   // Puts one entry (replacing an older one for that id).
   void insert(const RecordId& id, std::size_t position);
 

@@ -1,6 +1,7 @@
 #include "model/normalize.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
@@ -14,38 +15,73 @@ void unnest(Node& node) {
   node.nesting.reset();
 }
 
-// The ids of the model's elements and relationships, made once per pass, so that an id that
-// names nothing costs one hash probe rather than a scan of the list.
-struct ModelIds {
-  IdSet elements;
-  IdSet relationships;
-
-  explicit ModelIds(const Model& model) {
-    elements.reserve(model.elements.size());
-    for (const Element& e : model.elements) elements.insert(e.id);
-    relationships.reserve(model.relationships.size());
-    for (const Relationship& r : model.relationships) relationships.insert(r.id);
+// Finds elements and relationships for the pass. A lookup is first tried on the model's id
+// cache (a verified hit); when the cache does not know the id, a complete map of the list,
+// made once on the first such miss, decides. So an id that names nothing never costs a scan
+// of the list, and the pass stays linear whatever state the caches are in.
+class ModelLookup {
+ public:
+  explicit ModelLookup(const Model& model) : model_(model) {
+    // Brings stale or empty caches up to date in one pass (a lookup that scans rebuilds them).
+    if (!model.elements.empty()) (void)model.element(model.elements.back().id);
+    if (!model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
   }
+
+  bool has_element(const RecordId& id) const {
+    return position(model_.element_index, elements_, model_.elements, id).has_value();
+  }
+
+  const Relationship* relationship(const RecordId& id) const {
+    const auto p = position(model_.relationship_index, relationships_, model_.relationships, id);
+    return p ? &model_.relationships[*p] : nullptr;
+  }
+
+  // Hands a complete map made during the pass to the model, whose cache it then replaces.
+  void leave_caches(Model& model) {
+    if (elements_) model.element_index = std::move(*elements_);
+    if (relationships_) model.relationship_index = std::move(*relationships_);
+  }
+
+ private:
+  template <class List>
+  static std::optional<std::size_t> position(const IdIndex& cache, std::optional<IdIndex>& complete,
+                                             const List& list, const RecordId& id) {
+    if (const auto p = cache.position_if_cached(list, id)) return p;
+    if (!complete) {
+      complete.emplace();
+      for (std::size_t i = 0; i < list.size(); ++i) complete->insert(list[i].id, i);
+    }
+    return complete->position_if_cached(list, id);
+  }
+
+  const Model& model_;
+  mutable std::optional<IdIndex> elements_;
+  mutable std::optional<IdIndex> relationships_;
 };
 
-// Diagram::repair followed by Diagram::drop_dangling_connections, with the model's ids taken
-// from the sets: nodes of missing elements go; parents not shown and nestings of missing
-// relationships are undone; connections of missing relationships go, and so do connections
-// with an end that the view does not show, un-nesting the nodes nested through them.
-void repair_view(Diagram& view, const Model& model, const ModelIds& ids) {
-  std::erase_if(view.nodes, [&](const Node& n) { return !ids.elements.contains(n.element); });
+bool within(const ModelLookup& lookup, const IdSet& shown, const RecordId& relationship) {
+  if (shown.empty()) return false;
+  const Relationship* r = lookup.relationship(relationship);
+  return r != nullptr && shown.contains(r->source) && shown.contains(r->target);
+}
+
+// Diagram::repair followed by Diagram::drop_dangling_connections: nodes of missing elements
+// go; parents not shown and nestings of missing relationships are undone; connections of
+// missing relationships go, and so do connections with an end that the view does not show,
+// un-nesting the nodes nested through them.
+void repair_view(Diagram& view, const ModelLookup& lookup) {
+  std::erase_if(view.nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
   const IdSet shown = view.shown_elements();
   for (Node& n : view.nodes) {
     if (n.parent && !shown.contains(*n.parent)) unnest(n);
   }
-  std::erase_if(view.connections,
-                [&](const Connection& c) { return !ids.relationships.contains(c.relationship); });
+  std::erase_if(view.connections, [&](const Connection& c) { return lookup.relationship(c.relationship) == nullptr; });
   for (Node& n : view.nodes) {
-    if (n.nesting && !ids.relationships.contains(*n.nesting)) unnest(n);
+    if (n.nesting && lookup.relationship(*n.nesting) == nullptr) unnest(n);
   }
   IdSet dropped;
   for (const Connection& c : view.connections) {
-    if (!relationship_within(model, shown, c.relationship)) dropped.insert(c.relationship);
+    if (!within(lookup, shown, c.relationship)) dropped.insert(c.relationship);
   }
   if (dropped.empty()) return;
   std::erase_if(view.connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
@@ -81,8 +117,9 @@ void normalize_document(Document& document) {
 
   // View contents.
   if (document.diagrams.empty()) return;
-  const ModelIds ids(document.model);
-  for (Diagram& view : document.diagrams) repair_view(view, document.model, ids);
+  ModelLookup lookup(document.model);
+  for (Diagram& view : document.diagrams) repair_view(view, lookup);
+  lookup.leave_caches(document.model);
 }
 
 void remove_element(Document& document, const RecordId& element) {

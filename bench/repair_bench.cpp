@@ -1,0 +1,176 @@
+// The repair pass, element removal and merging on the reference model, the folder repair on a
+// long damaged chain, and the view membership queries.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "model/document_ops.hpp"
+#include "model/folders.hpp"
+#include "model/merge.hpp"
+#include "model/model_ops.hpp"
+#include "model/normalize.hpp"
+#include "reference_model.hpp"
+
+namespace korvane {
+namespace {
+
+const Document& reference_document() {
+  static const Document doc = bench::make_reference_model();
+  return doc;
+}
+
+// Fills the model's id caches, as they are while the program runs.
+void warm_caches(const Document& doc) {
+  if (!doc.model.elements.empty()) (void)doc.model.element(doc.model.elements.back().id);
+  if (!doc.model.relationships.empty()) (void)doc.model.relationship(doc.model.relationships.back().id);
+}
+
+// Relationships of one element to `count` others of the reference model (any kind the table
+// allows, an Association when nothing else is), shown in every view that shows both ends.
+RecordId add_hub(Document& doc, const char* name, int count, std::mt19937_64& rng,
+                 const std::vector<RecordId>& also_to = {}) {
+  Model& model = doc.model;
+  const RecordId hub = add_element(model, ElementType::ApplicationComponent, name);
+  std::vector<RecordId> ends = also_to;
+  while (static_cast<int>(ends.size()) < count) ends.push_back(model.elements[rng() % (model.elements.size() - 1)].id);
+  static constexpr RelationshipType kinds[] = {RelationshipType::Serving, RelationshipType::Flow,
+                                               RelationshipType::Triggering, RelationshipType::association(false)};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const bool outgoing = i % 2 == 0;
+    for (RelationshipType kind : kinds) {
+      const auto r = outgoing ? add_relationship(model, kind, hub, ends[i]) : add_relationship(model, kind, ends[i], hub);
+      if (r.ok()) break;
+    }
+  }
+  return hub;
+}
+
+// Shows the element in every `step`-th view with its relationships drawn.
+void show_in_views(Document& doc, const RecordId& element, std::size_t first, std::size_t step) {
+  for (std::size_t v = first; v < doc.diagrams.size(); v += step) {
+    Diagram& view = doc.diagrams[v];
+    if (view.has_node(element)) continue;
+    view.add_node(element, Point{0, 0});
+    view.connect_relationships_of(doc.model, element, Routing::Straight);
+  }
+}
+
+// The pass over a consistent document: every check made, nothing changed.
+void BM_NormalizeNoop(benchmark::State& state) {
+  Document doc = reference_document();
+  warm_caches(doc);
+  normalize_document(doc);
+  if (!(doc == reference_document())) state.SkipWithError("het referentiemodel is niet consistent");
+  for (auto _ : state) normalize_document(doc);
+  state.counters["nodes"] = static_cast<double>(doc.diagrams.size() * doc.diagrams.front().nodes.size());
+}
+BENCHMARK(BM_NormalizeNoop)->Unit(benchmark::kMillisecond);
+
+const Document& hub_document() {
+  static const Document doc = [] {
+    Document d = reference_document();
+    std::mt19937_64 rng(5);
+    const RecordId hub = add_hub(d, "Hub", 1000, rng);
+    show_in_views(d, hub, 0, 5);
+    return d;
+  }();
+  return doc;
+}
+
+// Removing an element with 1,000 relationships, shown in ten views, and repairing.
+void BM_RemoveHubElement(benchmark::State& state) {
+  const Document& base = hub_document();
+  const RecordId hub = base.model.elements.back().id;
+  std::size_t removed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc = base;
+    warm_caches(doc);
+    state.ResumeTiming();
+    remove_element(doc, hub);
+    state.PauseTiming();
+    removed = base.model.relationships.size() - doc.model.relationships.size();
+    doc = Document{};
+    state.ResumeTiming();
+  }
+  state.counters["relationships_removed"] = static_cast<double>(removed);
+}
+BENCHMARK(BM_RemoveHubElement)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+const Document& two_hubs_document() {
+  static const Document doc = [] {
+    Document d = reference_document();
+    std::mt19937_64 rng(6);
+    const RecordId a = add_hub(d, "A", 1000, rng);
+    // B shares 300 ends with A, so 300 of its relationships (those of the same kind and
+    // direction) become duplicates; one relationship joins the two.
+    std::vector<RecordId> shared;
+    for (const Relationship& r : d.model.relationships) {
+      if (r.source == a && shared.size() < 300) shared.push_back(r.target);
+    }
+    const RecordId b = add_hub(d, "B", 1000, rng, shared);
+    (void)add_relationship(d.model, RelationshipType::Serving, a, b);
+    show_in_views(d, a, 0, 4);
+    show_in_views(d, b, 0, 3);
+    return d;
+  }();
+  return doc;
+}
+
+// Merging two elements with 1,000 relationships each, shown in views together and apart.
+void BM_MergeHubs(benchmark::State& state) {
+  const Document& base = two_hubs_document();
+  const std::size_t n = base.model.elements.size();
+  const RecordId a = base.model.elements[n - 2].id;
+  const RecordId b = base.model.elements[n - 1].id;
+  std::size_t removed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc = base;
+    warm_caches(doc);
+    state.ResumeTiming();
+    merge_elements(doc, a, b);
+    state.PauseTiming();
+    removed = base.model.relationships.size() - doc.model.relationships.size();
+    doc = Document{};
+    state.ResumeTiming();
+  }
+  state.counters["relationships_removed"] = static_cast<double>(removed);
+}
+BENCHMARK(BM_MergeHubs)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A damaged file: 100,000 folders, each below the one before it and the first below the last,
+// listed from the middle of the chain; the repair pass breaks the cycle.
+void BM_FolderChainRepair(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  std::vector<Folder> chain(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t at = (k + n / 2) % n;
+    chain[k].id = RecordId::from_words(7, at);
+    chain[k].name = "map";
+    chain[k].parent = RecordId::from_words(7, (at + n - 1) % n);
+  }
+  Document doc = new_document();
+  doc.diagrams.front().folder = chain[n / 3].id;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.folders = chain;
+    state.ResumeTiming();
+    normalize_document(doc);
+  }
+  if (doc.folders.front().parent) state.SkipWithError("de kring is niet verbroken");
+}
+BENCHMARK(BM_FolderChainRepair)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Elements that no view shows, with one set of shown elements for all views.
+void BM_ElementsInNoView(benchmark::State& state) {
+  const Document& doc = reference_document();
+  std::size_t found = 0;
+  for (auto _ : state) found = elements_in_no_view(doc).size();
+  state.counters["elements_in_no_view"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ElementsInNoView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
