@@ -91,6 +91,27 @@ std::vector<std::string> views_showing(const Document& document, const RecordId&
   return names;
 }
 
+ViewMembership::ViewMembership(const Document& document) {
+  per_view_.reserve(document.diagrams.size());
+  for (const Diagram& view : document.diagrams) {
+    per_view_.push_back(view.shown_elements());
+    any_.insert(per_view_.back().begin(), per_view_.back().end());
+  }
+}
+
+bool ViewMembership::view_shows(std::size_t view_position, const RecordId& element) const {
+  return view_position < per_view_.size() && per_view_[view_position].contains(element);
+}
+
+std::vector<std::size_t> ViewMembership::views_showing(const RecordId& element) const {
+  std::vector<std::size_t> positions;
+  if (!any_.contains(element)) return positions;
+  for (std::size_t i = 0; i < per_view_.size(); ++i) {
+    if (per_view_[i].contains(element)) positions.push_back(i);
+  }
+  return positions;
+}
+
 std::vector<std::pair<RecordId, std::string>> view_ids_and_names(const Document& document) {
   std::vector<std::pair<RecordId, std::string>> out;
   out.reserve(document.diagrams.size());

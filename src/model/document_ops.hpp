@@ -38,6 +38,23 @@ bool element_in_no_view(const Document& document, const RecordId& element);
 bool view_shows(const Diagram& view, const RecordId& element);
 // The names of the views, in document order, that show the element.
 std::vector<std::string> views_showing(const Document& document, const RecordId& element);
+// The elements each view shows, as one set per view and one for all views: made once for a
+// state of the document, it answers the questions above for many elements without a scan per
+// element. Make a new one after the views change.
+class ViewMembership {
+ public:
+  explicit ViewMembership(const Document& document);
+
+  bool in_no_view(const RecordId& element) const { return !any_.contains(element); }
+  bool view_shows(std::size_t view_position, const RecordId& element) const;
+  // The positions of the views, in document order, that show the element.
+  std::vector<std::size_t> views_showing(const RecordId& element) const;
+
+ private:
+  std::vector<IdSet> per_view_;
+  IdSet any_;
+};
+
 // Every view's id and name, in document order.
 std::vector<std::pair<RecordId, std::string>> view_ids_and_names(const Document& document);
 

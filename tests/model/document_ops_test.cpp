@@ -104,6 +104,15 @@ TEST_F(Shown, WhichViewsShowWhat) {
   EXPECT_TRUE(views_showing(doc, h).empty());
   EXPECT_TRUE(view_shows(doc.diagrams[1], g));
   EXPECT_FALSE(view_shows(doc.diagrams[0], g));
+  const ViewMembership membership(doc);
+  EXPECT_TRUE(membership.in_no_view(h));
+  EXPECT_FALSE(membership.in_no_view(g));
+  EXPECT_EQ(membership.views_showing(f), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(membership.views_showing(g), (std::vector<std::size_t>{1}));
+  EXPECT_TRUE(membership.views_showing(h).empty());
+  EXPECT_TRUE(membership.view_shows(1, g));
+  EXPECT_FALSE(membership.view_shows(0, g));
+  EXPECT_FALSE(membership.view_shows(7, g));
   doc.diagrams.clear();
   EXPECT_EQ(elements_in_no_view(doc).size(), 4u);
   EXPECT_EQ(first_element_in_no_view(doc), e);
