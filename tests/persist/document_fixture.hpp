@@ -160,7 +160,10 @@ inline Document rich_document() {
 
 class RandomDocuments {
  public:
-  explicit RandomDocuments(std::uint64_t seed) : random_(seed) {}
+  // `moderate_geometry`: coordinates within a few thousand units, where the line file's grid
+  // conversions are exact in float arithmetic.
+  explicit RandomDocuments(std::uint64_t seed, bool moderate_geometry = false)
+      : random_(seed), moderate_(moderate_geometry) {}
 
   Document make() {
     Document doc;
@@ -234,6 +237,7 @@ class RandomDocuments {
 
   // Finite floats of every sort: integral, fractions, negative zero, tiny, huge, subnormal.
   float coordinate() {
+    if (moderate_) return static_cast<float>(pick(-40000, 40000)) / 8.0f;
     switch (pick(0, 7)) {
       case 0: return static_cast<float>(pick(-2000, 2000));
       case 1: return static_cast<float>(pick(-200000, 200000)) / 8.0f;
@@ -347,6 +351,7 @@ class RandomDocuments {
   }
 
   std::mt19937_64 random_;
+  bool moderate_ = false;
 };
 
 }  // namespace korvane::testing

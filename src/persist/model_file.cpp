@@ -1,0 +1,273 @@
+#include "persist/model_file.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "model/normalize.hpp"
+#include "persist/atomic_file.hpp"
+#include "persist/line_records.hpp"
+#include "persist/utf8_check.hpp"
+#include "persist/whole_document.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+// The line without white space at its ends; most lines start and end with a brace, which needs
+// no look at the Unicode tables.
+std::string_view trim_line(std::string_view line) {
+  if (line.empty()) return line;
+  const auto first = static_cast<unsigned char>(line.front());
+  const auto last = static_cast<unsigned char>(line.back());
+  if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F) return line;
+  return trim(line);
+}
+
+std::string_view without_cr(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+Status check_format_and_version(const std::string& format, std::uint32_t version) {
+  if (format != kModelFileFormat) return Error{"onbekend formaat \"" + format + "\""};
+  if (version > kModelFileVersion) {
+    return Error{"dit bestand is gemaakt met een nieuwere versie (formaatversie " + std::to_string(version) + ")"};
+  }
+  return {};
+}
+
+// The records of a line file: the first pass collects them, the second puts the contents of the
+// views into their views.
+class LineFileReader {
+ public:
+  Status read_lines(std::string_view text, std::size_t first_line_start, JsonDocument& json) {
+    std::size_t number = 1;
+    std::size_t start = first_line_start;
+    Line record;
+    while (start <= text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      ++number;
+      const std::string_view line = trim_line(without_cr(text.substr(start, end - start)));
+      start = end + 1;
+      if (line.empty()) continue;
+      Status status = json.read(line);
+      if (status) status = read_line(json.root(), record);
+      if (!status) return Error{"ongeldige regel " + std::to_string(number) + ": " + status.error()};
+      take(record);
+    }
+    return {};
+  }
+
+  Document document() {
+    attach_contents();
+    Document document;
+    document.model = Model::from_parts(std::move(model_name_), std::move(elements_), std::move(relationships_));
+    document.diagrams = std::move(views_);
+    document.folders = std::move(folders_);
+    return document;
+  }
+
+ private:
+  void take(Line& record) {
+    switch (record.index()) {
+      case 0: model_name_ = std::move(std::get<ModelLine>(record).name); return;
+      case 1: folders_.push_back(std::move(std::get<Folder>(record))); return;
+      case 2: {
+        ViewLine& line = std::get<ViewLine>(record);
+        Diagram& view = views_.emplace_back();
+        view.id = line.id;
+        view.name = std::move(line.name);
+        view.folder = line.folder;
+        view.notation = line.notation;
+        return;
+      }
+      case 3: elements_.push_back(std::move(std::get<Element>(record))); return;
+      case 4: relationships_.push_back(std::move(std::get<Relationship>(record))); return;
+      case 5: nodes_.push_back(std::move(std::get<NodeLine>(record))); return;
+      case 6: connections_.push_back(std::move(std::get<ConnectionLine>(record))); return;
+      case 7: view_refs_.push_back(std::get<ViewRefLine>(record)); return;
+      default: notes_.push_back(std::move(std::get<NoteLine>(record))); return;
+    }
+  }
+
+  // A content line goes to the last view with its "view"; a line of no view is dropped.
+  void attach_contents() {
+    std::unordered_map<RecordId, std::size_t, RecordIdHash> position;
+    position.reserve(views_.size());
+    for (std::size_t i = 0; i < views_.size(); ++i) position[views_[i].id] = i;
+    auto view_of = [&](const RecordId& id) -> Diagram* {
+      auto found = position.find(id);
+      return found == position.end() ? nullptr : &views_[found->second];
+    };
+    for (NodeLine& line : nodes_) {
+      if (Diagram* view = view_of(line.view)) {
+        view->nodes.push_back(Node{line.element, line.bounds.to_rect(), line.parent, line.nesting, line.bpmn, line.dmn});
+      }
+    }
+    for (ConnectionLine& line : connections_) {
+      if (Diagram* view = view_of(line.view)) {
+        Connection& connection = view->connections.emplace_back();
+        connection.relationship = line.relationship;
+        connection.routing = line.routing;
+        connection.bendpoints.reserve(line.bendpoints.size());
+        for (const LinePoint& point : line.bendpoints) connection.bendpoints.push_back(point_from_line_point(point));
+      }
+    }
+    for (const ViewRefLine& line : view_refs_) {
+      if (Diagram* view = view_of(line.view)) view->view_refs.push_back(ViewRef{line.target, line.bounds.to_rect()});
+    }
+    for (NoteLine& line : notes_) {
+      if (Diagram* view = view_of(line.view)) view->notes.push_back(Note{line.bounds.to_rect(), std::move(line.text)});
+    }
+  }
+
+  std::string model_name_;
+  std::vector<Folder> folders_;
+  std::vector<Diagram> views_;
+  std::vector<Element> elements_;
+  std::vector<Relationship> relationships_;
+  std::vector<NodeLine> nodes_;
+  std::vector<ConnectionLine> connections_;
+  std::vector<ViewRefLine> view_refs_;
+  std::vector<NoteLine> notes_;
+};
+
+Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
+  if (Status status = check_relationships(document.model); !status) {
+    return Error{"ongeldig model: " + status.error()};
+  }
+  if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
+  normalize_document(document);
+  return document;
+}
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+std::uint64_t big_endian_word(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+  return word;
+}
+
+struct SortKey {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t index;
+};
+
+// Positions of the list's records in the order of their keys (the id's bytes, first byte most
+// significant); records with equal keys keep their order.
+template <class T, class Key>
+std::vector<std::uint32_t> sorted_positions(const std::vector<T>& list, Key key) {
+  std::vector<SortKey> keys(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const RecordId& id = key(list[i]);
+    keys[i] = SortKey{big_endian_word(id.bytes.data()), big_endian_word(id.bytes.data() + 8),
+                      static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.index < b.index;
+  });
+  std::vector<std::uint32_t> positions(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].index;
+  return positions;
+}
+
+}  // namespace
+
+Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
+  const std::size_t lf = text.find('\n');
+  const std::string_view header_line = lf == std::string_view::npos ? text : without_cr(text.substr(0, lf));
+  JsonDocument json;
+  Header header;
+  const Status parsed = json.read(header_line);
+  if (parsed && read_header(json.root(), header)) {
+    if (Status status = check_format_and_version(header.format, header.version); !status) return Error{status.error()};
+    LineFileReader reader;
+    if (lf != std::string_view::npos) {
+      if (Status status = reader.read_lines(text, lf + 1, json); !status) return Error{status.error()};
+    }
+    return checked_and_repaired(reader.document(), use);
+  }
+  // Not a line file: the whole text is one document. A text without LF was parsed whole already.
+  Result<WholeDocument> whole = parsed && lf == std::string_view::npos ? read_whole_document_value(json.root())
+                                                                       : read_whole_document(text);
+  if (!whole.ok()) return Error{"ongeldig bestand: " + whole.error()};
+  if (Status status = check_format_and_version(whole->format, whole->version); !status) return Error{status.error()};
+  if (whole->version == 1) number_version1_views(whole->document.diagrams);
+  return checked_and_repaired(std::move(whole->document), use);
+}
+
+Result<Document> open_model_file(const std::filesystem::path& path) {
+  auto bytes = read_whole_file(path);
+  if (!bytes.ok()) return Error{"openen mislukt: " + bytes.error()};
+  const std::size_t bad = invalid_utf8_offset(*bytes);
+  if (bad != std::string_view::npos) {
+    return Error{"openen mislukt: het bestand is geen geldige UTF-8-tekst (ongeldige byte op positie " +
+                 std::to_string(bad + 1) + ")"};
+  }
+  return parse_model_file(*bytes, ModelTextUse::OpenFile);
+}
+
+std::string model_file_text(const Document& document) {
+  std::string out;
+  serialize_header(out);
+  serialize_line(out, ModelLineRef{document.model.name});
+  for (std::uint32_t i : sorted_positions(document.folders, [](const Folder& f) -> const RecordId& { return f.id; })) {
+    serialize_line(out, document.folders[i]);
+  }
+  const std::vector<std::uint32_t> views =
+      sorted_positions(document.diagrams, [](const Diagram& d) -> const RecordId& { return d.id; });
+  for (std::uint32_t i : views) serialize_line(out, ViewLineRef{document.diagrams[i]});
+  const Model& model = document.model;
+  for (std::uint32_t i : sorted_positions(model.elements, [](const Element& e) -> const RecordId& { return e.id; })) {
+    serialize_line(out, model.elements[i]);
+  }
+  for (std::uint32_t i :
+       sorted_positions(model.relationships, [](const Relationship& r) -> const RecordId& { return r.id; })) {
+    serialize_line(out, model.relationships[i]);
+  }
+  for (std::uint32_t v : views) {
+    const Diagram& view = document.diagrams[v];
+    for (std::uint32_t i : sorted_positions(view.nodes, [](const Node& n) -> const RecordId& { return n.element; })) {
+      serialize_line(out, NodeLineRef{view.id, view.nodes[i]});
+    }
+  }
+  for (std::uint32_t v : views) {
+    const Diagram& view = document.diagrams[v];
+    for (std::uint32_t i :
+         sorted_positions(view.connections, [](const Connection& c) -> const RecordId& { return c.relationship; })) {
+      serialize_line(out, ConnectionLineRef{view.id, view.connections[i]});
+    }
+  }
+  for (std::uint32_t v : views) {
+    const Diagram& view = document.diagrams[v];
+    for (std::uint32_t i : sorted_positions(view.view_refs, [](const ViewRef& r) -> const RecordId& { return r.view; })) {
+      serialize_line(out, ViewRefLineRef{view.id, view.view_refs[i]});
+    }
+  }
+  for (std::uint32_t v : views) {
+    const Diagram& view = document.diagrams[v];
+    for (const Note& note : view.notes) serialize_line(out, NoteLineRef{view.id, note});
+  }
+  return out;
+}
+
+Status save_model_file(const std::filesystem::path& path, const Document& document) {
+  const std::string text = model_file_text(document);
+  if (Status status = write_file_atomically(path, text); !status) return Error{"opslaan mislukt: " + status.error()};
+  return {};
+}
+
+}  // namespace korvane

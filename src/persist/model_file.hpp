@@ -1,0 +1,43 @@
+#pragma once
+// The native model file (extension plessdoc) and the one reader of both document texts.
+//
+// The file is UTF-8 text: the header line {"format":"plessary","version":2}, then one record per
+// line (line_records.hpp), every line ending in LF. The writer sorts every list by id (notes
+// excepted), so the same document is always the same file, and moves positions onto the 20-unit
+// grid. The reader also takes the whole-document text (whole_document.hpp), which is how the undo
+// history's snapshots come back.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "model/document.hpp"
+#include "text/result.hpp"
+
+namespace korvane {
+
+// What a text is read for. Both check the model and run the repair pass; only a file that is
+// opened gets the default view when it has none, so that a snapshot comes back as it was taken.
+enum class ModelTextUse { OpenFile, RestoreSnapshot };
+
+// Reads a line file or a whole-document text into a checked and repaired document, or gives one
+// Dutch error text:
+//   "ongeldig bestand: {}"                       neither form reads (the whole-document error)
+//   "onbekend formaat \"{}\""                    the format is not "plessary"
+//   "dit bestand is gemaakt met een nieuwere versie (formaatversie {})"
+//   "ongeldige regel {}: {}"                     the first line that is no line record
+//   "ongeldig model: {}"                         a relationship with a missing end or not allowed
+Result<Document> parse_model_file(std::string_view text, ModelTextUse use = ModelTextUse::OpenFile);
+
+// Reads the whole file and parses it as a file being opened. A file that cannot be read or is not
+// valid UTF-8 gives "openen mislukt: {}".
+Result<Document> open_model_file(const std::filesystem::path& path);
+
+// The line file of the document (header, model, folders, views, elements, relationships, then
+// the nodes, connections, view references and notes of the views in view order).
+std::string model_file_text(const Document& document);
+
+// Writes model_file_text through a temporary file renamed over the target, so a failed save
+// leaves the previous file as it was: "opslaan mislukt: {}".
+Status save_model_file(const std::filesystem::path& path, const Document& document);
+
+}  // namespace korvane

@@ -1,0 +1,422 @@
+// The native line file: its exact text, reading it line by line, and saving and opening files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "document_fixture.hpp"
+#include "model/document_ops.hpp"
+#include "persist/atomic_file.hpp"
+#include "persist/id_text.hpp"
+#include "persist/model_file.hpp"
+#include "persist/view_forms.hpp"
+#include "persist/whole_document.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr std::string_view kHeader = "{\"format\":\"plessary\",\"version\":2}\n";
+
+std::string id_text(std::string_view prefix, std::uint64_t n) { return make_numbered_id(prefix, n).to_text(); }
+
+std::string file(std::string_view lines) { return std::string(kHeader) + std::string(lines); }
+
+std::string parse_error(std::string_view text) {
+  auto doc = parse_model_file(text);
+  EXPECT_FALSE(doc.ok()) << text;
+  return doc.ok() ? std::string() : doc.error();
+}
+
+Document parsed(std::string_view text) {
+  auto doc = parse_model_file(text);
+  EXPECT_TRUE(doc.ok()) << doc.error() << "\n" << text;
+  return doc.ok() ? std::move(*doc) : Document{};
+}
+
+// The document as the line file gives it back: every list sorted by id (notes kept in order),
+// positions on the grid and sizes rounded.
+Document as_saved(Document doc) {
+  auto by = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
+  std::stable_sort(doc.folders.begin(), doc.folders.end(), by([](const Folder& f) { return f.id; }));
+  std::stable_sort(doc.diagrams.begin(), doc.diagrams.end(), by([](const Diagram& d) { return d.id; }));
+  auto& m = doc.model;
+  std::stable_sort(m.elements.begin(), m.elements.end(), by([](const Element& e) { return e.id; }));
+  std::stable_sort(m.relationships.begin(), m.relationships.end(), by([](const Relationship& r) { return r.id; }));
+  for (Diagram& d : doc.diagrams) {
+    std::stable_sort(d.nodes.begin(), d.nodes.end(), by([](const Node& n) { return n.element; }));
+    std::stable_sort(d.connections.begin(), d.connections.end(), by([](const Connection& c) { return c.relationship; }));
+    std::stable_sort(d.view_refs.begin(), d.view_refs.end(), by([](const ViewRef& r) { return r.view; }));
+    for (Node& n : d.nodes) n.rect = Bounds::from_rect(n.rect).to_rect();
+    for (ViewRef& r : d.view_refs) r.rect = Bounds::from_rect(r.rect).to_rect();
+    for (Note& n : d.notes) n.rect = Bounds::from_rect(n.rect).to_rect();
+    for (Connection& c : d.connections) {
+      for (Point& p : c.bendpoints) p = point_from_line_point(line_point_from_point(p));
+    }
+  }
+  return doc;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvane-model-file-" + std::to_string(std::random_device{}()) + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_bytes(const std::filesystem::path& path) { return *read_whole_file(path); }
+
+// ---- Writing ------------------------------------------------------------------------------------
+
+TEST(ModelFile, FreshDocumentIsThreeLines) {
+  const Document doc = new_document();
+  EXPECT_EQ(model_file_text(doc), file("{\"type\":\"model\",\"name\":\"Nieuwe repository\"}\n"
+                                       "{\"type\":\"view\",\"id\":\"" +
+                                       doc.diagrams[0].id.to_text() +
+                                       "\",\"name\":\"Standaardview\",\"notation\":\"ArchiMate\"}\n"));
+}
+
+TEST(ModelFile, LineMembersInTheirOrder) {
+  const Document doc = testing::rich_document();
+  const std::string text = model_file_text(doc);
+  const Diagram& first = doc.diagrams[0];
+  const std::string view = first.id.to_text();
+  // The nested node: (141.25, 59.5) + (100, 30) snaps to 140, 60 and keeps its size.
+  const Node& nested = first.nodes[1];
+  EXPECT_NE(text.find("{\"type\":\"node\",\"view\":\"" + view + "\",\"element\":\"" + nested.element.to_text() +
+                      "\",\"x\":140,\"y\":60,\"width\":100,\"height\":30,\"parent\":\"" + nested.parent->to_text() +
+                      "\",\"nesting\":\"" + nested.nesting->to_text() + "\",\"bpmn\":\"Task\",\"dmn\":\"Annotation\"}\n"),
+            std::string::npos);
+  // (131, 49) to (271.4, 109.6): x 140, y 40, width 140, height 61.
+  EXPECT_NE(text.find("\"element\":\"" + first.nodes[0].element.to_text() +
+                      "\",\"x\":140,\"y\":40,\"width\":140,\"height\":61}\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\"routing\":\"Manual\",\"bendpoints\":[[200,80],[0,0]]}\n"), std::string::npos);
+  EXPECT_NE(text.find("\"routing\":\"Orthogonal\"}\n"), std::string::npos);
+  EXPECT_NE(text.find("{\"type\":\"view_ref\",\"view\":\"" + view + "\",\"target\":\"" + doc.diagrams[3].id.to_text() +
+                      "\",\"x\":400,\"y\":400,\"width\":140,\"height\":60}\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("{\"type\":\"note\",\"view\":\"" + view +
+                      "\",\"x\":20,\"y\":20,\"width\":200,\"height\":60,\"text\":\"Notitie\\nmet \\\"regels\\\"\"}\n"),
+            std::string::npos);
+  const Diagram& in_folder = doc.diagrams[1];
+  EXPECT_NE(text.find("\"id\":\"" + in_folder.id.to_text() + "\",\"name\":\"View 1\",\"folder\":\"" +
+                      in_folder.folder->to_text() + "\",\"notation\":\"Bpmn\"}\n"),
+            std::string::npos);
+  // Saturation: a height of 3e9 is written as the largest 32-bit integer.
+  EXPECT_NE(text.find("\"height\":2147483647"), std::string::npos);
+  // Every line ends in LF, none in CR; the kinds stand together in their order.
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+  const char* order[] = {"\"type\":\"model\"", "\"type\":\"folder\"", "\"type\":\"view\"", "\"type\":\"element\"",
+                         "\"type\":\"relationship\"", "\"type\":\"node\"", "\"type\":\"connection\"",
+                         "\"type\":\"view_ref\"", "\"type\":\"note\""};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    EXPECT_LT(text.rfind(order[i - 1]), text.find(order[i])) << order[i];
+  }
+}
+
+TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
+  const Document doc = testing::rich_document();
+  const std::string text = model_file_text(doc);
+  std::mt19937 random(5);
+  for (int round = 0; round < 5; ++round) {
+    Document shuffled = doc;
+    std::shuffle(shuffled.folders.begin(), shuffled.folders.end(), random);
+    std::shuffle(shuffled.diagrams.begin(), shuffled.diagrams.end(), random);
+    std::shuffle(shuffled.model.elements.begin(), shuffled.model.elements.end(), random);
+    std::shuffle(shuffled.model.relationships.begin(), shuffled.model.relationships.end(), random);
+    for (Diagram& d : shuffled.diagrams) {
+      std::shuffle(d.nodes.begin(), d.nodes.end(), random);
+      std::shuffle(d.connections.begin(), d.connections.end(), random);
+      std::shuffle(d.view_refs.begin(), d.view_refs.end(), random);
+    }
+    EXPECT_EQ(model_file_text(shuffled), text);
+  }
+  Document notes = doc;
+  std::reverse(notes.diagrams[0].notes.begin(), notes.diagrams[0].notes.end());
+  EXPECT_NE(model_file_text(notes), text);
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+TEST(ModelFile, HeaderOnlyGivesAnEmptyModelWithTheDefaultView) {
+  for (std::string text : {std::string(kHeader), std::string(kHeader.substr(0, kHeader.size() - 1)),
+                           std::string("[\"plessary\",2]\n"), std::string(" {\"version\":0,\"format\":\"plessary\"} \r\n\n")}) {
+    const Document doc = parsed(text);
+    EXPECT_EQ(doc.model.name, "");
+    EXPECT_TRUE(doc.model.elements.empty());
+    EXPECT_TRUE(doc.folders.empty());
+    ASSERT_EQ(doc.diagrams.size(), 1u) << text;
+    EXPECT_EQ(doc.diagrams[0].name, "Standaardview");
+  }
+}
+
+TEST(ModelFile, FilesThatAreNoModelFile) {
+  for (const char* text : {"", "\n\n  \n", "\xEF\xBB\xBF{\"format\":\"plessary\",\"version\":2}\n",
+                           "{\"format\":\"plessary\",\"version\":2,\"extra\":1}\n",
+                           "{\"format\":\"plessary\",\"version\":-1}\n", "{\"format\":\"plessary\"}\n",
+                           "[\"plessary\",2,3]\n", "{\"format\":\"plessary\",\"version\":2,\"version\":2}\n"}) {
+    const std::string error = parse_error(text);
+    EXPECT_EQ(error.rfind("ongeldig bestand: ", 0), 0u) << text << " -> " << error;
+  }
+  EXPECT_EQ(parse_error("{\"format\":\"plessary\",\"version\":3}\n"),
+            "dit bestand is gemaakt met een nieuwere versie (formaatversie 3)");
+  EXPECT_EQ(parse_error("{\"format\":\"archi\",\"version\":2}\n"), "onbekend formaat \"archi\"");
+  EXPECT_EQ(parse_error("[\"PLESSARY\",7]"), "onbekend formaat \"PLESSARY\"");
+}
+
+TEST(ModelFile, LinesInAnyOrderCrlfAndBlankLines) {
+  const std::string v = id_text("model", 4);
+  const std::string text = std::string(kHeader.substr(0, kHeader.size() - 1)) + "\r\n" +
+                           "{\"type\":\"node\",\"view\":4,\"element\":1,\"x\":131,\"y\":0,\"width\":140,\"height\":60}\r\n"
+                           "\r\n"
+                           "   \t \r\n"
+                           "  {\"type\":\"element\",\"id\":1,\"kind\":\"Goal\",\"name\":\"G\",\"documentation\":\"\"}  \r\n"
+                           "\xC2\xA0{\"name\":\"V\",\"notation\":\"Erd\",\"type\":\"view\",\"id\":4,\"folder\":2}\xE2\x80\x83\r\n"
+                           "{\"type\":\"folder\",\"id\":2,\"name\":\"Map\"}\r\n"
+                           "{\"type\":\"node\",\"view\":99,\"element\":1,\"x\":0,\"y\":0,\"width\":1,\"height\":1}\r\n"
+                           "[\"model\",\"eerste\"]\r\n"
+                           "{\"type\":\"model\",\"name\":\"tweede\"}";
+  const Document doc = parsed(text);
+  EXPECT_EQ(doc.model.name, "tweede");
+  ASSERT_EQ(doc.diagrams.size(), 1u);
+  EXPECT_EQ(doc.diagrams[0].id.to_text(), v);
+  EXPECT_EQ(doc.diagrams[0].notation, Notation::Erd);
+  EXPECT_EQ(doc.diagrams[0].folder, make_numbered_id("map", 2));
+  ASSERT_EQ(doc.diagrams[0].nodes.size(), 1u);  // the node of view 99 is dropped
+  EXPECT_EQ(doc.diagrams[0].nodes[0].element, make_numbered_id("model", 1));
+  EXPECT_EQ(doc.diagrams[0].nodes[0].rect, (Rect{Point{131, 0}, Point{271, 60}}));
+  ASSERT_EQ(doc.model.elements.size(), 1u);
+  EXPECT_EQ(doc.model.elements[0].id, make_numbered_id("model", 1));
+}
+
+TEST(ModelFile, ErrorsNameTheLineCountingBlankLines) {
+  const std::string lines = "{\"type\":\"model\",\"name\":\"M\"}\n\n   \n{\"type\":\"element\"}\n";
+  const std::string error = parse_error(file(lines));
+  EXPECT_EQ(error.rfind("ongeldige regel 5: ", 0), 0u) << error;
+  EXPECT_EQ(parse_error(file("\r\n\r\n[1]\r\n")).rfind("ongeldige regel 4: ", 0), 0u);
+}
+
+TEST(ModelFile, LinesThatAreRefused) {
+  struct Case {
+    const char* line;
+    const char* part;
+  };
+  const Case cases[] = {
+      {R"({"type":"shape","x":1})", R"("model", "folder", "view", "element", "relationship", "node", "connection", "view_ref", "note")"},
+      {R"({"name":"M"})", "internally tagged enum Line"},
+      {R"({"type":"model","name":"a"} {"type":"model","name":"b"})", "tekst na de JSON-waarde"},
+      {R"({"type":5,"name":"M"})", "variant identifier"},
+      {R"([5,"M"])", "variant identifier"},
+      {R"("model")", "internally tagged enum Line"},
+      {R"([])", "internally tagged enum Line"},
+      {R"({"type":"model","type":"model","name":"M"})", "\"type\""},
+      {R"({"type":"model","name":"M","name":"N"})", "\"name\""},
+      {R"({"type":"model"})", "\"name\""},
+      {R"(["model"])", "struct variant Line::Model with 1 element"},
+      {R"(["model","M","N"])", "struct variant Line::Model with 1 element"},
+      {R"({"type":"view","id":1,"name":"V"})", "\"notation\""},
+      {R"(["view",1,"V",null])", "struct ViewLine with 4 elements"},
+      {R"({"type":"connection","view":1,"relationship":2})", "\"routing\""},
+      {R"({"type":"connection","view":1,"relationship":2,"routing":"Straight","bendpoints":null})", "een array"},
+      {R"({"type":"connection","view":1,"relationship":2,"routing":"Straight","bendpoints":[[1,2,3]]})", "[x,y]"},
+      {R"({"type":"connection","view":1,"relationship":2,"routing":"Straight","bendpoints":[[1.5,2]]})", "1.5"},
+      {R"(["connection",1,2])", "struct ConnectionLine with 4 elements"},
+      {R"({"type":"node","view":1,"element":2,"y":0,"width":1,"height":1})", "\"x\""},
+      {R"({"type":"node","view":1,"element":2,"x":12.0,"y":0,"width":1,"height":1})", "12.0"},
+      {R"(["node",1,2,0,0,1,1])", "struct NodeLine"},
+      {R"(["view_ref",1,2,0,0,1,1])", "struct ViewRefLine"},
+      {R"(["note",1,0,0,1,1,"t"])", "struct NoteLine"},
+      {R"({"type":"note","view":1,"x":0,"y":0,"width":1,"height":1})", "\"text\""},
+      {R"({"type":"element","id":1,"kind":"Goal","name":"\ud800","documentation":""})", "surrogaat"},
+      {R"({"type":"element","id":-1,"kind":"Goal","name":"","documentation":""})", "een UUID of een nummer"},
+      {R"(["element",1,"Goal","x"])", "struct Element with 10 elements"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = parse_error(file(std::string(c.line) + "\n"));
+    EXPECT_EQ(error.rfind("ongeldige regel 2: ", 0), 0u) << c.line << " -> " << error;
+    EXPECT_NE(error.find(c.part), std::string::npos) << c.line << " -> " << error;
+  }
+}
+
+TEST(ModelFile, ArrayLinesAndUnknownMembers) {
+  const Document doc = parsed(file("[\"model\",\"X\"]\n"
+                                   "[\"view\",1,\"V\",null,\"Dmn\"]\n"
+                                   "[\"element\",2,\"Goal\",\"G\",\"\"]\n"
+                                   "[\"folder\",3,\"F\"]\n"
+                                   "[\"connection\",1,9,\"Manual\",[[1,2]]]\n"
+                                   "[\"relationship\",9,{\"Association\":[true]},2,2,\"\"]\n"));
+  EXPECT_EQ(doc.model.name, "X");
+  ASSERT_EQ(doc.diagrams.size(), 1u);
+  EXPECT_EQ(doc.diagrams[0].notation, Notation::Dmn);
+  ASSERT_EQ(doc.model.relationships.size(), 1u);
+  EXPECT_EQ(doc.model.relationships[0].kind, RelationshipType::association(true));
+  ASSERT_EQ(doc.folders.size(), 1u);
+  // The view shows neither end of the connection's relationship, so the repair pass drops it.
+  EXPECT_TRUE(doc.diagrams[0].connections.empty());
+  const std::string relationship_text =
+      parse_error(file("[\"relationship\",9,\"Association\",2,2,\"\"]\n"));
+  EXPECT_EQ(relationship_text.rfind("ongeldige regel 2: ", 0), 0u);  // Association needs its payload
+
+  const Document unknown = parsed(file("{\"type\":\"model\",\"name\":\"M\",\"extra\":[1,{\"name\":2}]}\n"
+                                       "{\"type\":\"view\",\"id\":1,\"name\":\"V\",\"notation\":\"Raci\",\"zoom\":2}\n"));
+  EXPECT_EQ(unknown.model.name, "M");
+  EXPECT_EQ(unknown.diagrams[0].notation, Notation::Raci);
+}
+
+TEST(ModelFile, TwoViewLinesWithOneId) {
+  const Document doc = parsed(file("{\"type\":\"view\",\"id\":1,\"name\":\"eerste\",\"notation\":\"ArchiMate\"}\n"
+                                   "{\"type\":\"element\",\"id\":5,\"kind\":\"Goal\",\"name\":\"\",\"documentation\":\"\"}\n"
+                                   "{\"type\":\"node\",\"view\":1,\"element\":5,\"x\":0,\"y\":0,\"width\":1,\"height\":1}\n"
+                                   "{\"type\":\"view\",\"id\":1,\"name\":\"tweede\",\"notation\":\"ArchiMate\"}\n"));
+  ASSERT_EQ(doc.diagrams.size(), 2u);
+  EXPECT_EQ(doc.diagrams[0].name, "eerste");
+  EXPECT_EQ(doc.diagrams[0].id, make_numbered_id("model", 1));
+  EXPECT_TRUE(doc.diagrams[0].nodes.empty());
+  EXPECT_EQ(doc.diagrams[1].name, "tweede");
+  EXPECT_EQ(doc.diagrams[1].nodes.size(), 1u);
+  EXPECT_NE(doc.diagrams[1].id, doc.diagrams[0].id);
+  EXPECT_FALSE(doc.diagrams[1].id.is_nil());
+}
+
+TEST(ModelFile, NumberedIdsMeetAcrossLines) {
+  const Document doc = parsed(file(
+      "{\"type\":\"element\",\"id\":1,\"kind\":\"ApplicationComponent\",\"name\":\"A\",\"documentation\":\"\"}\n"
+      "{\"type\":\"element\",\"id\":\"" +
+      id_text("model", 2) +
+      "\",\"kind\":\"ApplicationComponent\",\"name\":\"B\",\"documentation\":\"\"}\n"
+      "{\"type\":\"relationship\",\"id\":3,\"kind\":\"Serving\",\"source\":\"1F92085A-F2DE-5A48-B20E-F52E8F07E4DB\",\"target\":2,\"name\":\"\"}\n"
+      "{\"type\":\"view\",\"id\":4,\"name\":\"V\",\"folder\":2,\"notation\":\"ArchiMate\"}\n"
+      "{\"type\":\"folder\",\"id\":2,\"name\":\"F\"}\n"
+      "{\"type\":\"view_ref\",\"view\":4,\"target\":4,\"x\":0,\"y\":0,\"width\":140,\"height\":60}\n"));
+  ASSERT_EQ(doc.model.relationships.size(), 1u);
+  EXPECT_EQ(doc.model.relationships[0].source, doc.model.elements[0].id);
+  EXPECT_EQ(doc.diagrams[0].folder, doc.folders[0].id);
+  ASSERT_EQ(doc.diagrams[0].view_refs.size(), 1u);
+  EXPECT_EQ(doc.diagrams[0].view_refs[0].view, doc.diagrams[0].id);
+}
+
+TEST(ModelFile, ModelCheckOnLines) {
+  const std::string error = parse_error(file(
+      "{\"type\":\"element\",\"id\":2,\"kind\":\"Goal\",\"name\":\"\",\"documentation\":\"\"}\n"
+      "{\"type\":\"relationship\",\"id\":3,\"kind\":\"Serving\",\"source\":1,\"target\":2,\"name\":\"\"}\n"));
+  EXPECT_EQ(error, "ongeldig model: element " + id_text("model", 1) + " bestaat niet");
+  const std::string refused = parse_error(file(
+      "{\"type\":\"element\",\"id\":1,\"kind\":\"Goal\",\"name\":\"\",\"documentation\":\"\"}\n"
+      "{\"type\":\"element\",\"id\":2,\"kind\":\"Goal\",\"name\":\"\",\"documentation\":\"\"}\n"
+      "{\"type\":\"relationship\",\"id\":3,\"kind\":\"Assignment\",\"source\":1,\"target\":2,\"name\":\"\"}\n"));
+  EXPECT_EQ(refused.rfind("ongeldig model: ", 0), 0u) << refused;
+  EXPECT_NE(refused.find("niet toegestaan"), std::string::npos) << refused;
+}
+
+TEST(ModelFile, NodeReadsBackOnTheGrid) {
+  Document doc = new_document();
+  Element e;
+  e.id = make_numbered_id("model", 1);
+  doc.model.elements.push_back(e);
+  Node node;
+  node.element = e.id;
+  node.rect = Rect{Point{131, 49}, Point{271.4f, 109.6f}};
+  doc.diagrams[0].nodes.push_back(node);
+  const Document back = parsed(model_file_text(doc));
+  ASSERT_EQ(back.diagrams[0].nodes.size(), 1u);
+  EXPECT_EQ(back.diagrams[0].nodes[0].rect, (Rect{Point{140, 40}, Point{280, 101}}));
+}
+
+// open(save(d)) is d with its lists sorted by id and its geometry on the grid; where the grid
+// conversions are exact, saving that again gives the same bytes.
+TEST(ModelFile, SavedDocumentsOpenAsSaved) {
+  for (bool moderate : {false, true}) {
+    testing::RandomDocuments random(99, moderate);
+    for (int i = 0; i < 300; ++i) {
+      Document doc = random.make();
+      if (doc.diagrams.empty()) doc.diagrams.push_back(Diagram("V"));
+      const std::string text = model_file_text(doc);
+      auto back = parse_model_file(text);
+      ASSERT_TRUE(back.ok()) << back.error();
+      ASSERT_EQ(document_to_json(*back), document_to_json(as_saved(doc))) << "document " << i;
+      if (moderate) {
+        ASSERT_EQ(model_file_text(*back), text);
+      }
+    }
+  }
+  const Document rich = testing::rich_document();
+  auto back = parse_model_file(model_file_text(rich));
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(document_to_json(*back), document_to_json(as_saved(rich)));
+}
+
+// ---- Files --------------------------------------------------------------------------------------
+
+TEST(ModelFile, SaveAndOpen) {
+  TempFolder folder;
+  const auto path = folder.path() / "model.plessdoc";
+  const Document doc = testing::rich_document();
+  ASSERT_TRUE(save_model_file(path, doc).ok());
+  EXPECT_EQ(read_bytes(path), model_file_text(doc));
+  auto opened = open_model_file(path);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  EXPECT_EQ(document_to_json(*opened), document_to_json(as_saved(doc)));
+
+  // Saving over the file replaces it whole and leaves nothing else in the folder.
+  ASSERT_TRUE(save_model_file(path, new_document()).ok());
+  EXPECT_EQ(read_bytes(path).find("Rijk"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(ModelFile, FailedSaveLeavesThePreviousFile) {
+  TempFolder folder;
+  const auto blocker = folder.path() / "gewoon-bestand";
+  write_bytes(blocker, "oud");
+  const Status status = save_model_file(blocker / "model.plessdoc", new_document());
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().rfind("opslaan mislukt: ", 0), 0u) << status.error();
+  EXPECT_GT(status.error().size(), std::string("opslaan mislukt: ").size());
+  EXPECT_EQ(read_bytes(blocker), "oud");
+
+  // A target that cannot be replaced (a folder) keeps what it holds.
+  const auto target = folder.path() / "map.plessdoc";
+  std::filesystem::create_directory(target);
+  write_bytes(target / "inhoud", "blijft");
+  EXPECT_FALSE(save_model_file(target, new_document()).ok());
+  EXPECT_EQ(read_bytes(target / "inhoud"), "blijft");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 2);
+}
+
+TEST(ModelFile, OpenFailures) {
+  TempFolder folder;
+  auto missing = open_model_file(folder.path() / "bestaat-niet.plessdoc");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().rfind("openen mislukt: ", 0), 0u) << missing.error();
+
+  const auto latin1 = folder.path() / "latin1.plessdoc";
+  write_bytes(latin1, file("{\"type\":\"model\",\"name\":\"caf\xE9\"}\n"));
+  auto bad = open_model_file(latin1);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().rfind("openen mislukt: ", 0), 0u) << bad.error();
+  EXPECT_NE(bad.error().find("UTF-8"), std::string::npos) << bad.error();
+
+  auto below = open_model_file(latin1 / "x.plessdoc");
+  EXPECT_EQ(below.error().rfind("openen mislukt: ", 0), 0u);
+  const auto empty = folder.path() / "leeg.plessdoc";
+  write_bytes(empty, "");
+  EXPECT_EQ(open_model_file(empty).error().rfind("ongeldig bestand: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace korvane
