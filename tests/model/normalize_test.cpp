@@ -235,6 +235,10 @@ TEST(Normalize, RandomChangesThenRepair) {
       literal.diagrams[i].id = doc.diagrams[i].id;
     }
     ASSERT_EQ(doc, literal) << "round " << round;
+    // The caches the pass leaves behind find every record.
+    for (const Element& e : doc.model.elements) ASSERT_EQ(doc.model.element(e.id)->id, e.id);
+    for (const Relationship& r : doc.model.relationships) ASSERT_EQ(doc.model.relationship(r.id)->id, r.id);
+    ASSERT_EQ(doc.model.relationship(id(999)), nullptr);
     const Document once = doc;
     normalize_document(doc);
     ASSERT_EQ(doc, once) << "round " << round;
