@@ -24,6 +24,10 @@ constexpr ImGuiButtonFlags kAreaFlags = ImGuiButtonFlags_MouseButtonLeft | ImGui
                                         ImGuiButtonFlags_MouseButtonMiddle | ImGuiButtonFlags_AllowItemOverlap;
 
 constexpr float kGridLineWidth = 1.0f;
+// A grid line is drawn centred on the pixel column (or row) that begins at its position, so
+// that at whole-point positions it covers one pixel instead of half of two, the same pixels
+// as the inside outline of a node whose edge lies on it.
+constexpr float kPixelCentre = 0.5f;
 // The grid's share of the theme's border colour: faint enough to stay behind the view.
 constexpr float kGridOpacity = 0.35f;
 
@@ -131,13 +135,13 @@ void paint_grid(Painter& painter, const ScreenRect& rect, const ViewTransform& t
   for (int i = 0;; ++i) {
     const float x = first_x + static_cast<float>(i) * *step;
     if (!(x < rect.max.x)) break;
-    painter.line({x, rect.min.y}, {x, rect.max.y}, stroke);
+    painter.line({x + kPixelCentre, rect.min.y}, {x + kPixelCentre, rect.max.y}, stroke);
   }
   const float first_y = first_grid_line(rect.min.y, transform.offset.y, *step);
   for (int i = 0;; ++i) {
     const float y = first_y + static_cast<float>(i) * *step;
     if (!(y < rect.max.y)) break;
-    painter.line({rect.min.x, y}, {rect.max.x, y}, stroke);
+    painter.line({rect.min.x, y + kPixelCentre}, {rect.max.x, y + kPixelCentre}, stroke);
   }
 }
 

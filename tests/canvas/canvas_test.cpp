@@ -244,9 +244,11 @@ TEST_F(CanvasTest, GridFollowsSnappingAndZoom) {
       const auto* line = std::get_if<LineShape>(&list[i]);
       if (line == nullptr || list.tag_of(i).kind != ItemKind::Canvas) continue;
       ++lines;
-      // Every line passes through a model multiple of 20.
-      const Point from = to_model(line->from, state.view_transform());
-      const float along = line->from.x == line->to.x ? from.x : from.y;
+      // Every line lies on the pixel that begins at a model multiple of 20.
+      const bool vertical = line->from.x == line->to.x;
+      const Vec2 at = line->from - (vertical ? Vec2{0.5f, 0.0f} : Vec2{0.0f, 0.5f});
+      const Point from = to_model(at, state.view_transform());
+      const float along = vertical ? from.x : from.y;
       EXPECT_NEAR(std::remainder(along, kGridSize), 0.0f, 1e-2f) << along;
     }
     if (c.grid) {
