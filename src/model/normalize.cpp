@@ -59,34 +59,28 @@ class ModelLookup {
   mutable std::optional<IdIndex> relationships_;
 };
 
-bool within(const ModelLookup& lookup, const IdSet& shown, const RecordId& relationship) {
-  if (shown.empty()) return false;
-  const Relationship* r = lookup.relationship(relationship);
-  return r != nullptr && shown.contains(r->source) && shown.contains(r->target);
-}
-
-// Diagram::repair followed by Diagram::drop_dangling_connections: nodes of missing elements
-// go; parents not shown and nestings of missing relationships are undone; connections of
-// missing relationships go, and so do connections with an end that the view does not show,
-// un-nesting the nodes nested through them.
+// Diagram::repair followed by Diagram::drop_dangling_connections, with each connection's
+// relationship looked up once: nodes of missing elements go; parents not shown are undone;
+// connections of missing relationships go, and so do connections with an end that the view
+// does not show; nodes nested through a missing relationship or a dropped connection are
+// un-nested. (Un-nesting changes no set of shown elements, so the order of these steps does
+// not matter for the result.)
 void repair_view(Diagram& view, const ModelLookup& lookup) {
   std::erase_if(view.nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
   const IdSet shown = view.shown_elements();
   for (Node& n : view.nodes) {
     if (n.parent && !shown.contains(*n.parent)) unnest(n);
   }
-  std::erase_if(view.connections, [&](const Connection& c) { return lookup.relationship(c.relationship) == nullptr; });
-  for (Node& n : view.nodes) {
-    if (n.nesting && lookup.relationship(*n.nesting) == nullptr) unnest(n);
-  }
   IdSet dropped;
-  for (const Connection& c : view.connections) {
-    if (!within(lookup, shown, c.relationship)) dropped.insert(c.relationship);
-  }
-  if (dropped.empty()) return;
-  std::erase_if(view.connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
+  std::erase_if(view.connections, [&](const Connection& c) {
+    const Relationship* r = lookup.relationship(c.relationship);
+    if (r == nullptr) return true;
+    if (shown.contains(r->source) && shown.contains(r->target)) return false;
+    dropped.insert(c.relationship);
+    return true;
+  });
   for (Node& n : view.nodes) {
-    if (n.nesting && dropped.contains(*n.nesting)) unnest(n);
+    if (n.nesting && (dropped.contains(*n.nesting) || lookup.relationship(*n.nesting) == nullptr)) unnest(n);
   }
 }
 
