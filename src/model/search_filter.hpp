@@ -1,6 +1,8 @@
 #pragma once
 // The type filter and the query of the search bar, and the test of one element against them.
 // The search over a view (results, find and replace) builds on these.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,10 +39,17 @@ struct ElementFilter {
   friend bool operator==(const ElementFilter&, const ElementFilter&) = default;
 };
 
-// The state of the search bar, as far as the element lists use it.
+// The state of the search bar over the current view. The element lists and the search
+// itself use only `filter` and `query`.
 struct SearchState {
   ElementFilter filter;
   std::string query;
+  // The replacement text; set while the bar is in replace mode.
+  std::optional<std::string> replace;
+  // Index of the current hit; brought into range where it is used.
+  std::size_t current = 0;
+  // The query field asks for the keyboard focus; the bar clears it once given.
+  bool focus_request = false;
 
   friend bool operator==(const SearchState&, const SearchState&) = default;
 };

@@ -2,21 +2,25 @@
 
 #include <utility>
 
+#include "shell/snapshot_text.hpp"
+
 namespace korvane {
 
 UndoHistory::UndoHistory(std::string current, UndoLimits limits)
-    : current_(std::move(current)), limits_(limits) {}
+    : current_(std::move(current)), current_version_(next_snapshot_version()), limits_(limits) {}
 
 void UndoHistory::reset(std::string current) {
   undo_.clear();
   redo_.clear();
   undo_bytes_ = 0;
   current_ = std::move(current);
+  current_version_ = next_snapshot_version();
 }
 
 void UndoHistory::record(std::string text) {
   if (text == current_) return;  // compares the lengths first
   push_undo(std::exchange(current_, std::move(text)));
+  current_version_ = next_snapshot_version();
   redo_.clear();
 }
 
@@ -35,6 +39,7 @@ std::optional<std::string_view> UndoHistory::undo() {
   undo_.pop_back();
   undo_bytes_ -= previous.size();
   redo_.push_back(std::exchange(current_, std::move(previous)));
+  current_version_ = next_snapshot_version();
   return std::string_view(current_);
 }
 
@@ -43,6 +48,7 @@ std::optional<std::string_view> UndoHistory::redo() {
   std::string next = std::move(redo_.back());
   redo_.pop_back();
   push_undo(std::exchange(current_, std::move(next)));
+  current_version_ = next_snapshot_version();
   return std::string_view(current_);
 }
 

@@ -53,6 +53,9 @@ class UndoHistory {
   std::optional<Status> redo_with(const Restore& restore);
 
   const std::string& current() const { return current_; }
+  // Changes whenever the current text does (see snapshot_text.hpp): a comparison with the
+  // current text holds until this changes.
+  std::uint64_t current_version() const { return current_version_; }
   const std::deque<std::string>& undo_stack() const { return undo_; }
   const std::vector<std::string>& redo_stack() const { return redo_; }
   std::uint64_t undo_bytes() const { return undo_bytes_; }
@@ -64,6 +67,7 @@ class UndoHistory {
   std::deque<std::string> undo_;
   std::vector<std::string> redo_;
   std::string current_;
+  std::uint64_t current_version_ = 0;
   std::uint64_t undo_bytes_ = 0;
   UndoLimits limits_;
 };

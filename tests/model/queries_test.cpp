@@ -39,7 +39,9 @@ TEST(Search, QueryAndFilterTable) {
       {ElementFilter::of_kind(T::Role), "klant", false},
   };
   for (const Case& c : cases) {
-    SearchState state{c.filter, c.query};
+    SearchState state;
+    state.filter = c.filter;
+    state.query = c.query;
     EXPECT_EQ(element_matches_search(state, klant), c.matches) << c.query;
   }
 }
@@ -136,7 +138,8 @@ TEST_F(Queries, FiltersAndCopies) {
   EXPECT_EQ(relationship_copy(model, id(22))->target, d2);
   EXPECT_FALSE(relationship_copy(model, id(99)));
 
-  SearchState search{ElementFilter::all(), "d"};
+  SearchState search;
+  search.query = "d";
   const std::vector<RecordId> asked{d2, id(99), actor, d1};
   EXPECT_EQ(elements_matching_search(model, search, asked), (std::vector<RecordId>{d2, d1}));
 }

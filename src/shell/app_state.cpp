@@ -1,0 +1,78 @@
+#include "shell/app_state.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "persist/whole_document.hpp"
+
+namespace korvane {
+
+AppState::AppState() : dock(default_dock_layout()), document(new_document()) {
+  std::string json = document_to_json(document);
+  history.reset(json);
+  saved_snapshot = std::move(json);
+  if (!document.diagrams.empty()) open_views.push_back(document.diagrams.front().id);
+}
+
+const Diagram* current_diagram(const AppState& state) {
+  return state.current_view < state.document.diagrams.size() ? &state.document.diagrams[state.current_view]
+                                                              : nullptr;
+}
+
+Diagram* current_diagram(AppState& state) {
+  return state.current_view < state.document.diagrams.size() ? &state.document.diagrams[state.current_view]
+                                                              : nullptr;
+}
+
+bool is_view_open(const AppState& state, const RecordId& view) {
+  return std::find(state.open_views.begin(), state.open_views.end(), view) != state.open_views.end();
+}
+
+bool current_view_is_shown(const AppState& state) {
+  const Diagram* view = current_diagram(state);
+  return view != nullptr && is_view_open(state, view->id);
+}
+
+bool is_raci_view_shown(const AppState& state) {
+  return current_view_is_shown(state) && current_diagram(state)->notation == Notation::Raci;
+}
+
+void clear_canvas_selection(AppState& state) {
+  state.canvas.selection.reset();
+  state.canvas.selected_nodes.clear();
+}
+
+void activate_view(AppState& state, std::size_t index) {
+  if (index >= state.document.diagrams.size()) return;
+  const Diagram& view = state.document.diagrams[index];
+  if (!is_view_open(state, view.id)) state.open_views.push_back(view.id);
+  state.palette_notation = view.notation;
+  state.current_view = index;
+  clear_canvas_selection(state);
+  state.canvas.tool = Tool::select();
+}
+
+void forget_document_positions(AppState& state) { state.renaming_view.reset(); }
+
+Settings settings_of(const AppState& state) {
+  Settings settings;
+  settings.dock = state.dock;
+  settings.show_type_names = state.show_type_names;
+  settings.snap_to_grid = state.canvas.snap_to_grid;
+  settings.default_routing = state.canvas.default_routing;
+  settings.templates = state.user_templates;
+  settings.export_dir = state.export_dir;
+  return settings;
+}
+
+void apply_settings(AppState& state, Settings settings) {
+  state.dock = std::move(settings.dock);
+  state.show_type_names = settings.show_type_names;
+  state.canvas.snap_to_grid = settings.snap_to_grid;
+  state.canvas.default_routing = settings.default_routing;
+  state.user_templates = std::move(settings.templates);
+  state.export_dir = std::move(settings.export_dir);
+}
+
+}  // namespace korvane

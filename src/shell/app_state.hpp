@@ -1,0 +1,136 @@
+#pragma once
+// The application state: the one value that holds everything the program knows for the
+// whole run. The window's run loop owns it (through `App`, app.hpp); every frame, pane,
+// command and dialog works on it. Records are named by id; the few fields that name a view
+// by position (`current_view`, `renaming_view`) are kept in range by whoever changes the
+// views.
+//
+// A default-constructed state is the start-up state before settings and command line: a new
+// document, its JSON as the saved snapshot and as the undo history's current text, the default
+// dock layout, the document's one view open and current.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_state.hpp"
+#include "canvas/clipboard_selection.hpp"
+#include "model/document.hpp"
+#include "model/record_id.hpp"
+#include "model/search_filter.hpp"
+#include "model/types.hpp"
+#include "persist/dock_tree.hpp"
+#include "persist/pane.hpp"
+#include "persist/settings.hpp"
+#include "shell/dock_layout.hpp"
+#include "shell/file_action.hpp"
+#include "shell/snapshot_text.hpp"
+#include "shell/undo_history.hpp"
+#include "shell/window_states.hpp"
+
+namespace korvane {
+
+struct AppState {
+  // The view whose name the views panel is editing in place (index into document.diagrams).
+  // Cleared whenever another document is installed or a snapshot restored.
+  std::optional<std::size_t> renaming_view;
+  // The canvas's editing state, the status message included.
+  CanvasState canvas;
+  // Which pane sits where.
+  DockTree dock;
+  Document document;
+  // The views open as tabs in the canvas pane, in opening order; each at most once.
+  std::vector<RecordId> open_views;
+  UndoHistory history;
+  // The document's whole JSON at the last new, open or save (empty after an import, so the
+  // imported model counts as modified). Modified means: differs from the history's current.
+  SnapshotText saved_snapshot;
+  // The title last sent to the window; empty at start so the first frame sends it.
+  std::string window_title;
+  // Problems reported by the last exchange-format import; the import report shows while set.
+  std::vector<std::string> import_messages;
+  std::vector<Template> user_templates;
+  CostEdit cost_edit;
+  // The model file the document was read from or last saved to.
+  std::optional<std::filesystem::path> current_path;
+  // The folder of the last export.
+  std::optional<std::filesystem::path> export_dir;
+  // The window "opruimen" shows while set.
+  std::optional<std::vector<CleanupEntry>> cleanup;
+  // The last copied or cut selection.
+  std::optional<ClipboardSelection> clipboard;
+  // The search bar shows while set.
+  std::optional<SearchState> search;
+  std::optional<TemplatePicker> template_picker;
+  std::optional<SaveTemplateDialog> save_template_dialog;
+  std::optional<ImpactDialogState> impact;
+  std::optional<RaciDialog> raci_dialog;
+  std::optional<RaciRename> raci_rename;
+  // The RACI rename field asks for keyboard focus.
+  bool raci_rename_focus = false;
+  std::optional<DecisionTableWindow> decision_table;
+  // The view shown on the canvas (index into document.diagrams); indexes an existing view
+  // whenever the document has one.
+  std::size_t current_view = 0;
+  // The folder selected in the views panel.
+  std::optional<RecordId> selected_folder;
+  // The element of the repository tree from which a range selection extends.
+  std::optional<RecordId> tree_anchor;
+  // Palette entries show the type names.
+  bool show_type_names = false;
+  // Quitting has been decided; the next frame closes the window.
+  bool quit_confirmed = false;
+  // The window "Modelvalidatie" is open.
+  bool validation_open = false;
+  ValidationFilter validation_filter;
+  // The edge of the dock under the pointer while a pane's tab is dragged.
+  std::optional<DockEdge> drop_edge;
+  // A file action waiting for the answer of the unsaved-changes window.
+  std::optional<FileAction> pending_action;
+  // The notation whose palette the Tools pane shows (and whose views the tab strip lists).
+  Notation palette_notation = Notation::ArchiMate;
+  // The pane whose tab is being dragged.
+  std::optional<Pane> dragged_pane;
+  // Frames left in which the document is offered to the undo history.
+  std::uint8_t snapshot_countdown = 0;
+
+  // The start-up state (see above).
+  AppState();
+};
+
+// ---- Small questions and steps shared by the frame, the panes and the commands ----
+
+// The view at `current_view`, or null when there is none.
+const Diagram* current_diagram(const AppState& state);
+Diagram* current_diagram(AppState& state);
+
+// Whether the view's id is one of the open tabs.
+bool is_view_open(const AppState& state, const RecordId& view);
+
+// The view at `current_view` exists and its tab is open: the canvas (or RACI view) shows it.
+bool current_view_is_shown(const AppState& state);
+
+// The view at `current_view` is shown and its notation is Raci.
+bool is_raci_view_shown(const AppState& state);
+
+// No node, connection, view reference or note selected; the multi-selection empty.
+void clear_canvas_selection(AppState& state);
+
+// Makes the view at `index` current: its id appended to `open_views` when absent, the palette
+// following its notation, the canvas selection cleared and the tool back to Select. An index
+// past the end does nothing. The one way a view becomes current, whoever opens it.
+void activate_view(AppState& state, std::size_t index);
+
+// Forgets the state that names records of the document by position (the view being renamed in
+// place). Run whenever the document is replaced: a document installed, a snapshot restored.
+void forget_document_positions(AppState& state);
+
+// The settings record made from the state, and the state's settings fields replaced by a
+// record's (the dock, the palette's type names, snapping and routing of the canvas, the user's
+// templates and the export folder).
+Settings settings_of(const AppState& state);
+void apply_settings(AppState& state, Settings settings);
+
+}  // namespace korvane

@@ -1,0 +1,42 @@
+#pragma once
+// A whole-document text that knows when it last changed. Every change gives it a version
+// number no text has had before, so the frame loop can remember the outcome of comparing two
+// such texts (the saved snapshot and the undo history's current one) until either changes,
+// instead of comparing megabytes on every frame.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace korvane {
+
+// A version number not handed out before (UI thread only).
+std::uint64_t next_snapshot_version();
+
+class SnapshotText {
+ public:
+  SnapshotText() : version_(next_snapshot_version()) {}
+  explicit SnapshotText(std::string text) : text_(std::move(text)), version_(next_snapshot_version()) {}
+
+  SnapshotText& operator=(std::string text) {
+    text_ = std::move(text);
+    version_ = next_snapshot_version();
+    return *this;
+  }
+  void clear() { *this = std::string(); }
+
+  const std::string& text() const { return text_; }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  // Changes with every assignment; copies share it, as they share the text.
+  std::uint64_t version() const { return version_; }
+
+  friend bool operator==(const SnapshotText& a, std::string_view b) { return a.text_ == b; }
+  friend bool operator==(const SnapshotText& a, const SnapshotText& b) { return a.text_ == b.text_; }
+
+ private:
+  std::string text_;
+  std::uint64_t version_;
+};
+
+}  // namespace korvane

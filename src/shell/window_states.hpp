@@ -1,0 +1,99 @@
+#pragma once
+// The states of the program's dialog windows and in-place editors that live in the
+// application state. A window is shown while its (optional) state is set; these are the
+// values its content edits between frames.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/impact_options.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+
+namespace korvane {
+
+// One row of the window "opruimen": an element that no view showed when the list was made.
+struct CleanupEntry {
+  RecordId element;
+  // 0 "Behouden" (keep), 1 "Verwijderen" (remove from the repository).
+  std::uint8_t choice = 0;
+
+  friend bool operator==(const CleanupEntry&, const CleanupEntry&) = default;
+};
+
+inline constexpr std::uint8_t kCleanupKeep = 0;
+inline constexpr std::uint8_t kCleanupRemove = 1;
+
+// The window "sjablonen": a new view from a template.
+struct TemplatePicker {
+  std::string name;         // name for the new view
+  std::size_t chosen = 0;   // position in the built-in templates followed by the user's
+
+  friend bool operator==(const TemplatePicker&, const TemplatePicker&) = default;
+};
+
+// The window "sjabloon-bewaren": the current view saved as a user template.
+struct SaveTemplateDialog {
+  std::string name;
+  std::string description;
+
+  friend bool operator==(const SaveTemplateDialog&, const SaveTemplateDialog&) = default;
+};
+
+// The window "impactanalyse" of one element.
+struct ImpactDialogState {
+  ImpactOptions options;
+  RecordId element;  // the analysed element
+  // Only elements of at least this criticality are listed; none: all.
+  std::optional<Criticality> min_criticality;
+
+  friend bool operator==(const ImpactDialogState&, const ImpactDialogState&) = default;
+};
+
+// The floating window "RACI-matrix" over the whole repository.
+struct RaciDialog {
+  std::string search;    // activity search text
+  std::string new_name;  // name for a new actor, role or process
+  bool hide_actors = false;
+  bool hide_roles = false;
+  bool only_filled = false;
+
+  friend bool operator==(const RaciDialog&, const RaciDialog&) = default;
+};
+
+// The floating window "Beslistabel: {}" of one decision element.
+struct DecisionTableWindow {
+  RecordId element;
+  std::vector<std::string> inputs;  // the try-out input texts, one per input clause
+
+  friend bool operator==(const DecisionTableWindow&, const DecisionTableWindow&) = default;
+};
+
+// The cost field of the properties panel while it is being edited.
+struct CostEdit {
+  std::optional<RecordId> element;  // none: no cost field is being edited
+  std::string text;                 // what was typed so far
+
+  friend bool operator==(const CostEdit&, const CostEdit&) = default;
+};
+
+// A RACI header whose name is being edited.
+struct RaciRename {
+  RecordId element;
+  std::string text;
+
+  friend bool operator==(const RaciRename&, const RaciRename&) = default;
+};
+
+// Which severities the validation window lists.
+struct ValidationFilter {
+  bool errors = true;
+  bool warnings = true;
+  bool tips = false;
+
+  friend bool operator==(const ValidationFilter&, const ValidationFilter&) = default;
+};
+
+}  // namespace korvane
