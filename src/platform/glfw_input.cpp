@@ -1,6 +1,7 @@
 #include "platform/glfw_input.hpp"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 
 #include <algorithm>
@@ -114,6 +115,42 @@ void GlfwInput::release_held_back_keys() {
 }
 
 bool GlfwInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
+
+void GlfwInput::resync_held_state(const HeldInput& held) {
+  frame_.resync_held(held);
+  ImGuiIO& io = ImGui::GetIO();
+  // A modifier that is still held keeps the side ImGui knows; one that is not is cleared on
+  // both sides.
+  auto sync = [&](int left, int right, bool down) {
+    if (!down) {
+      io.KeysDown[left] = io.KeysDown[right] = false;
+    } else if (!io.KeysDown[left] && !io.KeysDown[right]) {
+      io.KeysDown[left] = true;
+    }
+  };
+  sync(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, held.modifiers.ctrl);
+  sync(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, held.modifiers.shift);
+  sync(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT, held.modifiers.alt);
+  sync(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER, held.modifiers.super);
+  io.KeyCtrl = held.modifiers.ctrl;
+  io.KeyShift = held.modifiers.shift;
+  io.KeyAlt = held.modifiers.alt;
+  io.KeySuper = held.modifiers.super;
+  for (int button = 0; button < kPointerButtons; ++button) io.MouseDown[button] = held.buttons[button];
+  std::erase_if(held_back_, [](const HeldRelease& r) { return is_glfw_modifier_key(r.key); });
+}
+
+void GlfwInput::resync_held_state_from_glfw() {
+  auto down = [&](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
+  HeldInput held;
+  held.modifiers.ctrl = down(GLFW_KEY_LEFT_CONTROL) || down(GLFW_KEY_RIGHT_CONTROL);
+  held.modifiers.shift = down(GLFW_KEY_LEFT_SHIFT) || down(GLFW_KEY_RIGHT_SHIFT);
+  held.modifiers.alt = down(GLFW_KEY_LEFT_ALT) || down(GLFW_KEY_RIGHT_ALT);
+  held.modifiers.super = down(GLFW_KEY_LEFT_SUPER) || down(GLFW_KEY_RIGHT_SUPER);
+  for (int button = 0; button < kPointerButtons; ++button)
+    held.buttons[button] = glfwGetMouseButton(window_, button) == GLFW_PRESS;
+  resync_held_state(held);
+}
 
 void GlfwInput::frame_done() {
   frame_.next_frame();

@@ -32,6 +32,13 @@ class GlfwInput {
   // Whether any callback ran since the last call.
   bool take_input_arrived();
 
+  // Takes over the modifier keys and pointer buttons held according to the window system,
+  // into the InputFrame and into ImGui's key and button state, without an event. For use
+  // after a native dialog: the releases made inside it never reach this window.
+  void resync_held_state(const HeldInput& held);
+  // The same from what GLFW reports now (glfwGetKey, glfwGetMouseButton).
+  void resync_held_state_from_glfw();
+
   // After the frame was drawn: drops its events.
   void frame_done();
 

@@ -81,6 +81,11 @@ void InputFrame::push(InputEvent event) {
 
 void InputFrame::next_frame() { events_.clear(); }
 
+void InputFrame::resync_held(const HeldInput& held) {
+  modifiers_ = held.modifiers;
+  buttons_ = held.buttons;
+}
+
 bool InputFrame::consume_shortcut(const KeyChord& chord) {
   auto matches = [&](const InputEvent& event) {
     const auto* key = std::get_if<KeyEvent>(&event);

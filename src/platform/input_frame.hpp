@@ -118,6 +118,13 @@ bool chord_matches(const KeyChord& chord, Key key, const Modifiers& held);
 
 inline constexpr int kPointerButtons = 5;
 
+// The modifier keys and pointer buttons held at one moment.
+struct HeldInput {
+  Modifiers modifiers;
+  std::array<bool, kPointerButtons> buttons{};
+  bool operator==(const HeldInput&) const = default;
+};
+
 class InputFrame {
  public:
   // Adds an event to this frame and follows the state it changes (held modifiers and
@@ -133,6 +140,9 @@ class InputFrame {
   bool consume_shortcut(const KeyChord& chord);
 
   Modifiers modifiers() const { return modifiers_; }
+  // Replaces the held modifiers and buttons by what the window system reports now, without
+  // an event: after a native dialog, whose key and button releases never reached the window.
+  void resync_held(const HeldInput& held);
   bool button_down(int button) const;
   bool pointer_down() const;
   std::optional<ScreenPoint> pointer() const { return pointer_; }

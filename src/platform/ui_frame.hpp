@@ -38,7 +38,8 @@ struct UiFrame {
   InputFrame& input;
   Viewport& viewport;
   Clipboard& clipboard;
-  // Native file dialogs; not present where none can be shown.
+  // Native file dialogs (platform/file_dialogs.hpp); the program and the test harness always
+  // give them, other hosts may not.
   FileDialogs* dialogs = nullptr;
   // The per-user key-value store; not present when no per-user folder is known.
   KvStore* store = nullptr;

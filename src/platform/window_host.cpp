@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/fonts.hpp"
 #include "platform/frame_pacer.hpp"
 #include "platform/glfw_input.hpp"
+#include "platform/gtk_file_dialogs.hpp"
 #include "platform/kv_store.hpp"
 #include "platform/storage_folder.hpp"
 
@@ -121,6 +123,13 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
     GlfwViewport viewport(window);
     GlfwClipboard clipboard(window);
     StoreSaver saver(store_ptr);
+    // A dialog runs inside the frame; the releases made in it reach only the dialog.
+    bool dialog_shown = false;
+    bool resync_after_poll = false;
+    std::unique_ptr<FileDialogs> dialogs = make_gtk_file_dialogs(window, [&](const HeldInput& held) {
+      input.resync_held_state(held);
+      dialog_shown = true;
+    });
     std::unique_ptr<WindowClient> client = make_client(store_ptr);
     FramePacer pacer(glfwGetTime(), options.save_interval_seconds);
     bool busy = false;
@@ -138,6 +147,9 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
         glfwWaitEventsTimeout(wait);
       }
       pacer.events_gathered(wait <= 0.0, input.take_input_arrived());
+      // GLFW learns of the focus change around a dialog only now; from here on its key and
+      // button state is the one its callbacks follow.
+      if (std::exchange(resync_after_poll, false)) input.resync_held_state_from_glfw();
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplGlfw_NewFrame();
@@ -145,7 +157,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       UiFrame ui{.input = input.frame(),
                  .viewport = viewport,
                  .clipboard = clipboard,
-                 .dialogs = nullptr,
+                 .dialogs = dialogs.get(),
                  .store = store_ptr,
                  .time = glfwGetTime()};
       client->frame(ui);
@@ -159,7 +171,9 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       glfwSwapBuffers(window);
 
-      busy = ui.next_frame_requested || client->wants_next_frame();
+      // After a dialog the window is drawn anew at once.
+      resync_after_poll = dialog_shown;
+      busy = ui.next_frame_requested || client->wants_next_frame() || std::exchange(dialog_shown, false);
       input.frame_done();
       if (glfwWindowShouldClose(window)) break;
       if (pacer.save_due(glfwGetTime())) saver.save(*client);

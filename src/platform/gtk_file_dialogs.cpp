@@ -1,0 +1,213 @@
+#include "platform/gtk_file_dialogs.hpp"
+
+#include <string>
+#include <utility>
+
+// GTK, GDK's X11 part and GLFW's native access pull in Xlib, which defines macros such as
+// `None`: keep them below the program's own headers and inside this file.
+#include <GLFW/glfw3.h>
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#endif
+
+namespace korvane {
+
+std::string case_insensitive_pattern(std::string_view extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    if (c >= 'a' && c <= 'z') {
+      pattern += '[';
+      pattern += c;
+      pattern += static_cast<char>(c - 'a' + 'A');
+      pattern += ']';
+    } else if (c >= 'A' && c <= 'Z') {
+      pattern += '[';
+      pattern += static_cast<char>(c - 'A' + 'a');
+      pattern += c;
+      pattern += ']';
+    } else if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') {
+      pattern += '[';
+      pattern += c;
+      pattern += ']';
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+namespace {
+
+// What one call asks of the chooser.
+struct ChooserSetup {
+  GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+  const char* default_title = "";
+  const char* accept_label = "";
+  const std::vector<FileFilter>* filters = nullptr;
+  const std::optional<std::filesystem::path>* start_folder = nullptr;
+  std::string title;
+  std::string proposed_name;
+  bool confirm_overwrite = false;
+};
+
+// GTK is started once per process; a failed start is not retried.
+bool gtk_started() {
+  static const bool started = [] {
+    // GTK would otherwise switch the whole process to the user's locale, and with it the
+    // C library's number formatting.
+    gtk_disable_setlocale();
+    return gtk_init_check(nullptr, nullptr) != FALSE;
+  }();
+  return started;
+}
+
+void pump_gtk_events() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+// The modifier keys and buttons held now, as the display server reports them.
+HeldInput held_input_now() {
+  HeldInput held;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkWindow* root = gdk_get_default_root_window();
+  if (!pointer || !root) return held;
+  GdkModifierType mask = static_cast<GdkModifierType>(0);
+  gdk_window_get_device_position(root, pointer, nullptr, nullptr, &mask);
+  held.modifiers.ctrl = (mask & GDK_CONTROL_MASK) != 0;
+  held.modifiers.shift = (mask & GDK_SHIFT_MASK) != 0;
+  held.modifiers.alt = (mask & GDK_MOD1_MASK) != 0;
+  held.modifiers.super = (mask & (GDK_SUPER_MASK | GDK_MOD4_MASK)) != 0;
+  // Pointer button numbering of the program: 0 primary, 1 secondary, 2 middle.
+  held.buttons[0] = (mask & GDK_BUTTON1_MASK) != 0;
+  held.buttons[1] = (mask & GDK_BUTTON3_MASK) != 0;
+  held.buttons[2] = (mask & GDK_BUTTON2_MASK) != 0;
+  return held;
+}
+
+class GtkFileDialogs final : public FileDialogs {
+ public:
+  GtkFileDialogs(GLFWwindow* parent, AfterDialog after_dialog)
+      : parent_(parent), after_dialog_(std::move(after_dialog)) {}
+
+  std::optional<std::filesystem::path> open_file(const OpenFileRequest& request) override {
+    ChooserSetup setup;
+    setup.action = GTK_FILE_CHOOSER_ACTION_OPEN;
+    setup.default_title = "Bestand openen";
+    setup.accept_label = "_Openen";
+    setup.filters = &request.filters;
+    setup.start_folder = &request.start_folder;
+    setup.title = request.title;
+    return run(setup);
+  }
+
+  std::optional<std::filesystem::path> save_file(const SaveFileRequest& request) override {
+    ChooserSetup setup;
+    setup.action = GTK_FILE_CHOOSER_ACTION_SAVE;
+    setup.default_title = "Opslaan als";
+    setup.accept_label = "_Opslaan";
+    setup.filters = &request.filters;
+    setup.start_folder = &request.start_folder;
+    setup.title = request.title;
+    setup.proposed_name = request.proposed_name;
+    setup.confirm_overwrite = request.confirm_overwrite;
+    return run(setup);
+  }
+
+  std::optional<std::filesystem::path> choose_folder(const ChooseFolderRequest& request) override {
+    static const std::vector<FileFilter> no_filters;
+    ChooserSetup setup;
+    setup.action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    setup.default_title = "Map kiezen";
+    setup.accept_label = "_Kiezen";
+    setup.filters = &no_filters;
+    setup.start_folder = &request.start_folder;
+    setup.title = request.title;
+    return run(setup);
+  }
+
+  std::optional<std::string> failure() const override { return failure_; }
+
+ private:
+  std::optional<std::filesystem::path> run(const ChooserSetup& setup) {
+    failure_.reset();
+    if (!gtk_started()) {
+      failure_ = kGtkUnavailableMessage;
+      return std::nullopt;
+    }
+    const std::string title = setup.title.empty() ? setup.default_title : setup.title;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, setup.action, "_Annuleren",
+                                                    GTK_RESPONSE_CANCEL, setup.accept_label,
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    for (const FileFilter& entry : *setup.filters) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, entry.name.c_str());
+      for (const std::string& extension : entry.extensions)
+        gtk_file_filter_add_pattern(filter, case_insensitive_pattern(extension).c_str());
+      gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter over
+    }
+    if (*setup.start_folder) {
+      std::error_code error;
+      if (std::filesystem::is_directory(**setup.start_folder, error))
+        gtk_file_chooser_set_current_folder(chooser, (*setup.start_folder)->c_str());
+    }
+    if (setup.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+      gtk_file_chooser_set_do_overwrite_confirmation(chooser, setup.confirm_overwrite ? TRUE : FALSE);
+      if (!setup.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, setup.proposed_name.c_str());
+    }
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    GdkWindow* foreign_parent = keep_above_parent(dialog);
+
+    std::optional<std::filesystem::path> chosen;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+      if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
+        chosen = std::filesystem::path(file);
+        g_free(file);
+      }
+    }
+    gtk_widget_destroy(dialog);
+    if (foreign_parent) g_object_unref(foreign_parent);
+    pump_gtk_events();  // lets the dialog's window disappear before the program draws on
+    if (after_dialog_) after_dialog_(held_input_now());
+    return chosen;
+  }
+
+  // Makes the dialog a transient window of the program's window, so that a window manager
+  // keeps it above; returns the reference to release afterwards.
+  GdkWindow* keep_above_parent(GtkWidget* dialog) {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (!parent_ || !display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    const ::Window parent_id = glfwGetX11Window(parent_);
+    if (!parent_id) return nullptr;
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, parent_id);
+    if (!foreign) return nullptr;
+    gtk_widget_realize(dialog);
+    if (GdkWindow* own = gtk_widget_get_window(dialog)) gdk_window_set_transient_for(own, foreign);
+    return foreign;
+#else
+    (void)dialog;
+    return nullptr;
+#endif
+  }
+
+  GLFWwindow* parent_;
+  AfterDialog after_dialog_;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog) {
+  return std::make_unique<GtkFileDialogs>(parent, std::move(after_dialog));
+}
+
+}  // namespace korvane
