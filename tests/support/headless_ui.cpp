@@ -76,7 +76,7 @@ void HeadlessUi::frame(const UiDraw& draw) {
   UiFrame ui{.input = input_,
              .viewport = viewport_,
              .clipboard = clipboard_,
-             .dialogs = nullptr,
+             .dialogs = &dialogs_,
              .store = &store_,
              .time = time_};
   if (draw) draw(ui);
@@ -240,6 +240,16 @@ void HeadlessUi::window_focus(bool focused) {
 }
 
 void HeadlessUi::send(InputEvent event) { input_.push(std::move(event)); }
+
+void HeadlessUi::release_held_input() {
+  input_.resync_held(HeldInput{});
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+  for (int key : {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT,
+                  GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT, GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER})
+    io.KeysDown[key] = false;
+  for (bool& down : io.MouseDown) down = false;
+}
 
 ImDrawData* HeadlessUi::draw_data() const { return ImGui::GetDrawData(); }
 

@@ -13,6 +13,7 @@
 #include "platform/input_frame.hpp"
 #include "platform/kv_store.hpp"
 #include "platform/ui_frame.hpp"
+#include "support/fake_file_dialogs.hpp"
 #include "support/fakes.hpp"
 
 namespace korvane::testing {
@@ -28,7 +29,8 @@ class HeadlessUi {
   HeadlessUi& operator=(const HeadlessUi&) = delete;
 
   // Runs one frame: NewFrame, the drawing code, Render. The UiDraw form gets the frame's
-  // UiFrame (input, the recording viewport and clipboard, the memory store, the time).
+  // UiFrame (input, the recording viewport and clipboard, the scripted file dialogs, the
+  // memory store, the time).
   void frame(const Draw& draw);
   void frame(const UiDraw& draw);
   // Runs n frames with unchanged input.
@@ -68,10 +70,15 @@ class HeadlessUi {
   void window_focus(bool focused);
   // Any other event, as is (for example a Paste that arrives without its key).
   void send(InputEvent event);
+  // Lets go of every modifier key and pointer button without an event, as the program does
+  // after a native dialog in which the user let go of them. To have it after every dialog:
+  // dialogs().set_after_dialog([&] { ui.release_held_input(); }).
+  void release_held_input();
 
   InputFrame& input() { return input_; }
   RecordingViewport& viewport() { return viewport_; }
   RecordingClipboard& clipboard() { return clipboard_; }
+  FakeFileDialogs& dialogs() { return dialogs_; }
   KvStore& store() { return store_; }
   // Seconds of the frames run so far (1/60 s each).
   double time() const { return time_; }
@@ -89,6 +96,7 @@ class HeadlessUi {
   InputFrame input_;
   RecordingViewport viewport_;
   RecordingClipboard clipboard_;
+  FakeFileDialogs dialogs_;
   KvStore store_;
   double time_ = 0;
   bool next_frame_requested_ = false;

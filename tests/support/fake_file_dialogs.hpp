@@ -1,0 +1,113 @@
+#pragma once
+// A scripted stand-in for the native file dialogs: every dialog takes the next queued
+// answer (a path, a cancel, or a dialog that cannot be shown) and records what was asked.
+// A dialog with no answer queued is cancelled and counted as unexpected.
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/file_dialogs.hpp"
+
+namespace korvane::testing {
+
+// One dialog the UI code asked for, with everything it passed.
+struct DialogRequest {
+  enum class Kind { Open, Save, Folder };
+  Kind kind = Kind::Open;
+  std::vector<FileFilter> filters;
+  std::string proposed_name;  // Save only
+  std::optional<std::filesystem::path> start_folder;
+  std::string title;
+  bool confirm_overwrite = false;  // Save only
+};
+
+class FakeFileDialogs final : public FileDialogs {
+ public:
+  // The next dialog returns `path`.
+  void answer(std::filesystem::path path) { answers_.emplace_back(std::move(path)); }
+  // The next dialog is cancelled.
+  void cancel() { answers_.emplace_back(Cancelled{}); }
+  // The next dialog cannot be shown and reports `reason` as its failure.
+  void fail(std::string reason) { answers_.emplace_back(Unavailable{std::move(reason)}); }
+
+  // Called after every dialog, as the program's host re-reads the held keys afterwards
+  // (the harness uses it to let go of modifiers and buttons).
+  void set_after_dialog(std::function<void()> after) { after_dialog_ = std::move(after); }
+
+  std::optional<std::filesystem::path> open_file(const OpenFileRequest& request) override {
+    DialogRequest r;
+    r.kind = DialogRequest::Kind::Open;
+    r.filters = request.filters;
+    r.start_folder = request.start_folder;
+    r.title = request.title;
+    return take(std::move(r));
+  }
+
+  std::optional<std::filesystem::path> save_file(const SaveFileRequest& request) override {
+    DialogRequest r;
+    r.kind = DialogRequest::Kind::Save;
+    r.filters = request.filters;
+    r.proposed_name = request.proposed_name;
+    r.start_folder = request.start_folder;
+    r.title = request.title;
+    r.confirm_overwrite = request.confirm_overwrite;
+    return take(std::move(r));
+  }
+
+  std::optional<std::filesystem::path> choose_folder(const ChooseFolderRequest& request) override {
+    DialogRequest r;
+    r.kind = DialogRequest::Kind::Folder;
+    r.start_folder = request.start_folder;
+    r.title = request.title;
+    return take(std::move(r));
+  }
+
+  std::optional<std::string> failure() const override { return failure_; }
+
+  const std::vector<DialogRequest>& requests() const { return requests_; }
+  const DialogRequest& last_request() const { return requests_.back(); }
+  // Answers queued and not yet taken.
+  std::size_t pending_answers() const { return answers_.size(); }
+  // Dialogs shown with no answer queued.
+  int unexpected() const { return unexpected_; }
+
+ private:
+  struct Cancelled {};
+  struct Unavailable {
+    std::string reason;
+  };
+  using Answer = std::variant<std::filesystem::path, Cancelled, Unavailable>;
+
+  std::optional<std::filesystem::path> take(DialogRequest request) {
+    requests_.push_back(std::move(request));
+    failure_.reset();
+    Answer next = Cancelled{};
+    if (answers_.empty()) {
+      ++unexpected_;
+    } else {
+      next = std::move(answers_.front());
+      answers_.pop_front();
+    }
+    if (auto* unavailable = std::get_if<Unavailable>(&next)) {
+      failure_ = unavailable->reason;
+      return std::nullopt;  // no dialog shown: nothing to re-read
+    }
+    if (after_dialog_) after_dialog_();
+    if (auto* path = std::get_if<std::filesystem::path>(&next)) return *path;
+    return std::nullopt;
+  }
+
+  std::deque<Answer> answers_;
+  std::vector<DialogRequest> requests_;
+  std::optional<std::string> failure_;
+  std::function<void()> after_dialog_;
+  int unexpected_ = 0;
+};
+
+}  // namespace korvane::testing
