@@ -1,0 +1,101 @@
+#pragma once
+// The file commands: a new document, opening a model file, importing an exchange-format file,
+// quitting, saving, saving under a new name, and deleting a view. The four that may throw away
+// unsaved changes are the `FileAction`s; they go through `request_file_action`, which first asks
+// (the unsaved-changes window, shell_windows.hpp) when the document differs from what was last
+// opened or saved. `install_document` is the one way a document becomes current.
+//
+// Every command runs inside the frame in which it was chosen; a native file dialog holds that
+// frame until it is answered. Problems are reported only through the canvas's status message.
+//
+// Callers:
+//  - frame step 2 (the file shortcuts): Ctrl+S `save_document`, Shift+Ctrl+S `save_document_as`,
+//    Ctrl+O and Ctrl+N `request_file_action` with Open and New;
+//  - frame step 5: the unsaved-changes window (`show_shell_windows`) performs the waiting action;
+//  - frame step 6: a close request with unsaved changes sets `pending_action` to Quit itself;
+//  - the menu bar (step 8); the views pane and the properties panel: `delete_view`;
+//  - start-up: `install_document` for the model file named on the command line.
+//
+// `dialogs` is the frame's `UiFrame::dialogs`. Without dialogs (null) a command that needs one
+// stops with the status message kNoFileDialogsMessage; a dialog that could not be shown stops it
+// with the dialog's failure text; a cancelled dialog stops it silently.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document.hpp"
+#include "platform/file_dialogs.hpp"
+#include "shell/app_state.hpp"
+#include "shell/file_action.hpp"
+
+namespace korvane {
+
+// The one filter of the dialogs for the native model file: "ArchiMate-model", plessdoc.
+FileFilter model_file_filter();
+// The one filter of the dialogs for the exchange format: "ArchiMate Exchange Format", xml.
+FileFilter exchange_file_filter();
+
+// The extension of the native model file, without the dot.
+inline constexpr const char* kModelFileExtension = "plessdoc";
+
+// The status message of an exchange-format file chosen for import while the program cannot read
+// that format yet.
+inline constexpr const char* kExchangeImportUnavailable =
+    "Importeren uit het ArchiMate Exchange Format kan nog niet: het bestand is niet ingelezen.";
+
+// Whether the document differs from the saved snapshot: its whole JSON, made now, compared byte
+// for byte (so a change not yet recorded by the undo history counts too).
+bool document_modified(const AppState& state);
+
+// Performs the action at once when the document is not modified; otherwise stores it in
+// `pending_action` (replacing a waiting one), so that the unsaved-changes window asks first.
+void request_file_action(AppState& state, FileDialogs* dialogs, FileAction action);
+
+// New: a new document without a file. Open: the open dialog with the model filter, then the
+// file read and installed (an error text becomes the status message and nothing else changes).
+// ImportExchange: the open dialog with the exchange filter and the file read; its contents
+// cannot be imported yet (kExchangeImportUnavailable). Quit: `quit_confirmed` set and the status
+// message cleared; the frame loop closes the window.
+void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction action);
+
+// Makes `document` current: saved snapshot and a fresh undo history from its JSON, countdown 0,
+// the path (none for a new or imported document), the first view current and the only open
+// tab, the palette following its notation, canvas selection and status message cleared, and
+// the state that names views by position forgotten. Everything else stays (zoom, pan, tool,
+// the internal clipboard, import messages, the cleanup list, the other windows).
+// The document must have at least one view (every reader and new_document give one).
+void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path);
+
+// An imported document: installed without a path, the saved snapshot emptied so that it counts
+// as modified and "Opslaan" asks for a file, and the import's messages replacing the old ones
+// (a non-empty list shows the import report).
+void install_imported_document(AppState& state, Document document, std::vector<std::string> messages);
+
+// With a current path: `write_document` to it; without: `save_document_as`.
+void save_document(AppState& state, FileDialogs* dialogs);
+
+// The save dialog with the model filter and the model's name, made safe as a file stem, with the
+// model extension as proposed name. A chosen path without extension gets ".plessdoc"; any other
+// extension stays. True when the document was written; false after a cancel or a failure.
+bool save_document_as(AppState& state, FileDialogs* dialogs);
+
+// Writes the model file (atomically: a failed write leaves the old file as it was). A document
+// without a current path (new, imported, never saved) takes the file's stem as its model name
+// first, so that the file holds it; when the write fails the name goes back to what it was.
+// On success: the saved snapshot is the document's JSON, the countdown offers it to the undo
+// history on the next frames, the path is current and the status message cleared; true. On
+// failure: the status message is the error and nothing else changes; false.
+bool write_document(AppState& state, std::filesystem::path path);
+
+// Deletes the view at `index`; the only view, or an index out of range, is left alone.
+// Views after it move up (the same view stays current when one before it goes); open tabs of
+// views that are gone are dropped; the canvas selection is cleared. When the current view was
+// deleted, the last open tab (from the end of `open_views`) whose view has the palette's
+// notation becomes current; when no open tab has that notation, the view of the last open tab
+// does (the palette follows it); without open tabs the index stays on a view, clamped, whose tab
+// is closed, and the canvas pane shows its hint.
+void delete_view(AppState& state, std::size_t index);
+
+}  // namespace korvane

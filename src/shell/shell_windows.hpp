@@ -1,0 +1,78 @@
+#pragma once
+// The shell's dialog windows of frame step 5: the modal windows that ask about the whole
+// document. Each is shown on every frame while its state in AppState is set; its body only
+// writes an answer, which the frame loop carries out right after the window, in the same frame.
+//
+//  1 "niet-opgeslagen"  while `pending_action` is set: save, discard or cancel before a file action
+//  2 "importmeldingen"  while `import_messages` is not empty: the report of an exchange import
+//  3 "opruimen"         while `cleanup` is set: elements that no view shows, kept or removed
+//
+// The frame's other windows (templates, save as template, validation, impact analysis, RACI,
+// decision table) follow these three in that order, in `show_shell_windows`, as they are built.
+// Only the windows' own buttons close them; the frame's shortcuts stay active meanwhile.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/ui_frame.hpp"
+#include "shell/app_state.hpp"
+#include "shell/file_action.hpp"
+#include "shell/window_states.hpp"
+
+namespace korvane {
+
+// Frame step 5 (App::update, after the edit commands and before the close handling): shows
+// each window whose state is set, in the order above, and carries out its answer.
+void show_shell_windows(AppState& state, UiFrame& ui);
+
+// ---- The unsaved-changes window "niet-opgeslagen" ----
+
+enum class SaveChangesAnswer : std::uint8_t { None, Save, Discard };
+
+// The body: "Wijzigingen opslaan?", the explanation and the buttons "Opslaan" (answer Save),
+// "Niet opslaan" (answer Discard) and "Annuleren" (clears `pending_action` at once).
+void save_changes_window(SaveChangesAnswer& answer, std::optional<FileAction>& pending_action);
+
+// What the frame does with the answer for the waiting `action`: Discard performs it; Save
+// saves first (to the current path, else through the save dialog) and performs it only when
+// the document was written; either way `pending_action` is cleared. A cancelled or failed save
+// drops the action (a failure leaves its status message).
+void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction action, SaveChangesAnswer answer);
+
+// ---- The import report "importmeldingen" ----
+
+// The body: the heading, the explanation, one "• {}" line per message in a scroll area of at
+// most 300 points, and "OK", which sets `ok`.
+void import_report_window(const std::vector<std::string>& messages, bool& ok);
+
+// ---- The cleanup window "opruimen" ----
+
+enum class CleanupAnswer : std::uint8_t { None, Cancel, Apply };
+
+// The action of "Ongebruikte elementen opruimen…": lists every element that no view shows, in
+// model order, each to be kept; when there is none, the status message says so and an open
+// list stays as it was.
+void open_cleanup_dialog(AppState& state);
+
+// The body: one row per entry whose element still exists (icon and name, relationship count,
+// "Behouden" / "Verwijderen"), "Alles behouden", "Alles verwijderen", the apply button and
+// "Annuleren". Edits the entries' choices; writes the answer.
+void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document, CleanupAnswer& answer);
+
+// What the frame does with the answer: Cancel closes the window; Apply closes it, removes every
+// element marked for removal (with its relationships) and reports the count.
+void apply_cleanup_answer(AppState& state, CleanupAnswer answer);
+
+// The label above the cleanup list: "{} element staat …" / "{} elementen staan …".
+std::string cleanup_summary(std::size_t entries);
+// The apply button: "Toepassen", or "Toepassen ({} verwijderen)" with the number marked.
+std::string cleanup_apply_label(std::size_t marked);
+// The relationship count of a row: nothing, "1 relatie", "{} relaties".
+std::string relationship_count_text(std::size_t count);
+// The status message after Apply: "Niets verwijderd.", "1 element verwijderd.", "{} elementen verwijderd.".
+std::string cleanup_result_message(std::size_t removed);
+
+}  // namespace korvane
