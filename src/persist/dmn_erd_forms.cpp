@@ -23,15 +23,15 @@ void write_clause_list(JsonWriter& writer, const std::vector<Clause>& clauses) {
 
 void write_decision_table_json(JsonWriter& writer, const DecisionTable& table) {
   writer.begin_object();
-  writer.key("hit_policy");
+  put_key<"hit_policy">(writer);
   write_hit_policy(writer, table.hit_policy);
-  writer.key("aggregation");
+  put_key<"aggregation">(writer);
   write_aggregation(writer, table.aggregation);
-  writer.key("inputs");
+  put_key<"inputs">(writer);
   write_clause_list(writer, table.inputs);
-  writer.key("outputs");
+  put_key<"outputs">(writer);
   write_clause_list(writer, table.outputs);
-  writer.key("rules");
+  put_key<"rules">(writer);
   writer.begin_array();
   for (const Rule& rule : table.rules) write_rule_json(writer, rule);
   writer.end_array();
@@ -40,47 +40,47 @@ void write_decision_table_json(JsonWriter& writer, const DecisionTable& table) {
 
 void write_clause_json(JsonWriter& writer, const Clause& clause) {
   writer.begin_object();
-  writer.key("label");
+  put_key<"label">(writer);
   writer.string(clause.label);
-  writer.key("type_ref");
+  put_key<"type_ref">(writer);
   writer.string(clause.type_ref);
-  writer.key("allowed");
+  put_key<"allowed">(writer);
   writer.string(clause.allowed);
   writer.end_object();
 }
 
 void write_rule_json(JsonWriter& writer, const Rule& rule) {
   writer.begin_object();
-  writer.key("inputs");
+  put_key<"inputs">(writer);
   write_text_list(writer, rule.inputs);
-  writer.key("outputs");
+  put_key<"outputs">(writer);
   write_text_list(writer, rule.outputs);
-  writer.key("annotation");
+  put_key<"annotation">(writer);
   writer.string(rule.annotation);
   writer.end_object();
 }
 
 void write_column_json(JsonWriter& writer, const Column& column) {
   writer.begin_object();
-  writer.key("name");
+  put_key<"name">(writer);
   writer.string(column.name);
-  writer.key("data_type");
+  put_key<"data_type">(writer);
   writer.string(column.data_type);
-  writer.key("primary_key");
+  put_key<"primary_key">(writer);
   writer.boolean(column.primary_key);
-  writer.key("not_null");
+  put_key<"not_null">(writer);
   writer.boolean(column.not_null);
-  writer.key("unique");
+  put_key<"unique">(writer);
   writer.boolean(column.unique);
-  if (column.references) write_id_field(writer, "references", *column.references);
+  if (column.references) put_id_field<"references">(writer, *column.references);
   writer.end_object();
 }
 
 void write_cardinality_json(JsonWriter& writer, const Cardinality& cardinality) {
   writer.begin_object();
-  writer.key("source");
+  put_key<"source">(writer);
   write_multiplicity(writer, cardinality.source);
-  writer.key("target");
+  put_key<"target">(writer);
   write_multiplicity(writer, cardinality.target);
   writer.end_object();
 }

@@ -1,5 +1,6 @@
 #include "persist/enum_text.hpp"
 
+#include "persist/json_key.hpp"
 #include "persist/text_position.hpp"
 
 namespace korvane {
@@ -43,15 +44,15 @@ void write_relationship_type_json(JsonWriter& writer, RelationshipType type) {
   switch (type.code) {
     case RelationshipType::Access:
       writer.begin_object();
-      writer.key("Access");
+      put_key<"Access">(writer);
       writer.string(variant_name(type.access_kind()));
       writer.end_object();
       return;
     case RelationshipType::Association:
       writer.begin_object();
-      writer.key("Association");
+      put_key<"Association">(writer);
       writer.begin_object();
-      writer.key("directed");
+      put_key<"directed">(writer);
       writer.boolean(type.directed());
       writer.end_object();
       writer.end_object();

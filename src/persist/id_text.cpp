@@ -35,33 +35,49 @@ std::string character_at(std::string_view text, std::size_t i) {
   return std::string(buffer, 4);
 }
 
-// The 32 digits of a hyphenated form starting at `offset` (36 characters).
-Result<RecordId> parse_hyphenated(std::string_view text, std::size_t offset) {
-  RecordId id;
-  std::size_t digit = 0;
-  for (std::size_t i = 0; i < 36; ++i) {
+// Offsets of the 16 digit pairs in the hyphenated form (hyphens after bytes 4, 6, 8 and 10).
+constexpr std::uint8_t kPairOffset[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+// The 16 bytes from digit pairs at `text + offsets[i]`; false when a character is no digit.
+bool decode_pairs(const char* text, const std::uint8_t* offsets, std::size_t step, RecordId& id) {
+  int bad = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::size_t o = offsets != nullptr ? offsets[i] : i * step;
+    const int high = kHexValue[static_cast<unsigned char>(text[o])];
+    const int low = kHexValue[static_cast<unsigned char>(text[o + 1])];
+    bad |= high | low;  // negative when either is no digit
+    id.bytes[i] = static_cast<std::uint8_t>(high << 4 | (low & 15));
+  }
+  return bad >= 0;
+}
+
+// The fault in a text of the right length that did not decode, for the message.
+Error describe_fault(std::string_view text, std::size_t offset, bool hyphenated) {
+  const std::size_t length = hyphenated ? 36 : 32;
+  for (std::size_t i = 0; i < length; ++i) {
     const char c = text[offset + i];
-    if (is_hyphen_position(i)) {
-      if (c != '-') {
-        return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " +
-                     std::to_string(offset + i + 1) + ", verwacht '-'"};
-      }
+    const std::size_t position = offset + i + 1;
+    if (hyphenated && is_hyphen_position(i)) {
+      if (c != '-') return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " + std::to_string(position) + ", verwacht '-'"};
       continue;
     }
-    const std::int8_t v = kHexValue[static_cast<unsigned char>(c)];
-    if (v < 0) {
-      if (c == '-') {
-        return Error{"ongeldige UUID: '-' op positie " + std::to_string(offset + i + 1) +
-                     ", streepjes horen na 8, 12, 16 en 20 cijfers"};
-      }
-      return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " +
-                   std::to_string(offset + i + 1) + " is geen hexadecimaal cijfer"};
+    if (kHexValue[static_cast<unsigned char>(c)] >= 0) continue;
+    if (c == '-') {
+      return Error{"ongeldige UUID: '-' op positie " + std::to_string(position) +
+                   ", streepjes horen na 8, 12, 16 en 20 cijfers"};
     }
-    std::uint8_t& byte = id.bytes[digit / 2];
-    byte = static_cast<std::uint8_t>(digit % 2 == 0 ? v << 4 : byte | v);
-    ++digit;
+    return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " + std::to_string(position) +
+                 " is geen hexadecimaal cijfer"};
   }
-  return id;
+  return Error{"ongeldige UUID"};
+}
+
+// The hyphenated form starting at `offset` (36 characters).
+Result<RecordId> parse_hyphenated(std::string_view text, std::size_t offset) {
+  const char* p = text.data() + offset;
+  RecordId id;
+  if (p[8] == '-' && p[13] == '-' && p[18] == '-' && p[23] == '-' && decode_pairs(p, kPairOffset, 0, id)) return id;
+  return describe_fault(text, offset, true);
 }
 
 bool starts_with_urn_prefix(std::string_view text) {
@@ -95,16 +111,8 @@ Result<RecordId> parse_id_text(std::string_view text) {
   switch (text.size()) {
     case 32: {
       RecordId id;
-      for (std::size_t i = 0; i < 32; ++i) {
-        const std::int8_t v = kHexValue[static_cast<unsigned char>(text[i])];
-        if (v < 0) {
-          return Error{"ongeldige UUID: " + character_at(text, i) + " op positie " + std::to_string(i + 1) +
-                       " is geen hexadecimaal cijfer"};
-        }
-        std::uint8_t& byte = id.bytes[i / 2];
-        byte = static_cast<std::uint8_t>(i % 2 == 0 ? v << 4 : byte | v);
-      }
-      return id;
+      if (decode_pairs(text.data(), nullptr, 2, id)) return id;
+      return describe_fault(text, 0, false);
     }
     case 36: return parse_hyphenated(text, 0);
     case 38:
@@ -121,13 +129,23 @@ Result<RecordId> parse_id_text(std::string_view text) {
   }
 }
 
+namespace {
+
+// The two lower-case digits of every byte value.
+constexpr std::array<std::array<char, 2>, 256> make_digit_pairs() {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 15]};
+  return pairs;
+}
+constexpr std::array<std::array<char, 2>, 256> kDigitPairs = make_digit_pairs();
+
+}  // namespace
+
 void format_id_text(const RecordId& id, char* out) {
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out[o++] = '-';
-    out[o++] = kHexDigits[id.bytes[i] >> 4];
-    out[o++] = kHexDigits[id.bytes[i] & 15];
-  }
+  // Byte i goes to offset 2i, plus one per hyphen before it (after bytes 4, 6, 8 and 10).
+  static constexpr std::uint8_t kOffset[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+  for (std::size_t i = 0; i < 16; ++i) std::memcpy(out + kOffset[i], kDigitPairs[id.bytes[i]].data(), 2);
+  out[8] = out[13] = out[18] = out[23] = '-';
 }
 
 void write_id_value(JsonWriter& writer, const RecordId& id) {

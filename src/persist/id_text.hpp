@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "model/record_id.hpp"
+#include "persist/json_key.hpp"
 #include "persist/json_value.hpp"
 #include "persist/json_writer.hpp"
 #include "text/result.hpp"
@@ -50,6 +51,27 @@ void write_id_value(JsonWriter& writer, const RecordId& id);
 void write_id_field(JsonWriter& writer, std::string_view key, const RecordId& id);
 // One member: the key, then the id text or null.
 void write_optional_id_field(JsonWriter& writer, std::string_view key, const std::optional<RecordId>& id);
+
+// The same for a key known when compiling, key and id text in one append.
+template <QuotedKey Key>
+void put_id_field(JsonWriter& writer, const RecordId& id) {
+  constexpr std::string_view key = Key.view();
+  char member[key.size() + 38];
+  key.copy(member, key.size());
+  member[key.size()] = '"';
+  format_id_text(id, member + key.size() + 1);
+  member[key.size() + 37] = '"';
+  writer.raw(std::string_view(member, sizeof member));
+}
+template <QuotedKey Key>
+void put_optional_id_field(JsonWriter& writer, const std::optional<RecordId>& id) {
+  if (id) {
+    put_id_field<Key>(writer, *id);
+  } else {
+    put_key<Key>(writer);
+    writer.null();
+  }
+}
 
 // An id value: UUID text, or an unsigned integer under the prefix. Refused with an invalid-type
 // error expecting "een UUID of een nummer" (false, -1, 1.0, 1e3, -0, 2^64, null, [], {}) or with

@@ -106,7 +106,7 @@ void line(std::string& out, std::string_view tag, Write&& write) {
   try {
     JsonWriter writer(out);
     writer.begin_object();
-    writer.key("type");
+    put_key<"type">(writer);
     writer.string(tag);
     write(writer);
     writer.end_object();
@@ -179,7 +179,7 @@ void serialize_header(std::string& out) { out.append("{\"format\":\"plessary\",\
 
 void serialize_line(std::string& out, ModelLineRef model) {
   line(out, "model", [&](JsonWriter& w) {
-    w.key("name");
+    put_key<"name">(w);
     w.string(model.name);
   });
 }
@@ -190,11 +190,11 @@ void serialize_line(std::string& out, const Folder& folder) {
 
 void serialize_line(std::string& out, ViewLineRef view) {
   line(out, "view", [&](JsonWriter& w) {
-    write_id_field(w, "id", view.view.id);
-    w.key("name");
+    put_id_field<"id">(w, view.view.id);
+    put_key<"name">(w);
     w.string(view.view.name);
-    if (view.view.folder) write_id_field(w, "folder", *view.view.folder);
-    w.key("notation");
+    if (view.view.folder) put_id_field<"folder">(w, *view.view.folder);
+    put_key<"notation">(w);
     write_enum_json(w, view.view.notation);
   });
 }
@@ -209,17 +209,17 @@ void serialize_line(std::string& out, const Relationship& relationship) {
 
 void serialize_line(std::string& out, NodeLineRef node) {
   line(out, "node", [&](JsonWriter& w) {
-    write_id_field(w, "view", node.view);
-    write_id_field(w, "element", node.node.element);
+    put_id_field<"view">(w, node.view);
+    put_id_field<"element">(w, node.node.element);
     write_bounds_members(w, Bounds::from_rect(node.node.rect));
-    if (node.node.parent) write_id_field(w, "parent", *node.node.parent);
-    if (node.node.nesting) write_id_field(w, "nesting", *node.node.nesting);
+    if (node.node.parent) put_id_field<"parent">(w, *node.node.parent);
+    if (node.node.nesting) put_id_field<"nesting">(w, *node.node.nesting);
     if (node.node.bpmn) {
-      w.key("bpmn");
+      put_key<"bpmn">(w);
       write_enum_json(w, *node.node.bpmn);
     }
     if (node.node.dmn) {
-      w.key("dmn");
+      put_key<"dmn">(w);
       write_dmn_shape(w, *node.node.dmn);
     }
   });
@@ -227,12 +227,12 @@ void serialize_line(std::string& out, NodeLineRef node) {
 
 void serialize_line(std::string& out, ConnectionLineRef connection) {
   line(out, "connection", [&](JsonWriter& w) {
-    write_id_field(w, "view", connection.view);
-    write_id_field(w, "relationship", connection.connection.relationship);
-    w.key("routing");
+    put_id_field<"view">(w, connection.view);
+    put_id_field<"relationship">(w, connection.connection.relationship);
+    put_key<"routing">(w);
     write_enum_json(w, connection.connection.routing);
     if (!connection.connection.bendpoints.empty()) {
-      w.key("bendpoints");
+      put_key<"bendpoints">(w);
       write_line_points(w, connection.connection.bendpoints);
     }
   });
@@ -240,17 +240,17 @@ void serialize_line(std::string& out, ConnectionLineRef connection) {
 
 void serialize_line(std::string& out, ViewRefLineRef view_ref) {
   line(out, "view_ref", [&](JsonWriter& w) {
-    write_id_field(w, "view", view_ref.view);
-    write_id_field(w, "target", view_ref.view_ref.view);
+    put_id_field<"view">(w, view_ref.view);
+    put_id_field<"target">(w, view_ref.view_ref.view);
     write_bounds_members(w, Bounds::from_rect(view_ref.view_ref.rect));
   });
 }
 
 void serialize_line(std::string& out, NoteLineRef note) {
   line(out, "note", [&](JsonWriter& w) {
-    write_id_field(w, "view", note.view);
+    put_id_field<"view">(w, note.view);
     write_bounds_members(w, Bounds::from_rect(note.note.rect));
-    w.key("text");
+    put_key<"text">(w);
     w.string(note.note.text);
   });
 }

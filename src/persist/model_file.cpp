@@ -184,6 +184,35 @@ std::vector<std::uint32_t> sorted_positions(const std::vector<T>& list, Key key)
   return positions;
 }
 
+// About the length of the line file, so its text is allocated once rather than grown; texts that
+// need escapes make it longer, which the writer's own growth then takes care of.
+std::size_t estimated_size(const Document& document) {
+  std::size_t size = 200 + document.model.name.size();
+  for (const Folder& folder : document.folders) size += 130 + folder.name.size();
+  for (const Element& e : document.model.elements) {
+    size += 190 + e.name.size() + e.documentation.size() + e.owner.size() + 130 * e.columns.size();
+    if (e.decision_table) size += 400;
+  }
+  for (const Relationship& r : document.model.relationships) size += 200 + r.name.size();
+  for (const Diagram& view : document.diagrams) {
+    size += 160 + view.name.size() + 180 * view.nodes.size() + 170 * view.view_refs.size();
+    for (const Connection& c : view.connections) size += 140 + 20 * c.bendpoints.size();
+    for (const Note& note : view.notes) size += 130 + note.text.size();
+  }
+  return size;
+}
+
+// Calls `write` for the records in the sorted order, fetching records a few steps ahead: the order
+// jumps through the list, and waiting for each record's memory would cost more than writing it.
+template <class T, class Write>
+void for_each_sorted(const std::vector<T>& list, const std::vector<std::uint32_t>& positions, Write write) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    if (k + kAhead < positions.size()) __builtin_prefetch(&list[positions[k + kAhead]]);
+    write(list[positions[k]]);
+  }
+}
+
 }  // namespace
 
 Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
@@ -222,6 +251,10 @@ Result<Document> open_model_file(const std::filesystem::path& path) {
 
 std::string model_file_text(const Document& document) {
   std::string out;
+  {
+    JsonWriter sizing(out);
+    sizing.reserve(estimated_size(document));
+  }
   serialize_header(out);
   serialize_line(out, ModelLineRef{document.model.name});
   for (std::uint32_t i : sorted_positions(document.folders, [](const Folder& f) -> const RecordId& { return f.id; })) {
@@ -231,13 +264,11 @@ std::string model_file_text(const Document& document) {
       sorted_positions(document.diagrams, [](const Diagram& d) -> const RecordId& { return d.id; });
   for (std::uint32_t i : views) serialize_line(out, ViewLineRef{document.diagrams[i]});
   const Model& model = document.model;
-  for (std::uint32_t i : sorted_positions(model.elements, [](const Element& e) -> const RecordId& { return e.id; })) {
-    serialize_line(out, model.elements[i]);
-  }
-  for (std::uint32_t i :
-       sorted_positions(model.relationships, [](const Relationship& r) -> const RecordId& { return r.id; })) {
-    serialize_line(out, model.relationships[i]);
-  }
+  for_each_sorted(model.elements, sorted_positions(model.elements, [](const Element& e) -> const RecordId& { return e.id; }),
+                  [&](const Element& e) { serialize_line(out, e); });
+  for_each_sorted(model.relationships,
+                  sorted_positions(model.relationships, [](const Relationship& r) -> const RecordId& { return r.id; }),
+                  [&](const Relationship& r) { serialize_line(out, r); });
   for (std::uint32_t v : views) {
     const Diagram& view = document.diagrams[v];
     for (std::uint32_t i : sorted_positions(view.nodes, [](const Node& n) -> const RecordId& { return n.element; })) {

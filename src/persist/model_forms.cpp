@@ -11,70 +11,70 @@ namespace korvane {
 namespace {
 
 void write_element_members(JsonWriter& writer, const Element& element) {
-  write_id_field(writer, "id", element.id);
-  writer.key("kind");
+  put_id_field<"id">(writer, element.id);
+  put_key<"kind">(writer);
   write_enum_json(writer, element.kind);
-  writer.key("name");
+  put_key<"name">(writer);
   writer.string(element.name);
-  writer.key("documentation");
+  put_key<"documentation">(writer);
   writer.string(element.documentation);
-  writer.key("criticality");
+  put_key<"criticality">(writer);
   if (element.criticality) {
     write_enum_json(writer, *element.criticality);
   } else {
     writer.null();
   }
-  writer.key("owner");
+  put_key<"owner">(writer);
   writer.string(element.owner);
-  writer.key("cost");
+  put_key<"cost">(writer);
   if (element.cost) {
     writer.f64(*element.cost);  // null when not finite
   } else {
     writer.null();
   }
   if (element.or_junction) {
-    writer.key("or_junction");
+    put_key<"or_junction">(writer);
     writer.boolean(true);
   }
   if (!element.columns.empty()) {
-    writer.key("columns");
+    put_key<"columns">(writer);
     writer.begin_array();
     for (const Column& column : element.columns) write_column_json(writer, column);
     writer.end_array();
   }
   if (element.decision_table) {
-    writer.key("decision_table");
+    put_key<"decision_table">(writer);
     write_decision_table_json(writer, *element.decision_table);
   }
 }
 
 void write_relationship_members(JsonWriter& writer, const Relationship& relationship) {
-  write_id_field(writer, "id", relationship.id);
-  writer.key("kind");
+  put_id_field<"id">(writer, relationship.id);
+  put_key<"kind">(writer);
   write_relationship_type_json(writer, relationship.kind);
-  write_id_field(writer, "source", relationship.source);
-  write_id_field(writer, "target", relationship.target);
-  writer.key("name");
+  put_id_field<"source">(writer, relationship.source);
+  put_id_field<"target">(writer, relationship.target);
+  put_key<"name">(writer);
   writer.string(relationship.name);
   if (relationship.raci) {
-    writer.key("raci");
+    put_key<"raci">(writer);
     write_enum_json(writer, *relationship.raci);
   }
   if (relationship.cardinality) {
-    writer.key("cardinality");
+    put_key<"cardinality">(writer);
     write_cardinality_json(writer, *relationship.cardinality);
   }
 }
 
 void write_folder_members(JsonWriter& writer, const Folder& folder) {
-  write_id_field(writer, "id", folder.id);
-  writer.key("name");
+  put_id_field<"id">(writer, folder.id);
+  put_key<"name">(writer);
   writer.string(folder.name);
-  write_optional_id_field(writer, "parent", folder.parent);
+  put_optional_id_field<"parent">(writer, folder.parent);
 }
 
 void write_tag(JsonWriter& writer, std::string_view tag) {
-  writer.key("type");
+  put_key<"type">(writer);
   writer.string(tag);
 }
 
@@ -121,13 +121,13 @@ void write_folder_line(JsonWriter& writer, const Folder& folder) {
 
 void write_model_json(JsonWriter& writer, const Model& model) {
   writer.begin_object();
-  writer.key("name");
+  put_key<"name">(writer);
   writer.string(model.name);
-  writer.key("elements");
+  put_key<"elements">(writer);
   writer.begin_array();
   for (const Element& element : model.elements) write_element_json(writer, element);
   writer.end_array();
-  writer.key("relationships");
+  put_key<"relationships">(writer);
   writer.begin_array();
   for (const Relationship& relationship : model.relationships) write_relationship_json(writer, relationship);
   writer.end_array();
@@ -135,10 +135,10 @@ void write_model_json(JsonWriter& writer, const Model& model) {
 }
 
 void write_document_members(JsonWriter& writer, const Document& document) {
-  writer.key("model");
+  put_key<"model">(writer);
   write_model_json(writer, document.model);
   write_diagrams_field(writer, document.diagrams);
-  writer.key("folders");
+  put_key<"folders">(writer);
   writer.begin_array();
   for (const Folder& folder : document.folders) write_folder_json(writer, folder);
   writer.end_array();

@@ -13,35 +13,35 @@ namespace korvane {
 
 void write_point_json(JsonWriter& writer, const Point& point) {
   writer.begin_object();
-  writer.key("x");
+  put_key<"x">(writer);
   writer.f32(point.x);
-  writer.key("y");
+  put_key<"y">(writer);
   writer.f32(point.y);
   writer.end_object();
 }
 
 void write_rect_json(JsonWriter& writer, const Rect& rect) {
   writer.begin_object();
-  writer.key("min");
+  put_key<"min">(writer);
   write_point_json(writer, rect.min);
-  writer.key("max");
+  put_key<"max">(writer);
   write_point_json(writer, rect.max);
   writer.end_object();
 }
 
 void write_node_json(JsonWriter& writer, const Node& node) {
   writer.begin_object();
-  write_id_field(writer, "element", node.element);
-  writer.key("rect");
+  put_id_field<"element">(writer, node.element);
+  put_key<"rect">(writer);
   write_rect_json(writer, node.rect);
-  write_optional_id_field(writer, "parent", node.parent);
-  write_optional_id_field(writer, "nesting", node.nesting);
+  put_optional_id_field<"parent">(writer, node.parent);
+  put_optional_id_field<"nesting">(writer, node.nesting);
   if (node.bpmn) {
-    writer.key("bpmn");
+    put_key<"bpmn">(writer);
     write_enum_json(writer, *node.bpmn);
   }
   if (node.dmn) {
-    writer.key("dmn");
+    put_key<"dmn">(writer);
     write_dmn_shape(writer, *node.dmn);
   }
   writer.end_object();
@@ -49,10 +49,10 @@ void write_node_json(JsonWriter& writer, const Node& node) {
 
 void write_connection_json(JsonWriter& writer, const Connection& connection) {
   writer.begin_object();
-  write_id_field(writer, "relationship", connection.relationship);
-  writer.key("routing");
+  put_id_field<"relationship">(writer, connection.relationship);
+  put_key<"routing">(writer);
   write_enum_json(writer, connection.routing);
-  writer.key("bendpoints");
+  put_key<"bendpoints">(writer);
   writer.begin_array();
   for (const Point& point : connection.bendpoints) write_point_json(writer, point);
   writer.end_array();
@@ -61,43 +61,43 @@ void write_connection_json(JsonWriter& writer, const Connection& connection) {
 
 void write_view_ref_json(JsonWriter& writer, const ViewRef& view_ref) {
   writer.begin_object();
-  write_id_field(writer, "view", view_ref.view);
-  writer.key("rect");
+  put_id_field<"view">(writer, view_ref.view);
+  put_key<"rect">(writer);
   write_rect_json(writer, view_ref.rect);
   writer.end_object();
 }
 
 void write_note_json(JsonWriter& writer, const Note& note) {
   writer.begin_object();
-  writer.key("rect");
+  put_key<"rect">(writer);
   write_rect_json(writer, note.rect);
-  writer.key("text");
+  put_key<"text">(writer);
   writer.string(note.text);
   writer.end_object();
 }
 
 void write_diagram_json(JsonWriter& writer, const Diagram& diagram) {
   writer.begin_object();
-  write_id_field(writer, "id", diagram.id);
-  writer.key("name");
+  put_id_field<"id">(writer, diagram.id);
+  put_key<"name">(writer);
   writer.string(diagram.name);
-  writer.key("nodes");
+  put_key<"nodes">(writer);
   writer.begin_array();
   for (const Node& node : diagram.nodes) write_node_json(writer, node);
   writer.end_array();
-  writer.key("connections");
+  put_key<"connections">(writer);
   writer.begin_array();
   for (const Connection& connection : diagram.connections) write_connection_json(writer, connection);
   writer.end_array();
-  writer.key("view_refs");
+  put_key<"view_refs">(writer);
   writer.begin_array();
   for (const ViewRef& view_ref : diagram.view_refs) write_view_ref_json(writer, view_ref);
   writer.end_array();
-  write_optional_id_field(writer, "folder", diagram.folder);
-  writer.key("notation");
+  put_optional_id_field<"folder">(writer, diagram.folder);
+  put_key<"notation">(writer);
   write_enum_json(writer, diagram.notation);
   if (!diagram.notes.empty()) {
-    writer.key("notes");
+    put_key<"notes">(writer);
     writer.begin_array();
     for (const Note& note : diagram.notes) write_note_json(writer, note);
     writer.end_array();
@@ -106,7 +106,7 @@ void write_diagram_json(JsonWriter& writer, const Diagram& diagram) {
 }
 
 void write_diagrams_field(JsonWriter& writer, std::span<const Diagram> diagrams) {
-  writer.key("diagrams");
+  put_key<"diagrams">(writer);
   writer.begin_array();
   for (const Diagram& diagram : diagrams) write_diagram_json(writer, diagram);
   writer.end_array();
@@ -226,13 +226,13 @@ Point point_from_line_point(const LinePoint& point) {
 }
 
 void write_bounds_members(JsonWriter& writer, const Bounds& bounds) {
-  writer.key("x");
+  put_key<"x">(writer);
   writer.i64(bounds.x);
-  writer.key("y");
+  put_key<"y">(writer);
   writer.i64(bounds.y);
-  writer.key("width");
+  put_key<"width">(writer);
   writer.i64(bounds.width);
-  writer.key("height");
+  put_key<"height">(writer);
   writer.i64(bounds.height);
 }
 

@@ -30,9 +30,9 @@ std::string document_to_json(const Document& document, std::size_t size_hint) {
     JsonWriter writer(out);
     writer.reserve(size_hint);
     writer.begin_object();
-    writer.key("format");
+    put_key<"format">(writer);
     writer.string(kModelFileFormat);
-    writer.key("version");
+    put_key<"version">(writer);
     writer.u64(kModelFileVersion);
     write_document_members(writer, document);
     writer.end_object();
