@@ -1,39 +1,33 @@
-#include <imgui.h>
-
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/png_image.hpp"
 #include "platform/storage_folder.hpp"
 #include "platform/window_host.hpp"
 #include "resources/embedded.hpp"
+#include "shell/app.hpp"
 
-namespace {
-
-class EmptyClient final : public korvane::WindowClient {
- public:
-  void frame(korvane::UiFrame&) override {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->WorkPos);
-    ImGui::SetNextWindowSize(viewport->WorkSize);
-    ImGui::Begin("hoofdvenster", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::TextUnformatted("Korvane");
-    ImGui::End();
-  }
-};
-
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
   korvane::WindowOptions options;
+  options.title = "Korvane";
+  options.app_id = "korvane";
+  options.width = 1200;
+  options.height = 800;
   options.icon = korvane::decode_png_rgba(korvane::resources::window_icon_png());
   if (!options.icon) {
     std::fprintf(stderr, "windows/icoon.png is geldig\n");
     return 1;
   }
+
+  // Settings kept under the program's former title move to where the store now lives; this
+  // runs before the store is opened.
   korvane::migrate_storage_folder();
   options.storage_folder = korvane::storage_folder(korvane::kStorageName);
-  return korvane::run_window(options, [](korvane::KvStore*) { return std::make_unique<EmptyClient>(); });
+
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return korvane::run_window(options, [&arguments](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
+    return korvane::create_app(store, arguments);
+  });
 }

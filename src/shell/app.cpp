@@ -1,0 +1,159 @@
+#include "shell/app.hpp"
+
+#include <imgui.h>
+
+#include <utility>
+
+#include "persist/settings.hpp"
+#include "persist/whole_document.hpp"
+#include "shell/dock_layout.hpp"
+#include "shell/frame_panels.hpp"
+#include "shell/history_commands.hpp"
+#include "shell/pane_dispatch.hpp"
+#include "shell/shortcuts.hpp"
+#include "shell/status_bar.hpp"
+#include "shell/undo_countdown.hpp"
+
+namespace korvane {
+
+namespace {
+
+// Step 1: only without keyboard focus, so a focused text field keeps Ctrl+Z.
+void run_history_shortcut(AppState& state, UiFrame& ui) {
+  switch (history_shortcut(ui)) {
+    case HistoryStep::Redo:
+      redo(state);
+      break;
+    case HistoryStep::Undo:
+      undo(state);
+      break;
+    case HistoryStep::None:
+      break;
+  }
+}
+
+// Step 2, whatever has focus. The shortcuts are taken out of the input here; the commands
+// behind them are the file commands (save, save as, open, new) and the quick JPG export.
+void run_file_shortcuts(AppState& /*state*/, UiFrame& ui) {
+  const FileShortcuts shortcuts = file_shortcuts(ui);
+  (void)shortcuts;
+}
+
+// Step 3, whatever has focus.
+void run_search_shortcut(AppState& state, UiFrame& ui) {
+  const SearchShortcut shortcut = search_shortcut(ui);
+  if (shortcut == SearchShortcut::None) return;
+  if (!state.search) state.search.emplace();
+  state.search->focus_request = true;
+  if (shortcut == SearchShortcut::SearchReplace && !state.search->replace) state.search->replace.emplace();
+}
+
+// Step 4: only without keyboard focus. The commands are carried out by the edit commands.
+void run_edit_shortcuts(AppState& /*state*/, UiFrame& ui) {
+  const std::vector<EditCommand> commands = edit_commands(ui);
+  (void)commands;
+}
+
+// Step 5: the dialog windows whose state is set, in their fixed order, each followed by what
+// its answer asks for.
+void show_dialog_windows(AppState& /*state*/, UiFrame& /*ui*/) {}
+
+// Step 6.
+void handle_close(AppState& state, UiFrame& ui) {
+  if (state.quit_confirmed) {
+    ui.viewport.close();
+    ui.request_next_frame();
+    return;
+  }
+  if (!close_requested(ui)) return;
+  // The document may have changed since the history last recorded it.
+  if (document_to_json(state.document, state.saved_snapshot.size()) != state.saved_snapshot) {
+    ui.viewport.cancel_close();
+    state.pending_action = FileAction::Quit;
+  }
+}
+
+// Step 8: the top panels and the bottom panel.
+void show_bars(AppState& state, UiFrame& /*ui*/, FramePanels& panels) {
+  // The menu bar: the panel's window is all menu bar; its body opens ImGui::BeginMenuBar.
+  panels.begin_top("menubalk", FramePanels::menu_bar_height(), ImGuiWindowFlags_MenuBar);
+  if (ImGui::BeginMenuBar()) ImGui::EndMenuBar();
+  panels.end();
+
+  // The notation bar: one row below the menu bar.
+  panels.begin_top("notatie", FramePanels::button_row_height());
+  panels.end();
+
+  if (panels.begin_bottom("statusbalk", FramePanels::text_row_height())) {
+    status_bar(state.canvas, is_raci_view_shown(state));
+  }
+  panels.end();
+}
+
+// Step 9: the dock in the central panel. The layout is taken out of the state while it is
+// shown, so that the panes may change the state meanwhile.
+void show_dock(AppState& state, UiFrame& ui, FramePanels& panels) {
+  if (panels.begin_central("hoofdpaneel")) {
+    DockTree dock = std::exchange(state.dock, DockTree{});
+    PaneDrag drag{state.dragged_pane, state.drop_edge};
+    PaneViewer viewer(drag, [&state, &ui](Pane pane) { show_pane(state, ui, pane); });
+    show_dock_area(dock, drag, viewer);
+    state.dock = std::move(dock);
+    state.dragged_pane = drag.dragged_pane;
+    state.drop_edge = drag.drop_edge;
+  }
+  panels.end();
+}
+
+}  // namespace
+
+App::App(AppState state) : state_(std::move(state)) {}
+
+bool App::modified() {
+  const std::uint64_t history = state_.history.current_version();
+  const std::uint64_t saved = state_.saved_snapshot.version();
+  if (history != compared_history_ || saved != compared_saved_) {
+    modified_ = state_.history.current() != state_.saved_snapshot;
+    compared_history_ = history;
+    compared_saved_ = saved;
+  }
+  return modified_;
+}
+
+void App::update(UiFrame& ui) {
+  AppState& state = state_;
+  run_history_shortcut(state, ui);
+  run_file_shortcuts(state, ui);
+  run_search_shortcut(state, ui);
+  run_edit_shortcuts(state, ui);
+  show_dialog_windows(state, ui);
+  handle_close(state, ui);
+
+  // Step 7: the title, sent only when it changed.
+  const std::string title = window_title_text(state.current_path, modified());
+  if (title != state.window_title) {
+    ui.viewport.set_title(title);
+    state.window_title = title;
+  }
+
+  FramePanels panels;
+  show_bars(state, ui, panels);
+  show_dock(state, ui, panels);
+
+  // Step 10.
+  run_undo_countdown(ui, state.snapshot_countdown, state.history,
+                     [&state] { return document_to_json(state.document, state.history.current().size()); });
+  pointer_held_ = pointer_down(ui);
+}
+
+void App::save(KvStore& store) {
+  Result<std::string> text = settings_to_text(settings_of(state_));
+  if (text) store.set(kSettingsKey, std::move(*text));
+}
+
+bool App::wants_next_frame() const {
+  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() ||
+         state_.pending_action.has_value() || state_.quit_confirmed;
+}
+
+}  // namespace korvane

@@ -1,0 +1,72 @@
+#pragma once
+// The program as the window's run loop sees it: `create_app` builds the application state
+// before the first frame, `App::update` runs every frame, `App::save` stores the settings
+// every 30 seconds and at exit.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/kv_store.hpp"
+#include "platform/ui_frame.hpp"
+#include "platform/window_host.hpp"
+#include "shell/app_state.hpp"
+
+namespace korvane {
+
+// Where stored settings that could not be read are kept, so that the next save (which writes
+// the settings under kSettingsKey) does not destroy what the user had.
+inline constexpr std::string_view kUnreadableSettingsKey = "instellingen-v2-onleesbaar";
+
+class App final : public WindowClient {
+ public:
+  explicit App(AppState state = {});
+
+  // The frame, in this order: undo and redo; the file shortcuts; the search shortcuts; the
+  // edit commands; the dialog windows; the close request; the window title; the menu bar,
+  // notation bar and status bar; the dock area; the undo countdown.
+  void update(UiFrame& ui);
+  // Stores the settings made from the state under kSettingsKey; a record that cannot be
+  // written as text leaves the stored one as it was.
+  void save(KvStore& store) override;
+
+  void frame(UiFrame& ui) override { update(ui); }
+  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, a
+  // file action waits for its question or the quit is decided.
+  bool wants_next_frame() const override;
+
+  AppState& state() { return state_; }
+  const AppState& state() const { return state_; }
+
+  // Whether the document differs from the saved snapshot, as the undo history has recorded
+  // it. Compares the two texts only after one of them changed.
+  bool modified();
+
+ private:
+  AppState state_;
+  // The outcome of the last modified test and the versions of the texts it compared.
+  std::uint64_t compared_history_ = 0;
+  std::uint64_t compared_saved_ = 0;
+  bool modified_ = false;
+  bool pointer_held_ = false;
+};
+
+// The application at start-up: the start-up state, then the settings stored under
+// kSettingsKey (when the store has a text that reads as settings; a text that does not is
+// kept under kUnreadableSettingsKey and the start-up values stay), then the model file named
+// by the first of `arguments` (the command line after the program path), opened when its
+// extension is exactly "plessdoc". A file that cannot be opened leaves the new document, with
+// the error as the status message.
+std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments);
+
+// Whether a command-line argument names a native model file: the file name's extension (after
+// its last full stop; a name whose only full stop is its first character has none) is exactly
+// "plessdoc", byte for byte.
+bool is_model_file_argument(std::string_view argument);
+
+// The window title: the file name of `path` (its last component, invalid text replaced;
+// "Naamloos" without a path or file name), " (gewijzigd)" while modified, then " - Korvane".
+std::string window_title_text(const std::optional<std::filesystem::path>& path, bool modified);
+
+}  // namespace korvane

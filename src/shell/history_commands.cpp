@@ -1,0 +1,42 @@
+#include "shell/history_commands.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "persist/model_file.hpp"
+
+namespace korvane {
+
+Status restore_snapshot(AppState& state, std::string_view text) {
+  Result<Document> read = parse_model_file(text, ModelTextUse::RestoreSnapshot);
+  if (!read) {
+    state.canvas.status = read.error();
+    return Error{read.error()};
+  }
+  state.document = std::move(*read);
+  const Document& document = state.document;
+  std::erase_if(state.open_views, [&](const RecordId& id) {
+    return std::none_of(document.diagrams.begin(), document.diagrams.end(),
+                        [&](const Diagram& view) { return view.id == id; });
+  });
+  state.current_view = document.diagrams.empty() ? 0 : std::min(state.current_view, document.diagrams.size() - 1);
+  clear_canvas_selection(state);
+  state.canvas.status.reset();
+  forget_document_positions(state);
+  return {};
+}
+
+namespace {
+
+UndoHistory::Restore restorer(AppState& state) {
+  return [&state](const std::string& text) { return restore_snapshot(state, text); };
+}
+
+}  // namespace
+
+void undo(AppState& state) { state.history.undo_with(restorer(state)); }
+
+void redo(AppState& state) { state.history.redo_with(restorer(state)); }
+
+}  // namespace korvane

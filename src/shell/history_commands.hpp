@@ -1,0 +1,25 @@
+#pragma once
+// Undo and redo on the application state: the history steps to another whole-document text
+// and the document is read back from it.
+#include <string_view>
+
+#include "shell/app_state.hpp"
+#include "text/result.hpp"
+
+namespace korvane {
+
+// Makes the document the one the snapshot text describes. On success the open tabs lose
+// views that no longer exist, `current_view` is clamped to the last view, the canvas
+// selection and the status message are cleared and the state naming views by position is
+// forgotten; the saved snapshot, the file path, the palette, zoom and pan stay. On failure
+// the status message is the reader's error and the document stays as it was.
+Status restore_snapshot(AppState& state, std::string_view text);
+
+// The commands behind Ctrl+Z, Shift+Ctrl+Z and the menu's "Ongedaan maken" and "Opnieuw".
+// Nothing to step to: nothing happens. The history moves only when the text it steps to is
+// restored, so its current text always describes the document; a text that cannot be read
+// back leaves the history where it was, with the error as the status message.
+void undo(AppState& state);
+void redo(AppState& state);
+
+}  // namespace korvane

@@ -1,0 +1,131 @@
+#include "shell/pane_dispatch.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "canvas/canvas.hpp"
+#include "model/document_ops.hpp"
+#include "model/search_filter.hpp"
+#include "shell/ui_text.hpp"
+#include "shell/view_tabs.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kEmptyCanvasHint = "Open een view vanuit het Views-paneel";
+
+// A scroll area filling the rest of the pane, scrolling vertically only.
+bool begin_vertical_scroll_area(const char* id) { return ImGui::BeginChild(id, ImVec2(0.0f, 0.0f), false); }
+
+std::size_t count_matching_elements(const Model& model, const SearchState& search) {
+  const std::vector<std::string> pieces = search_pieces(search.query);
+  std::size_t count = 0;
+  for (const Element& element : model.elements) count += element_matches_pieces(search.filter, pieces, element);
+  return count;
+}
+
+void show_repository_pane(AppState& state) {
+  strong_label(state.document.model.name);
+  if (search_is_active(state.search)) {
+    const std::size_t found = count_matching_elements(state.document.model, *state.search);
+    weak_label("Gefilterd: " + std::to_string(found) + " gevonden");
+  }
+
+  // The repository tree reports at most one click on an element row and at most one element
+  // whose "Impactanalyse…" was chosen; it lists its rows in display order.
+  std::optional<TreeClick> click;
+  std::optional<RecordId> impact;
+  std::vector<RecordId> visible;
+  if (begin_vertical_scroll_area("repository-lijst")) {
+    // The tree of the repository's elements is drawn here.
+  }
+  ImGui::EndChild();
+
+  if (click) apply_tree_click(state, *click, visible);
+  if (impact) open_impact_for(state, *impact);
+}
+
+void show_canvas_pane(AppState& state, UiFrame& ui) {
+  TabRequests tabs;
+  open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, tabs);
+  apply_tab_requests(state, tabs);
+
+  write_search_highlight(state);
+
+  if (!current_view_is_shown(state)) {
+    centred_weak_label(kEmptyCanvasHint);
+    return;
+  }
+  if (current_diagram(state)->notation == Notation::Raci) {
+    // A RACI view shows its matrix instead of the canvas.
+    return;
+  }
+  show_canvas(state.canvas, ui, state.document, state.current_view);
+
+  CanvasState& canvas = state.canvas;
+  if (const std::optional<RecordId> element = std::exchange(canvas.impact_request, std::nullopt)) {
+    open_impact_for(state, *element);
+  }
+  if (const std::optional<RecordId> view = std::exchange(canvas.open_view_request, std::nullopt)) {
+    if (const std::optional<std::size_t> index = view_position(state.document, *view)) activate_view(state, *index);
+  }
+}
+
+void show_views_pane(AppState& state) {
+  std::optional<ViewsAction> action;
+  // The toolbar ("+ Nieuwe view", "+ Map", "Uit sjabloon…") sits in this row.
+  ImGui::Separator();
+  if (begin_vertical_scroll_area("views-lijst")) {
+    // The folder tree of the views of the current notation is drawn here.
+    // The folder sections live in this scroll area, so they are opened from within it.
+    if (action) {
+      apply_views_action(state, *action, [](const RecordId& folder) {
+        ImGui::GetStateStorage()->SetInt(folder_section_id(folder), 1);
+      });
+    }
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+ImGuiID folder_section_id(const RecordId& folder) {
+  ImGui::PushID("view-map");
+  const char* bytes = reinterpret_cast<const char*>(folder.bytes.data());
+  const ImGuiID id = ImGui::GetID(bytes, bytes + folder.bytes.size());
+  ImGui::PopID();
+  return id;
+}
+
+void show_pane(AppState& state, UiFrame& ui, Pane pane) {
+  switch (pane) {
+    case Pane::Repository:
+      show_repository_pane(state);
+      break;
+    case Pane::Canvas:
+      show_canvas_pane(state, ui);
+      break;
+    case Pane::Properties:
+      if (begin_vertical_scroll_area("eigenschappen-lijst")) {
+        // The properties of the selection are drawn here.
+      }
+      ImGui::EndChild();
+      break;
+    case Pane::Tools:
+      // The palette of `palette_notation` is drawn here.
+      break;
+    case Pane::Views:
+      show_views_pane(state);
+      break;
+    case Pane::Relations:
+      if (begin_vertical_scroll_area("relaties-lijst")) {
+        // The relationships of the selected element are drawn here.
+      }
+      ImGui::EndChild();
+      break;
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,66 @@
+#pragma once
+// What each of the six dock panes shows, and the carrying out of what the panes' drawing
+// routines reported: a click in the repository tree, an action of the views panel, a view
+// the canvas asks to open, an element to analyse. The drawing routines never change the
+// view bookkeeping (open tabs, current view, palette, selection, folders) themselves.
+#include <imgui.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "persist/pane.hpp"
+#include "platform/ui_frame.hpp"
+#include "shell/app_state.hpp"
+#include "shell/pane_reports.hpp"
+
+namespace korvane {
+
+// The content callback of the dock: draws one pane into the current (child) window and
+// carries out its reports.
+void show_pane(AppState& state, UiFrame& ui, Pane pane);
+
+// ---- What the panes' reports do ----
+
+// A click on an element row of the repository tree. `visible` is the tree's element rows in
+// display order (a shift-click selects the range between the anchor and the clicked row).
+void apply_tree_click(AppState& state, const TreeClick& click, std::span<const RecordId> visible);
+
+// Opens the collapsing section of one folder in the views panel.
+using OpenFolderSection = std::function<void(const RecordId& folder)>;
+
+// An action of the views panel. `open_section` opens the sections of the folders above a
+// target (starting with the target itself).
+void apply_views_action(AppState& state, const ViewsAction& action, const OpenFolderSection& open_section);
+
+// Opens the section of `folder` and those of the folders above it, following the parents
+// found in the document; stops at a folder without parent or one that is not found, and after
+// at most one step more than there are folders.
+void expand_folders_above(const Document& document, const std::optional<RecordId>& folder,
+                          const OpenFolderSection& open_section);
+
+// The toolkit id of a folder's collapsing section in the views panel: made from "view-map"
+// and the folder's id in the current window (the views pane's scroll area).
+ImGuiID folder_section_id(const RecordId& folder);
+
+// Appends a new empty view of the notation in the folder, named by the notation's base and
+// the first number from 1 that gives a name no view has ("View 1", "Proces 1", "ERD 1",
+// "Organigram 1", "Beslismodel 1", "RACI 1"); its index.
+std::size_t new_view_of_kind(AppState& state, Notation notation, const std::optional<RecordId>& folder);
+
+// Opens the impact window for an element; an open window keeps its options and minimum.
+void open_impact_for(AppState& state, const RecordId& element);
+
+// The search is active: set, and its query not blank or its filter not the one for all types.
+bool search_is_active(const std::optional<SearchState>& search);
+
+// The elements selected on the canvas: the multi-selection, then the single selected node.
+std::vector<RecordId> canvas_selected_nodes(const CanvasState& canvas);
+
+// Sets the canvas highlight for the search: the elements of the model that pass an active
+// search, otherwise none.
+void write_search_highlight(AppState& state);
+
+}  // namespace korvane

@@ -1,0 +1,97 @@
+// The application's start: settings, command line, and the window title's text.
+#include <algorithm>
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "persist/model_file.hpp"
+#include "persist/settings.hpp"
+#include "persist/whole_document.hpp"
+#include "shell/app.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kModelFileExtension = "plessdoc";
+
+// Reads the stored settings into the state. A stored text that does not read as settings is
+// kept under a key of its own first: the state keeps its start-up values, and the next save
+// writes those under the settings key.
+void apply_stored_settings(AppState& state, KvStore& store) {
+  const std::optional<std::string> text = store.get(kSettingsKey);
+  if (!text) return;
+  Result<Settings> settings = settings_from_text(*text);
+  if (settings) {
+    apply_settings(state, std::move(*settings));
+  } else {
+    store.set(kUnreadableSettingsKey, *text);
+  }
+}
+
+// Makes a document read at start the current one, as installing an opened document does:
+// saved snapshot and history from its text, the path, its first view open and current.
+void install_opened_document(AppState& state, Document document, std::filesystem::path path) {
+  std::string json = document_to_json(document);
+  state.history.reset(json);
+  state.saved_snapshot = std::move(json);
+  state.snapshot_countdown = 0;
+  state.document = std::move(document);
+  state.current_path = std::move(path);
+  state.current_view = 0;
+  state.open_views.clear();
+  if (!state.document.diagrams.empty()) {
+    state.open_views.push_back(state.document.diagrams.front().id);
+    state.palette_notation = state.document.diagrams.front().notation;
+  }
+  clear_canvas_selection(state);
+  state.canvas.status.reset();
+  forget_document_positions(state);
+}
+
+// The text of a file name with every byte sequence that is no UTF-8 character replaced.
+std::string valid_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) append_utf8(text, next_code_point(bytes, i));
+  return text;
+}
+
+}  // namespace
+
+bool is_model_file_argument(std::string_view argument) {
+  const std::filesystem::path path(argument);
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;  // no full stop, or only a leading one
+  return std::string_view(name).substr(dot + 1) == kModelFileExtension;
+}
+
+std::string window_title_text(const std::optional<std::filesystem::path>& path, bool modified) {
+  std::string title;
+  if (path && path->has_filename()) {
+    const std::string name = path->filename().string();
+    title = valid_text(name);
+  }
+  if (title.empty()) title = "Naamloos";
+  if (modified) title += " (gewijzigd)";
+  title += " - Korvane";
+  return title;
+}
+
+std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments) {
+  AppState state;
+  if (store != nullptr) apply_stored_settings(state, *store);
+  if (!arguments.empty() && is_model_file_argument(arguments.front())) {
+    const std::filesystem::path path(arguments.front());
+    Result<Document> opened = open_model_file(path);
+    if (opened) {
+      install_opened_document(state, std::move(*opened), path);
+    } else {
+      state.canvas.status = opened.error();
+    }
+  }
+  return std::make_unique<App>(std::move(state));
+}
+
+}  // namespace korvane

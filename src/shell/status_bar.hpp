@@ -1,0 +1,27 @@
+#pragma once
+// The status bar at the bottom of the main window: one line, the last status message, or
+// when there is none a hint for what the user can do next.
+#include <string>
+#include <string_view>
+
+#include "canvas/canvas_state.hpp"
+
+namespace korvane {
+
+inline constexpr std::string_view kRaciHint =
+    "Sleep processen naar de linkerkolom en actoren en rollen naar de bovenste rij. Klik in een cel wisselt "
+    "(R, A, C, I, leeg); rechtsklik kiest. Sleep een kop om de volgorde te wijzigen, dubbelklik (of F2) "
+    "hernoemt, \u232b haalt hem uit de view.";
+
+// What the bar shows: the status message (in the error colour) when set; otherwise, in a RACI
+// view that is shown, the RACI hint; otherwise the hint of the canvas tool.
+struct StatusLine {
+  std::string_view text;
+  bool error = false;
+};
+StatusLine status_line(const CanvasState& canvas, bool raci_view_shown);
+
+// The body of the bottom panel "statusbalk". Never clears the status message.
+void status_bar(const CanvasState& canvas, bool raci_view_shown);
+
+}  // namespace korvane

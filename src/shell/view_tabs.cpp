@@ -1,0 +1,73 @@
+#include "shell/view_tabs.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "model/document_ops.hpp"
+#include "shell/ui_text.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr float kTabGap = 6.0f;
+
+}  // namespace
+
+void open_view_tabs(const Document& document, std::size_t current_view, const std::vector<RecordId>& open_views,
+                    Notation palette_notation, TabRequests& requests) {
+  bool first = true;
+  for (const RecordId& id : open_views) {
+    const std::optional<std::size_t> index = view_position(document, id);
+    if (!index) continue;
+    const Diagram& view = document.diagrams[*index];
+    if (view.notation != palette_notation) continue;
+
+    if (!first) {
+      ImGui::SameLine(0.0f, 0.0f);
+      ImGui::Dummy(ImVec2(kTabGap, 0.0f));
+      ImGui::SameLine(0.0f, 0.0f);
+    }
+    first = false;
+
+    push_record_id(id);
+    const bool current = *index == current_view;
+    const ImVec2 label = ImGui::CalcTextSize(view.name.data(), view.name.data() + view.name.size(), false);
+    // "##tab" keeps the id independent of the (user-chosen) name, which may hold "##".
+    ImGui::PushID("tab");
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    if (ImGui::Selectable("##tab", current, ImGuiSelectableFlags_None, ImVec2(label.x, 0.0f)) && !current) {
+      requests.open = *index;
+    }
+    ImGui::GetWindowDrawList()->AddText(ImVec2(cursor.x, cursor.y), ImGui::GetColorU32(ImGuiCol_Text),
+                                        view.name.data(), view.name.data() + view.name.size());
+    ImGui::PopID();
+    ImGui::SameLine();
+    if (ImGui::SmallButton("\u00d7")) requests.close = id;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Sluiten");
+    ImGui::PopID();
+    ImGui::SameLine(0.0f, 0.0f);
+  }
+  ImGui::NewLine();
+}
+
+void close_view_tab(AppState& state, const RecordId& view) {
+  std::erase(state.open_views, view);
+  const Diagram* current = current_diagram(state);
+  if (current == nullptr || current->id != view || state.open_views.empty()) return;
+  for (auto it = state.open_views.rbegin(); it != state.open_views.rend(); ++it) {
+    const std::optional<std::size_t> index = view_position(state.document, *it);
+    if (index && state.document.diagrams[*index].notation == state.palette_notation) {
+      activate_view(state, *index);
+      return;
+    }
+  }
+}
+
+void apply_tab_requests(AppState& state, const TabRequests& requests) {
+  if (requests.open) activate_view(state, *requests.open);
+  if (requests.close) close_view_tab(state, *requests.close);
+}
+
+}  // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+// The strip of open-view tabs at the top of the canvas pane: one tab per open view of the
+// notation being worked in. A tab switches the canvas to its view, its "×" closes it.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "model/document.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+#include "shell/app_state.hpp"
+
+namespace korvane {
+
+// What the strip reports in one frame; a later click replaces an earlier one.
+struct TabRequests {
+  std::optional<std::size_t> open;  // index of the view whose tab was clicked
+  std::optional<RecordId> close;    // id of the view whose "×" was clicked
+};
+
+// Draws the strip in one horizontal row of the current window: for each id of `open_views`
+// whose view exists and has notation `palette_notation`, a selectable label with the view's
+// name (selected for the view at `current_view`; a click on another tab asks to open it) and
+// a small "×" button ("Sluiten") that asks to close it.
+void open_view_tabs(const Document& document, std::size_t current_view, const std::vector<RecordId>& open_views,
+                    Notation palette_notation, TabRequests& requests);
+
+// Carries the strip's requests out: an open request activates the view; a close request
+// removes the view from `open_views` and, when it was the current view, activates the most
+// recently opened tab of the palette's notation (when there is none the current view stays,
+// and the canvas pane shows its hint).
+void apply_tab_requests(AppState& state, const TabRequests& requests);
+
+// The close request alone.
+void close_view_tab(AppState& state, const RecordId& view);
+
+}  // namespace korvane
