@@ -58,7 +58,10 @@ Error describe_fault(std::string_view text, std::size_t offset, bool hyphenated)
     const char c = text[offset + i];
     const std::size_t position = offset + i + 1;
     if (hyphenated && is_hyphen_position(i)) {
-      if (c != '-') return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " + std::to_string(position) + ", verwacht '-'"};
+      if (c != '-') {
+        return Error{"ongeldige UUID: " + character_at(text, offset + i) + " op positie " + std::to_string(position) +
+                     ", verwacht '-'"};
+      }
       continue;
     }
     if (kHexValue[static_cast<unsigned char>(c)] >= 0) continue;
@@ -93,15 +96,15 @@ bool starts_with_urn_prefix(std::string_view text) {
 }  // namespace
 
 RecordId make_numbered_id(std::string_view prefix, std::uint64_t number) {
-  char name[64];
-  const std::size_t prefix_length = std::min(prefix.size(), sizeof name - 22);
-  std::memcpy(name, prefix.data(), prefix_length);
-  name[prefix_length] = ':';
-  const auto end = std::to_chars(name + prefix_length + 1, name + sizeof name, number).ptr;
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  std::string name(prefix);
+  name.push_back(':');
+  name.append(digits, end);
   uuid_t namespace_bytes;
   std::memcpy(namespace_bytes, numbered_id_namespace.data(), 16);
   uuid_t out;
-  uuid_generate_sha1(out, namespace_bytes, name, static_cast<std::size_t>(end - name));
+  uuid_generate_sha1(out, namespace_bytes, name.data(), name.size());
   RecordId id;
   std::memcpy(id.bytes.data(), out, 16);
   return id;
