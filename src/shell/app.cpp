@@ -92,12 +92,12 @@ void show_bars(AppState& state, UiFrame& /*ui*/, FramePanels& panels) {
 
 // Step 9: the dock in the central panel. The layout is taken out of the state while it is
 // shown, so that the panes may change the state meanwhile.
-void show_dock(AppState& state, UiFrame& ui, FramePanels& panels) {
+void show_dock(AppState& state, UiFrame& ui, FramePanels& panels, DockFrame& laid_out) {
   if (panels.begin_central("hoofdpaneel")) {
     DockTree dock = std::exchange(state.dock, DockTree{});
     PaneDrag drag{state.dragged_pane, state.drop_edge};
     PaneViewer viewer(drag, [&state, &ui](Pane pane) { show_pane(state, ui, pane); });
-    show_dock_area(dock, drag, viewer);
+    laid_out = show_dock_area(dock, drag, viewer);
     state.dock = std::move(dock);
     state.dragged_pane = drag.dragged_pane;
     state.drop_edge = drag.drop_edge;
@@ -138,7 +138,7 @@ void App::update(UiFrame& ui) {
 
   FramePanels panels;
   show_bars(state, ui, panels);
-  show_dock(state, ui, panels);
+  show_dock(state, ui, panels, dock_frame_);
 
   // Step 10.
   run_undo_countdown(ui, state.snapshot_countdown, state.history,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dock_widget.hpp"
 #include "platform/kv_store.hpp"
 #include "platform/ui_frame.hpp"
 #include "platform/window_host.hpp"
@@ -39,6 +40,9 @@ class App final : public WindowClient {
   AppState& state() { return state_; }
   const AppState& state() const { return state_; }
 
+  // What the dock area laid out in the last frame: the leaves, tabs and separators.
+  const DockFrame& last_dock_frame() const { return dock_frame_; }
+
   // Whether the document differs from the saved snapshot, as the undo history has recorded
   // it. Compares the two texts only after one of them changed.
   bool modified();
@@ -50,6 +54,7 @@ class App final : public WindowClient {
   std::uint64_t compared_saved_ = 0;
   bool modified_ = false;
   bool pointer_held_ = false;
+  DockFrame dock_frame_;
 };
 
 // The application at start-up: the start-up state, then the settings stored under

@@ -1,0 +1,267 @@
+// The frame loop on a headless window: title, close handling, undo countdown, undo and redo.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "persist/whole_document.hpp"
+#include "shell/app.hpp"
+#include "shell/history_commands.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::HeadlessUi;
+using testing::ViewportCommand;
+
+class AppFrame : public ::testing::Test {
+ protected:
+  void frame() {
+    ui.frame([&](UiFrame& f) { app.update(f); });
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // A change the frame loop has not recorded yet.
+  void edit(const std::string& name) { app.state().document.model.name = name; }
+  // The document's current text, as a snapshot.
+  std::string document_text() { return document_to_json(app.state().document); }
+  // Presses and lets go of a key with the modifiers held: two frames.
+  void chord(Modifiers held, Key key) {
+    ui.set_modifiers(held);
+    ui.key_down(key);
+    frame();
+    ui.key_up(key);
+    ui.set_modifiers(Modifiers{});
+    frame();
+  }
+  // Somewhere on the status bar, where a press changes nothing.
+  const ImVec2 kQuietSpot{600.0f, 792.0f};
+
+  HeadlessUi ui;
+  App app;
+};
+
+TEST_F(AppFrame, TitleIsSentOncePerChange) {
+  frame();
+  EXPECT_EQ(ui.viewport().title(), "Naamloos - Korvane");
+  frames(10);
+  EXPECT_EQ(ui.viewport().title_commands(), 1);
+
+  // A change becomes "modified" once the countdown has recorded it.
+  edit("Gewijzigd");
+  ui.move_mouse(kQuietSpot);
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frames(5);
+  EXPECT_EQ(ui.viewport().title(), "Naamloos (gewijzigd) - Korvane");
+  EXPECT_EQ(ui.viewport().title_commands(), 2);
+
+  // Saved under a path: the file name, and no mark once the saved text is the current one.
+  app.state().current_path = std::filesystem::path("/tmp/map/plan.plessdoc");
+  app.state().saved_snapshot = app.state().history.current();
+  frames(3);
+  EXPECT_EQ(ui.viewport().title(), "plan.plessdoc - Korvane");
+  EXPECT_EQ(ui.viewport().title_commands(), 3);
+
+  // Undoing back away from the saved text marks it again.
+  chord(Modifiers{.ctrl = true}, Key::Z);
+  frames(3);
+  EXPECT_EQ(ui.viewport().title(), "plan.plessdoc (gewijzigd) - Korvane");
+  EXPECT_EQ(ui.viewport().title_commands(), 4);
+}
+
+TEST(WindowTitle, FileNamesAndMarks) {
+  EXPECT_EQ(window_title_text(std::nullopt, false), "Naamloos - Korvane");
+  EXPECT_EQ(window_title_text(std::nullopt, true), "Naamloos (gewijzigd) - Korvane");
+  EXPECT_EQ(window_title_text(std::filesystem::path("a/b/model.plessdoc"), true), "model.plessdoc (gewijzigd) - Korvane");
+  EXPECT_EQ(window_title_text(std::filesystem::path("a/map/"), false), "Naamloos - Korvane");
+  // A file name that is no valid text shows replacement characters.
+  EXPECT_EQ(window_title_text(std::filesystem::path("x\xff.plessdoc"), false), "x\xef\xbf\xbd.plessdoc - Korvane");
+}
+
+TEST_F(AppFrame, CloseWithoutChangesCloses) {
+  frame();
+  ui.request_close();
+  frame();
+  EXPECT_TRUE(ui.viewport().closing());
+  EXPECT_FALSE(app.state().pending_action);
+}
+
+TEST_F(AppFrame, CloseWithChangesIsCancelledAndQuitWaits) {
+  frame();
+  // Not yet recorded by the history: the close handling makes the text itself.
+  edit("Gewijzigd");
+  ui.request_close();
+  frame();
+  EXPECT_FALSE(ui.viewport().closing());
+  EXPECT_EQ(app.state().pending_action, FileAction::Quit);
+  const auto& commands = ui.viewport().commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), ViewportCommand{ViewportCommand::Kind::CancelClose, {}}),
+            commands.end());
+}
+
+TEST_F(AppFrame, CloseAfterUndoingBackToTheSavedTextCloses) {
+  frame();
+  edit("Gewijzigd");
+  ui.move_mouse(kQuietSpot);
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frames(4);
+  ASSERT_TRUE(app.state().history.can_undo());
+  chord(Modifiers{.ctrl = true}, Key::Z);
+  EXPECT_EQ(app.state().document.model.name, "Nieuwe repository");
+  ui.request_close();
+  frame();
+  EXPECT_TRUE(ui.viewport().closing());
+}
+
+TEST_F(AppFrame, ConfirmedQuitClosesTheWindow) {
+  frame();
+  app.state().quit_confirmed = true;
+  ui.viewport().clear_commands();
+  frame();
+  EXPECT_EQ(ui.viewport().commands().back().kind, ViewportCommand::Kind::Close);
+  EXPECT_TRUE(ui.viewport().closing());
+  EXPECT_TRUE(ui.next_frame_requested());
+}
+
+TEST_F(AppFrame, DragHeldOverManyFramesGivesOneHistoryEntry) {
+  frame();
+  ui.move_mouse(kQuietSpot);
+  ui.mouse_down();
+  frame();
+  for (int i = 0; i < 40; ++i) {
+    edit("Stap " + std::to_string(i));
+    ui.move_mouse(ImVec2(kQuietSpot.x + i, kQuietSpot.y));
+    frame();
+  }
+  EXPECT_TRUE(app.wants_next_frame());  // a drag asks for frames
+  EXPECT_FALSE(app.state().history.can_undo());
+  ui.mouse_up();
+  frames(5);
+  EXPECT_EQ(app.state().history.undo_stack().size(), 1u);
+  EXPECT_EQ(app.state().history.current(), document_text());
+  EXPECT_EQ(app.state().snapshot_countdown, 0);
+  EXPECT_FALSE(app.wants_next_frame());
+}
+
+TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
+  AppState& state = app.state();
+  const std::string start = state.history.current();
+  // A second view, open and current, and an element.
+  const std::size_t second = add_diagram(state.document, "Tweede");
+  add_element(state.document.model, ElementType::Goal, "Doel");
+  activate_view(state, second);
+  state.history.record(document_text());
+  state.renaming_view = second;
+  state.canvas.status = "oud bericht";
+  state.palette_notation = Notation::Bpmn;
+
+  frame();
+  chord(Modifiers{.ctrl = true}, Key::Z);
+  EXPECT_EQ(document_to_json(state.document), start);
+  EXPECT_EQ(state.document.diagrams.size(), 1u);
+  EXPECT_EQ(state.open_views, std::vector<RecordId>{state.document.diagrams[0].id});
+  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_FALSE(state.renaming_view);
+  EXPECT_FALSE(state.canvas.status);
+  EXPECT_EQ(state.palette_notation, Notation::Bpmn);  // only the document and what names it change
+  // The key press armed the countdown, but the restored text is the current one: the redo
+  // side survives.
+  frames(3);
+  ASSERT_TRUE(state.history.can_redo());
+
+  chord(Modifiers{.ctrl = true, .shift = true}, Key::Z);
+  EXPECT_EQ(state.document.diagrams.size(), 2u);
+  EXPECT_EQ(state.document.model.elements.size(), 1u);
+  EXPECT_EQ(document_to_json(state.document), state.history.current());
+  EXPECT_FALSE(state.history.can_redo());
+  EXPECT_EQ(state.history.undo_stack().size(), 1u);  // redone once, not also undone
+}
+
+TEST(RestoreSnapshot, ViewlessSnapshotComesBackWithoutViews) {
+  AppState state;
+  Document empty = new_document();
+  empty.diagrams.clear();
+  ASSERT_TRUE(restore_snapshot(state, document_to_json(empty)).ok());
+  EXPECT_TRUE(state.document.diagrams.empty());
+  EXPECT_TRUE(state.open_views.empty());
+  EXPECT_EQ(state.current_view, 0u);
+}
+
+TEST(RestoreSnapshot, ClearsTheSelection) {
+  AppState state;
+  state.canvas.selection = Selection::note(3);
+  state.canvas.selected_nodes = {new_random_id()};
+  ASSERT_TRUE(restore_snapshot(state, state.history.current()).ok());
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_TRUE(state.canvas.selected_nodes.empty());
+}
+
+TEST(RestoreSnapshot, AFailedRestoreLeavesHistoryAndDocumentTogether) {
+  AppState state;
+  const std::string start = state.history.current();
+  state.history.push_undo("{\"format\":\"plessary\",\"version\":2,\"model\":");
+  state.renaming_view = 0;
+
+  undo(state);
+  ASSERT_TRUE(state.canvas.status);
+  EXPECT_FALSE(state.canvas.status->empty());
+  EXPECT_EQ(state.history.current(), start);
+  EXPECT_EQ(document_to_json(state.document), start);
+  EXPECT_TRUE(state.history.can_undo());
+  EXPECT_FALSE(state.history.can_redo());
+  EXPECT_EQ(state.renaming_view, 0u);  // nothing was restored
+
+  // Nothing to step to: nothing happens, no message.
+  AppState fresh;
+  undo(fresh);
+  redo(fresh);
+  EXPECT_FALSE(fresh.canvas.status);
+}
+
+TEST_F(AppFrame, ModifiedFollowsBothTexts) {
+  EXPECT_FALSE(app.modified());
+  app.state().saved_snapshot.clear();
+  EXPECT_TRUE(app.modified());
+  app.state().saved_snapshot = app.state().history.current();
+  EXPECT_FALSE(app.modified());
+  app.state().history.record("anders");
+  EXPECT_TRUE(app.modified());
+  app.state().history.undo();
+  EXPECT_FALSE(app.modified());
+}
+
+TEST_F(AppFrame, SearchShortcutsOpenTheSearch) {
+  frame();
+  chord(Modifiers{.ctrl = true}, Key::F);
+  ASSERT_TRUE(app.state().search);
+  EXPECT_TRUE(app.state().search->focus_request);
+  EXPECT_FALSE(app.state().search->replace);
+
+  app.state().search->query = "klant";
+  app.state().search->focus_request = false;
+  chord(Modifiers{.ctrl = true, .alt = true}, Key::F);
+  ASSERT_TRUE(app.state().search->replace);
+  EXPECT_EQ(*app.state().search->replace, "");
+  EXPECT_EQ(app.state().search->query, "klant");
+  EXPECT_TRUE(app.state().search->focus_request);
+
+  *app.state().search->replace = "klanten";
+  chord(Modifiers{.ctrl = true}, Key::F);  // plain search keeps replace mode
+  EXPECT_EQ(app.state().search->replace, "klanten");
+
+  app.state().search.reset();
+  chord(Modifiers{.ctrl = true, .alt = true}, Key::F);
+  ASSERT_TRUE(app.state().search);
+  EXPECT_EQ(app.state().search->replace, "");
+  EXPECT_TRUE(app.state().search->focus_request);
+}
+
+}  // namespace
+}  // namespace korvane
