@@ -15,6 +15,16 @@ constexpr float kTabGap = 6.0f;
 
 }  // namespace
 
+std::vector<std::size_t> visible_tab_views(const Document& document, const std::vector<RecordId>& open_views,
+                                           Notation palette_notation) {
+  std::vector<std::size_t> shown;
+  for (const RecordId& id : open_views) {
+    const std::optional<std::size_t> index = view_position(document, id);
+    if (index && document.diagrams[*index].notation == palette_notation) shown.push_back(*index);
+  }
+  return shown;
+}
+
 void open_view_tabs(const Document& document, std::size_t current_view, const std::vector<RecordId>& open_views,
                     Notation palette_notation, TabRequests& requests) {
   bool first = true;

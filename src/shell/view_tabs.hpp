@@ -18,6 +18,11 @@ struct TabRequests {
   std::optional<RecordId> close;    // id of the view whose "×" was clicked
 };
 
+// The views the strip shows, as indexes into the document's views, in tab order: the first
+// view with each id of `open_views`, when it exists and has notation `palette_notation`.
+std::vector<std::size_t> visible_tab_views(const Document& document, const std::vector<RecordId>& open_views,
+                                           Notation palette_notation);
+
 // Draws the strip in one horizontal row of the current window: for each id of `open_views`
 // whose view exists and has notation `palette_notation`, a selectable label with the view's
 // name (selected for the view at `current_view`; a click on another tab asks to open it) and

@@ -1,0 +1,360 @@
+// What the panes show and how their reports are carried out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "model/document_ops.hpp"
+#include "model/folders.hpp"
+#include "model/model_ops.hpp"
+#include "shell/app.hpp"
+#include "shell/pane_dispatch.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::HeadlessUi;
+
+class PaneFrame : public ::testing::Test {
+ protected:
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ui.frame([&](UiFrame& f) { app.update(f); });
+  }
+  const DockLeafInfo& leaf_of(Pane pane) {
+    const DockTabInfo* tab = app.last_dock_frame().tab(pane);
+    EXPECT_NE(tab, nullptr);
+    return *app.last_dock_frame().leaf(tab->surface, tab->node);
+  }
+  HeadlessUi ui;
+  App app;
+};
+
+TEST_F(PaneFrame, LeavesOfTheDefaultLayoutFollowTheFractions) {
+  frames(3);
+  const DockFrame& laid_out = app.last_dock_frame();
+  ASSERT_EQ(laid_out.tabs.size(), kPaneCount);
+  const DockRect area = laid_out.area;
+  ASSERT_TRUE(area.usable());
+  // The dock fills the central panel: below the menu and notation bars, above the status bar.
+  EXPECT_GT(area.min.y, 2 * ImGui::GetFrameHeight());
+  EXPECT_LT(area.max.y, 800.0f - ImGui::GetTextLineHeight());
+
+  const float tolerance = 6.0f;  // separators and whole-unit rounding
+  const DockRect repository = leaf_of(Pane::Repository).rect;
+  const DockRect views = leaf_of(Pane::Views).rect;
+  const DockRect canvas = leaf_of(Pane::Canvas).rect;
+  const DockRect properties = leaf_of(Pane::Properties).rect;
+  const DockRect relations = leaf_of(Pane::Relations).rect;
+  const DockRect tools = leaf_of(Pane::Tools).rect;
+  EXPECT_NEAR(repository.width(), 0.18f * area.width(), tolerance);
+  EXPECT_NEAR(repository.height(), 0.6f * area.height(), tolerance);
+  EXPECT_NEAR(views.min.y, repository.max.y, tolerance);
+  const float rest = area.width() - repository.width();
+  EXPECT_NEAR(tools.width(), 0.2f * rest, tolerance);
+  EXPECT_NEAR(canvas.height(), 0.72f * area.height(), tolerance);
+  EXPECT_NEAR(properties.width(), 0.55f * canvas.width(), tolerance);
+  EXPECT_NEAR(relations.max.x, canvas.max.x, tolerance);
+  EXPECT_NEAR(tools.max.x, area.max.x, tolerance);
+}
+
+TEST_F(PaneFrame, CanvasPaneShowsTheCurrentViewInItsBody) {
+  frames(3);
+  const ScreenRect& drawn = app.state().canvas.canvas_rect;
+  const DockRect body = leaf_of(Pane::Canvas).body;
+  ASSERT_LT(drawn.min.x, drawn.max.x);
+  EXPECT_GE(drawn.min.x, body.min.x);
+  EXPECT_GE(drawn.min.y, body.min.y);
+  EXPECT_LE(drawn.max.x, body.max.x);
+  EXPECT_LE(drawn.max.y, body.max.y);
+}
+
+TEST_F(PaneFrame, ClosedTabOfTheCurrentViewShowsTheHintNotTheCanvas) {
+  app.state().open_views.clear();
+  frames(3);
+  EXPECT_GE(app.state().canvas.canvas_rect.min.x, app.state().canvas.canvas_rect.max.x);  // never drawn
+}
+
+TEST_F(PaneFrame, ARaciViewShowsNoCanvas) {
+  app.state().document.diagrams[0].notation = Notation::Raci;
+  frames(3);
+  EXPECT_TRUE(is_raci_view_shown(app.state()));
+  EXPECT_GE(app.state().canvas.canvas_rect.min.x, app.state().canvas.canvas_rect.max.x);
+}
+
+TEST_F(PaneFrame, CanvasRequestsAreTakenAfterTheCanvas) {
+  AppState& state = app.state();
+  const std::size_t bpmn = add_diagram(state.document, "Proces");
+  state.document.diagrams[bpmn].notation = Notation::Bpmn;
+  const RecordId element = add_element(state.document.model, ElementType::Goal, "Doel");
+  frames(2);
+
+  state.canvas.open_view_request = state.document.diagrams[bpmn].id;
+  state.canvas.impact_request = element;
+  state.canvas.selection = Selection::note(0);
+  frames(1);
+  EXPECT_FALSE(state.canvas.open_view_request);
+  EXPECT_FALSE(state.canvas.impact_request);
+  EXPECT_EQ(state.current_view, bpmn);
+  EXPECT_EQ(state.palette_notation, Notation::Bpmn);
+  EXPECT_EQ(state.open_views.back(), state.document.diagrams[bpmn].id);
+  EXPECT_FALSE(state.canvas.selection);
+  ASSERT_TRUE(state.impact);
+  EXPECT_EQ(state.impact->element, element);
+  EXPECT_EQ(state.impact->options, default_impact_options());
+  EXPECT_FALSE(state.impact->min_criticality);
+
+  // A view that does not exist is not opened; the request is still taken.
+  state.canvas.open_view_request = new_random_id();
+  frames(1);
+  EXPECT_FALSE(state.canvas.open_view_request);
+  EXPECT_EQ(state.current_view, bpmn);
+}
+
+TEST(OpenImpact, KeepsTheOptionsOfAnOpenWindow) {
+  AppState state;
+  const RecordId first = new_random_id(), second = new_random_id();
+  open_impact_for(state, first);
+  state.impact->options.max_depth = 7;
+  state.impact->min_criticality = Criticality::High;
+  open_impact_for(state, second);
+  EXPECT_EQ(state.impact->element, second);
+  EXPECT_EQ(state.impact->options.max_depth, 7u);
+  EXPECT_EQ(state.impact->min_criticality, Criticality::High);
+}
+
+TEST_F(PaneFrame, SearchHighlightIsWrittenWhileTheCanvasPaneShows) {
+  AppState& state = app.state();
+  const RecordId klant = add_element(state.document.model, ElementType::BusinessActor, "Klant");
+  add_element(state.document.model, ElementType::Goal, "Omzet");
+  const RecordId klantenteam = add_element(state.document.model, ElementType::Role, "Klantenteam");
+  state.search.emplace();
+  state.search->query = "   ";
+  frames(1);
+  EXPECT_FALSE(state.canvas.highlight);  // a blank query on all types is no search
+
+  state.search->query = "KLANT";
+  frames(1);
+  EXPECT_EQ(state.canvas.highlight, (std::vector<RecordId>{klant, klantenteam}));
+
+  state.search->query.clear();
+  state.search->filter = ElementFilter::of_kind(ElementType::Role);
+  frames(1);
+  EXPECT_EQ(state.canvas.highlight, (std::vector<RecordId>{klantenteam}));
+
+  state.search.reset();
+  frames(1);
+  EXPECT_FALSE(state.canvas.highlight);
+}
+
+// ---- Repository clicks ----
+
+class TreeClicks : public ::testing::Test {
+ protected:
+  TreeClicks() {
+    for (int i = 0; i < 5; ++i) rows.push_back(new_random_id());
+  }
+  TreeClick click(std::size_t row, bool on_view, ClickModifiers modifiers = {}) {
+    return TreeClick{on_view, rows[row], modifiers};
+  }
+  std::vector<RecordId> selected() { return canvas_selected_nodes(state.canvas); }
+
+  AppState state;
+  std::vector<RecordId> rows;  // the visible list
+};
+
+TEST_F(TreeClicks, PlainClickSelectsOneAndArmsPlacingWhenNotOnTheView) {
+  apply_tree_click(state, click(1, false), rows);
+  EXPECT_EQ(state.canvas.selection, Selection::node(rows[1]));
+  EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[1]));
+  EXPECT_EQ(state.tree_anchor, rows[1]);
+
+  apply_tree_click(state, click(2, true), rows);
+  EXPECT_EQ(state.canvas.selection, Selection::node(rows[2]));
+  EXPECT_EQ(state.canvas.tool, Tool::select());
+}
+
+TEST_F(TreeClicks, CtrlClickTogglesAndMovesTheAnchor) {
+  apply_tree_click(state, click(0, true), rows);
+  apply_tree_click(state, click(2, true, {.ctrl = true}), rows);
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_EQ(state.canvas.selected_nodes, (std::vector<RecordId>{rows[0], rows[2]}));
+  EXPECT_EQ(state.tree_anchor, rows[2]);
+
+  apply_tree_click(state, click(4, true, {.command = true}), rows);
+  EXPECT_EQ(selected(), (std::vector<RecordId>{rows[0], rows[2], rows[4]}));
+
+  apply_tree_click(state, click(0, true, {.ctrl = true}), rows);
+  EXPECT_EQ(selected(), (std::vector<RecordId>{rows[2], rows[4]}));
+  EXPECT_EQ(state.tree_anchor, rows[0]);
+
+  // Removing the last but one leaves the single selection of the other.
+  apply_tree_click(state, click(2, true, {.ctrl = true}), rows);
+  EXPECT_EQ(state.canvas.selection, Selection::node(rows[4]));
+  EXPECT_TRUE(state.canvas.selected_nodes.empty());
+  EXPECT_EQ(state.canvas.tool, Tool::select());  // the one left is not the clicked element
+
+  apply_tree_click(state, click(4, true, {.ctrl = true}), rows);
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_TRUE(state.canvas.selected_nodes.empty());
+}
+
+TEST_F(TreeClicks, ShiftClickSelectsTheRangeEitherWay) {
+  apply_tree_click(state, click(1, true), rows);
+  apply_tree_click(state, click(3, true, {.shift = true}), rows);
+  const std::vector<RecordId> down = selected();
+  EXPECT_EQ(down, (std::vector<RecordId>{rows[1], rows[2], rows[3]}));
+  EXPECT_EQ(state.tree_anchor, rows[1]);  // the anchor stays
+
+  AppState other;
+  apply_tree_click(other, click(3, true), rows);
+  apply_tree_click(other, click(1, true, {.shift = true}), rows);
+  EXPECT_EQ(canvas_selected_nodes(other.canvas), down);  // the same range, in visible order
+
+  // Shift alone replaces; ctrl and shift add the range.
+  apply_tree_click(state, click(4, true, {.shift = true}), rows);
+  EXPECT_EQ(selected(), (std::vector<RecordId>{rows[1], rows[2], rows[3], rows[4]}));
+  apply_tree_click(state, click(0, true), rows);
+  apply_tree_click(state, click(3, true, {.ctrl = true}), rows);  // anchor now row 3
+  apply_tree_click(state, click(4, true, {.ctrl = true, .shift = true}), rows);
+  EXPECT_EQ(selected(), (std::vector<RecordId>{rows[0], rows[3], rows[4]}));
+}
+
+TEST_F(TreeClicks, ShiftClickWithAnAnchorNoLongerListedActsAsAPlainClick) {
+  apply_tree_click(state, click(1, true), rows);
+  const std::vector<RecordId> filtered{rows[2], rows[3]};
+  apply_tree_click(state, click(3, false, {.shift = true}), filtered);
+  EXPECT_EQ(state.canvas.selection, Selection::node(rows[3]));
+  EXPECT_EQ(state.tree_anchor, rows[3]);
+  EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[3]));
+}
+
+TEST_F(TreeClicks, ARangeOfOneElementNotOnTheViewArmsPlacing) {
+  apply_tree_click(state, click(2, true), rows);
+  apply_tree_click(state, click(2, false, {.shift = true}), rows);
+  EXPECT_EQ(state.canvas.selection, Selection::node(rows[2]));
+  EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[2]));
+}
+
+// ---- Views panel actions ----
+
+class ViewsActions : public ::testing::Test {
+ protected:
+  void run(const ViewsAction& action) {
+    opened.clear();
+    apply_views_action(state, action, [&](const RecordId& folder) { opened.push_back(folder); });
+  }
+  AppState state;
+  std::vector<RecordId> opened;
+};
+
+TEST_F(ViewsActions, NewFolderDeepInsideOpensEverySectionAboveAndIsSelected) {
+  const RecordId a = add_folder(state.document, "A", std::nullopt);
+  const RecordId b = add_folder(state.document, "B", a);
+  const RecordId c = add_folder(state.document, "C", b);
+  add_folder(state.document, "Nieuwe map", c);
+  run({ViewsAction::NewFolder{c}});
+  EXPECT_EQ(opened, (std::vector<RecordId>{c, b, a}));
+  ASSERT_TRUE(state.selected_folder);
+  const Folder* made = find_folder(state.document, *state.selected_folder);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name, "Nieuwe map 2");
+  EXPECT_EQ(made->parent, c);
+
+  run({ViewsAction::NewFolder{std::nullopt}});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(find_folder(state.document, *state.selected_folder)->name, "Nieuwe map");
+}
+
+TEST_F(ViewsActions, FolderCyclesEndTheExpansion) {
+  const RecordId a = add_folder(state.document, "A", std::nullopt);
+  const RecordId b = add_folder(state.document, "B", a);
+  find_folder_mut(state.document, a)->parent = b;  // a damaged tree
+  expand_folders_above(state.document, a, [&](const RecordId& folder) { opened.push_back(folder); });
+  EXPECT_EQ(opened.size(), state.document.folders.size() + 1);
+
+  opened.clear();
+  expand_folders_above(state.document, new_random_id(), [&](const RecordId& folder) { opened.push_back(folder); });
+  EXPECT_EQ(opened.size(), 1u);  // a folder that is not found ends it
+}
+
+TEST_F(ViewsActions, MovingAFolderIntoItselfIsRefusedAndOpensNothing) {
+  const RecordId a = add_folder(state.document, "A", std::nullopt);
+  const RecordId b = add_folder(state.document, "B", a);
+  const std::vector<Folder> before = state.document.folders;
+  run({ViewsAction::MoveFolder{a, b}});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(state.document.folders, before);
+
+  const RecordId c = add_folder(state.document, "C", std::nullopt);
+  run({ViewsAction::MoveFolder{c, b}});
+  EXPECT_EQ(opened, (std::vector<RecordId>{b, a}));
+  EXPECT_EQ(find_folder(state.document, c)->parent, b);
+}
+
+TEST_F(ViewsActions, NewViewIsNamedByNotationPlacedAndActivated) {
+  const RecordId folder = add_folder(state.document, "Map", std::nullopt);
+  add_diagram(state.document, "View 1");
+  add_diagram(state.document, "View 3");
+  state.canvas.selection = Selection::view_ref(0);
+  state.canvas.tool = Tool::pan();
+  run({ViewsAction::NewView{folder}});
+  const Diagram& made = state.document.diagrams.back();
+  EXPECT_EQ(made.name, "View 2");
+  EXPECT_EQ(made.folder, folder);
+  EXPECT_EQ(state.current_view, state.document.diagrams.size() - 1);
+  EXPECT_EQ(state.open_views.back(), made.id);
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_EQ(state.canvas.tool, Tool::select());
+  EXPECT_EQ(opened, (std::vector<RecordId>{folder}));
+
+  struct Case {
+    Notation notation;
+    const char* name;
+  };
+  for (const Case c : {Case{Notation::Bpmn, "Proces 1"}, Case{Notation::Erd, "ERD 1"},
+                       Case{Notation::Organigram, "Organigram 1"}, Case{Notation::Dmn, "Beslismodel 1"},
+                       Case{Notation::Raci, "RACI 1"}}) {
+    state.palette_notation = c.notation;
+    run({ViewsAction::NewView{std::nullopt}});
+    EXPECT_EQ(state.document.diagrams.back().name, c.name);
+    EXPECT_EQ(state.document.diagrams.back().notation, c.notation);
+    EXPECT_FALSE(state.document.diagrams.back().folder);
+  }
+}
+
+TEST_F(ViewsActions, OpenMoveAndDeleteFolder) {
+  const std::size_t second = add_diagram(state.document, "Tweede");
+  run({ViewsAction::OpenView{second}});
+  EXPECT_EQ(state.current_view, second);
+  run({ViewsAction::OpenView{99}});  // ignored
+  EXPECT_EQ(state.current_view, second);
+
+  const RecordId a = add_folder(state.document, "A", std::nullopt);
+  const RecordId b = add_folder(state.document, "B", a);
+  run({ViewsAction::MoveView{state.document.diagrams[second].id, b}});
+  EXPECT_EQ(state.document.diagrams[second].folder, b);
+  EXPECT_EQ(opened, (std::vector<RecordId>{b, a}));
+  run({ViewsAction::MoveView{new_random_id(), a}});
+  EXPECT_TRUE(opened.empty());
+
+  run({ViewsAction::DeleteFolder{b}});
+  EXPECT_EQ(state.document.diagrams[second].folder, a);  // its views move up
+}
+
+TEST(SearchActive, BlankQueriesAndFilters) {
+  std::optional<SearchState> search;
+  EXPECT_FALSE(search_is_active(search));
+  search.emplace();
+  EXPECT_FALSE(search_is_active(search));
+  search->query = " \t\u00a0";
+  EXPECT_FALSE(search_is_active(search));
+  search->filter = ElementFilter::category(Layer::Business);
+  EXPECT_TRUE(search_is_active(search));
+  search->filter = ElementFilter::all();
+  search->query = " x ";
+  EXPECT_TRUE(search_is_active(search));
+}
+
+}  // namespace
+}  // namespace korvane

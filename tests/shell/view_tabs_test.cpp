@@ -1,0 +1,177 @@
+// The strip of open-view tabs and the status bar.
+#include <gtest/gtest.h>
+
+#include "model/document_ops.hpp"
+#include "shell/status_bar.hpp"
+#include "shell/view_tabs.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::HeadlessUi;
+
+// Views A (ArchiMate, the start view), B (BPMN) and C (ArchiMate), opened in that order.
+class Tabs : public ::testing::Test {
+ protected:
+  Tabs() {
+    a = 0;
+    b = add_diagram(state.document, "B");
+    state.document.diagrams[b].notation = Notation::Bpmn;
+    c = add_diagram(state.document, "C");
+    activate_view(state, b);
+    activate_view(state, c);
+  }
+  const RecordId& id(std::size_t view) const { return state.document.diagrams[view].id; }
+
+  AppState state;
+  std::size_t a = 0, b = 0, c = 0;
+};
+
+TEST_F(Tabs, TheStripShowsTheOpenViewsOfThePalettesNotation) {
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+  EXPECT_EQ(visible_tab_views(state.document, state.open_views, Notation::ArchiMate),
+            (std::vector<std::size_t>{a, c}));
+  EXPECT_EQ(visible_tab_views(state.document, state.open_views, Notation::Bpmn), (std::vector<std::size_t>{b}));
+  // An id with no view is skipped.
+  state.open_views.insert(state.open_views.begin(), new_random_id());
+  EXPECT_EQ(visible_tab_views(state.document, state.open_views, Notation::ArchiMate),
+            (std::vector<std::size_t>{a, c}));
+}
+
+TEST_F(Tabs, ClosingTheCurrentViewMakesTheLastOpenOneOfItsNotationCurrent) {
+  close_view_tab(state, id(c));
+  EXPECT_EQ(state.current_view, a);
+  EXPECT_EQ(state.open_views, (std::vector<RecordId>{id(a), id(b)}));
+}
+
+TEST_F(Tabs, ClosingTheCurrentViewWithOnlyOtherNotationsLeftShowsTheHint) {
+  close_view_tab(state, id(a));
+  close_view_tab(state, id(c));
+  EXPECT_EQ(state.current_view, c);
+  EXPECT_EQ(state.open_views, std::vector<RecordId>{id(b)});
+  EXPECT_FALSE(current_view_is_shown(state));
+  EXPECT_TRUE(visible_tab_views(state.document, state.open_views, state.palette_notation).empty());
+}
+
+TEST_F(Tabs, ClosingAnotherTabKeepsTheCurrentViewAndTheSelection) {
+  state.canvas.selection = Selection::note(0);
+  state.canvas.tool = Tool::pan();
+  close_view_tab(state, id(a));
+  EXPECT_EQ(state.current_view, c);
+  EXPECT_EQ(state.canvas.selection, Selection::note(0));
+  EXPECT_EQ(state.canvas.tool, Tool::pan());
+  EXPECT_EQ(state.open_views, (std::vector<RecordId>{id(b), id(c)}));
+}
+
+TEST_F(Tabs, RequestsPastTheEndAreIgnored) {
+  apply_tab_requests(state, TabRequests{.open = 17, .close = std::nullopt});
+  EXPECT_EQ(state.current_view, c);
+  apply_tab_requests(state, TabRequests{.open = a, .close = std::nullopt});
+  EXPECT_EQ(state.current_view, a);
+}
+
+// The strip drawn headless: clicks on a tab's label and on its "×".
+class TabStrip : public Tabs {
+ protected:
+  void frame() {
+    requests = {};
+    ui.frame([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::Begin("strook", nullptr, ImGuiWindowFlags_NoDecoration);
+      origin = ImGui::GetCursorScreenPos();
+      open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, requests);
+      ImGui::End();
+    });
+  }
+  void click(ImVec2 at) {
+    ui.move_mouse(at);
+    frame();
+    frame();
+    ui.mouse_down();
+    frame();
+    ui.mouse_up();
+    frame();
+  }
+  // Where the label of the tab for `name` starts, given the tabs before it.
+  float label_x(std::initializer_list<const char*> before) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float close_width = ImGui::CalcTextSize("\u00d7").x + 2 * style.FramePadding.x;
+    float x = origin.x;
+    for (const char* name : before) x += ImGui::CalcTextSize(name).x + style.ItemSpacing.x + close_width + 6.0f;
+    return x;
+  }
+  HeadlessUi ui;
+  TabRequests requests;
+  ImVec2 origin;
+};
+
+TEST_F(TabStrip, ClickingATabOpensItAndItsCrossClosesIt) {
+  state.document.diagrams[a].name = "A";
+  frame();
+  // A label click: the request is made in the frame of the release.
+  ui.move_mouse(ImVec2(label_x({}) + 3, origin.y + 5));
+  frame();
+  frame();
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frame();
+  EXPECT_EQ(requests.open, a);
+  EXPECT_FALSE(requests.close);
+
+  // Its "×" just right of the label.
+  ui.move_mouse(ImVec2(label_x({}) + ImGui::CalcTextSize("A").x + ImGui::GetStyle().ItemSpacing.x + 4, origin.y + 5));
+  frame();
+  frame();
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frame();
+  EXPECT_EQ(requests.close, id(a));
+  EXPECT_FALSE(requests.open);
+}
+
+TEST_F(TabStrip, ClickingTheCurrentViewsTabAsksNothing) {
+  state.document.diagrams[a].name = "A";
+  frame();
+  ui.move_mouse(ImVec2(label_x({"A"}) + 3, origin.y + 5));  // C, the current view
+  frame();
+  frame();
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frame();
+  EXPECT_FALSE(requests.open);
+  EXPECT_FALSE(requests.close);
+}
+
+TEST(StatusLine, ChosenInOrder) {
+  CanvasState canvas;
+  canvas.status = "Open eerst een view";
+  EXPECT_EQ(status_line(canvas, true).text, "Open eerst een view");
+  EXPECT_TRUE(status_line(canvas, true).error);
+  EXPECT_EQ(status_line(canvas, false).text, "Open eerst een view");
+
+  canvas.status.reset();
+  canvas.tool = Tool::pan();
+  EXPECT_EQ(status_line(canvas, true).text, kRaciHint);  // whatever the tool
+  EXPECT_FALSE(status_line(canvas, true).error);
+  EXPECT_NE(status_line(canvas, false).text, kRaciHint);
+  EXPECT_FALSE(status_line(canvas, false).error);
+}
+
+TEST(StatusLine, RaciHintOnlyWhileTheRaciViewIsShown) {
+  AppState state;
+  state.document.diagrams[0].notation = Notation::Raci;
+  EXPECT_TRUE(is_raci_view_shown(state));
+  state.open_views.clear();
+  EXPECT_FALSE(is_raci_view_shown(state));
+  state.canvas.status = "bericht";
+  state.open_views.push_back(state.document.diagrams[0].id);
+  EXPECT_EQ(status_line(state.canvas, is_raci_view_shown(state)).text, "bericht");
+}
+
+}  // namespace
+}  // namespace korvane
