@@ -1,0 +1,107 @@
+// The frame loop on the reference model: offering the document to the undo history, and a
+// whole frame with no input (headless), with the allocations it makes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "persist/whole_document.hpp"
+#include "reference_model.hpp"
+#include "shell/app.hpp"
+#include "shell/undo_history.hpp"
+#include "support/headless_ui.hpp"
+
+// Every allocation of the benchmark program is counted while counting is switched on.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_allocated_bytes{0};
+
+void* counted_allocation(std::size_t size) {
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_allocation(size); }
+void* operator new[](std::size_t size) { return counted_allocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace korvane {
+namespace {
+
+const Document& reference_document() {
+  static const Document doc = bench::make_reference_model();
+  return doc;
+}
+
+// The document offered again, as the countdown does after input that changed nothing.
+void BM_UndoOfferUnchanged(benchmark::State& state) {
+  const Document& doc = reference_document();
+  UndoHistory history(document_to_json(doc));
+  for (auto _ : state) {
+    history.record(document_to_json(doc, history.current().size()));
+  }
+  state.counters["undo"] = static_cast<double>(history.undo_stack().size());
+  state.counters["MB"] = static_cast<double>(history.current().size()) / 1e6;
+}
+BENCHMARK(BM_UndoOfferUnchanged)->Unit(benchmark::kMillisecond);
+
+// Each offer differs from the current text (two documents in turn), so each is stored.
+void BM_UndoOfferChanged(benchmark::State& state) {
+  Document doc = reference_document();
+  UndoHistory history(document_to_json(doc));
+  std::size_t step = 0;
+  for (auto _ : state) {
+    doc.model.name = (++step % 2 == 0) ? "Referentie" : "Referentie gewijzigd";
+    history.record(document_to_json(doc, history.current().size()));
+  }
+  state.counters["undo"] = static_cast<double>(history.undo_stack().size());
+}
+BENCHMARK(BM_UndoOfferChanged)->Unit(benchmark::kMillisecond);
+
+// A whole frame without input: the panels, the dock, the canvas with the first view
+// (200 nodes, 400 connections). The counters give the allocations of one frame.
+void frame_idle(benchmark::State& state, const Document& document) {
+  testing::HeadlessUi ui;
+  AppState start;
+  start.document = document;
+  start.history.reset(document_to_json(start.document));
+  start.saved_snapshot = start.history.current();
+  start.open_views.assign(1, start.document.diagrams.front().id);
+  App app(std::move(start));
+  for (int i = 0; i < 5; ++i) ui.frame([&](UiFrame& f) { app.update(f); });
+
+  g_allocations = 0;
+  g_allocated_bytes = 0;
+  g_counting = true;
+  for (auto _ : state) {
+    ui.frame([&](UiFrame& f) { app.update(f); });
+  }
+  g_counting = false;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load()) / frames;
+  state.counters["bytes/frame"] = static_cast<double>(g_allocated_bytes.load()) / frames;
+}
+
+void BM_FrameIdle(benchmark::State& state) { frame_idle(state, reference_document()); }
+BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond);
+
+// The same on a tenth of the model: equal allocations per frame show that none grows with it.
+void BM_FrameIdleSmall(benchmark::State& state) {
+  static const Document small = bench::make_reference_model(bench::scaled_reference_model(0.1));
+  frame_idle(state, small);
+}
+BENCHMARK(BM_FrameIdleSmall)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
