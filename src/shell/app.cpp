@@ -73,6 +73,18 @@ void handle_close(AppState& state, UiFrame& ui) {
   }
 }
 
+// A separator line along the panel's edge that faces the dock: its top or its bottom.
+void draw_panel_edge(bool top) {
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  const float y = top ? min.y : min.y + size.y - 1.0f;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  // The window clips its drawing to the inside of its padding; the line runs edge to edge.
+  draw->PushClipRect(min, ImVec2(min.x + size.x, min.y + size.y), false);
+  draw->AddLine(ImVec2(min.x, y), ImVec2(min.x + size.x, y), ImGui::GetColorU32(ImGuiCol_Separator));
+  draw->PopClipRect();
+}
+
 // Step 8: the top panels and the bottom panel.
 void show_bars(AppState& state, UiFrame& /*ui*/, FramePanels& panels) {
   // The menu bar: the panel's window is all menu bar; its body opens ImGui::BeginMenuBar.
@@ -81,10 +93,11 @@ void show_bars(AppState& state, UiFrame& /*ui*/, FramePanels& panels) {
   panels.end();
 
   // The notation bar: one row below the menu bar.
-  panels.begin_top("notatie", FramePanels::button_row_height());
+  if (panels.begin_top("notatie", FramePanels::button_row_height())) draw_panel_edge(false);
   panels.end();
 
   if (panels.begin_bottom("statusbalk", FramePanels::text_row_height())) {
+    draw_panel_edge(true);
     status_bar(state.canvas, is_raci_view_shown(state));
   }
   panels.end();
