@@ -92,10 +92,10 @@ bool write_document(AppState& state, std::filesystem::path path);
 // Deletes the view at `index`; the only view, or an index out of range, is left alone.
 // Views after it move up (the same view stays current when one before it goes); open tabs of
 // views that are gone are dropped; the canvas selection is cleared. When the current view was
-// deleted, the last open tab (from the end of `open_views`) whose view has the palette's
-// notation becomes current; when no open tab has that notation, the view of the last open tab
-// does (the palette follows it); without open tabs the index stays on a view, clamped, whose tab
-// is closed, and the canvas pane shows its hint.
+// deleted, or the current view's tab is closed, the last open tab (from the end of
+// `open_views`) whose view has the palette's notation becomes current; when no open tab has that
+// notation, the view of the last open tab does (the palette follows it); without open tabs the
+// index stays on a view, clamped, whose tab is closed, and the canvas pane shows its hint.
 void delete_view(AppState& state, std::size_t index);
 
 }  // namespace korvane

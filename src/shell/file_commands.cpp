@@ -1,0 +1,200 @@
+#include "shell/file_commands.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "model/normalize.hpp"
+#include "persist/atomic_file.hpp"
+#include "persist/model_file.hpp"
+#include "persist/whole_document.hpp"
+#include "shell/file_names.hpp"
+
+namespace korvane {
+
+namespace {
+
+// The status message after a dialog that returned no path: the dialog's failure, or nothing
+// after a plain cancel.
+void report_dialog_failure(AppState& state, FileDialogs* dialogs) {
+  if (dialogs == nullptr) {
+    state.canvas.status = kNoFileDialogsMessage;
+    return;
+  }
+  if (std::optional<std::string> failure = dialogs->failure(); failure && !failure->empty()) {
+    state.canvas.status = std::move(*failure);
+  }
+}
+
+std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDialogs* dialogs, FileFilter filter) {
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return std::nullopt;
+  }
+  OpenFileRequest request;
+  request.filters.push_back(std::move(filter));
+  std::optional<std::filesystem::path> path = dialogs->open_file(request);
+  if (!path) report_dialog_failure(state, dialogs);
+  return path;
+}
+
+void open_model(AppState& state, FileDialogs* dialogs) {
+  std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, model_file_filter());
+  if (!path) return;
+  Result<Document> opened = open_model_file(*path);
+  if (!opened) {
+    state.canvas.status = opened.error();
+    return;
+  }
+  install_document(state, std::move(*opened), std::move(*path));
+}
+
+void import_exchange(AppState& state, FileDialogs* dialogs) {
+  std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, exchange_file_filter());
+  if (!path) return;
+  Result<std::string> bytes = read_whole_file(*path);
+  if (!bytes) {
+    state.canvas.status = "openen mislukt: " + bytes.error();
+    return;
+  }
+  // The exchange-format reader turns the bytes into a document and its messages, which
+  // install_imported_document makes current. Until the program has that reader the current
+  // document stays and the user is told so.
+  state.canvas.status = kExchangeImportUnavailable;
+}
+
+// After the current view was deleted (or the current view's tab is closed): the last open tab whose view has the palette's notation,
+// else the last open tab's view.
+std::optional<std::size_t> view_after_deleting_current(const AppState& state) {
+  const Document& document = state.document;
+  for (auto id = state.open_views.rbegin(); id != state.open_views.rend(); ++id) {
+    std::optional<std::size_t> position = view_position(document, *id);
+    if (position && document.diagrams[*position].notation == state.palette_notation) return position;
+  }
+  if (state.open_views.empty()) return std::nullopt;
+  return view_position(document, state.open_views.back());
+}
+
+}  // namespace
+
+FileFilter model_file_filter() { return FileFilter{"ArchiMate-model", {kModelFileExtension}}; }
+
+FileFilter exchange_file_filter() { return FileFilter{"ArchiMate Exchange Format", {"xml"}}; }
+
+bool document_modified(const AppState& state) {
+  return document_to_json(state.document, state.saved_snapshot.size()) != state.saved_snapshot;
+}
+
+void request_file_action(AppState& state, FileDialogs* dialogs, FileAction action) {
+  if (!document_modified(state)) {
+    perform_file_action(state, dialogs, action);
+    return;
+  }
+  state.pending_action = action;
+}
+
+void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction action) {
+  switch (action) {
+    case FileAction::New:
+      install_document(state, new_document(), std::nullopt);
+      break;
+    case FileAction::Open:
+      open_model(state, dialogs);
+      break;
+    case FileAction::ImportExchange:
+      import_exchange(state, dialogs);
+      break;
+    case FileAction::Quit:
+      state.quit_confirmed = true;
+      state.canvas.status.reset();
+      break;
+  }
+}
+
+void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path) {
+  std::string json = document_to_json(document);
+  state.history.reset(json);
+  state.saved_snapshot = std::move(json);
+  state.snapshot_countdown = 0;
+  state.document = std::move(document);
+  state.current_path = std::move(path);
+  state.current_view = 0;
+  state.open_views.clear();
+  if (!state.document.diagrams.empty()) {
+    state.open_views.push_back(state.document.diagrams.front().id);
+    state.palette_notation = state.document.diagrams.front().notation;
+  }
+  clear_canvas_selection(state);
+  state.canvas.status.reset();
+  forget_document_positions(state);
+}
+
+void install_imported_document(AppState& state, Document document, std::vector<std::string> messages) {
+  install_document(state, std::move(document), std::nullopt);
+  state.saved_snapshot.clear();
+  state.import_messages = std::move(messages);
+}
+
+void save_document(AppState& state, FileDialogs* dialogs) {
+  if (state.current_path) {
+    write_document(state, *state.current_path);
+  } else {
+    save_document_as(state, dialogs);
+  }
+}
+
+bool save_document_as(AppState& state, FileDialogs* dialogs) {
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return false;
+  }
+  SaveFileRequest request;
+  request.filters.push_back(model_file_filter());
+  request.proposed_name = safe_file_stem_of_name(state.document.model.name) + "." + kModelFileExtension;
+  std::optional<std::filesystem::path> path = dialogs->save_file(request);
+  if (!path) {
+    report_dialog_failure(state, dialogs);
+    return false;
+  }
+  if (!has_file_extension(*path)) path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+  return write_document(state, std::move(*path));
+}
+
+bool write_document(AppState& state, std::filesystem::path path) {
+  std::string& name = state.document.model.name;
+  std::optional<std::string> former_name;
+  if (!state.current_path) {
+    if (std::optional<std::string> stem = file_stem_text(path)) former_name = std::exchange(name, std::move(*stem));
+  }
+  if (Status saved = save_model_file(path, state.document); !saved) {
+    if (former_name) name = std::move(*former_name);
+    state.canvas.status = saved.error();
+    return false;
+  }
+  state.saved_snapshot = document_to_json(state.document, state.saved_snapshot.size());
+  state.snapshot_countdown = 3;
+  state.current_path = std::move(path);
+  state.canvas.status.reset();
+  return true;
+}
+
+void delete_view(AppState& state, std::size_t index) {
+  Document& document = state.document;
+  if (document.diagrams.size() <= 1 || index >= document.diagrams.size()) return;
+  const bool deleting_current = index == state.current_view;
+  remove_diagram(document, index);  // runs the repair pass
+  if (index < state.current_view) --state.current_view;
+  if (state.renaming_view) {
+    if (*state.renaming_view == index) state.renaming_view.reset();
+    else if (*state.renaming_view > index) --*state.renaming_view;
+  }
+  std::erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
+  state.current_view = std::min(state.current_view, document.diagrams.size() - 1);
+  // The canvas must not go on showing a view whose tab is hidden or closed.
+  if (deleting_current || !is_view_open(state, document.diagrams[state.current_view].id)) {
+    if (std::optional<std::size_t> next = view_after_deleting_current(state)) activate_view(state, *next);
+  }
+  clear_canvas_selection(state);
+}
+
+}  // namespace korvane

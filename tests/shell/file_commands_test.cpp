@@ -1,0 +1,497 @@
+#include "shell/file_commands.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "persist/model_file.hpp"
+#include "persist/whole_document.hpp"
+#include "platform/temp_folder.hpp"
+#include "shell/shell_windows.hpp"
+#include "support/fake_file_dialogs.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::DialogRequest;
+using testing::FakeFileDialogs;
+using testing::TempFolder;
+
+// A model file with one element, a second view and a recognisable model name.
+Document sample_document(const std::string& name = "Voorbeeld") {
+  Document document = new_document();
+  document.model.name = name;
+  add_element(document.model, ElementType::BusinessActor, "Klant");
+  add_diagram(document, "Tweede");
+  return document;
+}
+
+// Makes a file write fail with EFBIG while alive: files may grow to `limit` bytes only. Unlike
+// permissions this holds for root as well.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    ::signal(SIGXFSZ, previous_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  sighandler_t previous_handler_ = SIG_DFL;
+};
+
+class FileCommands : public ::testing::Test {
+ protected:
+  // The document changed, as an edit would change it.
+  void edit() { add_element(state.document.model, ElementType::Goal, "Doel"); }
+
+  // A model file on disk; its path.
+  std::filesystem::path saved_file(const std::string& file_name, const Document& document) {
+    std::filesystem::path path = folder.path() / file_name;
+    EXPECT_TRUE(save_model_file(path, document).ok());
+    return path;
+  }
+
+  // A path whose folder is a regular file: every write to it fails.
+  std::filesystem::path unwritable_path() {
+    TempFolder::write(folder.path() / "gewoon-bestand", "x");
+    return folder.path() / "gewoon-bestand" / "model.plessdoc";
+  }
+
+  AppState state;
+  FakeFileDialogs dialogs;
+  TempFolder folder;
+};
+
+// ---- The gate before an action that may throw changes away ----
+
+TEST_F(FileCommands, UnmodifiedDocumentActsAtOnce) {
+  const RecordId old_view = state.document.diagrams.front().id;
+  request_file_action(state, &dialogs, FileAction::New);
+  EXPECT_FALSE(state.pending_action);
+  EXPECT_NE(state.document.diagrams.front().id, old_view) << "a new document was installed";
+
+  state.canvas.status = "oude melding";
+  request_file_action(state, &dialogs, FileAction::Quit);
+  EXPECT_TRUE(state.quit_confirmed);
+  EXPECT_FALSE(state.canvas.status);
+  EXPECT_TRUE(dialogs.requests().empty());
+}
+
+TEST_F(FileCommands, ModifiedDocumentWaitsForTheQuestion) {
+  edit();
+  const std::string before = document_to_json(state.document);
+  request_file_action(state, &dialogs, FileAction::New);
+  EXPECT_EQ(state.pending_action, FileAction::New);
+  request_file_action(state, &dialogs, FileAction::Open);
+  EXPECT_EQ(state.pending_action, FileAction::Open) << "a second request replaces the waiting one";
+  request_file_action(state, &dialogs, FileAction::Quit);
+  EXPECT_EQ(state.pending_action, FileAction::Quit);
+  EXPECT_FALSE(state.quit_confirmed);
+  EXPECT_EQ(document_to_json(state.document), before);
+  EXPECT_TRUE(dialogs.requests().empty());
+}
+
+// A change the undo history has not recorded yet still counts as modified.
+TEST_F(FileCommands, UnrecordedChangeCountsAsModified) {
+  EXPECT_FALSE(document_modified(state));
+  edit();
+  EXPECT_EQ(state.history.current(), state.saved_snapshot.text());
+  EXPECT_TRUE(document_modified(state));
+}
+
+// Every answer of the unsaved-changes window, for a waiting New.
+TEST_F(FileCommands, AnswersOfTheUnsavedChangesQuestion) {
+  struct Case {
+    const char* what;
+    SaveChangesAnswer answer;
+    bool has_path;          // the document was opened from a file
+    int dialog;             // 0 none expected, 1 answered, 2 cancelled
+    bool write_fails;
+    bool performed;         // the New happened
+  };
+  const Case cases[] = {
+      {"discard", SaveChangesAnswer::Discard, false, 0, false, true},
+      {"save to the current file", SaveChangesAnswer::Save, true, 0, false, true},
+      {"save through the dialog", SaveChangesAnswer::Save, false, 1, false, true},
+      {"save dialog cancelled", SaveChangesAnswer::Save, false, 2, false, false},
+      {"save fails", SaveChangesAnswer::Save, true, 0, true, false},
+      {"no answer yet", SaveChangesAnswer::None, false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState s;
+    FakeFileDialogs d;
+    const std::filesystem::path file = folder.path() / (std::string(c.what) + ".plessdoc");
+    if (c.has_path) s.current_path = c.write_fails ? unwritable_path() : file;
+    if (c.dialog == 1) d.answer(file);
+    if (c.dialog == 2) d.cancel();
+    add_element(s.document.model, ElementType::Goal, "Doel");
+    const std::string edited = document_to_json(s.document);
+    s.pending_action = FileAction::New;
+
+    answer_save_changes(s, &d, FileAction::New, c.answer);
+
+    EXPECT_EQ(s.pending_action.has_value(), c.answer == SaveChangesAnswer::None);
+    EXPECT_EQ(d.requests().size(), c.dialog == 0 ? 0u : 1u);
+    EXPECT_EQ(d.unexpected(), 0);
+    const bool written = c.answer == SaveChangesAnswer::Save && c.dialog != 2 && !c.write_fails;
+    EXPECT_EQ(std::filesystem::exists(file), written);
+    if (c.performed) {
+      EXPECT_TRUE(s.document.model.elements.empty()) << "the new document replaced the edited one";
+      EXPECT_FALSE(s.current_path);
+    } else {
+      EXPECT_EQ(document_to_json(s.document), edited);
+      EXPECT_TRUE(document_modified(s));
+    }
+    if (c.write_fails) {
+      EXPECT_EQ(s.canvas.status.value_or("").rfind("opslaan mislukt: ", 0), 0u);
+    }
+  }
+}
+
+// "Niet opslaan" on a waiting Quit closes without writing; "Opslaan" on a never saved document
+// asks for a file and quits only when it was written.
+TEST_F(FileCommands, QuitAfterTheQuestion) {
+  edit();
+  answer_save_changes(state, &dialogs, FileAction::Quit, SaveChangesAnswer::Discard);
+  EXPECT_TRUE(state.quit_confirmed);
+  EXPECT_TRUE(dialogs.requests().empty());
+
+  AppState other;
+  add_element(other.document.model, ElementType::Goal, "Doel");
+  dialogs.fail("Het bestandsvenster kan niet worden geopend.");
+  answer_save_changes(other, &dialogs, FileAction::Quit, SaveChangesAnswer::Save);
+  EXPECT_FALSE(other.quit_confirmed);
+  EXPECT_EQ(other.canvas.status, "Het bestandsvenster kan niet worden geopend.");
+
+  dialogs.answer(folder.path() / "plan");
+  other.pending_action = FileAction::Quit;
+  answer_save_changes(other, &dialogs, FileAction::Quit, SaveChangesAnswer::Save);
+  EXPECT_TRUE(other.quit_confirmed);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.plessdoc"));
+}
+
+// ---- Opening and importing ----
+
+TEST_F(FileCommands, OpenInstallsTheChosenFile) {
+  Document document = sample_document();
+  document.diagrams.front().notation = Notation::Bpmn;
+  const std::filesystem::path path = saved_file("voorbeeld.plessdoc", document);
+  state.palette_notation = Notation::ArchiMate;
+  state.canvas.status = "oude melding";
+  state.canvas.selection = Selection::note(0);
+  state.canvas.zoom = 2.0f;
+  state.open_views.push_back(RecordId::from_words(1, 2));
+  state.current_view = 0;
+  state.history.record("{\"een\":1}");
+  state.snapshot_countdown = 2;
+  state.renaming_view = 0;
+  dialogs.answer(path);
+
+  perform_file_action(state, &dialogs, FileAction::Open);
+
+  ASSERT_EQ(dialogs.requests().size(), 1u);
+  EXPECT_EQ(dialogs.last_request().kind, DialogRequest::Kind::Open);
+  EXPECT_EQ(dialogs.last_request().filters, std::vector<FileFilter>{model_file_filter()});
+  EXPECT_EQ(model_file_filter(), (FileFilter{"ArchiMate-model", {"plessdoc"}}));
+  EXPECT_EQ(state.document.model.name, "Voorbeeld");
+  EXPECT_EQ(state.current_path, path);
+  EXPECT_EQ(state.open_views, std::vector<RecordId>{state.document.diagrams.front().id});
+  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(state.palette_notation, Notation::Bpmn);
+  EXPECT_FALSE(state.canvas.status);
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_EQ(state.canvas.zoom, 2.0f) << "zoom and pan stay";
+  EXPECT_FALSE(state.history.can_undo());
+  EXPECT_EQ(state.history.current(), document_to_json(state.document));
+  EXPECT_EQ(state.saved_snapshot.text(), state.history.current());
+  EXPECT_EQ(state.snapshot_countdown, 0);
+  EXPECT_FALSE(state.renaming_view);
+  EXPECT_FALSE(document_modified(state));
+}
+
+TEST_F(FileCommands, OpenThatFailsKeepsTheDocument) {
+  edit();
+  const std::string before = document_to_json(state.document);
+  TempFolder::write(folder.path() / "kapot.plessdoc", "geen model");
+  struct Case {
+    const char* what;
+    std::function<void()> script;
+    std::string status_prefix;  // empty: the status stays as it was
+  };
+  const Case cases[] = {
+      {"missing file", [&] { dialogs.answer(folder.path() / "weg.plessdoc"); }, "openen mislukt: "},
+      {"invalid file", [&] { dialogs.answer(folder.path() / "kapot.plessdoc"); }, "ongeldig bestand: "},
+      {"cancelled", [&] { dialogs.cancel(); }, ""},
+      {"no dialog", [&] { dialogs.fail("geen venster"); }, "geen venster"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.canvas.status = "eerder";
+    c.script();
+    perform_file_action(state, &dialogs, FileAction::Open);
+    EXPECT_EQ(document_to_json(state.document), before);
+    EXPECT_FALSE(state.current_path);
+    const std::string status = state.canvas.status.value_or("");
+    if (c.status_prefix.empty()) EXPECT_EQ(status, "eerder");
+    else EXPECT_EQ(status.rfind(c.status_prefix, 0), 0u) << status;
+  }
+  perform_file_action(state, nullptr, FileAction::Open);
+  EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
+}
+
+TEST_F(FileCommands, ImportExchangeAsksForAnExchangeFileButCannotReadItYet) {
+  const std::string before = document_to_json(state.document);
+  dialogs.answer(folder.path() / "weg.xml");
+  perform_file_action(state, &dialogs, FileAction::ImportExchange);
+  EXPECT_EQ(dialogs.last_request().filters, std::vector<FileFilter>{exchange_file_filter()});
+  EXPECT_EQ(exchange_file_filter(), (FileFilter{"ArchiMate Exchange Format", {"xml"}}));
+  EXPECT_EQ(state.canvas.status.value_or("").rfind("openen mislukt: ", 0), 0u);
+
+  TempFolder::write(folder.path() / "model.xml", "<model/>");
+  dialogs.answer(folder.path() / "model.xml");
+  perform_file_action(state, &dialogs, FileAction::ImportExchange);
+  EXPECT_EQ(state.canvas.status, kExchangeImportUnavailable);
+  EXPECT_EQ(document_to_json(state.document), before);
+  EXPECT_TRUE(state.import_messages.empty());
+}
+
+// An imported document counts as modified, has no file, and "Opslaan" asks for one.
+TEST_F(FileCommands, ImportedDocumentCountsAsModified) {
+  state.current_path = folder.path() / "oud.plessdoc";
+  state.import_messages = {"oud"};
+  install_imported_document(state, sample_document("Import"), {"Constraint werd Requirement", "tweede"});
+  EXPECT_TRUE(document_modified(state));
+  EXPECT_FALSE(state.current_path);
+  EXPECT_EQ(state.import_messages, (std::vector<std::string>{"Constraint werd Requirement", "tweede"}));
+
+  dialogs.cancel();
+  save_document(state, &dialogs);
+  ASSERT_EQ(dialogs.requests().size(), 1u);
+  EXPECT_EQ(dialogs.last_request().kind, DialogRequest::Kind::Save);
+}
+
+// ---- Saving ----
+
+// What "Opslaan als…" proposes, writes and names, by model name, chosen path and whether the
+// document already has a file.
+TEST_F(FileCommands, SaveAsNaming) {
+  struct Case {
+    const char* model_name;
+    bool opened;                // the document came from a file
+    const char* chosen;         // file name chosen in the dialog
+    const char* proposed;       // proposed file name
+    const char* written;        // file name written
+    const char* name_after;     // the model's name afterwards
+  };
+  const Case cases[] = {
+      {"Nieuwe repository", false, "plan", "Nieuwe repository.plessdoc", "plan.plessdoc", "plan"},
+      {"Nieuwe repository", false, "plan.txt", "Nieuwe repository.plessdoc", "plan.txt", "plan"},
+      {"Nieuwe repository", false, "plan.plessdoc", "Nieuwe repository.plessdoc", "plan.plessdoc", "plan"},
+      {"Afdeling/Team", false, "team", "Afdeling-Team.plessdoc", "team.plessdoc", "team"},
+      {"..", false, "x", "Naamloos.plessdoc", "x.plessdoc", "x"},
+      {"CON", false, "con-model", "_CON.plessdoc", "con-model.plessdoc", "con-model"},
+      {"Geopend model", true, "ander", "Geopend model.plessdoc", "ander.plessdoc", "Geopend model"},
+      {"Geopend model", true, ".verborgen", "Geopend model.plessdoc", ".verborgen.plessdoc", "Geopend model"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model_name) + " -> " + c.chosen);
+    AppState s;
+    FakeFileDialogs d;
+    s.document.model.name = c.model_name;
+    if (c.opened) s.current_path = folder.path() / "geopend.plessdoc";
+    d.answer(folder.path() / c.chosen);
+    ASSERT_TRUE(save_document_as(s, &d));
+    EXPECT_EQ(d.last_request().proposed_name, c.proposed);
+    EXPECT_EQ(d.last_request().filters, std::vector<FileFilter>{model_file_filter()});
+    EXPECT_TRUE(d.last_request().confirm_overwrite);
+    EXPECT_EQ(s.current_path, folder.path() / c.written);
+    EXPECT_EQ(s.document.model.name, c.name_after);
+    Result<Document> back = open_model_file(folder.path() / c.written);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back->model.name, c.name_after) << "the file holds the new name";
+    std::filesystem::remove(folder.path() / c.written);
+  }
+}
+
+TEST_F(FileCommands, SuccessfulWriteMarksTheDocumentSaved) {
+  edit();
+  state.canvas.status = "een melding";
+  const std::filesystem::path path = folder.path() / "model.plessdoc";
+  ASSERT_TRUE(write_document(state, path));
+  EXPECT_EQ(state.current_path, path);
+  EXPECT_FALSE(state.canvas.status);
+  EXPECT_EQ(state.snapshot_countdown, 3);
+  EXPECT_FALSE(document_modified(state));
+  EXPECT_EQ(state.saved_snapshot.text(), document_to_json(state.document));
+  Result<Document> back = open_model_file(path);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(document_to_json(*back), state.saved_snapshot.text());
+}
+
+TEST_F(FileCommands, SaveWithPathWritesWithoutDialog) {
+  const std::filesystem::path path = saved_file("model.plessdoc", sample_document());
+  state.current_path = path;
+  edit();
+  save_document(state, &dialogs);
+  EXPECT_TRUE(dialogs.requests().empty());
+  EXPECT_FALSE(document_modified(state));
+  EXPECT_EQ(open_model_file(path)->model.elements.size(), 1u);
+}
+
+// A write that fails leaves the old file exactly as it was, the document modified and the model
+// with the name it had.
+TEST_F(FileCommands, FailedWriteKeepsTheOldFile) {
+  const std::filesystem::path path = saved_file("model.plessdoc", sample_document("Op schijf"));
+  const std::string old_bytes = TempFolder::read(path);
+  state.document.model.name = "In het geheugen";
+  edit();
+  const SnapshotText saved_before = state.saved_snapshot;
+  dialogs.answer(path);
+  {
+    FileSizeLimit limit(16);
+    EXPECT_FALSE(save_document_as(state, &dialogs));
+  }
+  EXPECT_EQ(TempFolder::read(path), old_bytes);
+  EXPECT_EQ(state.document.model.name, "In het geheugen") << "a refused write renames nothing";
+  EXPECT_FALSE(state.current_path);
+  EXPECT_EQ(state.saved_snapshot.text(), saved_before.text());
+  EXPECT_TRUE(document_modified(state));
+  EXPECT_EQ(state.canvas.status.value_or("").rfind("opslaan mislukt: ", 0), 0u);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename(), "model.plessdoc") << "no temporary file is left";
+  }
+
+  // An opened document that fails to save keeps its path.
+  state.current_path = path;
+  {
+    FileSizeLimit limit(16);
+    EXPECT_FALSE(write_document(state, path));
+  }
+  EXPECT_EQ(TempFolder::read(path), old_bytes);
+  EXPECT_EQ(state.current_path, path);
+}
+
+TEST_F(FileCommands, FailedWriteUnderARegularFile) {
+  EXPECT_FALSE(write_document(state, unwritable_path()));
+  EXPECT_EQ(state.document.model.name, "Nieuwe repository");
+  EXPECT_FALSE(state.current_path);
+  EXPECT_EQ(state.canvas.status.value_or("").rfind("opslaan mislukt: ", 0), 0u);
+}
+
+TEST_F(FileCommands, SaveAsCancelledOrWithoutDialogs) {
+  dialogs.cancel();
+  EXPECT_FALSE(save_document_as(state, &dialogs));
+  EXPECT_FALSE(state.canvas.status);
+  EXPECT_FALSE(save_document_as(state, nullptr));
+  EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
+  EXPECT_FALSE(state.current_path);
+}
+
+// ---- Deleting a view ----
+
+class DeleteView : public ::testing::Test {
+ protected:
+  // Views A (ArchiMate), B (BPMN), C (ArchiMate), D (ArchiMate), E (BPMN).
+  void SetUp() override {
+    Document& document = state.document;
+    document.diagrams.front().name = "A";
+    for (const char* name : {"B", "C", "D", "E"}) add_diagram(document, name);
+    document.diagrams[1].notation = Notation::Bpmn;
+    document.diagrams[4].notation = Notation::Bpmn;
+    state.open_views.clear();
+  }
+  RecordId id(std::size_t i) const { return state.document.diagrams[i].id; }
+  std::string current_name() const { return state.document.diagrams[state.current_view].name; }
+  void open(std::initializer_list<std::size_t> views) {
+    for (std::size_t v : views) state.open_views.push_back(id(v));
+  }
+
+  AppState state;
+};
+
+TEST_F(DeleteView, OnlyViewOrIndexOutOfRangeChangesNothing) {
+  AppState single;
+  single.canvas.selection = Selection::note(0);
+  delete_view(single, 0);
+  EXPECT_EQ(single.document.diagrams.size(), 1u);
+  EXPECT_TRUE(single.canvas.selection);
+  delete_view(state, 5);
+  EXPECT_EQ(state.document.diagrams.size(), 5u);
+}
+
+TEST_F(DeleteView, ViewBeforeTheCurrentOneKeepsItOnTheCanvas) {
+  open({0, 3});
+  state.current_view = 3;
+  state.canvas.selection = Selection::note(0);
+  state.renaming_view = 2;
+  delete_view(state, 0);
+  EXPECT_EQ(current_name(), "D");
+  EXPECT_EQ(state.open_views, std::vector<RecordId>{id(2)});
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_EQ(state.renaming_view, 1u) << "the view being renamed keeps its name editor";
+}
+
+// The current view goes: the last open tab of the palette's notation takes over, not the view
+// that moved into its place.
+TEST_F(DeleteView, CurrentViewGivesWayToTheLastOpenTabOfItsNotation) {
+  open({3, 0, 2, 4});
+  state.current_view = 2;  // C
+  state.palette_notation = Notation::ArchiMate;
+  state.canvas.tool = Tool::pan();
+  state.renaming_view = 2;
+  delete_view(state, 2);
+  EXPECT_EQ(current_name(), "A");
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+  EXPECT_EQ(state.canvas.tool, Tool::select());
+  EXPECT_FALSE(state.renaming_view);
+}
+
+TEST_F(DeleteView, WithoutATabOfItsNotationTheLastTabTakesOver) {
+  open({4, 2});
+  state.current_view = 2;  // C, the only ArchiMate tab
+  delete_view(state, 2);
+  EXPECT_EQ(current_name(), "E");
+  EXPECT_EQ(state.palette_notation, Notation::Bpmn) << "the palette follows, so the tab is shown";
+}
+
+TEST_F(DeleteView, WithoutOpenTabsTheIndexIsClamped) {
+  open({4});
+  state.current_view = 4;
+  delete_view(state, 4);
+  EXPECT_TRUE(state.open_views.empty());
+  EXPECT_EQ(state.current_view, 3u);
+}
+
+// With the current view's tab closed, deleting another view brings up the last open tab.
+TEST_F(DeleteView, ClosedCurrentTabGivesWayToAnOpenOne) {
+  open({0});
+  state.current_view = 3;
+  delete_view(state, 1);
+  EXPECT_EQ(current_name(), "A");
+}
+
+TEST_F(DeleteView, ReferencesToTheDeletedViewGo) {
+  state.document.diagrams[0].add_view_ref(id(2), Point{100, 100});
+  state.document.diagrams[0].add_view_ref(id(3), Point{300, 100});
+  delete_view(state, 2);
+  ASSERT_EQ(state.document.diagrams[0].view_refs.size(), 1u);
+  EXPECT_EQ(state.document.diagrams[0].view_refs[0].view, id(2)) << "D moved into C's place";
+}
+
+}  // namespace
+}  // namespace korvane
