@@ -2,13 +2,11 @@
 // The menu bar: "Bestand", "Bewerken", "Repository", "Weergave" and "Venster". Every item calls
 // an operation another part of the shell owns (through MenuActions) or flips a display setting
 // of the state; the menus keep nothing of their own. Which menu is open is the toolkit's
-// business; a click on an item closes the open menu after the item has taken effect.
+// business; a click on an item closes the open menu after the item has taken effect. Every
+// row is logged for tests (item_log.hpp), with its shortcut text as the detail.
 #include <imgui.h>
 
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "exchange/export_format.hpp"
 #include "persist/dock_tree.hpp"
@@ -109,19 +107,5 @@ inline constexpr const char* kImpactDisabledHint = "Selecteer eerst een element"
 // "Delete") at the right in the dimmed text colour; greyed and never clicked when disabled.
 // True when clicked in this frame.
 bool menu_item_with_shortcut(std::string_view label, const KeyChord& shortcut, bool enabled);
-
-// ---- For tests: what the menus showed ----
-
-// One row of an open menu (or a menu button of the bar) as drawn in a frame.
-struct MenuRow {
-  std::string label;
-  std::string shortcut;  // empty without one
-  bool enabled = true;
-  bool ticked = false;   // a ticked checkbox or the selected radio item
-  ImVec2 min, max;       // its rectangle on the screen
-};
-
-// While set, every row the menus draw is appended to `log` (null: stop).
-void set_menu_row_log(std::vector<MenuRow>* log);
 
 }  // namespace korvane

@@ -1,0 +1,22 @@
+#include "shell/item_log.hpp"
+
+namespace korvane {
+
+namespace {
+
+std::vector<ShownItem>* g_log = nullptr;
+
+}  // namespace
+
+void set_item_log(std::vector<ShownItem>* log) { g_log = log; }
+
+void log_last_item(std::string_view label, std::string_view detail, bool enabled, bool ticked) {
+  if (g_log != nullptr) log_item(label, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), detail, enabled, ticked);
+}
+
+void log_item(std::string_view label, ImVec2 min, ImVec2 max, std::string_view detail, bool enabled, bool ticked) {
+  if (g_log == nullptr) return;
+  g_log->push_back(ShownItem{std::string(label), std::string(detail), enabled, ticked, min, max});
+}
+
+}  // namespace korvane

@@ -1,0 +1,302 @@
+#include "shell/shell_windows.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "model/normalize.hpp"
+#include "model/types.hpp"
+#include "platform/icon_widgets.hpp"
+#include "platform/modal_layer.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/item_log.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+void weak_text(std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  label(text);
+  ImGui::PopStyleColor();
+}
+
+// The font has one weight: a heading is drawn twice, one pixel apart, so that it reads heavier.
+void heading(std::string_view text) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  label(text);
+  ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 1.0f, at.y), ImGui::GetColorU32(ImGuiCol_Text), text.data(),
+                                      text.data() + text.size());
+}
+
+void gap(float height) { ImGui::Dummy(ImVec2(0.0f, height)); }
+
+bool button(const char* text) {
+  const bool clicked = ImGui::Button(text);
+  log_last_item(text);
+  return clicked;
+}
+
+bool radio(const char* text, bool active) {
+  const bool clicked = ImGui::RadioButton(text, active);
+  log_last_item(text, {}, true, active);
+  return clicked;
+}
+
+// The width a button with this label takes.
+float button_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+void push_record_id(const RecordId& id) {
+  const char* bytes = reinterpret_cast<const char*>(id.bytes.data());
+  ImGui::PushID(bytes, bytes + id.bytes.size());
+}
+
+// The relationship count of each listed element, in one pass over the relationships.
+std::unordered_map<RecordId, std::size_t, RecordIdHash> relationship_counts(const std::vector<CleanupEntry>& entries,
+                                                                           const Model& model) {
+  std::unordered_map<RecordId, std::size_t, RecordIdHash> counts;
+  counts.reserve(entries.size());
+  for (const CleanupEntry& entry : entries) counts.emplace(entry.element, 0);
+  for (const Relationship& relationship : model.relationships) {
+    if (auto found = counts.find(relationship.source); found != counts.end()) ++found->second;
+    if (relationship.target == relationship.source) continue;
+    if (auto found = counts.find(relationship.target); found != counts.end()) ++found->second;
+  }
+  return counts;
+}
+
+void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relationships) {
+  push_record_id(entry.element);
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  element_icon_widget(element.kind);
+  ImGui::SameLine();
+  const std::string_view name = trim(element.name).empty() ? std::string_view("(zonder naam)") : element.name;
+  label(name);
+  log_last_item(name);
+  if (ImGui::IsItemHovered()) {
+    const std::string_view type = element_type_display_name(element.kind);
+    ImGui::SetTooltip("%.*s", static_cast<int>(type.size()), type.data());
+  }
+  ImGui::TableNextColumn();
+  const std::string count = relationship_count_text(relationships);
+  weak_text(count);
+  if (!count.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Relaties van een verwijderd element verdwijnen mee.");
+  ImGui::TableNextColumn();
+  if (radio("Behouden", entry.choice == kCleanupKeep)) entry.choice = kCleanupKeep;
+  ImGui::SameLine();
+  if (radio("Verwijderen", entry.choice == kCleanupRemove)) entry.choice = kCleanupRemove;
+  ImGui::PopID();
+}
+
+}  // namespace
+
+// ---- The unsaved-changes window ----
+
+void save_changes_window(SaveChangesAnswer& answer, std::optional<FileAction>& pending_action) {
+  heading("Wijzigingen opslaan?");
+  label("De repository heeft wijzigingen die nog niet zijn opgeslagen.");
+  gap(8.0f);
+  if (button("Opslaan")) answer = SaveChangesAnswer::Save;
+  ImGui::SameLine();
+  if (button("Niet opslaan")) answer = SaveChangesAnswer::Discard;
+  ImGui::SameLine();
+  if (button("Annuleren")) pending_action.reset();
+}
+
+void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction action, SaveChangesAnswer answer) {
+  switch (answer) {
+    case SaveChangesAnswer::None:
+      return;
+    case SaveChangesAnswer::Discard:
+      state.pending_action.reset();
+      perform_file_action(state, dialogs, action);
+      return;
+    case SaveChangesAnswer::Save: {
+      state.pending_action.reset();
+      const bool saved =
+          state.current_path ? write_document(state, *state.current_path) : save_document_as(state, dialogs);
+      if (saved) perform_file_action(state, dialogs, action);
+      return;
+    }
+  }
+}
+
+// ---- The import report ----
+
+void import_report_window(const std::vector<std::string>& messages, bool& ok) {
+  heading("Geïmporteerd, met meldingen");
+  label("Niet alles uit het bestand past in ArchiMate 4:");
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float widest = 0.0f;
+  std::vector<std::string> lines;
+  lines.reserve(messages.size());
+  for (const std::string& message : messages) {
+    lines.push_back("• " + message);
+    widest = std::max(widest, ImGui::CalcTextSize(lines.back().c_str()).x);
+  }
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const ImVec2 size(std::min(widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize, 720.0f),
+                    std::min(300.0f, static_cast<float>(lines.size()) * line + 2.0f * style.WindowPadding.y));
+  if (ImGui::BeginChild("meldingen", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
+    for (const std::string& text : lines) label(text);
+  }
+  ImGui::EndChild();
+  if (button("OK")) ok = true;
+}
+
+// ---- The cleanup window ----
+
+std::string cleanup_summary(std::size_t entries) {
+  return std::to_string(entries) + (entries == 1 ? " element staat" : " elementen staan") +
+         " in geen enkele view. Kies per element of het blijft of uit de repository verdwijnt.";
+}
+
+std::string cleanup_apply_label(std::size_t marked) {
+  return marked == 0 ? std::string("Toepassen") : "Toepassen (" + std::to_string(marked) + " verwijderen)";
+}
+
+std::string relationship_count_text(std::size_t count) {
+  if (count == 0) return {};
+  if (count == 1) return "1 relatie";
+  return std::to_string(count) + " relaties";
+}
+
+std::string cleanup_result_message(std::size_t removed) {
+  if (removed == 0) return "Niets verwijderd.";
+  if (removed == 1) return "1 element verwijderd.";
+  return std::to_string(removed) + " elementen verwijderd.";
+}
+
+void open_cleanup_dialog(AppState& state) {
+  std::vector<RecordId> unused = elements_in_no_view(state.document);
+  if (unused.empty()) {
+    state.canvas.status = "Alle elementen staan in minstens één view.";
+    return;
+  }
+  std::vector<CleanupEntry> entries;
+  entries.reserve(unused.size());
+  for (const RecordId& element : unused) entries.push_back(CleanupEntry{element, kCleanupKeep});
+  state.cleanup = std::move(entries);
+}
+
+void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document, CleanupAnswer& answer) {
+  const Model& model = document.model;
+  heading("Ongebruikte elementen");
+  label(cleanup_summary(entries.size()));
+  gap(6.0f);
+
+  // The rows of entries whose element still exists.
+  struct Row {
+    std::size_t entry;
+    std::size_t element;
+  };
+  std::vector<Row> rows;
+  rows.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::optional<std::size_t> at = model.element_index.position(model.elements, entries[i].element)) {
+      rows.push_back(Row{i, *at});
+    }
+  }
+  const auto counts = relationship_counts(entries, model);
+
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0f, 2.0f));  // 12 between columns, 4 between rows
+  const float row_height = ImGui::GetFrameHeight() + 4.0f;
+  const float height = std::min(360.0f, std::max(1.0f, static_cast<float>(rows.size())) * row_height + 2.0f);
+  constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY;
+  if (ImGui::BeginTable("opruimen-lijst", 3, kFlags, ImVec2(0.0f, height))) {
+    ImGui::TableSetupColumn("element", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("relaties", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("keuze", ImGuiTableColumnFlags_WidthFixed);
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()), row_height);
+    while (clipper.Step()) {
+      for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+        CleanupEntry& entry = entries[rows[static_cast<std::size_t>(r)].entry];
+        cleanup_row(entry, model.elements[rows[static_cast<std::size_t>(r)].element], counts.at(entry.element));
+      }
+    }
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+  gap(8.0f);
+
+  if (button("Alles behouden")) {
+    for (CleanupEntry& entry : entries) entry.choice = kCleanupKeep;
+  }
+  ImGui::SameLine();
+  if (button("Alles verwijderen")) {
+    for (CleanupEntry& entry : entries) entry.choice = kCleanupRemove;
+  }
+  const auto marked = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [](const CleanupEntry& e) { return e.choice == kCleanupRemove; }));
+  const std::string apply = cleanup_apply_label(marked);
+  // From the right edge: "Annuleren", and left of it the apply button.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  const float start = right - button_width("Annuleren") - spacing - button_width(apply);
+  ImGui::SameLine(std::max(start, ImGui::GetCursorPosX()));
+  if (button(apply.c_str())) answer = CleanupAnswer::Apply;
+  ImGui::SameLine();
+  if (button("Annuleren")) answer = CleanupAnswer::Cancel;
+}
+
+void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
+  switch (answer) {
+    case CleanupAnswer::None:
+      return;
+    case CleanupAnswer::Cancel:
+      state.cleanup.reset();
+      return;
+    case CleanupAnswer::Apply: {
+      std::vector<CleanupEntry> entries = std::move(*state.cleanup);
+      state.cleanup.reset();
+      std::size_t removed = 0;
+      for (const CleanupEntry& entry : entries) {
+        if (entry.choice != kCleanupRemove) continue;
+        remove_element(state.document, entry.element);
+        ++removed;
+      }
+      clear_canvas_selection(state);
+      state.canvas.status = cleanup_result_message(removed);
+      return;
+    }
+  }
+}
+
+// ---- Frame step 5 ----
+
+void show_shell_windows(AppState& state, UiFrame& ui) {
+  if (state.pending_action) {
+    const FileAction action = *state.pending_action;
+    SaveChangesAnswer answer = SaveChangesAnswer::None;
+    if (begin_modal("niet-opgeslagen")) save_changes_window(answer, state.pending_action);
+    end_modal();
+    answer_save_changes(state, ui.dialogs, action, answer);
+  }
+
+  if (!state.import_messages.empty()) {
+    bool ok = false;
+    if (begin_modal("importmeldingen")) import_report_window(state.import_messages, ok);
+    end_modal();
+    if (ok) state.import_messages.clear();
+  }
+
+  if (state.cleanup) {
+    CleanupAnswer answer = CleanupAnswer::None;
+    if (begin_modal("opruimen", {.min_width = 520.0f})) cleanup_window(*state.cleanup, state.document, answer);
+    end_modal();
+    apply_cleanup_answer(state, answer);
+  }
+}
+
+}  // namespace korvane
