@@ -43,7 +43,10 @@ void write_enum(JsonWriter& w, const E& e) {
 }
 void write_id(JsonWriter& w, const RecordId& id) { write_id_value(w, id); }
 
-void exercise(const JsonValue& value, int depth) {
+// Every reader on the value, then on the values inside it, at most `budget` values in all so that
+// a large text does not slow the search down.
+void exercise(const JsonValue& value, int depth, int& budget) {
+  if (--budget < 0) return;
   round_trip<Element, read_element, write_element_json>(value);
   round_trip<Relationship, read_relationship, write_relationship_json>(value);
   round_trip<Folder, read_folder, write_folder_json>(value);
@@ -73,9 +76,9 @@ void exercise(const JsonValue& value, int depth) {
 
   if (depth > 8) return;  // the readers above walk the nesting themselves
   if (value.is_array()) {
-    for (const JsonValue& item : value.items()) exercise(item, depth + 1);
+    for (const JsonValue& item : value.items()) exercise(item, depth + 1, budget);
   } else if (value.is_object()) {
-    for (const JsonMember& member : value.members()) exercise(member.value, depth + 1);
+    for (const JsonMember& member : value.members()) exercise(member.value, depth + 1, budget);
   }
 }
 
@@ -87,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   JsonDocument doc;
   if (!doc.read(text).ok()) return 0;
-  exercise(doc.root(), 0);
+  int budget = 200;
+  exercise(doc.root(), 0, budget);
   return 0;
 }
