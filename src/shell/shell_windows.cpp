@@ -3,12 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "model/document_ops.hpp"
-#include "model/normalize.hpp"
+#include "model/bulk_removal.hpp"
 #include "model/types.hpp"
 #include "platform/icon_widgets.hpp"
 #include "platform/modal_layer.hpp"
@@ -60,16 +60,29 @@ void push_record_id(const RecordId& id) {
   ImGui::PushID(bytes, bytes + id.bytes.size());
 }
 
-// The relationship count of each listed element, in one pass over the relationships.
-std::unordered_map<RecordId, std::size_t, RecordIdHash> relationship_counts(const std::vector<CleanupEntry>& entries,
-                                                                           const Model& model) {
-  std::unordered_map<RecordId, std::size_t, RecordIdHash> counts;
-  counts.reserve(entries.size());
-  for (const CleanupEntry& entry : entries) counts.emplace(entry.element, 0);
+// The number of relationships that have each of `elements` as source or target, in one pass
+// over the relationships. Meant for the few rows in sight: an end is looked up in the sorted ids
+// only when a byte of it matches a byte of one of them.
+std::vector<std::size_t> relationship_counts(const std::vector<RecordId>& elements, const Model& model) {
+  std::vector<std::pair<RecordId, std::size_t>> sorted;
+  sorted.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) sorted.emplace_back(elements[i], i);
+  std::sort(sorted.begin(), sorted.end());
+  const auto key = [](const RecordId& id) { return static_cast<std::uint8_t>(id.bytes[0] ^ id.bytes[15]); };
+  std::bitset<256> keys;
+  for (const RecordId& id : elements) keys.set(key(id));
+
+  std::vector<std::size_t> counts(elements.size(), 0);
+  const auto count = [&](const RecordId& end) {
+    if (!keys.test(key(end))) return;
+    auto at = std::lower_bound(sorted.begin(), sorted.end(), end,
+                               [](const auto& entry, const RecordId& id) { return entry.first < id; });
+    // The same element on two rows counts on both.
+    for (; at != sorted.end() && at->first == end; ++at) ++counts[at->second];
+  };
   for (const Relationship& relationship : model.relationships) {
-    if (auto found = counts.find(relationship.source); found != counts.end()) ++found->second;
-    if (relationship.target == relationship.source) continue;
-    if (auto found = counts.find(relationship.target); found != counts.end()) ++found->second;
+    count(relationship.source);
+    if (relationship.target != relationship.source) count(relationship.target);
   }
   return counts;
 }
@@ -90,7 +103,10 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
   ImGui::TableNextColumn();
   const std::string count = relationship_count_text(relationships);
   weak_text(count);
-  if (!count.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Relaties van een verwijderd element verdwijnen mee.");
+  if (!count.empty()) {
+    log_last_item(count);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Relaties van een verwijderd element verdwijnen mee.");
+  }
   ImGui::TableNextColumn();
   if (radio("Behouden", entry.choice == kCleanupKeep)) entry.choice = kCleanupKeep;
   ImGui::SameLine();
@@ -148,7 +164,10 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
   const ImVec2 size(std::min(widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize, 720.0f),
                     std::min(300.0f, static_cast<float>(lines.size()) * line + 2.0f * style.WindowPadding.y));
   if (ImGui::BeginChild("meldingen", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    for (const std::string& text : lines) label(text);
+    for (const std::string& text : lines) {
+      label(text);
+      log_last_item(text);
+    }
   }
   ImGui::EndChild();
   if (button("OK")) ok = true;
@@ -207,7 +226,6 @@ void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document
       rows.push_back(Row{i, *at});
     }
   }
-  const auto counts = relationship_counts(entries, model);
 
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0f, 2.0f));  // 12 between columns, 4 between rows
   const float row_height = ImGui::GetFrameHeight() + 4.0f;
@@ -220,9 +238,13 @@ void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()), row_height);
     while (clipper.Step()) {
-      for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
-        CleanupEntry& entry = entries[rows[static_cast<std::size_t>(r)].entry];
-        cleanup_row(entry, model.elements[rows[static_cast<std::size_t>(r)].element], counts.at(entry.element));
+      const auto first = static_cast<std::size_t>(clipper.DisplayStart);
+      const auto end = static_cast<std::size_t>(clipper.DisplayEnd);
+      std::vector<RecordId> in_sight;
+      for (std::size_t r = first; r < end; ++r) in_sight.push_back(entries[rows[r].entry].element);
+      const std::vector<std::size_t> counts = relationship_counts(in_sight, model);
+      for (std::size_t r = first; r < end; ++r) {
+        cleanup_row(entries[rows[r].entry], model.elements[rows[r].element], counts[r - first]);
       }
     }
     ImGui::EndTable();
@@ -260,14 +282,16 @@ void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
     case CleanupAnswer::Apply: {
       std::vector<CleanupEntry> entries = std::move(*state.cleanup);
       state.cleanup.reset();
-      std::size_t removed = 0;
+      // Every marked entry counts, also one whose element has gone meanwhile. All are removed
+      // in one pass: one by one, each with its own repair pass, thousands of them would hold
+      // the window for many seconds.
+      std::vector<RecordId> marked;
       for (const CleanupEntry& entry : entries) {
-        if (entry.choice != kCleanupRemove) continue;
-        remove_element(state.document, entry.element);
-        ++removed;
+        if (entry.choice == kCleanupRemove) marked.push_back(entry.element);
       }
+      remove_elements(state.document, marked);
       clear_canvas_selection(state);
-      state.canvas.status = cleanup_result_message(removed);
+      state.canvas.status = cleanup_result_message(marked.size());
       return;
     }
   }
