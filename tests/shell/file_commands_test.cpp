@@ -189,7 +189,7 @@ TEST_F(FileCommands, QuitAfterTheQuestion) {
 
 TEST_F(FileCommands, OpenInstallsTheChosenFile) {
   Document document = sample_document();
-  document.diagrams.front().notation = Notation::Bpmn;
+  for (Diagram& view : document.diagrams) view.notation = Notation::Bpmn;  // the file orders views by id
   const std::filesystem::path path = saved_file("voorbeeld.plessdoc", document);
   state.palette_notation = Notation::ArchiMate;
   state.canvas.status = "oude melding";
