@@ -7,9 +7,12 @@
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/dock_layout.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/frame_panels.hpp"
 #include "shell/history_commands.hpp"
+#include "shell/menu_bar.hpp"
 #include "shell/pane_dispatch.hpp"
+#include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
 #include "shell/status_bar.hpp"
 #include "shell/undo_countdown.hpp"
@@ -32,31 +35,33 @@ void run_history_shortcut(AppState& state, UiFrame& ui) {
   }
 }
 
-// Step 2, whatever has focus. The shortcuts are taken out of the input here; the commands
-// behind them are the file commands (save, save as, open, new) and the quick JPG export.
-void run_file_shortcuts(AppState& /*state*/, UiFrame& ui) {
+// Step 2, whatever has focus. Shift+Ctrl+S always asks for a file; Ctrl+S writes to the
+// current path when there is one.
+void run_file_shortcuts(AppState& state, UiFrame& ui) {
   const FileShortcuts shortcuts = file_shortcuts(ui);
-  (void)shortcuts;
+  if (shortcuts.save_as) {
+    save_document_as(state, ui.dialogs);
+  } else if (shortcuts.save) {
+    save_document(state, ui.dialogs);
+  }
+  if (shortcuts.open) request_file_action(state, ui.dialogs, FileAction::Open);
+  if (shortcuts.new_document) request_file_action(state, ui.dialogs, FileAction::New);
+  // Ctrl+J, the current view as JPG into the last export folder, waits for the exports.
 }
 
 // Step 3, whatever has focus.
 void run_search_shortcut(AppState& state, UiFrame& ui) {
   const SearchShortcut shortcut = search_shortcut(ui);
-  if (shortcut == SearchShortcut::None) return;
-  if (!state.search) state.search.emplace();
-  state.search->focus_request = true;
-  if (shortcut == SearchShortcut::SearchReplace && !state.search->replace) state.search->replace.emplace();
+  if (shortcut != SearchShortcut::None) open_search(state, shortcut == SearchShortcut::SearchReplace);
 }
 
-// Step 4: only without keyboard focus. The commands are carried out by the edit commands.
+// Step 4: only without keyboard focus. The shortcuts and clipboard events are read here; the
+// edit commands that carry them out (cut, copy, paste, duplicate, select all) wait for the
+// canvas's selection operations.
 void run_edit_shortcuts(AppState& /*state*/, UiFrame& ui) {
   const std::vector<EditCommand> commands = edit_commands(ui);
   (void)commands;
 }
-
-// Step 5: the dialog windows whose state is set, in their fixed order, each followed by what
-// its answer asks for.
-void show_dialog_windows(AppState& /*state*/, UiFrame& /*ui*/) {}
 
 // Step 6.
 void handle_close(AppState& state, UiFrame& ui) {
@@ -86,10 +91,11 @@ void draw_panel_edge(bool top) {
 }
 
 // Step 8: the top panels and the bottom panel.
-void show_bars(AppState& state, UiFrame& /*ui*/, FramePanels& panels) {
-  // The menu bar: the panel's window is all menu bar; its body opens ImGui::BeginMenuBar.
-  panels.begin_top("menubalk", FramePanels::menu_bar_height(), ImGuiWindowFlags_MenuBar);
-  if (ImGui::BeginMenuBar()) ImGui::EndMenuBar();
+void show_bars(AppState& state, UiFrame& ui, FramePanels& panels) {
+  // The menu bar: the panel's window is all menu bar; its body opens the window's menu bar.
+  if (panels.begin_top("menubalk", FramePanels::menu_bar_height(), ImGuiWindowFlags_MenuBar)) {
+    show_menu_bar(state, ui);
+  }
   panels.end();
 
   // The notation bar: one row below the menu bar.
@@ -139,7 +145,8 @@ void App::update(UiFrame& ui) {
   run_file_shortcuts(state, ui);
   run_search_shortcut(state, ui);
   run_edit_shortcuts(state, ui);
-  show_dialog_windows(state, ui);
+  // Step 5: the dialog windows whose state is set, each followed by what its answer asks for.
+  show_shell_windows(state, ui);
   handle_close(state, ui);
 
   // Step 7: the title, sent only when it changed.

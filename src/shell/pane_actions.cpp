@@ -7,6 +7,7 @@
 #include "model/document_ops.hpp"
 #include "model/folders.hpp"
 #include "model/search_filter.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "text/unicode.hpp"
 
@@ -140,8 +141,7 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
         if constexpr (std::is_same_v<A, ViewsAction::OpenView>) {
           activate_view(state, a.view);
         } else if constexpr (std::is_same_v<A, ViewsAction::DeleteView>) {
-          // Deleting a view is the file command `delete_view`, with its rules for the view
-          // that stays current.
+          delete_view(state, a.view);
         } else if constexpr (std::is_same_v<A, ViewsAction::NewView>) {
           const std::size_t index = new_view_of_kind(state, state.palette_notation, a.folder);
           expand_folders_above(document, a.folder, open_section);

@@ -1,19 +1,15 @@
 // The application's start: settings, command line, and the window title's text.
-#include <algorithm>
 #include <utility>
 
-#include "model/document_ops.hpp"
 #include "persist/model_file.hpp"
 #include "persist/settings.hpp"
-#include "persist/whole_document.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
 
 namespace {
-
-constexpr std::string_view kModelFileExtension = "plessdoc";
 
 // Reads the stored settings into the state. A stored text that does not read as settings is
 // kept under a key of its own first: the state keeps its start-up values, and the next save
@@ -27,26 +23,6 @@ void apply_stored_settings(AppState& state, KvStore& store) {
   } else {
     store.set(kUnreadableSettingsKey, *text);
   }
-}
-
-// Makes a document read at start the current one, as installing an opened document does:
-// saved snapshot and history from its text, the path, its first view open and current.
-void install_opened_document(AppState& state, Document document, std::filesystem::path path) {
-  std::string json = document_to_json(document);
-  state.history.reset(json);
-  state.saved_snapshot = std::move(json);
-  state.snapshot_countdown = 0;
-  state.document = std::move(document);
-  state.current_path = std::move(path);
-  state.current_view = 0;
-  state.open_views.clear();
-  if (!state.document.diagrams.empty()) {
-    state.open_views.push_back(state.document.diagrams.front().id);
-    state.palette_notation = state.document.diagrams.front().notation;
-  }
-  clear_canvas_selection(state);
-  state.canvas.status.reset();
-  forget_document_positions(state);
 }
 
 // The text of a file name with every byte sequence that is no UTF-8 character replaced.
@@ -86,7 +62,7 @@ std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arg
     const std::filesystem::path path(arguments.front());
     Result<Document> opened = open_model_file(path);
     if (opened) {
-      install_opened_document(state, std::move(*opened), path);
+      install_document(state, std::move(*opened), path);
     } else {
       state.canvas.status = opened.error();
     }
