@@ -8,6 +8,7 @@
 #include "persist/whole_document.hpp"
 #include "shell/app.hpp"
 #include "shell/history_commands.hpp"
+#include "platform/temp_folder.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -235,6 +236,38 @@ TEST_F(AppFrame, ModifiedFollowsBothTexts) {
   EXPECT_TRUE(app.modified());
   app.state().history.undo();
   EXPECT_FALSE(app.modified());
+}
+
+TEST_F(AppFrame, SaveShortcuts) {
+  testing::TempFolder folder;
+  frame();
+  // Ctrl+S on a document without a path asks for a file.
+  ui.dialogs().answer(folder.path() / "plan");
+  chord(Modifiers{.ctrl = true}, Key::S);
+  ASSERT_EQ(ui.dialogs().requests().size(), 1u);
+  EXPECT_EQ(app.state().current_path, folder.path() / "plan.plessdoc");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "plan.plessdoc"));
+  frames(4);
+  EXPECT_EQ(ui.viewport().title(), "plan.plessdoc - Korvane");
+
+  // With a path Ctrl+S writes there without a dialog; Shift+Ctrl+S always asks.
+  edit("Tweede versie");
+  chord(Modifiers{.ctrl = true}, Key::S);
+  EXPECT_EQ(ui.dialogs().requests().size(), 1u);
+  EXPECT_EQ(app.state().saved_snapshot, document_text());
+  ui.dialogs().cancel();
+  chord(Modifiers{.ctrl = true, .shift = true}, Key::S);
+  EXPECT_EQ(ui.dialogs().requests().size(), 2u);
+  EXPECT_EQ(ui.dialogs().last_request().kind, testing::DialogRequest::Kind::Save);
+  EXPECT_EQ(ui.dialogs().unexpected(), 0);
+}
+
+TEST_F(AppFrame, NewWithChangesWaitsForTheQuestion) {
+  frame();
+  edit("Gewijzigd");
+  chord(Modifiers{.ctrl = true}, Key::N);
+  EXPECT_EQ(app.state().pending_action, FileAction::New);
+  EXPECT_EQ(app.state().document.model.name, "Gewijzigd");
 }
 
 TEST_F(AppFrame, SearchShortcutsOpenTheSearch) {
