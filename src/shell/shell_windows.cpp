@@ -91,6 +91,7 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
   push_record_id(entry.element);
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   element_icon_widget(element.kind);
   ImGui::SameLine();
   const std::string_view name = trim(element.name).empty() ? std::string_view("(zonder naam)") : element.name;
@@ -101,6 +102,7 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
     ImGui::SetTooltip("%.*s", static_cast<int>(type.size()), type.data());
   }
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   const std::string count = relationship_count_text(relationships);
   weak_text(count);
   if (!count.empty()) {
@@ -230,11 +232,21 @@ void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0f, 2.0f));  // 12 between columns, 4 between rows
   const float row_height = ImGui::GetFrameHeight() + 4.0f;
   const float height = std::min(360.0f, std::max(1.0f, static_cast<float>(rows.size())) * row_height + 2.0f);
+  // The window sizes itself to its contents, so the columns get widths of their own: room for a
+  // name, for a large relationship count, and for the two radio buttons.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float radio = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x;
+  const float count_width = ImGui::CalcTextSize("99999 relaties").x;
+  const float choice_width =
+      2.0f * radio + ImGui::CalcTextSize("Behouden").x + style.ItemSpacing.x + ImGui::CalcTextSize("Verwijderen").x;
+  constexpr float kNameWidth = 240.0f;
+  const float width = std::max(ImGui::GetContentRegionAvail().x,
+                               kNameWidth + count_width + choice_width + 6.0f * 6.0f + style.ScrollbarSize);
   constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY;
-  if (ImGui::BeginTable("opruimen-lijst", 3, kFlags, ImVec2(0.0f, height))) {
+  if (ImGui::BeginTable("opruimen-lijst", 3, kFlags, ImVec2(width, height))) {
     ImGui::TableSetupColumn("element", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("relaties", ImGuiTableColumnFlags_WidthFixed);
-    ImGui::TableSetupColumn("keuze", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("relaties", ImGuiTableColumnFlags_WidthFixed, count_width);
+    ImGui::TableSetupColumn("keuze", ImGuiTableColumnFlags_WidthFixed, choice_width);
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()), row_height);
     while (clipper.Step()) {
