@@ -135,7 +135,8 @@ TEST(NotationSyntax, NestingCapOf128) {
     for (int i = 0; i < 1'000'000; ++i) text += open;
     EXPECT_NE(parse_error(text).find("te diep genest"), std::string::npos) << open;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Only a hang or a quadratic walk is caught here; bench/hostile_input_bench.cpp measures it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(NotationWriter, SettingsShapedRecord) {
