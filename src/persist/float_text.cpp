@@ -127,4 +127,37 @@ void append_positional_f32(std::string& out, float value) {
   append_plain(out, shortest_digits(value));
 }
 
+long long decimal_exponent(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  long long integer_digits = 0;
+  long long first_nonzero = -1;  // position among the integer digits
+  long long exponent = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++integer_digits) {
+    if (first_nonzero < 0 && text[i] != '0') first_nonzero = integer_digits;
+  }
+  if (first_nonzero >= 0) exponent = integer_digits - 1 - first_nonzero;
+  if (i < text.size() && text[i] == '.') {
+    long long place = 0;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      ++place;
+      if (first_nonzero < 0 && text[i] != '0') {
+        first_nonzero = 0;
+        exponent = -place;
+      }
+    }
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (value < 1'000'000'000) value = value * 10 + (text[i] - '0');
+    }
+    exponent += negative ? -value : value;
+  }
+  return exponent;
+}
+
 }  // namespace korvane

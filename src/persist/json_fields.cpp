@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "persist/float_text.hpp"
 #include "persist/text_position.hpp"
 
 namespace korvane {
@@ -12,44 +13,6 @@ namespace korvane {
 namespace {
 
 std::string at(const JsonValue& value) { return " " + text_position(value.line(), value.column()); }
-
-// The power of ten of the first nonzero digit of a JSON number, clamped; enough to tell an
-// overflow from an underflow.
-long long decimal_exponent(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') ++i;
-  long long integer_digits = 0;
-  long long first_nonzero = -1;  // position among the integer digits
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++integer_digits) {
-    if (first_nonzero < 0 && text[i] != '0') first_nonzero = integer_digits;
-  }
-  long long exponent = 0;
-  if (first_nonzero >= 0) {
-    exponent = integer_digits - 1 - first_nonzero;
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    long long place = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      ++place;
-      if (first_nonzero < 0 && text[i] != '0') {
-        first_nonzero = 0;
-        exponent = -place;
-      }
-    }
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      if (value < 1'000'000'000) value = value * 10 + (text[i] - '0');
-    }
-    exponent += negative ? -value : value;
-  }
-  return exponent;
-}
 
 template <class F>
 Status read_float(const JsonValue& value, F& out, std::string_view expected_finite) {

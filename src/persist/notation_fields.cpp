@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "persist/float_text.hpp"
 #include "persist/text_position.hpp"
 
 namespace korvane {
@@ -18,38 +19,6 @@ bool all_digits(std::string_view text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// The power of ten of the first nonzero digit, clamped; tells an overflow from an underflow.
-long long decimal_exponent(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  long long integer_digits = 0, first_nonzero = -1, exponent = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++integer_digits) {
-    if (first_nonzero < 0 && text[i] != '0') first_nonzero = integer_digits;
-  }
-  if (first_nonzero >= 0) exponent = integer_digits - 1 - first_nonzero;
-  if (i < text.size() && text[i] == '.') {
-    long long place = 0;
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      ++place;
-      if (first_nonzero < 0 && text[i] != '0') {
-        first_nonzero = 0;
-        exponent = -place;
-      }
-    }
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      if (value < 1'000'000'000) value = value * 10 + (text[i] - '0');
-    }
-    exponent += negative ? -value : value;
-  }
-  return exponent;
 }
 
 }  // namespace

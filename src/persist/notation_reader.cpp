@@ -1,9 +1,8 @@
 // Reading the settings notation into its value tree (grammar in notation_value.hpp).
-#include <unicode/uchar.h>
-
 #include "persist/notation_value.hpp"
 #include "persist/text_position.hpp"
 #include "persist/utf8_check.hpp"
+#include "text/unicode.hpp"
 
 namespace korvane {
 
@@ -18,44 +17,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// Length of the UTF-8 sequence led by `lead` (the text is known to be valid).
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
-  const auto* b = reinterpret_cast<const unsigned char*>(text.data() + at);
-  switch (length) {
-    case 1: return b[0];
-    case 2: return (char32_t{b[0]} & 0x1F) << 6 | (b[1] & 0x3F);
-    case 3: return (char32_t{b[0]} & 0x0F) << 12 | (char32_t{b[1]} & 0x3F) << 6 | (b[2] & 0x3F);
-    default:
-      return (char32_t{b[0]} & 0x07) << 18 | (char32_t{b[1]} & 0x3F) << 12 | (char32_t{b[2]} & 0x3F) << 6 |
-             (b[3] & 0x3F);
-  }
 }
 
 class NotationParser {
@@ -96,9 +57,9 @@ class NotationParser {
         continue;
       }
       if (static_cast<unsigned char>(c) < 0x80) return;
-      const std::size_t length = sequence_length(static_cast<unsigned char>(c));
-      if (!u_isUWhiteSpace(static_cast<UChar32>(decode_at(text_, pos_, length)))) return;
-      pos_ += length;
+      std::size_t next = pos_;
+      if (!is_white_space(next_code_point(text_, next))) return;
+      pos_ = next;
     }
   }
 
@@ -234,9 +195,10 @@ class NotationParser {
       ++pos_;
       if (!parse_escape(out.text)) return false;
     } else {
-      const std::size_t length = sequence_length(static_cast<unsigned char>(peek()));
-      out.text.assign(text_.substr(pos_, length));
-      pos_ += length;
+      std::size_t next = pos_;
+      next_code_point(text_, next);
+      out.text.assign(text_.substr(pos_, next - pos_));
+      pos_ = next;
     }
     if (peek() != '\'') return fail(start, "teken zonder afsluitend apostrof");
     ++pos_;

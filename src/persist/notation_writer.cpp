@@ -7,6 +7,7 @@
 #include "persist/float_text.hpp"
 #include "persist/notation_value.hpp"
 #include "persist/utf8_check.hpp"
+#include "text/unicode.hpp"
 
 namespace korvane {
 
@@ -53,43 +54,6 @@ void append_escaped_char(std::string& out, char32_t c, std::string_view bytes) {
     append_unicode_escape(out, c);
   } else {
     out.append(bytes);
-  }
-}
-
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-char32_t decode(std::string_view bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  switch (bytes.size()) {
-    case 1: return b[0];
-    case 2: return (char32_t{b[0]} & 0x1F) << 6 | (b[1] & 0x3F);
-    case 3: return (char32_t{b[0]} & 0x0F) << 12 | (char32_t{b[1]} & 0x3F) << 6 | (b[2] & 0x3F);
-    default:
-      return (char32_t{b[0]} & 0x07) << 18 | (char32_t{b[1]} & 0x3F) << 12 | (char32_t{b[2]} & 0x3F) << 6 |
-             (b[3] & 0x3F);
-  }
-}
-
-void encode(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
 
@@ -158,10 +122,9 @@ void NotationWriter::text(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t length = sequence_length(lead);
-    const std::string_view bytes = text.substr(i, length);
-    append_escaped_char(out_, decode(bytes), bytes);
-    i += length;
+    const std::size_t start = i;
+    const char32_t c = next_code_point(text, i);
+    append_escaped_char(out_, c, text.substr(start, i - start));
   }
   out_.push_back('"');
 }
@@ -174,7 +137,7 @@ void NotationWriter::character(char32_t c) {
     return;
   }
   std::string bytes;
-  encode(bytes, c);
+  append_utf8(bytes, c);
   out_.push_back('\'');
   append_escaped_char(out_, c, bytes);
   out_.push_back('\'');
@@ -192,8 +155,8 @@ void write_notation_value(NotationWriter& writer, const NotationValue& value) {
     case NotationKind::Number: writer.raw_number(value.text); return;
     case NotationKind::Text: writer.text(value.text); return;
     case NotationKind::Char: {
-      const std::string_view bytes = value.text;
-      writer.character(bytes.empty() ? U' ' : decode(bytes.substr(0, sequence_length(static_cast<unsigned char>(bytes[0])))));
+      std::size_t first_end = 0;
+      writer.character(value.text.empty() ? U' ' : next_code_point(value.text, first_end));
       return;
     }
     case NotationKind::List:
