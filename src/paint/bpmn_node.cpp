@@ -97,24 +97,7 @@ void paint_gateway(Painter& p, BpmnShape shape, const Frame& f, Stroke stroke, b
   const Vec2 diamond[] = {{f.cx, f.y0}, {f.x1, f.cy}, {f.cx, f.y1}, {f.x0, f.cy}};
   p.polygon(diamond, kWhite, stroke);
   const Stroke marker{selected ? kSelectionWidth : 2.5f * f.cz, stroke.colour};
-  const float mx = 0.2f * f.w, my = 0.2f * f.h;
-  switch (shape) {
-    case BpmnShape::ExclusiveGateway: {
-      const float k = 0.24f * mx;
-      p.line({f.cx - mx + k, f.cy - my + k}, {f.cx + mx - k, f.cy + my - k}, marker);
-      p.line({f.cx + mx - k, f.cy - my + k}, {f.cx - mx + k, f.cy + my - k}, marker);
-      return;
-    }
-    case BpmnShape::ParallelGateway:
-      p.line({f.cx, f.cy - my}, {f.cx, f.cy + my}, marker);
-      p.line({f.cx - mx, f.cy}, {f.cx + mx, f.cy}, marker);
-      return;
-    case BpmnShape::InclusiveGateway:
-      p.circle({f.cx, f.cy}, 0.76f * std::min(mx, my), kTransparent, marker);
-      return;
-    default:
-      return;
-  }
+  paint_gateway_marker(p, shape, {f.cx, f.cy}, {0.2f * f.w, 0.2f * f.h}, marker);
 }
 
 void paint_data_store(Painter& p, const Frame& f, Stroke stroke) {

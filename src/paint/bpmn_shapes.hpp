@@ -1,6 +1,6 @@
 #pragma once
 // BPMN shapes: the node painter of a BPMN view, the palette symbol of every shape and the
-// three task markers both of them use.
+// markers both of them use.
 #include <string_view>
 
 #include "model/types.hpp"
@@ -22,5 +22,8 @@ void paint_bpmn_shape(Painter& painter, BpmnShape shape, const ScreenRect& rect,
 void paint_user_marker(Painter& painter, const ScreenRect& rect, Stroke stroke);
 void paint_manual_task_marker(Painter& painter, const ScreenRect& rect, Stroke stroke);
 void paint_service_task_marker(Painter& painter, const ScreenRect& rect, Stroke stroke);
+// The mark inside a gateway's diamond (a cross, a plus or a ring) around `centre`, reaching
+// `reach` to each side; nothing for other shapes.
+void paint_gateway_marker(Painter& painter, BpmnShape shape, Vec2 centre, Vec2 reach, Stroke stroke);
 
 }  // namespace korvane

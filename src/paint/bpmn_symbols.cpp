@@ -89,24 +89,7 @@ void gateway_symbol(Painter& p, BpmnShape shape, const ScreenRect& box) {
   const Vec2 c = box.centre();
   const Vec2 diamond[] = {{c.x, box.min.y}, {box.max.x, c.y}, {c.x, box.max.y}, {box.min.x, c.y}};
   p.polygon(diamond, kWhite, kOutline);
-  const float mw = 0.4f * box.width(), mh = 0.4f * box.height();
-  const float mx = mw / 2.0f, my = mh / 2.0f;
-  const Stroke marker{1.5f, kShapeOutlineGrey};
-  switch (shape) {
-    case BpmnShape::ExclusiveGateway: {
-      const float k = 0.12f * mw;
-      p.line({c.x - mx + k, c.y - my + k}, {c.x + mx - k, c.y + my - k}, marker);
-      p.line({c.x + mx - k, c.y - my + k}, {c.x - mx + k, c.y + my - k}, marker);
-      return;
-    }
-    case BpmnShape::ParallelGateway:
-      p.line({c.x, c.y - my}, {c.x, c.y + my}, marker);
-      p.line({c.x - mx, c.y}, {c.x + mx, c.y}, marker);
-      return;
-    default:
-      p.circle(c, 0.38f * std::min(mw, mh), kTransparent, marker);
-      return;
-  }
+  paint_gateway_marker(p, shape, c, {0.2f * box.width(), 0.2f * box.height()}, Stroke{1.5f, kShapeOutlineGrey});
 }
 
 void data_store_symbol(Painter& p, const ScreenRect& box) {
@@ -127,6 +110,27 @@ void data_store_symbol(Painter& p, const ScreenRect& box) {
 }
 
 }  // namespace
+
+void paint_gateway_marker(Painter& p, BpmnShape shape, Vec2 c, Vec2 reach, Stroke stroke) {
+  const float mx = reach.x, my = reach.y;
+  switch (shape) {
+    case BpmnShape::ExclusiveGateway: {
+      const float k = 0.24f * mx;
+      p.line({c.x - mx + k, c.y - my + k}, {c.x + mx - k, c.y + my - k}, stroke);
+      p.line({c.x + mx - k, c.y - my + k}, {c.x - mx + k, c.y + my - k}, stroke);
+      return;
+    }
+    case BpmnShape::ParallelGateway:
+      p.line({c.x, c.y - my}, {c.x, c.y + my}, stroke);
+      p.line({c.x - mx, c.y}, {c.x + mx, c.y}, stroke);
+      return;
+    case BpmnShape::InclusiveGateway:
+      p.circle(c, 0.76f * std::min(mx, my), kTransparent, stroke);
+      return;
+    default:
+      return;
+  }
+}
 
 void paint_user_marker(Painter& p, const ScreenRect& r, Stroke stroke) {
   const float w = r.width(), h = r.height();
