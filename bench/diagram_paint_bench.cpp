@@ -1,16 +1,14 @@
 // The diagram painter on a large ArchiMate view (2,000 nodes, 4,000 connections) at three
 // zooms, and the replay of its display list into an ImGui draw list.
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 
 #include <string>
 #include <vector>
 
 #include "model/document.hpp"
 #include "paint/diagram_painter.hpp"
+#include "draw_list_replay.hpp"
 #include "paint/font_metrics.hpp"
-#include "platform/fonts.hpp"
-#include "platform/paint_replay.hpp"
 
 namespace korvane {
 namespace {
@@ -118,33 +116,6 @@ void BM_PaintDiagram(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintDiagram)->Arg(10)->Arg(2)->Arg(40)->ArgName("zoom_tenths")->Unit(benchmark::kMillisecond);
 
-class HeadlessImGui {
- public:
-  HeadlessImGui() {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1920, 1080);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    add_ui_font(*io.Fonts);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
-    ImGui::NewFrame();
-  }
-  ~HeadlessImGui() {
-    ImGui::EndFrame();
-    ImGui::DestroyContext(context_);
-  }
-  HeadlessImGui(const HeadlessImGui&) = delete;
-  HeadlessImGui& operator=(const HeadlessImGui&) = delete;
-
- private:
-  ImGuiContext* context_;
-};
-
 // The zoom-1 list of BM_PaintDiagram replayed into one draw list.
 void BM_ReplayImDrawList(benchmark::State& state) {
   const Document doc = large_view();
@@ -152,19 +123,7 @@ void BM_ReplayImDrawList(benchmark::State& state) {
   TextLayout layout(embedded_font_metrics());
   DisplayList list;
   paint_once(list, doc, names, frame_for(10), layout);
-  HeadlessImGui context;
-  ImDrawList draw_list(ImGui::GetDrawListSharedData());
-  ImFont& font = *ImGui::GetFont();
-  for (auto _ : state) {
-    draw_list._ResetForNewFrame();
-    draw_list.Flags |= ImDrawListFlags_AllowVtxOffset;
-    draw_list.PushClipRect(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f));
-    draw_list.PushTextureID(font.ContainerAtlas->TexID);
-    replay_display_list(list, draw_list, font);
-    benchmark::DoNotOptimize(draw_list.VtxBuffer.Data);
-  }
-  state.counters["shapes"] = static_cast<double>(list.size());
-  state.counters["vertices"] = static_cast<double>(draw_list.VtxBuffer.Size);
+  bench::time_draw_list_replay(state, list, ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f));
 }
 BENCHMARK(BM_ReplayImDrawList)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,11 @@
 // Text layout of a large view's labels and the replay of a large display list.
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 
 #include <string>
 #include <vector>
 
 #include "paint/painter.hpp"
-#include "platform/fonts.hpp"
-#include "platform/paint_replay.hpp"
+#include "draw_list_replay.hpp"
 
 namespace korvane {
 namespace {
@@ -78,47 +76,10 @@ void synthetic_view(DisplayList& list) {
   }
 }
 
-class HeadlessContext {
- public:
-  HeadlessContext() {
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1920, 1080);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    add_ui_font(*io.Fonts);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
-    ImGui::NewFrame();
-  }
-  ~HeadlessContext() {
-    ImGui::EndFrame();
-    ImGui::DestroyContext(context_);
-  }
-
- private:
-  ImGuiContext* context_;
-};
-
 void BM_ReplaySyntheticList(benchmark::State& state) {
   DisplayList list;
   synthetic_view(list);
-  HeadlessContext context;
-  ImDrawList draw_list(ImGui::GetDrawListSharedData());
-  ImFont& font = *ImGui::GetFont();
-  for (auto _ : state) {
-    draw_list._ResetForNewFrame();
-    draw_list.Flags |= ImDrawListFlags_AllowVtxOffset;
-    draw_list.PushClipRect(ImVec2(0, 0), ImVec2(1920, 1080));
-    draw_list.PushTextureID(font.ContainerAtlas->TexID);
-    replay_display_list(list, draw_list, font);
-    benchmark::DoNotOptimize(draw_list.VtxBuffer.Data);
-  }
-  state.counters["shapes"] = static_cast<double>(list.size());
-  state.counters["vertices"] = static_cast<double>(draw_list.VtxBuffer.Size);
+  bench::time_draw_list_replay(state, list, ImVec2(0, 0), ImVec2(1920, 1080));
 }
 BENCHMARK(BM_ReplaySyntheticList)->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,25 @@ void show_in_views(Document& doc, const RecordId& element, std::size_t first, st
   }
 }
 
+// Times `change` on a copy of `base` with warm caches, a fresh copy per iteration; counts the
+// relationships the change removed.
+template <class Change>
+void time_on_copies(benchmark::State& state, const Document& base, Change change) {
+  std::size_t removed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc = base;
+    warm_caches(doc);
+    state.ResumeTiming();
+    change(doc);
+    state.PauseTiming();
+    removed = base.model.relationships.size() - doc.model.relationships.size();
+    doc = Document{};
+    state.ResumeTiming();
+  }
+  state.counters["relationships_removed"] = static_cast<double>(removed);
+}
+
 // The pass over a consistent document: every check made, nothing changed.
 void BM_NormalizeNoop(benchmark::State& state) {
   Document doc = reference_document();
@@ -82,19 +101,7 @@ const Document& hub_document() {
 void BM_RemoveHubElement(benchmark::State& state) {
   const Document& base = hub_document();
   const RecordId hub = base.model.elements.back().id;
-  std::size_t removed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Document doc = base;
-    warm_caches(doc);
-    state.ResumeTiming();
-    remove_element(doc, hub);
-    state.PauseTiming();
-    removed = base.model.relationships.size() - doc.model.relationships.size();
-    doc = Document{};
-    state.ResumeTiming();
-  }
-  state.counters["relationships_removed"] = static_cast<double>(removed);
+  time_on_copies(state, base, [&](Document& doc) { remove_element(doc, hub); });
 }
 BENCHMARK(BM_RemoveHubElement)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -124,19 +131,7 @@ void BM_MergeHubs(benchmark::State& state) {
   const std::size_t n = base.model.elements.size();
   const RecordId a = base.model.elements[n - 2].id;
   const RecordId b = base.model.elements[n - 1].id;
-  std::size_t removed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Document doc = base;
-    warm_caches(doc);
-    state.ResumeTiming();
-    merge_elements(doc, a, b);
-    state.PauseTiming();
-    removed = base.model.relationships.size() - doc.model.relationships.size();
-    doc = Document{};
-    state.ResumeTiming();
-  }
-  state.counters["relationships_removed"] = static_cast<double>(removed);
+  time_on_copies(state, base, [&](Document& doc) { merge_elements(doc, a, b); });
 }
 BENCHMARK(BM_MergeHubs)->Unit(benchmark::kMillisecond)->Iterations(20);
 
