@@ -21,54 +21,71 @@ bool is_lane(const Node& n) { return n.bpmn == BpmnShape::Lane; }
 
 void Diagram::grow_parents_to_fit(const RecordId& element) {
   // Each node on the walk is grown at most once, so a cycle of parents ends the walk.
-  std::vector<RecordId> visited{element};
+  IdSet visited{element};
   RecordId current = element;
   while (true) {
     const Node* child = node(current);
     if (child == nullptr || !child->parent) return;
     const RecordId parent = *child->parent;
-    if (std::find(visited.begin(), visited.end(), parent) != visited.end()) return;
+    if (!visited.insert(parent).second) return;
     const Rect need = rect_grown(child->rect, is_lane(*child) ? 0.0f : kFitMargin);
     if (Node* outer = node_mut(parent)) {
       outer->rect = rect_union(outer->rect, need);
     }
-    visited.push_back(parent);
     current = parent;
   }
 }
 
-namespace {
-
-std::optional<Rect> children_bounds_of(const Diagram& view, const RecordId& element, std::vector<RecordId>& open) {
-  open.push_back(element);
-  std::optional<Rect> bounds;
-  for (const Node& child : view.nodes) {
-    if (child.parent != element) continue;
-    Rect box;
-    std::optional<Rect> lane_content;
-    const bool lane = is_lane(child);
-    // A lane already being measured further up (a cycle) counts as an empty lane.
-    if (lane && std::find(open.begin(), open.end(), child.element) == open.end()) {
-      lane_content = children_bounds_of(view, child.element, open);
-    }
-    if (lane) {
-      box = lane_content ? *lane_content
-                         : Rect{child.rect.min, Point{finite_add(child.rect.min.x, kEmptyLaneWidth),
-                                                      finite_add(child.rect.min.y, kEmptyLaneHeight)}};
-    } else {
-      box = rect_grown(child.rect, kFitMargin);
-    }
-    bounds = bounds ? rect_union(*bounds, box) : box;
-  }
-  open.pop_back();
-  return bounds;
-}
-
-}  // namespace
-
 std::optional<Rect> Diagram::children_bounds(const RecordId& element) const {
-  std::vector<RecordId> open;
-  return children_bounds_of(*this, element, open);
+  // The children of every node in list order, then a walk down through the lanes with a stack
+  // of its own, so that neither a long chain of lanes nor one of lanes in a cycle goes deeper
+  // than the heap allows. A lane already being measured further up (a cycle) counts as an
+  // empty lane.
+  std::unordered_map<RecordId, std::vector<const Node*>, RecordIdHash> children;
+  for (const Node& n : nodes) {
+    if (n.parent) children[*n.parent].push_back(&n);
+  }
+  struct Open {
+    RecordId element;
+    const Node* lane;  // the lane measured here; null for the element asked about
+    const std::vector<const Node*>* children;
+    std::size_t next = 0;
+    std::optional<Rect> bounds;
+  };
+  const auto children_of = [&](const RecordId& id) -> const std::vector<const Node*>* {
+    const auto it = children.find(id);
+    return it == children.end() ? nullptr : &it->second;
+  };
+  const auto empty_lane = [](const Node& lane) {
+    return Rect{lane.rect.min, Point{finite_add(lane.rect.min.x, kEmptyLaneWidth),
+                                     finite_add(lane.rect.min.y, kEmptyLaneHeight)}};
+  };
+  const auto add = [](std::optional<Rect>& bounds, const Rect& box) {
+    bounds = bounds ? rect_union(*bounds, box) : box;
+  };
+  std::vector<Open> stack;
+  IdSet open{element};
+  stack.push_back(Open{element, nullptr, children_of(element), 0, std::nullopt});
+  while (true) {
+    Open& top = stack.back();
+    if (top.children != nullptr && top.next < top.children->size()) {
+      const Node& child = *(*top.children)[top.next++];
+      if (!is_lane(child)) {
+        add(top.bounds, rect_grown(child.rect, kFitMargin));
+      } else if (open.insert(child.element).second) {
+        stack.push_back(Open{child.element, &child, children_of(child.element), 0, std::nullopt});
+      } else {
+        add(top.bounds, empty_lane(child));
+      }
+      continue;
+    }
+    const std::optional<Rect> done = top.bounds;
+    const Node* lane = top.lane;
+    open.erase(top.element);
+    stack.pop_back();
+    if (stack.empty()) return done;
+    add(stack.back().bounds, done ? *done : empty_lane(*lane));
+  }
 }
 
 std::size_t Diagram::nesting_depth(const RecordId& element) const {

@@ -127,6 +127,25 @@ TEST(Diagram, ChildrenBoundsOfAPoolWithLanes) {
   EXPECT_EQ(v.children_bounds(task), std::nullopt);
 }
 
+// A damaged file may nest lanes as deep as it likes: the measure walks down without recursing,
+// and growing the parents walks up once.
+TEST(Diagram, LongChainsOfLanes) {
+  constexpr std::uint64_t kLanes = 100'000;
+  Diagram v;
+  for (std::uint64_t i = 1; i <= kLanes; ++i) {
+    const auto parent = i == 1 ? std::nullopt : std::optional<RecordId>(id(i - 1));
+    v.nodes.push_back(node(id(i), rect(0, 0, 100, 100), parent, std::nullopt, BpmnShape::Lane));
+  }
+  // The innermost lane is empty, so every lane above holds the 80 x 40 box.
+  EXPECT_EQ(v.children_bounds(id(1)), rect(0, 0, 80, 40));
+  v.nodes.front().parent = id(kLanes);  // now a cycle of lanes
+  EXPECT_EQ(v.children_bounds(id(1)), rect(0, 0, 80, 40));
+  v.nodes.back().rect = rect(-5, -5, 105, 105);
+  v.grow_parents_to_fit(id(kLanes));
+  EXPECT_EQ(v.node(id(1))->rect, rect(-5, -5, 105, 105));
+  EXPECT_EQ(v.node(id(kLanes))->rect, rect(-5, -5, 105, 105));  // grown by nobody: the walk stops at it
+}
+
 TEST(Diagram, NestingDepthCountsADanglingParent) {
   Diagram v;
   v.nodes.push_back(node(id(1), rect(0, 0, 1, 1), id(99)));
