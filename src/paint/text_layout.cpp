@@ -1,11 +1,11 @@
 #include "paint/text_layout.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
+
+#include "text/unicode.hpp"
 
 namespace korvane {
 
@@ -15,7 +15,7 @@ namespace {
 bool is_break_space(char32_t c) {
   if (c == U' ' || c == U'\t') return true;
   if (c < 0x80 || c == 0xA0 || c == 0x2007 || c == 0x202F) return false;
-  return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+  return is_white_space(c);
 }
 
 std::uint32_t float_bits(float v) { return std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v); }
