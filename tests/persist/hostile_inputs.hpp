@@ -19,6 +19,11 @@ inline std::string repeated(std::string_view open, int depth, std::string_view c
   return text;
 }
 
+// `open` `depth` times, a zero, then `close` as often: the zero nested `depth` levels deep.
+inline std::string nested(int depth, std::string_view open, std::string_view close) {
+  return repeated(open, depth) + "0" + repeated(close, depth);
+}
+
 // A whole text of nested arrays, [[[...]]].
 inline std::string deep_arrays() { return repeated("[", kDeepNesting, "]"); }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "persist/hostile_inputs.hpp"
 #include "persist/json_value.hpp"
 
 namespace korvane {
@@ -94,13 +95,7 @@ TEST(JsonReader, RefusesLoneSurrogatesAndInvalidUtf8) {
   EXPECT_NE(parse_error("[\"\xed\xa0\x80\"]").find("surrogaat"), std::string::npos);
 }
 
-std::string nested(int depth, const char* open, const char* close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += "0";
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
-}
+using hostile::nested;
 
 TEST(JsonReader, NestingCapOf128) {
   parse_ok(nested(kJsonMaxDepth, "[", "]"));
@@ -112,8 +107,7 @@ TEST(JsonReader, NestingCapOf128) {
 TEST(JsonReader, MillionDeepInputIsRefused) {
   const auto start = std::chrono::steady_clock::now();
   for (const char* open : {"[", "{\"a\":", "[{\"b\":"}) {
-    std::string text;
-    for (int i = 0; i < 1'000'000; ++i) text += open;
+    const std::string text = hostile::repeated(open, hostile::kDeepNesting);
     EXPECT_NE(parse_error(text).find("te diep genest"), std::string::npos);
   }
   // Only a hang or a quadratic walk is caught here; bench/hostile_input_bench.cpp measures it.

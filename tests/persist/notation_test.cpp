@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "persist/hostile_inputs.hpp"
 #include "persist/notation_fields.hpp"
 #include "persist/notation_value.hpp"
 #include "persist/notation_writer.hpp"
@@ -113,13 +114,7 @@ TEST(NotationSyntax, Refusals) {
   for (const Case& c : cases) EXPECT_EQ(parse_error(c.text), c.error) << c.text;
 }
 
-std::string nested(int depth, const char* open, const char* close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += "0";
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
-}
+using hostile::nested;
 
 TEST(NotationSyntax, NestingCapOf128) {
   parse_ok(nested(kNotationMaxDepth, "[", "]"));
@@ -131,8 +126,7 @@ TEST(NotationSyntax, NestingCapOf128) {
   }
   const auto start = std::chrono::steady_clock::now();
   for (const char* open : {"[", "(", "(a:", "{", "Some("}) {
-    std::string text;
-    for (int i = 0; i < 1'000'000; ++i) text += open;
+    const std::string text = hostile::repeated(open, hostile::kDeepNesting);
     EXPECT_NE(parse_error(text).find("te diep genest"), std::string::npos) << open;
   }
   // Only a hang or a quadratic walk is caught here; bench/hostile_input_bench.cpp measures it.
