@@ -14,6 +14,7 @@
 #include "platform/glfw_input.hpp"
 #include "platform/gtk_file_dialogs.hpp"
 #include "platform/kv_store.hpp"
+#include "platform/layout_settling.hpp"
 #include "platform/storage_folder.hpp"
 
 namespace korvane {
@@ -171,9 +172,11 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       glfwSwapBuffers(window);
 
-      // After a dialog the window is drawn anew at once.
+      // After a dialog the window is drawn anew at once, and so is a window or menu that
+      // appeared in this frame, until its layout has settled.
       resync_after_poll = dialog_shown;
-      busy = ui.next_frame_requested || client->wants_next_frame() || std::exchange(dialog_shown, false);
+      busy = ui.next_frame_requested || client->wants_next_frame() || std::exchange(dialog_shown, false) ||
+             layout_settling();
       input.frame_done();
       if (glfwWindowShouldClose(window)) break;
       if (pacer.save_due(glfwGetTime())) saver.save(*client);
