@@ -71,9 +71,13 @@ BENCHMARK(BM_UndoOfferChanged)->Unit(benchmark::kMillisecond);
 
 // A whole frame without input: the panels, the dock, the canvas with the first view
 // (200 nodes, 400 connections). The counters give the allocations of one frame.
-void frame_idle(benchmark::State& state, const Document& document) {
+void frame_idle(benchmark::State& state, const Document& document, const char* search = nullptr) {
   testing::HeadlessUi ui;
   AppState start;
+  if (search != nullptr) {
+    start.search.emplace();
+    start.search->query = search;
+  }
   start.document = document;
   start.history.reset(document_to_json(start.document));
   start.saved_snapshot = start.history.current();
@@ -95,6 +99,11 @@ void frame_idle(benchmark::State& state, const Document& document) {
 
 void BM_FrameIdle(benchmark::State& state) { frame_idle(state, reference_document()); }
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond);
+
+// With a search open: the repository pane counts the elements that pass it and the canvas
+// emphasises them, from matches made once, not in every frame.
+void BM_FrameIdleSearching(benchmark::State& state) { frame_idle(state, reference_document(), "proces"); }
+BENCHMARK(BM_FrameIdleSearching)->Unit(benchmark::kMillisecond);
 
 // The same on a tenth of the model: equal allocations per frame show that none grows with it.
 void BM_FrameIdleSmall(benchmark::State& state) {

@@ -141,6 +141,12 @@ bool App::modified() {
 
 void App::update(UiFrame& ui) {
   AppState& state = state_;
+  // Before the shortcuts take their key presses out of the input: whatever this frame's input
+  // does to the model, and whatever the last frame's did after the panes had drawn, the
+  // search is matched anew.
+  const bool model_input = input_changes_model(ui.input);
+  if (model_input || model_input_last_frame_) state.search_matches.forget();
+  model_input_last_frame_ = model_input;
   run_history_shortcut(state, ui);
   run_file_shortcuts(state, ui);
   run_search_shortcut(state, ui);

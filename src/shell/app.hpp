@@ -54,6 +54,7 @@ class App final : public WindowClient {
   std::uint64_t compared_saved_ = 0;
   bool modified_ = false;
   bool pointer_held_ = false;
+  bool model_input_last_frame_ = false;
   DockFrame dock_frame_;
 };
 

@@ -53,7 +53,10 @@ void activate_view(AppState& state, std::size_t index) {
   state.canvas.tool = Tool::select();
 }
 
-void forget_document_positions(AppState& state) { state.renaming_view.reset(); }
+void forget_document_state(AppState& state) {
+  state.renaming_view.reset();
+  state.search_matches.forget();
+}
 
 Settings settings_of(const AppState& state) {
   Settings settings;

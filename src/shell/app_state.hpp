@@ -26,6 +26,7 @@
 #include "persist/settings.hpp"
 #include "shell/dock_layout.hpp"
 #include "shell/file_action.hpp"
+#include "shell/search_matches.hpp"
 #include "shell/snapshot_text.hpp"
 #include "shell/undo_history.hpp"
 #include "shell/window_states.hpp"
@@ -63,6 +64,8 @@ struct AppState {
   std::optional<ClipboardSelection> clipboard;
   // The search bar shows while set.
   std::optional<SearchState> search;
+  // The elements that pass `search`, kept between frames (search_matches.hpp).
+  SearchMatches search_matches;
   std::optional<TemplatePicker> template_picker;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;
@@ -123,9 +126,10 @@ void clear_canvas_selection(AppState& state);
 // past the end does nothing. The one way a view becomes current, whoever opens it.
 void activate_view(AppState& state, std::size_t index);
 
-// Forgets the state that names records of the document by position (the view being renamed in
-// place). Run whenever the document is replaced: a document installed, a snapshot restored.
-void forget_document_positions(AppState& state);
+// Forgets what the state holds about a document that is replaced (a document installed, a
+// snapshot restored): the view being renamed in place, named by position, and the search
+// matches derived from the document.
+void forget_document_state(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a
 // record's (the dock, the palette's type names, snapping and routing of the canvas, the user's

@@ -126,7 +126,7 @@ void install_document(AppState& state, Document document, std::optional<std::fil
   }
   clear_canvas_selection(state);
   state.canvas.status.reset();
-  forget_document_positions(state);
+  forget_document_state(state);
 }
 
 void install_imported_document(AppState& state, Document document, std::vector<std::string> messages) {

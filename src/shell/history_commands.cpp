@@ -23,7 +23,7 @@ Status restore_snapshot(AppState& state, std::string_view text) {
   state.current_view = document.diagrams.empty() ? 0 : std::min(state.current_view, document.diagrams.size() - 1);
   clear_canvas_selection(state);
   state.canvas.status.reset();
-  forget_document_positions(state);
+  forget_document_state(state);
   return {};
 }
 

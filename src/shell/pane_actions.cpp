@@ -184,12 +184,9 @@ void write_search_highlight(AppState& state) {
     highlight.reset();
     return;
   }
+  const std::vector<RecordId>& matches = state.search_matches.of(state.document.model, *state.search);
   if (!highlight) highlight.emplace();
-  highlight->clear();
-  const std::vector<std::string> pieces = search_pieces(state.search->query);
-  for (const Element& element : state.document.model.elements) {
-    if (element_matches_pieces(state.search->filter, pieces, element)) highlight->push_back(element.id);
-  }
+  highlight->assign(matches.begin(), matches.end());
 }
 
 }  // namespace korvane

@@ -6,7 +6,6 @@
 
 #include "canvas/canvas.hpp"
 #include "model/document_ops.hpp"
-#include "model/search_filter.hpp"
 #include "shell/ui_text.hpp"
 #include "shell/view_tabs.hpp"
 
@@ -19,17 +18,10 @@ constexpr const char* kEmptyCanvasHint = "Open een view vanuit het Views-paneel"
 // A scroll area filling the rest of the pane, scrolling vertically only.
 bool begin_vertical_scroll_area(const char* id) { return ImGui::BeginChild(id, ImVec2(0.0f, 0.0f), false); }
 
-std::size_t count_matching_elements(const Model& model, const SearchState& search) {
-  const std::vector<std::string> pieces = search_pieces(search.query);
-  std::size_t count = 0;
-  for (const Element& element : model.elements) count += element_matches_pieces(search.filter, pieces, element);
-  return count;
-}
-
 void show_repository_pane(AppState& state) {
   strong_label(state.document.model.name);
   if (search_is_active(state.search)) {
-    const std::size_t found = count_matching_elements(state.document.model, *state.search);
+    const std::size_t found = state.search_matches.of(state.document.model, *state.search).size();
     weak_label("Gefilterd: " + std::to_string(found) + " gevonden");
   }
 

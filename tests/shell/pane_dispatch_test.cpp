@@ -8,6 +8,7 @@
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "support/headless_ui.hpp"
 
@@ -145,6 +146,34 @@ TEST_F(PaneFrame, SearchHighlightIsWrittenWhileTheCanvasPaneShows) {
   state.search.reset();
   frames(1);
   EXPECT_FALSE(state.canvas.highlight);
+}
+
+// The matches are kept between frames: made anew when the search changes, when input may have
+// changed the model (also when the change comes late in that frame) and when another document
+// is installed.
+TEST_F(PaneFrame, SearchMatchesFollowChangesOfTheModel) {
+  AppState& state = app.state();
+  const RecordId klant = add_element(state.document.model, ElementType::BusinessActor, "Klant");
+  const RecordId omzet = add_element(state.document.model, ElementType::Goal, "Omzet");
+  state.search.emplace();
+  state.search->query = "klant";
+  frames(2);
+  EXPECT_EQ(state.canvas.highlight, std::vector<RecordId>{klant});
+
+  // A rename in answer to typing, as a panel does it after the panes before it have drawn.
+  ui.type_text("x");
+  ui.frame([&](UiFrame& f) {
+    app.update(f);
+    state.document.model.element_mut(omzet)->name = "Klantomzet";
+  });
+  frames(1);
+  EXPECT_EQ(state.canvas.highlight, (std::vector<RecordId>{klant, omzet}));
+
+  Document other = new_document();
+  const RecordId nieuw = add_element(other.model, ElementType::BusinessActor, "Nieuwe klant");
+  install_document(state, std::move(other), std::nullopt);
+  frames(1);
+  EXPECT_EQ(state.canvas.highlight, std::vector<RecordId>{nieuw});
 }
 
 // ---- Repository clicks ----
