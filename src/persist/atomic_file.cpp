@@ -30,20 +30,32 @@ std::string describe_errno(int code) {
 
 Error errno_error(int code) { return Error{describe_errno(code)}; }
 
-// A name beside the target that no other writer picks.
+// A short name in the target's folder that no other writer picks; short so that a target
+// whose own name is near the file-system limit can still be written.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-  std::filesystem::path temp = path;
-  temp += suffix;
-  return temp;
+  char name[40];
+  std::snprintf(name, sizeof name, ".korvane-%016llx.tmp", static_cast<unsigned long long>(random()));
+  return path.parent_path() / name;
+}
+
+// A link is followed, so saving through it updates the file it points to and keeps the link.
+std::filesystem::path resolve_links(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path target = path;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+    std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) return target;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
 }
 
 }  // namespace
 
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  if (path.empty() || !path.has_filename()) return Error{"geen bestandsnaam"};
+Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
+  if (requested.empty() || !requested.has_filename()) return Error{"geen bestandsnaam"};
+  const std::filesystem::path path = resolve_links(requested);
   const std::filesystem::path temp = temporary_beside(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno_error(errno);

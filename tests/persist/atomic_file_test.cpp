@@ -59,3 +59,34 @@ TEST_F(AtomicFileTest, ReadErrorsAreDutch) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(AtomicFileLinks, SavingThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("korvane-atomic-link-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "echt");
+  fs::path real = dir / "echt" / "model.plessdoc";
+  ASSERT_TRUE(write_file_atomically(real, "oud").ok());
+  fs::create_symlink(fs::path("echt") / "model.plessdoc", dir / "koppeling.plessdoc");
+  ASSERT_TRUE(write_file_atomically(dir / "koppeling.plessdoc", "nieuw").ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "koppeling.plessdoc"));
+  EXPECT_EQ(*read_whole_file(real), "nieuw");
+  fs::remove_all(dir);
+}
+
+TEST(AtomicFileLinks, ANameNearTheLimitCanBeWritten) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("korvane-atomic-long-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path target = dir / (std::string(240, 'm') + ".plessdoc");
+  EXPECT_TRUE(write_file_atomically(target, "inhoud").ok());
+  EXPECT_EQ(*read_whole_file(target), "inhoud");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korvane
