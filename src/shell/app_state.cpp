@@ -43,6 +43,19 @@ void clear_canvas_selection(AppState& state) {
   state.canvas.selected_nodes.clear();
 }
 
+void prune_open_views(AppState& state) {
+  const Document& document = state.document;
+  std::erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
+}
+
+std::optional<std::size_t> last_open_view_of(const AppState& state, Notation notation) {
+  for (auto id = state.open_views.rbegin(); id != state.open_views.rend(); ++id) {
+    const std::optional<std::size_t> position = view_position(state.document, *id);
+    if (position && state.document.diagrams[*position].notation == notation) return position;
+  }
+  return std::nullopt;
+}
+
 void activate_view(AppState& state, std::size_t index) {
   if (index >= state.document.diagrams.size()) return;
   const Diagram& view = state.document.diagrams[index];

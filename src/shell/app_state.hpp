@@ -121,6 +121,14 @@ bool is_raci_view_shown(const AppState& state);
 // No node, connection, view reference or note selected; the multi-selection empty.
 void clear_canvas_selection(AppState& state);
 
+// Drops from `open_views` the ids of views the document no longer has, keeping the order of
+// the rest.
+void prune_open_views(AppState& state);
+
+// The most recently opened tab whose view exists and has the notation: its view's index, or
+// none.
+std::optional<std::size_t> last_open_view_of(const AppState& state, Notation notation);
+
 // Makes the view at `index` current: its id appended to `open_views` when absent, the palette
 // following its notation, the canvas selection cleared and the tool back to Select. An index
 // past the end does nothing. The one way a view becomes current, whoever opens it.

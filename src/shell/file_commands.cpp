@@ -39,14 +39,9 @@ std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDi
 }
 
 void open_model(AppState& state, FileDialogs* dialogs) {
-  std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, model_file_filter());
-  if (!path) return;
-  Result<Document> opened = open_model_file(*path);
-  if (!opened) {
-    state.canvas.status = opened.error();
-    return;
+  if (std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, model_file_filter())) {
+    open_document_file(state, std::move(*path));
   }
-  install_document(state, std::move(*opened), std::move(*path));
 }
 
 void import_exchange(AppState& state, FileDialogs* dialogs) {
@@ -63,16 +58,14 @@ void import_exchange(AppState& state, FileDialogs* dialogs) {
   state.canvas.status = kExchangeImportUnavailable;
 }
 
-// After the current view was deleted (or the current view's tab is closed): the last open tab whose view has the palette's notation,
-// else the last open tab's view.
+// After the current view was deleted (or the current view's tab is closed): the last open tab
+// whose view has the palette's notation, else the last open tab's view.
 std::optional<std::size_t> view_after_deleting_current(const AppState& state) {
-  const Document& document = state.document;
-  for (auto id = state.open_views.rbegin(); id != state.open_views.rend(); ++id) {
-    std::optional<std::size_t> position = view_position(document, *id);
-    if (position && document.diagrams[*position].notation == state.palette_notation) return position;
+  if (std::optional<std::size_t> same_notation = last_open_view_of(state, state.palette_notation)) {
+    return same_notation;
   }
   if (state.open_views.empty()) return std::nullopt;
-  return view_position(document, state.open_views.back());
+  return view_position(state.document, state.open_views.back());
 }
 
 }  // namespace
@@ -127,6 +120,16 @@ void install_document(AppState& state, Document document, std::optional<std::fil
   clear_canvas_selection(state);
   state.canvas.status.reset();
   forget_document_state(state);
+}
+
+bool open_document_file(AppState& state, std::filesystem::path path) {
+  Result<Document> opened = open_model_file(path);
+  if (!opened) {
+    state.canvas.status = opened.error();
+    return false;
+  }
+  install_document(state, std::move(*opened), std::move(path));
+  return true;
 }
 
 void install_imported_document(AppState& state, Document document, std::vector<std::string> messages) {
@@ -188,7 +191,7 @@ void delete_view(AppState& state, std::size_t index) {
     if (*state.renaming_view == index) state.renaming_view.reset();
     else if (*state.renaming_view > index) --*state.renaming_view;
   }
-  std::erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
+  prune_open_views(state);
   state.current_view = std::min(state.current_view, document.diagrams.size() - 1);
   // The canvas must not go on showing a view whose tab is hidden or closed.
   if (deleting_current || !is_view_open(state, document.diagrams[state.current_view].id)) {

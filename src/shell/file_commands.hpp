@@ -68,6 +68,11 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // The document must have at least one view (every reader and new_document give one).
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path);
 
+// Opens the model file at `path` and installs it with that path; true on success. A file that
+// cannot be read or is no model file leaves the document as it was, with the error as the
+// status message.
+bool open_document_file(AppState& state, std::filesystem::path path);
+
 // An imported document: installed without a path, the saved snapshot emptied so that it counts
 // as modified and "Opslaan" asks for a file, and the import's messages replacing the old ones
 // (a non-empty list shows the import report).

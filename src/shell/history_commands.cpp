@@ -15,12 +15,9 @@ Status restore_snapshot(AppState& state, std::string_view text) {
     return Error{read.error()};
   }
   state.document = std::move(*read);
-  const Document& document = state.document;
-  std::erase_if(state.open_views, [&](const RecordId& id) {
-    return std::none_of(document.diagrams.begin(), document.diagrams.end(),
-                        [&](const Diagram& view) { return view.id == id; });
-  });
-  state.current_view = document.diagrams.empty() ? 0 : std::min(state.current_view, document.diagrams.size() - 1);
+  prune_open_views(state);
+  const std::size_t views = state.document.diagrams.size();
+  state.current_view = views == 0 ? 0 : std::min(state.current_view, views - 1);
   clear_canvas_selection(state);
   state.canvas.status.reset();
   forget_document_state(state);

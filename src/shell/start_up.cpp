@@ -1,7 +1,6 @@
 // The application's start: settings, command line, and the window title's text.
 #include <utility>
 
-#include "persist/model_file.hpp"
 #include "persist/settings.hpp"
 #include "shell/app.hpp"
 #include "shell/file_commands.hpp"
@@ -59,13 +58,7 @@ std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arg
   AppState state;
   if (store != nullptr) apply_stored_settings(state, *store);
   if (!arguments.empty() && is_model_file_argument(arguments.front())) {
-    const std::filesystem::path path(arguments.front());
-    Result<Document> opened = open_model_file(path);
-    if (opened) {
-      install_document(state, std::move(*opened), path);
-    } else {
-      state.canvas.status = opened.error();
-    }
+    open_document_file(state, std::filesystem::path(arguments.front()));
   }
   return std::make_unique<App>(std::move(state));
 }

@@ -28,11 +28,9 @@ std::vector<std::size_t> visible_tab_views(const Document& document, const std::
 void open_view_tabs(const Document& document, std::size_t current_view, const std::vector<RecordId>& open_views,
                     Notation palette_notation, TabRequests& requests) {
   bool first = true;
-  for (const RecordId& id : open_views) {
-    const std::optional<std::size_t> index = view_position(document, id);
-    if (!index) continue;
-    const Diagram& view = document.diagrams[*index];
-    if (view.notation != palette_notation) continue;
+  for (const std::size_t index : visible_tab_views(document, open_views, palette_notation)) {
+    const Diagram& view = document.diagrams[index];
+    const RecordId& id = view.id;
 
     if (!first) {
       ImGui::SameLine(0.0f, 0.0f);
@@ -42,13 +40,13 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
     first = false;
 
     push_record_id(id);
-    const bool current = *index == current_view;
+    const bool current = index == current_view;
     const ImVec2 label = ImGui::CalcTextSize(view.name.data(), view.name.data() + view.name.size(), false);
     // "##tab" keeps the id independent of the (user-chosen) name, which may hold "##".
     ImGui::PushID("tab");
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     if (ImGui::Selectable("##tab", current, ImGuiSelectableFlags_None, ImVec2(label.x, 0.0f)) && !current) {
-      requests.open = *index;
+      requests.open = index;
     }
     ImGui::GetWindowDrawList()->AddText(ImVec2(cursor.x, cursor.y), ImGui::GetColorU32(ImGuiCol_Text),
                                         view.name.data(), view.name.data() + view.name.size());
@@ -65,14 +63,8 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
 void close_view_tab(AppState& state, const RecordId& view) {
   std::erase(state.open_views, view);
   const Diagram* current = current_diagram(state);
-  if (current == nullptr || current->id != view || state.open_views.empty()) return;
-  for (auto it = state.open_views.rbegin(); it != state.open_views.rend(); ++it) {
-    const std::optional<std::size_t> index = view_position(state.document, *it);
-    if (index && state.document.diagrams[*index].notation == state.palette_notation) {
-      activate_view(state, *index);
-      return;
-    }
-  }
+  if (current == nullptr || current->id != view) return;
+  if (std::optional<std::size_t> next = last_open_view_of(state, state.palette_notation)) activate_view(state, *next);
 }
 
 void apply_tab_requests(AppState& state, const TabRequests& requests) {
