@@ -14,27 +14,12 @@
 #include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
+#include "shell/ui_text.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
 
 namespace {
-
-void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
-
-void weak_text(std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  label(text);
-  ImGui::PopStyleColor();
-}
-
-// The font has one weight: a heading is drawn twice, one pixel apart, so that it reads heavier.
-void heading(std::string_view text) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  label(text);
-  ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 1.0f, at.y), ImGui::GetColorU32(ImGuiCol_Text), text.data(),
-                                      text.data() + text.size());
-}
 
 void gap(float height) { ImGui::Dummy(ImVec2(0.0f, height)); }
 
@@ -53,11 +38,6 @@ bool radio(const char* text, bool active) {
 // The width a button with this label takes.
 float button_width(std::string_view text) {
   return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
-void push_record_id(const RecordId& id) {
-  const char* bytes = reinterpret_cast<const char*>(id.bytes.data());
-  ImGui::PushID(bytes, bytes + id.bytes.size());
 }
 
 // The number of relationships that have each of `elements` as source or target, in one pass
@@ -95,7 +75,7 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
   element_icon_widget(element.kind);
   ImGui::SameLine();
   const std::string_view name = trim(element.name).empty() ? std::string_view("(zonder naam)") : element.name;
-  label(name);
+  text_label(name);
   log_last_item(name);
   if (ImGui::IsItemHovered()) {
     const std::string_view type = element_type_display_name(element.kind);
@@ -104,7 +84,7 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
   ImGui::TableNextColumn();
   ImGui::AlignTextToFramePadding();
   const std::string count = relationship_count_text(relationships);
-  weak_text(count);
+  weak_label(count);
   if (!count.empty()) {
     log_last_item(count);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Relaties van een verwijderd element verdwijnen mee.");
@@ -121,8 +101,8 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
 // ---- The unsaved-changes window ----
 
 void save_changes_window(SaveChangesAnswer& answer, std::optional<FileAction>& pending_action) {
-  heading("Wijzigingen opslaan?");
-  label("De repository heeft wijzigingen die nog niet zijn opgeslagen.");
+  strong_label("Wijzigingen opslaan?");
+  text_label("De repository heeft wijzigingen die nog niet zijn opgeslagen.");
   gap(8.0f);
   if (button("Opslaan")) answer = SaveChangesAnswer::Save;
   ImGui::SameLine();
@@ -152,8 +132,8 @@ void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction actio
 // ---- The import report ----
 
 void import_report_window(const std::vector<std::string>& messages, bool& ok) {
-  heading("Geïmporteerd, met meldingen");
-  label("Niet alles uit het bestand past in ArchiMate 4:");
+  strong_label("Geïmporteerd, met meldingen");
+  text_label("Niet alles uit het bestand past in ArchiMate 4:");
   const ImGuiStyle& style = ImGui::GetStyle();
   float widest = 0.0f;
   std::vector<std::string> lines;
@@ -167,7 +147,7 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
                     std::min(300.0f, static_cast<float>(lines.size()) * line + 2.0f * style.WindowPadding.y));
   if (ImGui::BeginChild("meldingen", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
     for (const std::string& text : lines) {
-      label(text);
+      text_label(text);
       log_last_item(text);
     }
   }
@@ -212,8 +192,8 @@ void open_cleanup_dialog(AppState& state) {
 
 void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document, CleanupAnswer& answer) {
   const Model& model = document.model;
-  heading("Ongebruikte elementen");
-  label(cleanup_summary(entries.size()));
+  strong_label("Ongebruikte elementen");
+  text_label(cleanup_summary(entries.size()));
   gap(6.0f);
 
   // The rows of entries whose element still exists.
