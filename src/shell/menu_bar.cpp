@@ -17,29 +17,26 @@ namespace korvane {
 
 namespace {
 
+// The shortcuts the menus show. Those of the frame's shortcut table come from it; the others
+// are acted on elsewhere (Ctrl+X, Ctrl+C and Ctrl+V arrive as the platform's clipboard events,
+// Delete and F2 go to the canvas). The menus only show them.
+const KeyChord& kNew = shortcut(ShortcutEntry::New);
+const KeyChord& kOpen = shortcut(ShortcutEntry::Open);
+const KeyChord& kSave = shortcut(ShortcutEntry::Save);
+const KeyChord& kSaveAs = shortcut(ShortcutEntry::SaveAs);
+const KeyChord& kExportJpg = shortcut(ShortcutEntry::ExportJpg);
+const KeyChord& kUndo = shortcut(ShortcutEntry::Undo);
+const KeyChord& kRedo = shortcut(ShortcutEntry::Redo);
+const KeyChord& kDuplicate = shortcut(ShortcutEntry::Duplicate);
+const KeyChord& kSelectAll = shortcut(ShortcutEntry::SelectAll);
+const KeyChord& kSearch = shortcut(ShortcutEntry::Search);
+const KeyChord& kSearchReplace = shortcut(ShortcutEntry::SearchReplace);
 constexpr Modifiers kCommand{.ctrl = true};
-constexpr Modifiers kShiftCommand{.ctrl = true, .shift = true};
-constexpr Modifiers kAltCommand{.ctrl = true, .alt = true};
-
-// The shortcut records the menus show. The frame's shortcut table acts on the same keys (Ctrl+X,
-// Ctrl+C and Ctrl+V arrive as the platform's clipboard events, Delete and F2 go to the canvas);
-// the menus only show them.
-constexpr KeyChord kNew{kCommand, Key::N};
-constexpr KeyChord kOpen{kCommand, Key::O};
-constexpr KeyChord kSave{kCommand, Key::S};
-constexpr KeyChord kSaveAs{kShiftCommand, Key::S};
-constexpr KeyChord kExportJpg{kCommand, Key::J};
-constexpr KeyChord kUndo{kCommand, Key::Z};
-constexpr KeyChord kRedo{kShiftCommand, Key::Z};
 constexpr KeyChord kCut{kCommand, Key::X};
 constexpr KeyChord kCopy{kCommand, Key::C};
 constexpr KeyChord kPaste{kCommand, Key::V};
-constexpr KeyChord kDuplicate{kCommand, Key::D};
 constexpr KeyChord kRemoveFromView{{}, Key::Delete};
-constexpr KeyChord kSelectAll{kCommand, Key::A};
 constexpr KeyChord kRename{{}, Key::F2};
-constexpr KeyChord kSearch{kCommand, Key::F};
-constexpr KeyChord kSearchReplace{kAltCommand, Key::F};
 
 // The panes of "Venster", in the menu's order (not that of Pane).
 constexpr std::array<Pane, kPaneCount> kWindowMenuPanes = {Pane::Repository, Pane::Views,     Pane::Canvas,
