@@ -40,6 +40,13 @@ class AppFrame : public ::testing::Test {
   }
   // Somewhere on the status bar, where a press changes nothing.
   const ImVec2 kQuietSpot{600.0f, 792.0f};
+  // A press and release there: input that may have changed the model, so the countdown starts.
+  void press_quiet_spot() {
+    ui.move_mouse(kQuietSpot);
+    ui.mouse_down();
+    frame();
+    ui.mouse_up();
+  }
 
   HeadlessUi ui;
   App app;
@@ -53,10 +60,7 @@ TEST_F(AppFrame, TitleIsSentOncePerChange) {
 
   // A change becomes "modified" once the countdown has recorded it.
   edit("Gewijzigd");
-  ui.move_mouse(kQuietSpot);
-  ui.mouse_down();
-  frame();
-  ui.mouse_up();
+  press_quiet_spot();
   frames(5);
   EXPECT_EQ(ui.viewport().title(), "Naamloos (gewijzigd) - Korvane");
   EXPECT_EQ(ui.viewport().title_commands(), 2);
@@ -108,10 +112,7 @@ TEST_F(AppFrame, CloseWithChangesIsCancelledAndQuitWaits) {
 TEST_F(AppFrame, CloseAfterUndoingBackToTheSavedTextCloses) {
   frame();
   edit("Gewijzigd");
-  ui.move_mouse(kQuietSpot);
-  ui.mouse_down();
-  frame();
-  ui.mouse_up();
+  press_quiet_spot();
   frames(4);
   ASSERT_TRUE(app.state().history.can_undo());
   chord(Modifiers{.ctrl = true}, Key::Z);

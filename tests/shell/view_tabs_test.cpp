@@ -85,6 +85,7 @@ class TabStrip : public Tabs {
       ImGui::End();
     });
   }
+  // Move, settle, press, release; a click's request is made in the frame of the release.
   void click(ImVec2 at) {
     ui.move_mouse(at);
     frame();
@@ -110,25 +111,12 @@ class TabStrip : public Tabs {
 TEST_F(TabStrip, ClickingATabOpensItAndItsCrossClosesIt) {
   state.document.diagrams[a].name = "A";
   frame();
-  // A label click: the request is made in the frame of the release.
-  ui.move_mouse(ImVec2(label_x({}) + 3, origin.y + 5));
-  frame();
-  frame();
-  ui.mouse_down();
-  frame();
-  ui.mouse_up();
-  frame();
+  click(ImVec2(label_x({}) + 3, origin.y + 5));
   EXPECT_EQ(requests.open, a);
   EXPECT_FALSE(requests.close);
 
   // Its "×" just right of the label.
-  ui.move_mouse(ImVec2(label_x({}) + ImGui::CalcTextSize("A").x + ImGui::GetStyle().ItemSpacing.x + 4, origin.y + 5));
-  frame();
-  frame();
-  ui.mouse_down();
-  frame();
-  ui.mouse_up();
-  frame();
+  click(ImVec2(label_x({}) + ImGui::CalcTextSize("A").x + ImGui::GetStyle().ItemSpacing.x + 4, origin.y + 5));
   EXPECT_EQ(requests.close, id(a));
   EXPECT_FALSE(requests.open);
 }
@@ -136,13 +124,7 @@ TEST_F(TabStrip, ClickingATabOpensItAndItsCrossClosesIt) {
 TEST_F(TabStrip, ClickingTheCurrentViewsTabAsksNothing) {
   state.document.diagrams[a].name = "A";
   frame();
-  ui.move_mouse(ImVec2(label_x({"A"}) + 3, origin.y + 5));  // C, the current view
-  frame();
-  frame();
-  ui.mouse_down();
-  frame();
-  ui.mouse_up();
-  frame();
+  click(ImVec2(label_x({"A"}) + 3, origin.y + 5));  // C, the current view
   EXPECT_FALSE(requests.open);
   EXPECT_FALSE(requests.close);
 }

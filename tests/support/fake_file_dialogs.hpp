@@ -41,31 +41,16 @@ class FakeFileDialogs final : public FileDialogs {
   void set_after_dialog(std::function<void()> after) { after_dialog_ = std::move(after); }
 
   std::optional<std::filesystem::path> open_file(const OpenFileRequest& request) override {
-    DialogRequest r;
-    r.kind = DialogRequest::Kind::Open;
-    r.filters = request.filters;
-    r.start_folder = request.start_folder;
-    r.title = request.title;
-    return take(std::move(r));
+    return take({DialogRequest::Kind::Open, request.filters, {}, request.start_folder, request.title, false});
   }
 
   std::optional<std::filesystem::path> save_file(const SaveFileRequest& request) override {
-    DialogRequest r;
-    r.kind = DialogRequest::Kind::Save;
-    r.filters = request.filters;
-    r.proposed_name = request.proposed_name;
-    r.start_folder = request.start_folder;
-    r.title = request.title;
-    r.confirm_overwrite = request.confirm_overwrite;
-    return take(std::move(r));
+    return take({DialogRequest::Kind::Save, request.filters, request.proposed_name, request.start_folder,
+                 request.title, request.confirm_overwrite});
   }
 
   std::optional<std::filesystem::path> choose_folder(const ChooseFolderRequest& request) override {
-    DialogRequest r;
-    r.kind = DialogRequest::Kind::Folder;
-    r.start_folder = request.start_folder;
-    r.title = request.title;
-    return take(std::move(r));
+    return take({DialogRequest::Kind::Folder, {}, {}, request.start_folder, request.title, false});
   }
 
   std::optional<std::string> failure() const override { return failure_; }

@@ -89,15 +89,16 @@ void HeadlessUi::frame(const UiDraw& draw) {
   io.MouseWheelH = 0.0f;
 }
 
-void HeadlessUi::frame(const Draw& draw) {
-  frame(UiDraw([&](UiFrame&) {
+void HeadlessUi::frame(const Draw& draw) { frame(ignoring_frame(draw)); }
+
+// The forms without the UiFrame run the same frames with a drawing that ignores it.
+HeadlessUi::UiDraw HeadlessUi::ignoring_frame(const Draw& draw) {
+  return [&draw](UiFrame&) {
     if (draw) draw();
-  }));
+  };
 }
 
-void HeadlessUi::frames(int n, const Draw& draw) {
-  for (int i = 0; i < n; ++i) frame(draw);
-}
+void HeadlessUi::frames(int n, const Draw& draw) { frames(n, ignoring_frame(draw)); }
 
 void HeadlessUi::frames(int n, const UiDraw& draw) {
   for (int i = 0; i < n; ++i) frame(draw);
@@ -132,14 +133,7 @@ void HeadlessUi::mouse_leaves() {
   input_.push(PointerGone{});
 }
 
-void HeadlessUi::click(ImVec2 pos, const Draw& draw, int button) {
-  move_mouse(pos);
-  frames(2, draw);
-  mouse_down(button);
-  frame(draw);
-  mouse_up(button);
-  frame(draw);
-}
+void HeadlessUi::click(ImVec2 pos, const Draw& draw, int button) { click(pos, ignoring_frame(draw), button); }
 
 void HeadlessUi::click(ImVec2 pos, const UiDraw& draw, int button) {
   move_mouse(pos);
@@ -170,12 +164,7 @@ void HeadlessUi::key_up(Key key) {
   input_.push(KeyEvent{key, key, KeyAction::Release, input_.modifiers()});
 }
 
-void HeadlessUi::tap(Key key, const Draw& draw) {
-  key_down(key);
-  frame(draw);
-  key_up(key);
-  frame(draw);
-}
+void HeadlessUi::tap(Key key, const Draw& draw) { tap(key, ignoring_frame(draw)); }
 
 void HeadlessUi::tap(Key key, const UiDraw& draw) {
   key_down(key);

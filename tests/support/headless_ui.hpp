@@ -89,6 +89,7 @@ class HeadlessUi {
   ImDrawData* draw_data() const;
 
  private:
+  static UiDraw ignoring_frame(const Draw& draw);
   void set_key_state(Key key, bool down);
 
   ImGuiContext* context_ = nullptr;
