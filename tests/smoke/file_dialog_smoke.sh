@@ -8,31 +8,10 @@
 set -u
 probe=$1; work=$2
 rm -rf "$work"; mkdir -p "$work/start"
-fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
-
-xvfb_pid=""; probe_pid=""
-cleanup() {
-  [ -n "$probe_pid" ] && kill -9 "$probe_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and writes it once it accepts connections, so
-# smoke tests running side by side never share a display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-number=""
-for _ in $(seq 100); do
-  number=$(head -n 1 "$work/display" 2>/dev/null)
-  [ -n "$number" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$number" ] || fail "Xvfb start niet ($(cat "$work/xvfb.log"))"
-export DISPLAY=":$number" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GTK_USE_PORTAL=0
+source "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work"
+export NO_AT_BRIDGE=1 GTK_USE_PORTAL=0
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "display $DISPLAY is niet bereikbaar"
 
 # Waits up to $2 tenths of a second for a visible window whose name is exactly $1.
 visible_window() {
@@ -40,7 +19,7 @@ visible_window() {
   for _ in $(seq "$2"); do
     found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$probe_pid" 2>/dev/null || return 1
+    kill -0 "$app_pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
@@ -50,7 +29,7 @@ visible_window() {
 round() {
   local answer=$1 expected=$2 log="$work/probe-$1.log"
   "$probe" "$work/start" "Proef.plessdoc" >"$log" 2>"$work/probe-$1.err" &
-  probe_pid=$!
+  app_pid=$!
   local window
   window=$(visible_window "Dialoogproef" 200) || fail "geen proefvenster binnen 20 s: $(cat "$work/probe-$1.err")"
   sleep 0.5  # the first frames
@@ -64,10 +43,10 @@ round() {
   xdotool keyup ctrl
   sleep 0.2
   xdotool key "$answer"
-  for _ in $(seq 100); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$probe_pid" 2>/dev/null; then fail "$answer sluit het venster niet binnen 10 s"; fi
-  wait "$probe_pid"; local status=$?
-  probe_pid=""
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then fail "$answer sluit het venster niet binnen 10 s"; fi
+  wait "$app_pid"; local status=$?
+  app_pid=""
   [ "$status" -eq 0 ] || fail "afsluitstatus $status na $answer: $(cat "$log" "$work/probe-$1.err")"
   grep -qxF "$expected" "$log" || fail "na $answer verwacht '$expected', kreeg: $(cat "$log")"
   grep -qxF "ctrl na venster: nee" "$log" || fail "Ctrl blijft ingedrukt na het venster: $(cat "$log")"

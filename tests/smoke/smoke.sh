@@ -6,26 +6,8 @@ set -u
 binary=$1; xclose=$2; work=$3; expected_title=${4:-"Naamloos - Korvane"}
 shift 3; [ $# -gt 0 ] && shift
 mkdir -p "$work"
-fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
-
-xvfb_pid=""; app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# A display number nobody uses.
-for n in $(seq 90 250); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-[ -n "${display:-}" ] || fail "geen vrij X-display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display GSETTINGS_BACKEND=memory
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb start niet ($(cat "$work/xvfb.log"))"
+source "$(dirname "$0")/virtual_display.sh"
+start_virtual_display "$work"
 
 export XDG_DATA_HOME="$work/data"
 "$binary" "$@" >"$work/korvane.log" 2>&1 &

@@ -1,0 +1,34 @@
+# Sourced by the smoke tests: a virtual X display of their own, and the clean-up of what they
+# started. Xvfb picks a free display number itself and writes it once it accepts connections,
+# so smoke tests running side by side never share a display or race for a number.
+#
+#   source virtual_display.sh
+#   start_virtual_display "$work"      # sets DISPLAY; the display goes when the script ends
+#   app_pid=...                        # a program to kill when the script ends early
+
+xvfb_pid=""; app_pid=""
+fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
+end_started_processes() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap end_started_processes EXIT
+# A test run that is stopped (a timeout, Ctrl+C) still ends what it started.
+trap 'exit 1' INT TERM HUP
+
+# start_virtual_display WORKDIR: a 1280x1024 screen; its log and display number go to WORKDIR.
+start_virtual_display() {
+  local work=$1 number=""
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    number=$(head -n 1 "$work/display" 2>/dev/null)
+    [ -n "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$number" ] || fail "Xvfb start niet ($(cat "$work/xvfb.log"))"
+  export DISPLAY=":$number" GSETTINGS_BACKEND=memory
+  xdotool getdisplaygeometry >/dev/null 2>&1 || fail "display $DISPLAY is niet bereikbaar"
+}
