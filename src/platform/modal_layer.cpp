@@ -163,6 +163,7 @@ std::string floating_window_name(std::string_view title, std::string_view id) {
   std::string name;
   name.reserve(title.size() + id.size() + 4);
   for (char c : title) {
+    if (c == '\0') continue;  // the toolkit would end the name there, id and all
     if (c == '#' && !name.empty() && name.back() == '#') name += ' ';
     name += c;
   }

@@ -57,8 +57,8 @@ bool begin_floating(std::string_view title, std::string_view id, bool* open,
 void end_floating();
 
 // The toolkit's window name for a title and an id: the title as shown (a "##" in it, which
-// the toolkit would treat as the end of the visible text, is shown as "# #", and a "#" at
-// the end is followed by a blank), then "###" and the id.
+// the toolkit would treat as the end of the visible text, is shown as "# #", a "#" at the end
+// is followed by a blank, and NUL characters are left out), then "###" and the id.
 std::string floating_window_name(std::string_view title, std::string_view id);
 
 }  // namespace korvane

@@ -362,6 +362,10 @@ TEST(FloatingWindowName, TitleShownWholeAndIdKept) {
                  Case{"x###y", "k", "x# # #y###k"}, Case{"C#", "k", "C# ###k"}, Case{"", "k", "###k"}}) {
     EXPECT_EQ(floating_window_name(c.title, c.id), c.expected) << c.title;
   }
+  // The toolkit reads the name up to its first NUL: one in the title would cut off the id, and
+  // windows of elements with the same name before it would become one window.
+  const std::string name = floating_window_name(std::string_view("Beslistabel: a\0b", 16), "beslistabel-venster-2");
+  EXPECT_EQ(std::string(name.c_str()), "Beslistabel: ab###beslistabel-venster-2");
 }
 
 // Windows with the same id but different titles are one window: its place stays.
