@@ -42,10 +42,12 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
     push_record_id(id);
     const bool current = index == current_view;
     const ImVec2 label = ImGui::CalcTextSize(view.name.data(), view.name.data() + view.name.size(), false);
+    // A view without a name keeps a tab that can be clicked.
+    const float width = label.x > 0.0f ? label.x : ImGui::GetFontSize();
     // "##tab" keeps the id independent of the (user-chosen) name, which may hold "##".
     ImGui::PushID("tab");
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
-    if (ImGui::Selectable("##tab", current, ImGuiSelectableFlags_None, ImVec2(label.x, 0.0f)) && !current) {
+    if (ImGui::Selectable("##tab", current, ImGuiSelectableFlags_None, ImVec2(width, 0.0f)) && !current) {
       requests.open = index;
     }
     ImGui::GetWindowDrawList()->AddText(ImVec2(cursor.x, cursor.y), ImGui::GetColorU32(ImGuiCol_Text),

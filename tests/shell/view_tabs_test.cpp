@@ -129,6 +129,13 @@ TEST_F(TabStrip, ClickingTheCurrentViewsTabAsksNothing) {
   EXPECT_FALSE(requests.close);
 }
 
+TEST_F(TabStrip, AViewWithoutANameHasATabToClick) {
+  state.document.diagrams[a].name.clear();
+  frame();
+  click(ImVec2(label_x({}) + 3, origin.y + 5));
+  EXPECT_EQ(requests.open, a);
+}
+
 TEST(StatusLine, ChosenInOrder) {
   CanvasState canvas;
   canvas.status = "Open eerst een view";
