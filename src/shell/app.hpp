@@ -24,9 +24,10 @@ class App final : public WindowClient {
  public:
   explicit App(AppState state = {});
 
-  // The frame, in this order: undo and redo; the file shortcuts; the search shortcuts; the
-  // edit commands; the dialog windows; the close request; the window title; the menu bar,
-  // notation bar and status bar; the dock area; the undo countdown.
+  // The frame, in this order (the shell's comments name these steps by their number):
+  //  1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
+  //  5 the dialog windows; 6 the close request; 7 the window title; 8 the menu bar, notation
+  //  bar and status bar; 9 the dock area; 10 the undo countdown.
   void update(UiFrame& ui);
   // Stores the settings made from the state under kSettingsKey; a record that cannot be
   // written as text leaves the stored one as it was.
