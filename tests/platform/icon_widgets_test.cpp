@@ -11,28 +11,13 @@
 #include "paint/symbols.hpp"
 #include "platform/paint_replay.hpp"
 #include "support/headless_ui.hpp"
+#include "support/vertex_bounds.hpp"
 
 namespace korvane {
 namespace {
 
-struct VertexBox {
-  ImVec2 min{INFINITY, INFINITY};
-  ImVec2 max{-INFINITY, -INFINITY};
-  int count = 0;
-  bool finite = true;
-};
-
-VertexBox vertices_from(const ImDrawList& dl, int first) {
-  VertexBox b;
-  for (int i = first; i < dl.VtxBuffer.Size; ++i) {
-    const ImVec2 p = dl.VtxBuffer[i].pos;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) b.finite = false;
-    b.min = ImVec2(std::min(b.min.x, p.x), std::min(b.min.y, p.y));
-    b.max = ImVec2(std::max(b.max.x, p.x), std::max(b.max.y, p.y));
-    ++b.count;
-  }
-  return b;
-}
+using testing::vertex_bounds;
+using testing::VertexBounds;
 
 // Every element icon and symbol: replays without assertions, with finite vertices, within
 // its rectangle grown by a stroke width and the toolkit's one-pixel anti-aliasing fringe.
@@ -77,7 +62,7 @@ TEST(IconReplay, EveryIconAndSymbolReplaysNearItsRectangle) {
           family.paint(painter, rect, ink, i);
           const int first = dl.VtxBuffer.Size;
           replay_display_list(list, dl, font);
-          const VertexBox b = vertices_from(dl, first);
+          const VertexBounds b = vertex_bounds(dl, first);
           EXPECT_TRUE(b.finite);
           const float side = std::min(rect.width(), rect.height());
           if (side < 8.0f) continue;
@@ -97,7 +82,7 @@ TEST(IconReplay, EveryIconAndSymbolReplaysNearItsRectangle) {
           family.paint(painter, rect, ink, i);
           const int first = dl.VtxBuffer.Size;
           replay_display_list(list, dl, font);
-          EXPECT_TRUE(vertices_from(dl, first).finite);
+          EXPECT_TRUE(vertex_bounds(dl, first).finite);
         }
       }
       ++family_index;
@@ -127,7 +112,7 @@ TEST(IconWidgets, TakeSixteenPointsAndPaintInsideInTheTextColour) {
       EXPECT_FLOAT_EQ(min.y, cursor.y);
       EXPECT_FLOAT_EQ(max.x - min.x, 16.0f);
       EXPECT_FLOAT_EQ(max.y - min.y, 16.0f);
-      const VertexBox b = vertices_from(dl, first);
+      const VertexBounds b = vertex_bounds(dl, first);
       ASSERT_GT(b.count, 0) << i;
       // Inset by 1: strokes of 14/12 centred on the outline, their mitre joins and the
       // anti-aliasing fringe reach at most 1.75 past the cell.

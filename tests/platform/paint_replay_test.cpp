@@ -8,26 +8,12 @@
 
 #include "paint/painter.hpp"
 #include "support/headless_ui.hpp"
+#include "support/vertex_bounds.hpp"
 
 namespace korvane {
 namespace {
 
-struct VertexBounds {
-  ImVec2 min{INFINITY, INFINITY};
-  ImVec2 max{-INFINITY, -INFINITY};
-  int count = 0;
-};
-
-VertexBounds bounds_from(const ImDrawList& dl, int first) {
-  VertexBounds b;
-  for (int i = first; i < dl.VtxBuffer.Size; ++i) {
-    const ImVec2 p = dl.VtxBuffer[i].pos;
-    b.min = ImVec2(std::min(b.min.x, p.x), std::min(b.min.y, p.y));
-    b.max = ImVec2(std::max(b.max.x, p.x), std::max(b.max.y, p.y));
-    ++b.count;
-  }
-  return b;
-}
+using testing::VertexBounds;
 
 // Runs `body` with the foreground draw list of a headless frame.
 template <class F>
@@ -135,7 +121,7 @@ TEST(PaintReplay, RotatedTextReadsUpwardsFromItsOrigin) {
   in_frame([&](ImDrawList& dl, ImFont& font) {
     const int first = dl.VtxBuffer.Size;
     replay_display_list(list, dl, font);
-    const VertexBounds b = bounds_from(dl, first);
+    const VertexBounds b = testing::vertex_bounds(dl, first);
     ASSERT_GT(b.count, 0);
     // Before turning: 100..100+w wide, 300..315 high; after: 100..115 wide, 300−w..300 high.
     EXPECT_GE(b.min.x, 100.0f - 0.5f);
@@ -156,14 +142,14 @@ TEST(PaintReplay, TextClipCutsTheGlyphs) {
   in_frame([&](ImDrawList& dl, ImFont& font) {
     const int first = dl.VtxBuffer.Size;
     replay_display_list(list, 0, 1, dl, font);
-    VertexBounds b = bounds_from(dl, first);
+    VertexBounds b = testing::vertex_bounds(dl, first);
     ASSERT_GT(b.count, 0);
     EXPECT_GE(b.min.x, 40.0f);
     EXPECT_LE(b.max.x, 70.0f);
     EXPECT_LE(b.max.y, 52.0f);
     const int second = dl.VtxBuffer.Size;
     replay_display_list(list, 1, 2, dl, font);
-    b = bounds_from(dl, second);
+    b = testing::vertex_bounds(dl, second);
     ASSERT_GT(b.count, 0);
     EXPECT_GE(b.min.x, 195.0f);
     EXPECT_LE(b.max.x, 210.0f);
