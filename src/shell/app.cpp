@@ -178,8 +178,7 @@ void App::save(KvStore& store) {
 }
 
 bool App::wants_next_frame() const {
-  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() ||
-         state_.pending_action.has_value() || state_.quit_confirmed;
+  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed;
 }
 
 }  // namespace korvane

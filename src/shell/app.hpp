@@ -34,8 +34,9 @@ class App final : public WindowClient {
   void save(KvStore& store) override;
 
   void frame(UiFrame& ui) override { update(ui); }
-  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, a
-  // file action waits for its question or the quit is decided.
+  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged or the
+  // quit is decided. A window that waits for an answer (the unsaved-changes question) needs
+  // no frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
 
   AppState& state() { return state_; }

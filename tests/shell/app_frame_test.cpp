@@ -107,6 +107,11 @@ TEST_F(AppFrame, CloseWithChangesIsCancelledAndQuitWaits) {
   const auto& commands = ui.viewport().commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), ViewportCommand{ViewportCommand::Kind::CancelClose, {}}),
             commands.end());
+
+  // While the question waits for its answer the loop may sleep: only input can answer it.
+  frames(3);
+  ASSERT_TRUE(app.state().pending_action);
+  EXPECT_FALSE(app.wants_next_frame());
 }
 
 TEST_F(AppFrame, CloseAfterUndoingBackToTheSavedTextCloses) {
