@@ -224,6 +224,9 @@ void cleanup_window(std::vector<CleanupEntry>& entries, const Document& document
                                kNameWidth + count_width + choice_width + 6.0f * 6.0f + style.ScrollbarSize);
   constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY;
   if (ImGui::BeginTable("opruimen-lijst", 3, kFlags, ImVec2(width, height))) {
+    // The toolkit keeps a scroll area's position while it is hidden; a list opened anew starts
+    // at its top.
+    if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0.0f);
     ImGui::TableSetupColumn("element", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("relaties", ImGuiTableColumnFlags_WidthFixed, count_width);
     ImGui::TableSetupColumn("keuze", ImGuiTableColumnFlags_WidthFixed, choice_width);

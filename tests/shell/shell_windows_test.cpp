@@ -208,6 +208,30 @@ TEST_F(ShellWindows, CleanupCancelledRemovesNothing) {
   EXPECT_EQ(state.document.model.elements.size(), 4u);
 }
 
+// A list opened anew starts at its first row, wherever the last one was scrolled to.
+TEST_F(ShellWindows, CleanupListOpensAtItsTop) {
+  Document document = new_document();
+  for (int i = 0; i < 60; ++i) add_element(document.model, ElementType::Goal, "Doel " + std::to_string(i));
+  install_document(state, std::move(document), std::nullopt);
+  open_cleanup_dialog(state);
+  frames(3);
+  ASSERT_TRUE(shown("Doel 0"));
+  const ShownItem* row = find("Doel 5");
+  ASSERT_NE(row, nullptr);
+  ui.move_mouse(ImVec2(row->min.x, row->min.y));
+  frames(2);
+  for (int i = 0; i < 10; ++i) {
+    ui.wheel(-5.0f);
+    frames(1);
+  }
+  ASSERT_FALSE(shown("Doel 0")) << "scrolled down";
+  click("Annuleren");
+  ASSERT_FALSE(state.cleanup);
+  open_cleanup_dialog(state);
+  frames(3);
+  EXPECT_TRUE(shown("Doel 0"));
+}
+
 TEST_F(ShellWindows, CleanupWithEveryElementInAView) {
   Document document = new_document();
   const RecordId shown_element = add_element(document.model, ElementType::Goal, "Doel");
