@@ -146,6 +146,7 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
   const ImVec2 size(std::min(widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize, 720.0f),
                     std::min(300.0f, static_cast<float>(lines.size()) * line + 2.0f * style.WindowPadding.y));
   if (ImGui::BeginChild("meldingen", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
+    if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0.0f);  // a new report starts at its top
     for (const std::string& text : lines) {
       text_label(text);
       log_last_item(text);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "model/document_ops.hpp"
@@ -274,6 +276,34 @@ TEST_F(ShellWindows, NewDocumentWithChangesWhileCleaningUp) {
   click("Annuleren");
   EXPECT_FALSE(state.cleanup);
   EXPECT_FALSE(state.pending_action);
+}
+
+// How far the active scroll area whose window name holds `part` is scrolled down.
+float scrolled(const char* part) {
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->Active && (window->Flags & ImGuiWindowFlags_ChildWindow) && std::strstr(window->Name, part)) {
+      return window->Scroll.y;
+    }
+  }
+  return -1.0f;
+}
+
+TEST_F(ShellWindows, ImportReportOpensAtItsTop) {
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) state.import_messages.push_back("melding " + std::to_string(i));
+    frames(3);
+    EXPECT_EQ(scrolled("meldingen"), 0.0f) << round;
+    const ShownItem* line = find("• melding 3");
+    ASSERT_NE(line, nullptr);
+    ui.move_mouse(ImVec2(line->min.x, line->min.y));
+    frames(2);
+    for (int i = 0; i < 10; ++i) {
+      ui.wheel(-5.0f);
+      frames(1);
+    }
+    ASSERT_GT(scrolled("meldingen"), 0.0f);
+    click("OK");
+  }
 }
 
 TEST_F(ShellWindows, ImportReport) {
