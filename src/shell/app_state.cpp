@@ -69,6 +69,17 @@ void activate_view(AppState& state, std::size_t index) {
 void forget_document_state(AppState& state) {
   state.renaming_view.reset();
   state.search_matches.forget();
+  // Editing under way on the canvas belongs to the document it started on; its indexes and
+  // ids mean nothing in another one.
+  CanvasState& canvas = state.canvas;
+  canvas.dragged_bendpoint.reset();
+  canvas.rename.reset();
+  canvas.view_rename.reset();
+  canvas.relationship_choice.reset();
+  canvas.drag_origin.reset();
+  canvas.rubber_band.reset();
+  canvas.connect_source.reset();
+  canvas.drag_delta = Vec2{};
 }
 
 Settings settings_of(const AppState& state) {

@@ -168,6 +168,9 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   state.renaming_view = second;
   state.canvas.status = "oud bericht";
   state.palette_notation = Notation::Bpmn;
+  state.canvas.dragged_bendpoint = 3;
+  state.canvas.rubber_band = std::pair{Point{0, 0}, Point{10, 10}};
+  state.canvas.view_rename = ViewRename{.text = "x", .view = state.document.diagrams[second].id};
 
   frame();
   chord(Modifiers{.ctrl = true}, Key::Z);
@@ -177,6 +180,9 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   EXPECT_EQ(state.current_view, 0u);
   EXPECT_FALSE(state.renaming_view);
   EXPECT_FALSE(state.canvas.status);
+  EXPECT_FALSE(state.canvas.dragged_bendpoint);
+  EXPECT_FALSE(state.canvas.rubber_band);
+  EXPECT_FALSE(state.canvas.view_rename);
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);  // only the document and what names it change
   // The key press armed the countdown, but the restored text is the current one: the redo
   // side survives.
