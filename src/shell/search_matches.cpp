@@ -1,7 +1,5 @@
 #include "shell/search_matches.hpp"
 
-#include <algorithm>
-
 namespace korvane {
 
 const std::vector<RecordId>& SearchMatches::of(const Model& model, const SearchState& search) {
@@ -13,8 +11,6 @@ const std::vector<RecordId>& SearchMatches::of(const Model& model, const SearchS
   for (const Element& element : model.elements) {
     if (element_matches_pieces(search.filter, pieces, element)) ids_.push_back(element.id);
   }
-  // Kept in id order: the painter tests membership in a sorted list without building a set.
-  std::sort(ids_.begin(), ids_.end());
   known_ = true;
   return ids_;
 }
