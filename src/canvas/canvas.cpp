@@ -158,10 +158,17 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame) {
   canvas.fill_rect(rect, colours.background);
   paint_grid(canvas, rect, frame.transform(), state.snap_to_grid, colours.grid);
 
-  PaintHighlight& highlight = state.scratch.highlight;
+  CanvasScratch& scratch = state.scratch;
+  PaintHighlight& highlight = scratch.highlight;
   highlight.selection = state.selection;
   highlight.selected = state.selected_nodes;
-  highlight.highlight = state.highlight;
+  if (!state.highlight) {
+    highlight.highlight.reset();
+  } else if (!highlight.highlight || scratch.highlight_source != *state.highlight) {
+    scratch.highlight_source = *state.highlight;
+    highlight.highlight = *state.highlight;
+    std::sort(highlight.highlight->begin(), highlight.highlight->end());
+  }
   paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),
                 PaintStyle{state.zoom, colours.text, colours.background}, highlight);
 

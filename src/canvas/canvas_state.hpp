@@ -72,6 +72,9 @@ struct CanvasScratch {
   DisplayList list;
   std::vector<ViewName> view_names;
   PaintHighlight highlight;
+  // The highlight list as last given; `highlight.highlight` holds it in id order, which the
+  // painter looks up by halving. Sorted again only when the list changes.
+  std::vector<RecordId> highlight_source;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}

@@ -9,14 +9,18 @@
 
 namespace korvane::diagram_paint {
 
-// Membership in a list of ids: searched directly while short, through a hash set beyond.
+// Membership in a list of ids: searched directly while short, by halving when the list is
+// in id order (the search's matches are), through a hash set otherwise.
 class IdLookup {
  public:
   explicit IdLookup(std::span<const RecordId> ids) : ids_(ids) {
-    if (ids.size() > kLinearLimit) set_.emplace(ids.begin(), ids.end());
+    if (ids.size() <= kLinearLimit) return;
+    sorted_ = std::is_sorted(ids.begin(), ids.end());
+    if (!sorted_) set_.emplace(ids.begin(), ids.end());
   }
   bool contains(const RecordId& id) const {
     if (set_) return set_->contains(id);
+    if (sorted_) return std::binary_search(ids_.begin(), ids_.end(), id);
     return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
   }
   bool empty() const { return ids_.empty(); }
@@ -24,6 +28,7 @@ class IdLookup {
  private:
   static constexpr std::size_t kLinearLimit = 16;
   std::span<const RecordId> ids_;
+  bool sorted_ = false;
   std::optional<IdSet> set_;
 };
 

@@ -10,6 +10,7 @@
 #include "canvas/canvas_frame.hpp"
 #include "canvas/view_math.hpp"
 #include "model/document.hpp"
+#include "paint/view_fixture.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -224,6 +225,22 @@ TEST_F(CanvasTest, PaintsTheViewClippedToTheCanvas) {
     }
   }
   EXPECT_TRUE(clipped_to_canvas);
+}
+
+TEST_F(CanvasTest, TheHighlightListFollowsItsChanges) {
+  // The canvas hands the painter a sorted copy of the list, made again when the list changes.
+  const DisplayList& list = state.scratch.list;
+  state.highlight = std::vector<RecordId>{id_of(2), id_of(1)};
+  frames(2);
+  EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(1))), 255);
+  EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(2))), 255);
+  state.highlight = std::vector<RecordId>{id_of(2)};
+  frame();
+  EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(1))), 64);
+  EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(2))), 255);
+  state.highlight.reset();
+  frame();
+  EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(1))), 255);
 }
 
 TEST_F(CanvasTest, GridFollowsSnappingAndZoom) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "paint/element_colours.hpp"
 #include "view_fixture.hpp"
 
@@ -143,6 +146,27 @@ TEST_F(DiagramPainterTest, AHighlightListDimsEverythingItDoesNotName) {
   EXPECT_EQ(max_alpha(list, ItemTag::connection(ac)), 64);
   for (const RectShape* r : paint_test::shapes_of_type<RectShape>(list)) {
     EXPECT_NE(r->stroke.colour.r, kHighlightOrange.r);
+  }
+}
+
+TEST_F(DiagramPainterTest, LongHighlightListsDimTheSameSortedOrNot) {
+  // Long lists are looked up by halving when in id order, through a set otherwise.
+  std::vector<RecordId> shown;
+  for (int i = 0; i < 40; ++i) {
+    shown.push_back(f.node(ElementType::Goal, "N", {{i * 120.0f, 0}, {i * 120.0f + 100, 60}}));
+  }
+  std::vector<RecordId> listed;
+  for (int i = 0; i < 40; i += 2) listed.push_back(shown[i]);
+  for (int i = 0; i < 20; ++i) listed.push_back(new_random_id());  // not in the view
+  for (bool sorted : {false, true}) {
+    std::vector<RecordId> ids = listed;
+    if (sorted) std::sort(ids.begin(), ids.end());
+    else std::sort(ids.begin(), ids.end(), std::greater<>());
+    highlight.highlight = ids;
+    paint({{0, 0}, {6000, 600}});
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_EQ(max_alpha(list, ItemTag::node(shown[i])), i % 2 == 0 ? 255 : 64) << i << (sorted ? " sorted" : "");
+    }
   }
 }
 
