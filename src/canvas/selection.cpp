@@ -1,0 +1,204 @@
+#include "canvas/selection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include "paint/geometry.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool listed(std::span<const RecordId> ids, const RecordId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Grows a rectangle that starts inverted (+inf, -inf) by another one, coordinates that are
+// not numbers left out.
+void widen(Rect& bounds, const Rect& r) {
+  bounds.min.x = min_ignoring_nan(bounds.min.x, r.min.x);
+  bounds.min.y = min_ignoring_nan(bounds.min.y, r.min.y);
+  bounds.max.x = max_ignoring_nan(bounds.max.x, r.max.x);
+  bounds.max.y = max_ignoring_nan(bounds.max.y, r.max.y);
+}
+
+}  // namespace
+
+SelectionSet selection_set(const CanvasState& state) {
+  SelectionSet set;
+  set.nodes = state.selected_nodes;
+  if (!state.selection) return set;
+  std::visit(
+      [&](const auto& item) {
+        using T = std::decay_t<decltype(item)>;
+        if constexpr (std::is_same_v<T, Selection::Node>) {
+          if (!listed(set.nodes, item.element)) set.nodes.push_back(item.element);
+        } else if constexpr (std::is_same_v<T, Selection::Note>) {
+          set.notes.push_back(item.index);
+        } else if constexpr (std::is_same_v<T, Selection::ViewRef>) {
+          set.view_refs.push_back(item.index);
+        }
+      },
+      state.selection->item);
+  return set;
+}
+
+bool is_node_selected(const CanvasState& state, const RecordId& element) {
+  return (state.selection && state.selection->is_node(element)) || listed(state.selected_nodes, element);
+}
+
+std::vector<RecordId> top_selected_nodes(const Diagram& view, std::span<const RecordId> selected) {
+  std::vector<RecordId> top;
+  if (selected.empty()) return top;
+  const IdSet members(selected.begin(), selected.end());
+  top.reserve(selected.size());
+  // A walk up from each member; it takes at most as many steps as the view has nodes, so a
+  // cycle of parents ends it.
+  const std::size_t limit = view.nodes.size();
+  for (const RecordId& element : selected) {
+    const Node* node = view.node(element);
+    if (node == nullptr) continue;
+    bool nested_in_member = false;
+    std::size_t steps = 0;
+    for (const Node* up = node; up->parent && steps < limit; ++steps) {
+      if (*up->parent != element && members.contains(*up->parent)) {
+        nested_in_member = true;
+        break;
+      }
+      up = view.node(*up->parent);
+      if (up == nullptr) break;
+    }
+    if (!nested_in_member && !listed(top, element)) top.push_back(element);
+  }
+  return top;
+}
+
+bool rects_overlap(const Rect& a, const Rect& b) {
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+std::vector<RecordId> nodes_touching_rect(const Diagram& view, const Rect& area) {
+  std::vector<RecordId> found;
+  for (const Node& node : view.nodes) {
+    if (rects_overlap(node.rect, area)) found.push_back(node.element);
+  }
+  return found;
+}
+
+std::optional<Rect> selection_bounds(const SelectionSet& set, const Diagram& view) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Rect bounds{{inf, inf}, {-inf, -inf}};
+  bool any = false;
+  for (const RecordId& element : set.nodes) {
+    if (const Node* node = view.node(element)) {
+      widen(bounds, node->rect);
+      any = true;
+    }
+  }
+  for (std::size_t i : set.notes) {
+    if (i < view.notes.size()) {
+      widen(bounds, view.notes[i].rect);
+      any = true;
+    }
+  }
+  for (std::size_t i : set.view_refs) {
+    if (i < view.view_refs.size()) {
+      widen(bounds, view.view_refs[i].rect);
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  return bounds;
+}
+
+void select_all(CanvasState& state, const Diagram& view) {
+  state.rename.reset();
+  std::vector<RecordId> all = view.paint_order();
+  if (all.size() == 1) {
+    state.selection = Selection::node(all.front());
+    state.selected_nodes.clear();
+  } else {
+    state.selection.reset();
+    state.selected_nodes = std::move(all);
+  }
+}
+
+void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view) {
+  state.rename.reset();
+  state.tool = Tool::select();
+  const std::size_t nodes = set.nodes.size(), notes = set.notes.size(), refs = set.view_refs.size();
+  if (nodes == 1 && notes == 0 && refs == 0) {
+    state.selection = Selection::node(set.nodes.front());
+    state.selected_nodes.clear();
+  } else if (nodes == 0 && notes == 1 && refs == 0) {
+    state.selection = Selection::note(set.notes.front());
+    state.selected_nodes.clear();
+  } else if (nodes == 0 && notes == 0 && refs == 1) {
+    state.selection = Selection::view_ref(set.view_refs.front());
+    state.selected_nodes.clear();
+  } else {
+    state.selection.reset();
+    state.selected_nodes = set.nodes;
+  }
+
+  const std::optional<Rect> bounds = selection_bounds(set, view);
+  if (!bounds) return;
+  const ScreenRect& canvas = state.canvas_rect;
+  const Point visible_min = to_model(canvas.min, state.view_transform());
+  const Point visible_max = to_model(canvas.max, state.view_transform());
+  const bool inside = visible_min.x <= bounds->min.x && bounds->max.x <= visible_max.x &&
+                      visible_min.y <= bounds->min.y && bounds->max.y <= visible_max.y;
+  if (inside) return;
+  if (!(canvas.width() > 0.0f) || !(canvas.height() > 0.0f)) return;
+  const Vec2 centre{(bounds->min.x + bounds->max.x) * 0.5f, (bounds->min.y + bounds->max.y) * 0.5f};
+  const Vec2 pan = canvas.size() * 0.5f - centre * state.zoom;
+  if (is_finite(pan)) state.pan = pan;
+}
+
+void remove_selection_from_view(CanvasState& state, Model& model, Diagram& view, std::span<const RecordId> keep) {
+  for (const RecordId& element : std::exchange(state.selected_nodes, {})) view.remove_node_subtree(element);
+  if (const std::optional<Selection> selection = std::exchange(state.selection, std::nullopt)) {
+    std::visit(
+        [&](const auto& item) {
+          using T = std::decay_t<decltype(item)>;
+          if constexpr (std::is_same_v<T, Selection::Node>) {
+            view.remove_node_subtree(item.element);
+          } else if constexpr (std::is_same_v<T, Selection::Connection>) {
+            const Relationship* link = model.relationship(item.relationship);
+            if (link != nullptr && is_organigram_link(model, view, *link)) {
+              // An organigram link is the unit's place in the tree, not a line of its own: it
+              // stays until the unit is detached from its department.
+              (void)keep;
+            } else {
+              view.remove_connection(item.relationship);
+            }
+          } else if constexpr (std::is_same_v<T, Selection::ViewRef>) {
+            if (item.index < view.view_refs.size())
+              view.view_refs.erase(view.view_refs.begin() + static_cast<std::ptrdiff_t>(item.index));
+          } else if constexpr (std::is_same_v<T, Selection::Note>) {
+            if (item.index < view.notes.size())
+              view.notes.erase(view.notes.begin() + static_cast<std::ptrdiff_t>(item.index));
+          }
+        },
+        selection->item);
+  }
+  view.drop_dangling_connections(model);
+}
+
+std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance) {
+  if (view.connections.empty()) return std::nullopt;
+  const IdSet nestings = view.nesting_relationships();
+  for (std::size_t k = view.connections.size(); k-- > 0;) {
+    const RecordId& relationship = view.connections[k].relationship;
+    if (nestings.contains(relationship)) continue;
+    const std::optional<ConnectionRoute> route = connection_route_points(document, view, relationship);
+    if (!route || route->points.size() < 2) continue;
+    if (distance_to_polyline(point, route->points) < tolerance) return relationship;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvane
