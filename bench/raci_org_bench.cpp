@@ -1,0 +1,110 @@
+// The RACI matrix read in one pass over the reference model's relationships, and the
+// organigram tree layout of a large view.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "model/model_ops.hpp"
+#include "model/ordering.hpp"
+#include "notations/org_tree.hpp"
+#include "notations/raci_model.hpp"
+#include "reference_model.hpp"
+
+namespace korvane {
+namespace {
+
+// The reference model (50,000 relationships) whose last relationships are replaced by RACI
+// letters and Assignments inside an n x n matrix of its activities and actors or roles.
+struct RaciFixture {
+  Document document;
+  std::vector<RecordId> rows;
+  std::vector<RecordId> columns;
+};
+
+RaciFixture make_raci_fixture(std::size_t n) {
+  RaciFixture f{bench::make_reference_model(), {}, {}};
+  Model& model = f.document.model;
+  f.rows = raci_activity_elements(model);
+  f.columns = raci_party_elements(model);
+  f.rows.resize(std::min(n, f.rows.size()));
+  f.columns.resize(std::min(n, f.columns.size()));
+  std::mt19937_64 rng(15);
+  const std::size_t lettered = std::min(model.relationships.size(), f.rows.size() * f.columns.size() / 3);
+  for (std::size_t k = model.relationships.size() - lettered; k < model.relationships.size(); ++k) {
+    Relationship& r = model.relationships[k];
+    r.source = f.columns[rng() % f.columns.size()];
+    r.target = f.rows[rng() % f.rows.size()];
+    const unsigned pick = static_cast<unsigned>(rng() % 5);
+    r.kind = pick == 4 ? RelationshipType(RelationshipType::Assignment) : RelationshipType::association(true);
+    if (pick < 4) r.raci = static_cast<Raci>(pick);
+  }
+  model.relationship_index = IdIndex();
+  (void)model.relationship(model.relationships.back().id);
+  return f;
+}
+
+// What a RACI grid does each frame: every cell and the problems of every row.
+void BM_RaciCells(benchmark::State& state) {
+  const RaciFixture f = make_raci_fixture(static_cast<std::size_t>(state.range(0)));
+  RaciCellTable table;
+  for (auto _ : state) {
+    table.rebuild(f.document.model, f.rows, f.columns);
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < table.row_count(); ++i) {
+      for (std::size_t j = 0; j < table.column_count(); ++j) {
+        filled += table.cell(i, j).kind == RaciCell::Kind::Empty ? 0 : 1;
+      }
+      benchmark::DoNotOptimize(table.row_problems(i));
+    }
+    benchmark::DoNotOptimize(filled);
+  }
+  state.counters["relationships"] = static_cast<double>(f.document.model.relationships.size());
+  state.counters["cells"] = static_cast<double>(f.rows.size() * f.columns.size());
+}
+BENCHMARK(BM_RaciCells)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_RaciCsv(benchmark::State& state) {
+  const RaciFixture f = make_raci_fixture(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(raci_csv(f.document.model, f.rows, f.columns));
+}
+BENCHMARK(BM_RaciCsv)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// An organigram view of `units` units: a third departments, each under an earlier one, and
+// the rest functions under a department, all drawn, nodes scattered.
+Document make_organigram(int units) {
+  Document d;
+  Diagram view("Organigram");
+  view.notation = Notation::Organigram;
+  std::mt19937_64 rng(2026);
+  std::vector<RecordId> departments;
+  for (int i = 0; i < units; ++i) {
+    const bool department = i == 0 || i % 3 == 0;
+    const RecordId e = add_element(d.model, department ? ElementType::BusinessActor : ElementType::Role, "eenheid");
+    const Point centre{static_cast<float>(rng() % 20000), static_cast<float>(rng() % 20000)};
+    view.add_node(e, centre);
+    if (!departments.empty()) {
+      const RecordId parent = departments[rng() % departments.size()];
+      const Result<RecordId> link = add_relationship(
+          d.model, department ? RelationshipType::Composition : RelationshipType::Assignment, parent, e);
+      if (link.ok()) view.ensure_connection(*link, Routing::Straight);
+    }
+    if (department) departments.push_back(e);
+  }
+  d.diagrams.push_back(std::move(view));
+  return d;
+}
+
+void BM_ArrangeOrgTree(benchmark::State& state) {
+  Document d = make_organigram(static_cast<int>(state.range(0)));
+  arrange_org_tree(d.model, d.diagrams[0]);
+  for (auto _ : state) {
+    arrange_org_tree(d.model, d.diagrams[0]);
+    benchmark::DoNotOptimize(d.diagrams[0].nodes.data());
+  }
+  state.counters["units"] = static_cast<double>(d.diagrams[0].nodes.size());
+}
+BENCHMARK(BM_ArrangeOrgTree)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
