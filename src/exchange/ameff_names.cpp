@@ -99,24 +99,46 @@ using KindTable = std::unordered_map<std::string_view, ImportedKind>;
 
 KindTable make_kind_table() {
   KindTable table;
-  const std::pair<std::initializer_list<std::string_view>, ImportedKind> folded[] = {
-      {{"Role", "BusinessRole"}, {ElementType::Role}},
-      {{"Event", "BusinessEvent", "ApplicationEvent", "TechnologyEvent", "ImplementationEvent"}, {ElementType::Event}},
-      {{"Process", "Interaction", "BusinessProcess", "BusinessInteraction", "ApplicationProcess",
-        "ApplicationInteraction", "TechnologyProcess", "TechnologyInteraction"},
-       {ElementType::Process}},
-      {{"Function", "BusinessFunction", "ApplicationFunction", "TechnologyFunction"}, {ElementType::Function}},
-      {{"Service", "BusinessService", "ApplicationService", "TechnologyService"}, {ElementType::Service}},
-      {{"Collaboration", "BusinessCollaboration", "ApplicationCollaboration", "TechnologyCollaboration"},
-       {ElementType::Collaboration}},
-      {{"Contract", "Representation"}, {ElementType::BusinessObject}},
-      {{"Constraint"}, {ElementType::Requirement}},
-      {{"Junction", "AndJunction"}, {ElementType::Junction, false}},
-      {{"OrJunction"}, {ElementType::Junction, true}},
+  struct Folded {
+    std::string_view type;
+    ImportedKind kind;
   };
-  for (const auto& [names, kind] : folded) {
-    for (std::string_view name : names) table.emplace(name, kind);
-  }
+  static constexpr Folded folded[] = {
+      {"Role", {ElementType::Role}},
+      {"BusinessRole", {ElementType::Role}},
+      {"Event", {ElementType::Event}},
+      {"BusinessEvent", {ElementType::Event}},
+      {"ApplicationEvent", {ElementType::Event}},
+      {"TechnologyEvent", {ElementType::Event}},
+      {"ImplementationEvent", {ElementType::Event}},
+      {"Process", {ElementType::Process}},
+      {"Interaction", {ElementType::Process}},
+      {"BusinessProcess", {ElementType::Process}},
+      {"BusinessInteraction", {ElementType::Process}},
+      {"ApplicationProcess", {ElementType::Process}},
+      {"ApplicationInteraction", {ElementType::Process}},
+      {"TechnologyProcess", {ElementType::Process}},
+      {"TechnologyInteraction", {ElementType::Process}},
+      {"Function", {ElementType::Function}},
+      {"BusinessFunction", {ElementType::Function}},
+      {"ApplicationFunction", {ElementType::Function}},
+      {"TechnologyFunction", {ElementType::Function}},
+      {"Service", {ElementType::Service}},
+      {"BusinessService", {ElementType::Service}},
+      {"ApplicationService", {ElementType::Service}},
+      {"TechnologyService", {ElementType::Service}},
+      {"Collaboration", {ElementType::Collaboration}},
+      {"BusinessCollaboration", {ElementType::Collaboration}},
+      {"ApplicationCollaboration", {ElementType::Collaboration}},
+      {"TechnologyCollaboration", {ElementType::Collaboration}},
+      {"Contract", {ElementType::BusinessObject}},
+      {"Representation", {ElementType::BusinessObject}},
+      {"Constraint", {ElementType::Requirement}},
+      {"Junction", {ElementType::Junction, false}},
+      {"AndJunction", {ElementType::Junction, false}},
+      {"OrJunction", {ElementType::Junction, true}},
+  };
+  for (const Folded& f : folded) table.emplace(f.type, f.kind);
   // The kinds' own names and their display names without blanks ("CourseofAction"); the
   // folding above comes first.
   static std::array<std::string, kElementTypeCount> squeezed;

@@ -171,12 +171,82 @@ std::optional<DecodeFault> resolve_references(std::string_view raw, RefContext c
   return std::nullopt;
 }
 
+std::string too_deep_message() {
+  return "ongeldige XML: de elementen zijn dieper genest dan " + std::to_string(kMaxXmlDepth) + " niveaus";
+}
+
 std::string_view local_name(std::string_view qualified) {
   const std::size_t colon = qualified.find(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 std::string_view view_of(const char* s) { return std::string_view(s, std::strlen(s)); }
+
+// Whether the elements of the text nest deeper than the cap, found by a scan of its tags
+// before anything is built: comments, CDATA sections, processing instructions, the document
+// type and quoted attribute values are stepped over. Exact for well-formed XML; for other
+// text the parser's own fault is what counts.
+bool nests_too_deep(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t i = 0;
+  auto skip_past = [&](std::string_view end) {
+    const std::size_t at = text.find(end, i);
+    i = at == std::string_view::npos ? text.size() : at + end.size();
+  };
+  while (true) {
+    i = text.find('<', i);
+    if (i == std::string_view::npos || i + 1 >= text.size()) return false;
+    const char next = text[i + 1];
+    if (next == '/') {
+      if (depth > 0) --depth;
+      skip_past(">");
+    } else if (next == '?') {
+      skip_past("?>");
+    } else if (next == '!') {
+      if (text.substr(i, 4) == "<!--") {
+        skip_past("-->");
+      } else if (text.substr(i, 9) == "<![CDATA[") {
+        skip_past("]]>");
+      } else {
+        // A declaration (the document type with its internal subset): to its closing '>'
+        // outside quotes and brackets.
+        std::size_t brackets = 0;
+        char quote = 0;
+        for (i += 2; i < text.size(); ++i) {
+          const char c = text[i];
+          if (quote != 0) {
+            if (c == quote) quote = 0;
+          } else if (c == '"' || c == '\'') {
+            quote = c;
+          } else if (c == '[') {
+            ++brackets;
+          } else if (c == ']') {
+            if (brackets > 0) --brackets;
+          } else if (c == '>' && brackets == 0) {
+            break;
+          }
+        }
+        ++i;
+      }
+    } else {
+      char quote = 0;
+      std::size_t k = i + 1;
+      for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (k >= text.size()) return false;
+      if (text[k - 1] != '/' && ++depth > kMaxXmlDepth) return true;
+      i = k + 1;
+    }
+  }
+}
 
 }  // namespace
 
@@ -188,6 +258,8 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
     return Error{"ongeldige XML: het bestand bevat een NUL-teken " + position_of(text, nul)};
   }
+
+  if (nests_too_deep(text)) return Error{too_deep_message()};
 
   XmlTree tree;
   tree.parsed_ = std::make_unique<XmlTree::Parsed>();
@@ -225,8 +297,7 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
     const Pending item = stack.back();
     stack.pop_back();
     if (item.depth > kMaxXmlDepth) {
-      return Error{"ongeldige XML: de elementen zijn dieper genest dan " + std::to_string(kMaxXmlDepth) +
-                   " niveaus"};
+      return Error{too_deep_message()};
     }
     XmlNode& node = *item.target;
     const std::string_view qualified = view_of(item.source.name());

@@ -71,9 +71,9 @@ inline Document exchange_fixture() {
     doc.model.relationships.push_back(relationship(id(n), kind, id(s), id(t)));
     return doc.model.relationships.back();
   };
-  relate(101, RelationshipType::Realization, 2, 4);  // the Node comes first, the component wins
+  relate(101, RelationshipType::Assignment, 4, 2);  // the Node comes first, the component wins
   relate(102, RelationshipType::Assignment, 3, 2);
-  relate(103, RelationshipType::Realization, 5, 4);
+  relate(103, RelationshipType::Assignment, 4, 5);
   relate(104, RelationshipType::Serving, 3, 6).name = "Levert 'snel' & <goed>";
   relate(105, RelationshipType::access(AccessKind::Read), 3, 10);
   relate(106, RelationshipType::access(AccessKind::Access), 2, 10);

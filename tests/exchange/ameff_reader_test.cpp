@@ -1,0 +1,235 @@
+#include "exchange/ameff_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ameff_fixtures.hpp"
+#include "exchange/ameff_names.hpp"
+#include "exchange/ameff_writer.hpp"
+#include "model/model_ops.hpp"
+#include "model/rules.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace korvane::testing;
+
+std::string model_text(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<model xmlns=\"http://www.opengroup.org/xsd/archimate/3.0/\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" identifier=\"m\">" +
+         body + "</model>";
+}
+
+std::string element_xml(const std::string& identifier, const std::string& type, const std::string& inner) {
+  return "<element identifier=\"" + identifier + "\" xsi:type=\"" + type + "\">" + inner + "</element>";
+}
+
+ExchangeImport imported(const std::string& text) {
+  Result<ExchangeImport> result = read_ameff(text);
+  EXPECT_TRUE(result) << result.error();
+  return result ? std::move(result.value()) : ExchangeImport{};
+}
+
+const Element* named(const Document& doc, std::string_view name) {
+  for (const Element& e : doc.model.elements) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
+TEST(AmeffReader, DocumentElementMustBeAModel) {
+  Result<ExchangeImport> svg = read_ameff("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+  ASSERT_FALSE(svg);
+  EXPECT_EQ(svg.error(), "dit is geen ArchiMate Exchange Format-bestand");
+  // A prefixed tag counts by its local name; the last top-level element is the document element.
+  ExchangeImport prefixed = imported("<archimate:model xmlns:archimate=\"u\"><archimate:name>P</archimate:name></archimate:model>");
+  EXPECT_EQ(prefixed.document.model.name, "P");
+  EXPECT_FALSE(read_ameff("<model/><svg/>"));
+}
+
+TEST(AmeffReader, ElementTypesAreFoldedOrSkipped) {
+  const std::string elements =
+      "<elements>" + element_xml("a", "BusinessInteraction", "<name>Interactie</name>") +
+      element_xml("b", "Contract", "<name>Contract</name>") + element_xml("c", "Constraint", "<name>Beperking</name>") +
+      element_xml("d", "OrJunction", "") + element_xml("e", "CourseOfAction", "<name>Koers</name>") +
+      element_xml("f", "CourseofAction", "<name>Koers 2</name>") + element_xml("g", "Gap", "<name>Foo</name>") +
+      element_xml("h", "process", "<name>Klein</name>") + element_xml("i", "ApplicationService", "<name>Dienst</name>") +
+      "<element identifier=\"j\"><name>Zonder type</name></element>"
+      "<element xsi:type=\"Goal\"><name>Zonder identifier</name></element></elements>"
+      "<relationships><relationship identifier=\"r\" source=\"g\" target=\"a\" xsi:type=\"Serving\"/></relationships>";
+  const ExchangeImport result = imported(model_text(elements));
+  const Document& doc = result.document;
+  ASSERT_EQ(doc.model.elements.size(), 7u);
+  EXPECT_EQ(named(doc, "Interactie")->kind, ElementType::Process);
+  EXPECT_EQ(named(doc, "Contract")->kind, ElementType::BusinessObject);
+  EXPECT_EQ(named(doc, "Beperking")->kind, ElementType::Requirement);
+  EXPECT_EQ(named(doc, "Koers")->kind, ElementType::CourseOfAction);
+  EXPECT_EQ(named(doc, "Koers 2")->kind, ElementType::CourseOfAction);
+  EXPECT_EQ(named(doc, "Dienst")->kind, ElementType::Service);
+  EXPECT_EQ(doc.model.elements[3].kind, ElementType::Junction);
+  EXPECT_TRUE(doc.model.elements[3].or_junction);
+  EXPECT_EQ(result.messages, (std::vector<std::string>{"Gap \"Foo\" overgeslagen (bestaat niet in ArchiMate 4)",
+                                                       "process \"Klein\" overgeslagen (bestaat niet in ArchiMate 4)",
+                                                       "Serving overgeslagen: bron of doel ontbreekt"}));
+}
+
+TEST(AmeffReader, PropertiesByTheirDefinitionNames) {
+  const std::string text = model_text(
+      "<elements>" +
+      element_xml("a", "Goal",
+                  "<name> Doel </name><name>Tweede naam</name><documentation>\n  Regel 1\n  Regel 2  \n</documentation>"
+                  "<properties><property propertyDefinitionRef=\"k\"><value>€ 2.500,00</value></property>"
+                  "<property propertyDefinitionRef=\"o\"><value> Piet </value></property>"
+                  "<property propertyDefinitionRef=\"c\"><value>HOOG</value></property>"
+                  "<property propertyDefinitionRef=\"x\"><value>iets</value></property>"
+                  "<property><value>zonder definitie</value></property></properties>") +
+      element_xml("b", "Goal",
+                  "<name>Punt</name><properties><property propertyDefinitionRef=\"k\"><value>2.500</value></property>"
+                  "</properties>") +
+      element_xml("c", "Goal",
+                  "<name>Onbekend</name><properties><property propertyDefinitionRef=\"k\"><value>1</value></property>"
+                  "<property propertyDefinitionRef=\"k\"><value>onbekend</value></property>"
+                  "<property propertyDefinitionRef=\"c\"><value>zeer</value></property></properties>") +
+      "</elements><propertyDefinitions>"
+      "<propertyDefinition identifier=\"k\" type=\"number\"><name>KOSTEN </name></propertyDefinition>"
+      "<propertyDefinition identifier=\"o\" type=\"string\"><name>Eigenaar</name></propertyDefinition>"
+      "<propertyDefinition identifier=\"c\" type=\"string\"><name>kriticiteit</name></propertyDefinition>"
+      "<propertyDefinition identifier=\"x\" type=\"string\"><name>Anders</name></propertyDefinition>"
+      "<propertyDefinition type=\"string\"><name>kosten</name></propertyDefinition>"
+      "</propertyDefinitions>");
+  const Document doc = imported(text).document;
+  ASSERT_EQ(doc.model.elements.size(), 3u);
+  const Element& a = doc.model.elements[0];
+  EXPECT_EQ(a.name, "Doel");
+  EXPECT_EQ(a.documentation, "Regel 1\n  Regel 2");
+  EXPECT_EQ(a.cost, 2500.0);
+  EXPECT_EQ(a.owner, "Piet");
+  EXPECT_EQ(a.criticality, Criticality::High);
+  EXPECT_EQ(doc.model.elements[1].cost, 2.5);
+  EXPECT_EQ(doc.model.elements[2].cost, std::nullopt);  // a later property of the name wins
+  EXPECT_EQ(doc.model.elements[2].criticality, std::nullopt);
+}
+
+TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
+  // The first pair of types the rules give no Serving for.
+  ElementType from = ElementType::Goal;
+  ElementType to = ElementType::Goal;
+  for (std::size_t s = 0; s < kElementTypeCount && is_allowed(RelationshipType::Serving, from, to); ++s) {
+    for (std::size_t t = 0; t < kElementTypeCount; ++t) {
+      if (!is_allowed(RelationshipType::Serving, element_type_at(s), element_type_at(t))) {
+        from = element_type_at(s);
+        to = element_type_at(t);
+        break;
+      }
+    }
+  }
+  const std::string text = model_text(
+      "<elements>" + element_xml("a", "ApplicationComponent", "<name>A</name>") +
+      element_xml("d", "DataObject", "<name>D</name>") + element_xml("x", "Goal", "<name>Oud</name>") +
+      element_xml("x", "BusinessActor", "<name>Nieuw</name>") + element_xml("r", "BusinessRole", "<name>R</name>") +
+      element_xml("s", std::string(element_kind_name(from)), "<name>S</name>") +
+      element_xml("t", std::string(element_kind_name(to)), "<name>T</name>") +
+      "</elements><relationships>"
+      "<relationship identifier=\"1\" source=\"a\" target=\"d\" xsi:type=\"Access\"/>"
+      "<relationship identifier=\"2\" source=\"a\" target=\"d\" xsi:type=\"Access\" accessType=\"ReadWrite\"/>"
+      "<relationship identifier=\"3\" source=\"a\" target=\"d\" xsi:type=\"Access\" accessType=\"read\"/>"
+      "<relationship identifier=\"4\" source=\"x\" target=\"r\" xsi:type=\"Association\" isDirected=\"true\">"
+      "<name> Rol </name><documentation>niet gelezen</documentation><properties>"
+      "<property propertyDefinitionRef=\"p\"><value>x</value></property>"
+      "<property propertyDefinitionRef=\"q\"><value>Accountable</value></property>"
+      "<property propertyDefinitionRef=\"q\"><value>R</value></property></properties></relationship>"
+      "<relationship identifier=\"5\" source=\"x\" target=\"r\" xsi:type=\"Association\" isDirected=\"1\"/>"
+      "<relationship identifier=\"6\" source=\"x\" target=\"r\" xsi:type=\"Assignment\"/>"
+      "<relationship identifier=\"7\" source=\"s\" target=\"t\" xsi:type=\"Serving\"/>"
+      "<relationship identifier=\"8\" source=\"a\" target=\"d\" xsi:type=\"Specialisation\"/>"
+      "<relationship/>"
+      "<relationship identifier=\"9\" source=\"a\" target=\"nergens\" xsi:type=\"Flow\"/>"
+      "</relationships><propertyDefinitions>"
+      "<propertyDefinition identifier=\"p\" type=\"string\"><name>anders</name></propertyDefinition>"
+      "<propertyDefinition identifier=\"q\" type=\"string\"><name>RACI</name></propertyDefinition>"
+      "</propertyDefinitions>");
+  const ExchangeImport result = imported(text);
+  const Model& model = result.document.model;
+  ASSERT_EQ(model.elements.size(), 7u);  // both elements of identifier x
+  ASSERT_EQ(model.relationships.size(), 6u);
+  EXPECT_EQ(model.relationships[0].kind, RelationshipType::access(AccessKind::Access));
+  EXPECT_EQ(model.relationships[1].kind, RelationshipType::access(AccessKind::ReadWrite));
+  EXPECT_EQ(model.relationships[2].kind, RelationshipType::access(AccessKind::Access));
+  EXPECT_EQ(model.relationships[3].kind, RelationshipType::association(true));
+  EXPECT_EQ(model.relationships[3].name, "Rol");
+  EXPECT_EQ(model.relationships[3].raci, Raci::Accountable);  // the first property named raci
+  EXPECT_EQ(model.relationships[4].kind, RelationshipType::association(false));
+  // Relationships of identifier x attach to its second element.
+  EXPECT_EQ(*element_name(model, model.relationships[5].source), "Nieuw");
+  EXPECT_EQ(model.relationships[5].kind, RelationshipType::Assignment);
+  ASSERT_EQ(result.messages.size(), 2u);
+  EXPECT_EQ(result.messages[0], "relatie overgeslagen: Serving van " + std::string(element_type_display_name(from)) +
+                                    " naar " + std::string(element_type_display_name(to)) + " is niet toegestaan");
+  EXPECT_EQ(result.messages[1], "Flow overgeslagen: bron of doel ontbreekt");
+}
+
+TEST(AmeffReader, TextReferencesInNames) {
+  const Document doc = imported(model_text("<name>Jan &amp; Piet&#33; &#x263A; &nbsp;x</name>")).document;
+  EXPECT_EQ(doc.model.name, "Jan & Piet! ☺ x");
+  const Result<ExchangeImport> bad = read_ameff(model_text("<elements><element identifier=\"&nbsp;\"/></elements>"));
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "onbekende entiteit &nbsp; in attribuut \"identifier\" van <element>");
+}
+
+TEST(AmeffReader, OwnExportComesBackWithEveryRecord) {
+  const Document original = exchange_fixture();
+  const ExchangeImport result = imported(write_ameff_model(original));
+  EXPECT_TRUE(result.messages.empty());
+  const Model& model = result.document.model;
+  ASSERT_EQ(model.elements.size(), original.model.elements.size());
+  ASSERT_EQ(model.relationships.size(), original.model.relationships.size());
+  EXPECT_EQ(model.name, original.model.name);
+  EXPECT_EQ(model.elements[0].criticality, Criticality::High);
+  EXPECT_EQ(model.elements[0].owner, "Jan");
+  EXPECT_EQ(model.elements[0].cost, 1500.0);
+  EXPECT_EQ(model.elements[2].cost, 1234.5);
+  EXPECT_EQ(model.elements[7].criticality, Criticality::None);
+  EXPECT_EQ(model.relationships[6].raci, Raci::Responsible);
+  EXPECT_EQ(model.relationships[9].raci, Raci::Accountable);
+  EXPECT_EQ(result.document.diagrams.size(), 3u);
+}
+
+TEST(AmeffReader, SampleModelImportsWithItsCounts) {
+  const std::string text = read_text_file(std::filesystem::path(KORVANE_SHARED_DIR) / "samples" / "exchange" /
+                                          "archimetal.xml");
+  ASSERT_FALSE(text.empty());
+  const ExchangeImport result = imported(text);
+  const Document& doc = result.document;
+  EXPECT_EQ(doc.model.name, "ArchiMetal");
+  EXPECT_EQ(doc.model.elements.size(), 294u);
+  // Every relationship but one is imported; the rules refuse that one, and say so.
+  EXPECT_EQ(doc.model.relationships.size(), 475u);
+  EXPECT_EQ(result.messages, (std::vector<std::string>{
+                                 "relatie overgeslagen: Realization van Business Object naar Business Object is niet "
+                                 "toegestaan"}));
+  EXPECT_EQ(doc.diagrams.size(), 32u);
+  std::size_t nodes = 0;
+  std::size_t nested = 0;
+  std::size_t connections = 0;
+  std::size_t bent = 0;
+  for (const Diagram& view : doc.diagrams) {
+    nodes += view.nodes.size();
+    for (const Node& n : view.nodes) nested += n.parent ? 1 : 0;
+    connections += view.connections.size();
+    for (const Connection& c : view.connections) bent += c.routing == Routing::Manual ? 1 : 0;
+  }
+  EXPECT_EQ(nodes, 493u);  // five nodes repeat an element already in their view
+  EXPECT_GT(nested, 0u);
+  EXPECT_GE(connections, 492u);
+  EXPECT_GT(bent, 0u);
+  std::size_t with_properties = 0;
+  for (const Element& e : doc.model.elements) with_properties += (e.owner.empty() && !e.cost && !e.criticality) ? 0 : 1;
+  EXPECT_EQ(with_properties, 0u);  // its properties are of other definitions
+  // The import exports again into a valid file.
+  EXPECT_EQ(schema_faults_of_text(write_ameff_model(doc), "archimetal-again.xml"), "");
+}
+
+}  // namespace
+}  // namespace korvane
