@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ameff_fixtures.hpp"
+#include "exchange/ameff_reader.hpp"
+#include "exchange/ameff_writer.hpp"
+#include "model/folders.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace korvane::testing;
+
+// Elements a (Grouping), b (Business Actor), c (Business Role), d (Application Component);
+// relationships: two Aggregations a->b (r1, r2), a Serving d->b (s), an Assignment b->c (t).
+std::string with_views(const std::string& views, const std::string& organizations = "") {
+  return "<model xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><name>M</name><elements>"
+         "<element identifier=\"a\" xsi:type=\"Grouping\"><name>A</name></element>"
+         "<element identifier=\"b\" xsi:type=\"BusinessActor\"><name>B</name></element>"
+         "<element identifier=\"c\" xsi:type=\"BusinessRole\"><name>C</name></element>"
+         "<element identifier=\"d\" xsi:type=\"ApplicationComponent\"><name>D</name></element>"
+         "</elements><relationships>"
+         "<relationship identifier=\"r1\" source=\"a\" target=\"b\" xsi:type=\"Aggregation\"/>"
+         "<relationship identifier=\"r2\" source=\"a\" target=\"b\" xsi:type=\"Aggregation\"/>"
+         "<relationship identifier=\"s\" source=\"d\" target=\"b\" xsi:type=\"Serving\"/>"
+         "<relationship identifier=\"t\" source=\"b\" target=\"c\" xsi:type=\"Assignment\"/>"
+         "</relationships>" +
+         organizations + views + "</model>";
+}
+
+Document import_of(const std::string& text) {
+  Result<ExchangeImport> result = read_ameff(text);
+  EXPECT_TRUE(result) << result.error();
+  return result ? std::move(result->document) : Document{};
+}
+
+std::string view_xml(const std::string& identifier, const std::string& name, const std::string& content) {
+  return "<view identifier=\"" + identifier + "\" xsi:type=\"Diagram\"><name>" + name + "</name>" + content + "</view>";
+}
+
+std::string diagrams(const std::string& views) { return "<views><diagrams>" + views + "</diagrams></views>"; }
+
+TEST(AmeffViewReader, WithoutViewsTheDocumentGetsTheDefaultView) {
+  for (const std::string& views : {std::string(), std::string("<views/>"), diagrams("")}) {
+    const Document doc = import_of(with_views(views));
+    ASSERT_EQ(doc.diagrams.size(), 1u);
+    EXPECT_EQ(doc.diagrams[0].name, "Standaardview");
+    EXPECT_TRUE(doc.diagrams[0].nodes.empty());
+  }
+}
+
+TEST(AmeffViewReader, NodesTakeTheirRectanglesAndElementsOnce) {
+  const Document doc = import_of(with_views(diagrams(view_xml(
+      "v", "V",
+      "<node identifier=\"n1\" elementRef=\"a\" x=\"5\" y=\"6\" w=\"4\" h=\"0\"/>"
+      "<node identifier=\"n2\" elementRef=\"b\"/>"
+      "<node identifier=\"n3\" elementRef=\"a\" x=\"100\" y=\"100\" w=\"50\" h=\"50\"/>"
+      "<node identifier=\"n4\" elementRef=\"onbekend\"/>"
+      "<node identifier=\"n5\" elementRef=\"s\"/>"))));
+  const Diagram& view = doc.diagrams.at(0);
+  ASSERT_EQ(view.nodes.size(), 2u);
+  EXPECT_EQ(view.nodes[0].rect, (Rect{{5, 6}, {15, 16}}));
+  EXPECT_EQ(view.nodes[1].rect, (Rect{{0, 0}, {10, 10}}));
+  EXPECT_EQ(view.notation, Notation::ArchiMate);
+}
+
+TEST(AmeffViewReader, NestedNodesTakeANestingRelationshipOrLeaveTheirContainer) {
+  // b nested in a: of the two Aggregations the one the view draws wins, without connections
+  // the first. c nested in d (only a Serving from d to b, nothing to c): top level. d nested
+  // in a container without element: read as nested in a, which has no relationship to it.
+  const std::string nodes =
+      "<node identifier=\"na\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"300\" h=\"300\">"
+      "<node identifier=\"nb\" elementRef=\"b\" x=\"10\" y=\"10\" w=\"50\" h=\"50\"/>"
+      "<node identifier=\"box\" xsi:type=\"Container\" x=\"100\" y=\"100\" w=\"150\" h=\"150\">"
+      "<node identifier=\"nd\" elementRef=\"d\" x=\"110\" y=\"110\" w=\"100\" h=\"100\">"
+      "<node identifier=\"nc\" elementRef=\"c\" x=\"120\" y=\"120\" w=\"50\" h=\"50\"/></node></node></node>";
+  const Document drawn = import_of(with_views(diagrams(view_xml(
+      "v", "V", nodes + "<connection identifier=\"x\" relationshipRef=\"r2\" source=\"na\" target=\"nb\"/>"))));
+  const Diagram& view = drawn.diagrams.at(0);
+  ASSERT_EQ(view.nodes.size(), 4u);
+  const Node* b = view.node(drawn.model.relationships[0].target);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->parent, drawn.model.elements[0].id);
+  EXPECT_EQ(b->nesting, drawn.model.relationships[1].id);
+  ASSERT_EQ(view.connections.size(), 1u);
+  for (const Node& n : view.nodes) {
+    if (n.element != b->element) {
+      EXPECT_EQ(n.parent, std::nullopt);
+    }
+  }
+  EXPECT_EQ(view.nodes[2].rect, (Rect{{110, 110}, {210, 210}}));  // left where it was
+
+  const Document undrawn = import_of(with_views(diagrams(view_xml("v", "V", nodes))));
+  const Diagram& plain = undrawn.diagrams.at(0);
+  EXPECT_EQ(plain.node(undrawn.model.relationships[0].target)->nesting, undrawn.model.relationships[0].id);
+  ASSERT_EQ(plain.connections.size(), 1u);
+  EXPECT_EQ(plain.connections[0].relationship, undrawn.model.relationships[0].id);
+  EXPECT_EQ(plain.connections[0].routing, Routing::Straight);
+}
+
+TEST(AmeffViewReader, ConnectionsTakeBendpointsAndTheFirstRouting) {
+  const std::string nodes =
+      "<node identifier=\"nd\" elementRef=\"d\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+      "<node identifier=\"nb\" elementRef=\"b\" x=\"300\" y=\"0\" w=\"100\" h=\"50\"/>"
+      "<node identifier=\"nc\" elementRef=\"c\" x=\"600\" y=\"0\" w=\"100\" h=\"50\"/>";
+  const Document doc = import_of(with_views(diagrams(view_xml(
+      "v", "V",
+      nodes +
+          "<connection identifier=\"1\" relationshipRef=\"s\" source=\"x\" target=\"y\"/>"
+          "<connection identifier=\"2\" relationshipRef=\"s\"><bendpoint x=\"1\" y=\"2\"/><bendpoint x=\"3.5\" y=\"4\"/>"
+          "</connection>"
+          "<connection identifier=\"3\" relationshipRef=\"t\"><bendpoint x=\"7\" y=\"8\"/></connection>"
+          "<connection identifier=\"4\" relationshipRef=\"a\"/>"
+          "<connection identifier=\"5\" relationshipRef=\"nergens\"/><connection/>"))));
+  const Diagram& view = doc.diagrams.at(0);
+  ASSERT_EQ(view.connections.size(), 2u);
+  EXPECT_EQ(view.connections[0].routing, Routing::Straight);
+  EXPECT_EQ(view.connections[0].bendpoints, (std::vector<Point>{{1, 2}, {3.5f, 4}}));
+  EXPECT_EQ(view.connections[1].routing, Routing::Manual);
+  EXPECT_EQ(view.connections[1].bendpoints, (std::vector<Point>{{7, 8}}));
+
+  // A connection whose ends the view does not both show goes in the repair pass.
+  const Document half = import_of(with_views(diagrams(view_xml(
+      "v", "V",
+      "<node identifier=\"nd\" elementRef=\"d\"/><connection identifier=\"1\" relationshipRef=\"s\"/>"))));
+  EXPECT_TRUE(half.diagrams.at(0).connections.empty());
+}
+
+std::vector<std::string> folder_paths(const Document& doc) {
+  std::vector<std::string> paths;
+  for (const Diagram& view : doc.diagrams) paths.push_back(view.folder ? folder_path(doc, *view.folder) : "-");
+  return paths;
+}
+
+TEST(AmeffViewReader, OrganizationsBecomeFoldersOfViews) {
+  const std::string views = diagrams(view_xml("v1", "Een", "") + view_xml("v2", "Twee", "") +
+                                     view_xml("v3", "Drie", "") + view_xml("v4", "Vier", ""));
+  const std::string organizations =
+      "<organizations>"
+      "<item><label>Business</label><item><label>Actoren</label><item identifierRef=\"b\"/></item>"
+      "<item identifierRef=\"a\"/></item>"
+      "<item><label>Views</label>"
+      "<item><label>Buiten</label><documentation>x</documentation>"
+      "<item><label>Binnen</label><item><item identifierRef=\"v1\"/></item></item>"
+      "<item identifierRef=\"v2\"/><item><label>Leeg</label></item></item>"
+      "<item identifierRef=\"v3\"/>"
+      "<item><label>Later</label><item identifierRef=\"v2\"/></item>"
+      "</item></organizations>";
+  const Document doc = import_of(with_views(views, organizations));
+  // The top-level items are never folders; folders of elements and empty folders are left out.
+  EXPECT_EQ(folder_paths(doc), (std::vector<std::string>{"Buiten / Binnen / ", "Later", "-", "-"}));
+  ASSERT_EQ(doc.folders.size(), 4u);
+  EXPECT_EQ(doc.folders[0].name, "Buiten");
+  EXPECT_EQ(doc.folders[1].name, "Binnen");
+  EXPECT_EQ(doc.folders[1].parent, doc.folders[0].id);
+  EXPECT_EQ(doc.folders[2].name, "");  // an item without label
+  EXPECT_EQ(doc.folders[3].name, "Later");
+}
+
+TEST(AmeffViewReader, OwnExportComesBackShiftedWithItsFolders) {
+  const Document original = exchange_fixture();
+  const Document doc = import_of(write_ameff_model(original));
+  ASSERT_EQ(doc.diagrams.size(), 3u);
+  EXPECT_EQ(folder_paths(doc), (std::vector<std::string>{"Map A / Sub <B>", "-", "Map A"}));
+  EXPECT_EQ(doc.folders.size(), 2u);  // the empty folder holds no view
+  const Diagram& second = doc.diagrams[1];
+  ASSERT_EQ(second.nodes.size(), 2u);
+  EXPECT_EQ(second.nodes[0].rect, (Rect{{20, 20}, {140, 75}}));  // content at positive coordinates: +20
+  EXPECT_EQ(second.nodes[1].rect, (Rect{{220, 30}, {340, 85}}));
+  ASSERT_EQ(second.connections.size(), 1u);
+  EXPECT_EQ(second.connections[0].routing, Routing::Straight);  // an Orthogonal route that was straight
+}
+
+}  // namespace
+}  // namespace korvane
