@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "exchange/ameff_reader.hpp"
+#include "exchange/ameff_writer.hpp"
 #include "model/document_ops.hpp"
 #include "model/normalize.hpp"
 #include "persist/atomic_file.hpp"
@@ -52,10 +54,12 @@ void import_exchange(AppState& state, FileDialogs* dialogs) {
     state.canvas.status = "openen mislukt: " + bytes.error();
     return;
   }
-  // The exchange-format reader turns the bytes into a document and its messages, which
-  // install_imported_document makes current. Until the program has that reader the current
-  // document stays and the user is told so.
-  state.canvas.status = kExchangeImportUnavailable;
+  Result<ExchangeImport> imported = read_ameff(*bytes);
+  if (!imported) {
+    state.canvas.status = imported.error();
+    return;
+  }
+  install_imported_document(state, std::move(imported->document), std::move(imported->messages));
 }
 
 // After the current view was deleted (or the current view's tab is closed): the last open tab
@@ -136,6 +140,29 @@ void install_imported_document(AppState& state, Document document, std::vector<s
   install_document(state, std::move(document), std::nullopt);
   state.saved_snapshot.clear();
   state.import_messages = std::move(messages);
+}
+
+void export_repository_exchange(AppState& state, FileDialogs* dialogs) {
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  SaveFileRequest request;
+  request.filters.push_back(exchange_file_filter());
+  request.proposed_name = safe_file_stem_of_name(state.document.model.name) + ".xml";
+  request.start_folder = state.export_dir;
+  std::optional<std::filesystem::path> path = dialogs->save_file(request);
+  if (!path) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  if (Status written = write_file_atomically(*path, write_ameff_model(state.document)); !written) {
+    state.canvas.status = "exporteren mislukt: " + written.error();
+    return;
+  }
+  const std::filesystem::path folder = path->parent_path();
+  if (folder.empty()) state.export_dir.reset();
+  else state.export_dir = folder;
 }
 
 void save_document(AppState& state, FileDialogs* dialogs) {

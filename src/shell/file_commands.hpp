@@ -40,11 +40,6 @@ FileFilter exchange_file_filter();
 // The extension of the native model file, without the dot.
 inline constexpr const char* kModelFileExtension = "plessdoc";
 
-// The status message of an exchange-format file chosen for import while the program cannot read
-// that format yet.
-inline constexpr const char* kExchangeImportUnavailable =
-    "Importeren uit het ArchiMate Exchange Format kan nog niet: het bestand is niet ingelezen.";
-
 // Whether the document differs from the saved snapshot: its whole JSON, made now, compared byte
 // for byte (so a change not yet recorded by the undo history counts too).
 bool document_modified(const AppState& state);
@@ -55,8 +50,9 @@ void request_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 
 // New: a new document without a file. Open: the open dialog with the model filter, then the
 // file read and installed (an error text becomes the status message and nothing else changes).
-// ImportExchange: the open dialog with the exchange filter and the file read; its contents
-// cannot be imported yet (kExchangeImportUnavailable). Quit: `quit_confirmed` set and the status
+// ImportExchange: the open dialog with the exchange filter, the file read and imported into a new
+// document (install_imported_document); a read failure becomes "openen mislukt: {}", a file the
+// importer refuses its message, and the document stays. Quit: `quit_confirmed` set and the status
 // message cleared; the frame loop closes the window.
 void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction action);
 
@@ -77,6 +73,13 @@ bool open_document_file(AppState& state, std::filesystem::path path);
 // as modified and "Opslaan" asks for a file, and the import's messages replacing the old ones
 // (a non-empty list shows the import report).
 void install_imported_document(AppState& state, Document document, std::vector<std::string> messages);
+
+// "Repository exporteren (AMEFF)…": the save dialog with the exchange filter, the model's name
+// made safe as a file stem with ".xml" as proposed name and the last export folder to start in;
+// the whole repository in the exchange format written there (atomically; no extension added).
+// A failed write sets "exporteren mislukt: {}"; a successful one makes the file's folder the
+// export folder and leaves the status message as it was.
+void export_repository_exchange(AppState& state, FileDialogs* dialogs);
 
 // With a current path: `write_document` to it; without: `save_document_as`.
 void save_document(AppState& state, FileDialogs* dialogs);

@@ -229,6 +229,8 @@ void show_menu_bar(AppState& state, UiFrame& ui) {
 
 void AppMenuActions::request_file_action(FileAction action) { korvane::request_file_action(state_, ui_.dialogs, action); }
 
+void AppMenuActions::export_repository_exchange() { korvane::export_repository_exchange(state_, ui_.dialogs); }
+
 void AppMenuActions::save_document() { korvane::save_document(state_, ui_.dialogs); }
 
 void AppMenuActions::save_document_as() { korvane::save_document_as(state_, ui_.dialogs); }

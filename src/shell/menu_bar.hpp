@@ -51,7 +51,7 @@ class MenuActions {
 };
 
 // The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (templates, exports, the exchange export, validation, impact analysis, the RACI
+// program yet (templates, the view exports, validation, impact analysis, the RACI
 // window, the edit commands) do nothing.
 class AppMenuActions final : public MenuActions {
  public:
@@ -65,7 +65,7 @@ class AppMenuActions final : public MenuActions {
   void pick_export_file(ExportFormat) override {}
   void export_view_jpg_to_last_folder() override {}
   void export_all_views(ExportFormat) override {}
-  void export_repository_exchange() override {}
+  void export_repository_exchange() override;
   void undo() override;
   void redo() override;
   void run_edit_command(EditCommand) override {}

@@ -254,7 +254,7 @@ TEST_F(FileCommands, OpenThatFailsKeepsTheDocument) {
   EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
 }
 
-TEST_F(FileCommands, ImportExchangeAsksForAnExchangeFileButCannotReadItYet) {
+TEST_F(FileCommands, ImportExchangeReadsTheFileIntoANewDocument) {
   const std::string before = document_to_json(state.document);
   dialogs.answer(folder.path() / "weg.xml");
   perform_file_action(state, &dialogs, FileAction::ImportExchange);
@@ -262,12 +262,68 @@ TEST_F(FileCommands, ImportExchangeAsksForAnExchangeFileButCannotReadItYet) {
   EXPECT_EQ(exchange_file_filter(), (FileFilter{"ArchiMate Exchange Format", {"xml"}}));
   EXPECT_EQ(state.canvas.status.value_or("").rfind("openen mislukt: ", 0), 0u);
 
-  TempFolder::write(folder.path() / "model.xml", "<model/>");
+  // A file the importer refuses: its message, and the document stays.
+  const std::pair<const char*, const char*> refused[] = {
+      {"<svg/>", "dit is geen ArchiMate Exchange Format-bestand"},
+      {"", "leeg bestand"},
+      {"<model><name>x</model>", "ongeldige XML: een sluittag past niet bij zijn begintag, of een element is niet "
+                                 "gesloten (regel 1, kolom 17)"}};
+  for (const auto& [text, message] : refused) {
+    TempFolder::write(folder.path() / "fout.xml", text);
+    dialogs.answer(folder.path() / "fout.xml");
+    perform_file_action(state, &dialogs, FileAction::ImportExchange);
+    EXPECT_EQ(state.canvas.status, message);
+    EXPECT_EQ(document_to_json(state.document), before);
+    EXPECT_TRUE(state.import_messages.empty());
+  }
+
+  state.current_path = folder.path() / "oud.plessdoc";
+  TempFolder::write(folder.path() / "model.xml",
+                    "<model xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><name>Uit import</name><elements>"
+                    "<element identifier=\"g\" xsi:type=\"Gap\"><name>Gat</name></element>"
+                    "<element identifier=\"a\" xsi:type=\"BusinessActor\"><name>Klant</name></element>"
+                    "</elements></model>");
   dialogs.answer(folder.path() / "model.xml");
   perform_file_action(state, &dialogs, FileAction::ImportExchange);
-  EXPECT_EQ(state.canvas.status, kExchangeImportUnavailable);
-  EXPECT_EQ(document_to_json(state.document), before);
-  EXPECT_TRUE(state.import_messages.empty());
+  EXPECT_EQ(state.document.model.name, "Uit import");
+  ASSERT_EQ(state.document.model.elements.size(), 1u);
+  EXPECT_EQ(state.document.diagrams.size(), 1u);
+  EXPECT_EQ(state.import_messages, (std::vector<std::string>{"Gap \"Gat\" overgeslagen (bestaat niet in ArchiMate 4)"}));
+  EXPECT_FALSE(state.current_path);
+  EXPECT_TRUE(document_modified(state));
+  EXPECT_FALSE(state.canvas.status);
+}
+
+TEST_F(FileCommands, RepositoryExportWritesTheExchangeFile) {
+  state.document = sample_document("Plan/B: v1");
+  dialogs.answer(folder.path() / "uit.xml");
+  export_repository_exchange(state, &dialogs);
+  const DialogRequest& request = dialogs.last_request();
+  EXPECT_EQ(request.kind, DialogRequest::Kind::Save);
+  EXPECT_EQ(request.filters, std::vector<FileFilter>{exchange_file_filter()});
+  EXPECT_EQ(request.proposed_name, "Plan-B- v1.xml");
+  EXPECT_FALSE(request.start_folder);
+  const std::string written = TempFolder::read(folder.path() / "uit.xml");
+  EXPECT_NE(written.find("<name>Plan/B: v1</name>"), std::string::npos);
+  EXPECT_NE(written.find("<name>Klant</name>"), std::string::npos);
+  EXPECT_EQ(state.export_dir, folder.path());
+  EXPECT_FALSE(state.canvas.status);
+
+  // The next export starts there; a failed write keeps the export folder.
+  TempFolder::write(folder.path() / "bestand", "x");
+  dialogs.answer(folder.path() / "bestand" / "uit.xml");
+  state.canvas.status = "eerder";
+  export_repository_exchange(state, &dialogs);
+  EXPECT_EQ(dialogs.last_request().start_folder, folder.path());
+  EXPECT_EQ(state.canvas.status.value_or("").rfind("exporteren mislukt: ", 0), 0u) << state.canvas.status.value_or("");
+  EXPECT_EQ(state.export_dir, folder.path());
+
+  dialogs.cancel();
+  state.canvas.status.reset();
+  export_repository_exchange(state, &dialogs);
+  EXPECT_FALSE(state.canvas.status);
+  export_repository_exchange(state, nullptr);
+  EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
 }
 
 // An imported document counts as modified, has no file, and "Opslaan" asks for one.
