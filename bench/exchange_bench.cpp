@@ -1,7 +1,7 @@
 // The exchange format: import of a large generated file beside xmllint reading the same file,
 // with the peak memory of one import, and the export of the reference model.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "exchange/ameff_reader.hpp"
 #include "exchange/ameff_writer.hpp"
@@ -106,28 +107,42 @@ const LargeFile& large_file() {
   return file;
 }
 
-long resident_kb() {
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long status_kb(std::string_view key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0 && line.size() > key.size() && line[key.size()] == ':') {
+      return std::stol(line.substr(key.size() + 1));
+    }
   }
   return 0;
 }
 
-// The peak memory one import adds: the import runs in a child process, whose peak resident
-// size less the size it started with is what the import used.
+// The peak memory one import adds: the import runs in a child process, which reports how far
+// its peak resident size rose above the size it started with.
 double import_peak_mb(const std::string& text) {
-  const long before = resident_kb();
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(fds[0]);
+    ::malloc_trim(0);  // memory freed earlier, kept by the allocator, would hide the growth
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
+    const long start = status_kb("VmRSS");
     Result<ExchangeImport> imported = read_ameff(text);
-    ::_exit(imported ? 0 : 1);
+    benchmark::DoNotOptimize(imported);
+    const long added = status_kb("VmHWM") - start;
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], &added, sizeof added);
+    ::_exit(0);
   }
+  ::close(fds[1]);
+  long added = -1;
+  if (::read(fds[0], &added, sizeof added) != sizeof added) added = -1;
+  ::close(fds[0]);
   int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  return static_cast<double>(usage.ru_maxrss - before) / 1024.0;
+  ::waitpid(child, &status, 0);
+  return static_cast<double>(added) / 1024.0;
 }
 
 void BM_AmeffImportLarge(benchmark::State& state) {
