@@ -5,6 +5,7 @@ find_package(Threads REQUIRED)
 # Core libraries: no GUI library among them.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)  # fingerprints of snapshot pieces
 find_package(pugixml REQUIRED)
 find_package(RapidJSON QUIET)
 find_path(RAPIDJSON_HEADER_DIR rapidjson/reader.h REQUIRED)

@@ -1,0 +1,89 @@
+#pragma once
+// A whole-document text kept as a list of shared, immutable pieces, and the maker that writes
+// such texts for a document that changes a little at a time.
+//
+// The text of a snapshot is byte for byte `document_to_json` of the document it was made of;
+// it only is stored in pieces (runs of consecutive records, about 16 KB each), so that the
+// snapshots of an undo history share every piece that did not change between them. The maker
+// fingerprints every record on each call (hashing its fields, which costs a fraction of writing
+// them) and writes only the pieces whose records changed; the others are taken over from the
+// snapshot it made before. Pieces end where a record's fingerprint says so, not at fixed
+// positions, so inserting or removing a record changes only the piece around it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/document.hpp"
+
+namespace korvane {
+
+struct SnapshotPiece {
+  std::string text;
+  // What the maker knows the piece by (the fingerprint of its records); 0 for a piece made of
+  // a plain text, which the maker never takes over.
+  std::uint64_t key = 0;
+};
+
+using SnapshotPiecePtr = std::shared_ptr<const SnapshotPiece>;
+
+class DocumentSnapshot {
+ public:
+  // The empty text.
+  DocumentSnapshot() = default;
+  // A plain text as one piece.
+  DocumentSnapshot(std::string text);  // NOLINT: implicit on purpose
+  DocumentSnapshot(const char* text) : DocumentSnapshot(std::string(text)) {}  // NOLINT
+  explicit DocumentSnapshot(std::vector<SnapshotPiecePtr> pieces);
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The whole text, made on each call.
+  std::string text() const;
+  void append_to(std::string& out) const;
+  const std::vector<SnapshotPiecePtr>& pieces() const { return pieces_; }
+
+  // Byte comparison of the texts; pieces both hold at the same place are not looked at.
+  friend bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b);
+  friend bool operator==(const DocumentSnapshot& a, std::string_view b);
+  friend bool operator==(const DocumentSnapshot& a, const std::string& b) { return a == std::string_view(b); }
+  friend bool operator==(const DocumentSnapshot& a, const char* b) { return a == std::string_view(b); }
+
+ private:
+  std::vector<SnapshotPiecePtr> pieces_;
+  std::size_t size_ = 0;
+};
+
+// Makes snapshots of a document, sharing pieces with the one it made (or was shown) last.
+// One maker serves one history; it is not for several threads.
+class DocumentSnapshotMaker {
+ public:
+  DocumentSnapshotMaker();
+
+  // The document's whole-document text. Pieces whose records are unchanged since the last
+  // snapshot made or adopted are the same objects as in it.
+  DocumentSnapshot make(const Document& document);
+
+  // Takes the pieces of `snapshot` as those to share from, as when the document has just been
+  // made the one the snapshot describes (undo, redo).
+  void adopt(const DocumentSnapshot& snapshot);
+
+  // Forgets every piece (another document).
+  void clear() { adopt(DocumentSnapshot()); }
+
+  // The pieces to share from, and an index of them by key made at the first piece that is not
+  // where it was.
+  struct Shared {
+    std::vector<SnapshotPiecePtr> pieces;
+    std::unordered_map<std::uint64_t, std::size_t> index;
+    bool indexed = false;
+  };
+
+ private:
+  Shared shared_;
+};
+
+}  // namespace korvane

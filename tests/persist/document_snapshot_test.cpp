@@ -1,0 +1,115 @@
+// Snapshots in pieces: their text is document_to_json byte for byte after any edit, pieces of
+// unchanged records are shared, and comparisons are byte comparisons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+
+#include "document_fixture.hpp"
+#include "random_edits.hpp"
+#include "persist/document_snapshot.hpp"
+#include "persist/whole_document.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::Editor;
+using testing::RandomDocuments;
+using testing::fixed_id;
+using testing::rich_document;
+
+TEST(DocumentSnapshot, TextEqualsTheWholeDocumentTextAfterEveryRandomEdit) {
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    RandomDocuments random(seed);
+    Document doc = seed % 4 == 0 ? rich_document() : random.make();
+    Editor editor(seed);
+    DocumentSnapshotMaker maker;
+    for (int step = 0; step < 60; ++step) {
+      const int edits = static_cast<int>(seed % 3);  // some steps change nothing
+      for (int i = 0; i < edits; ++i) editor.edit(doc);
+      const std::string expected = document_to_json(doc);
+      const DocumentSnapshot snapshot = maker.make(doc);
+      ASSERT_EQ(snapshot.size(), expected.size()) << "seed " << seed << " step " << step;
+      ASSERT_EQ(snapshot.text(), expected) << "seed " << seed << " step " << step;
+      ASSERT_TRUE(snapshot == expected);
+      if (step % 7 == 3) maker.adopt(maker.make(doc));  // as after a restore
+      if (step % 11 == 5) maker.clear();
+    }
+  }
+}
+
+// A document with many records, so that it spans many pieces.
+Document large_document() {
+  RandomDocuments random(7);
+  Document doc = rich_document();
+  for (int i = 0; i < 3000; ++i) {
+    Element e;
+    e.id = fixed_id(100'000 + static_cast<std::uint64_t>(i));
+    e.name = "element " + std::to_string(i);
+    e.documentation = std::string(200, 'd');
+    doc.model.elements.push_back(std::move(e));
+  }
+  return doc;
+}
+
+std::size_t shared_pieces(const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  std::set<const SnapshotPiece*> in_a;
+  for (const auto& p : a.pieces()) in_a.insert(p.get());
+  std::size_t shared = 0;
+  for (const auto& p : b.pieces()) shared += in_a.count(p.get());
+  return shared;
+}
+
+TEST(DocumentSnapshot, AnEditReplacesOnlyThePiecesAroundIt) {
+  Document doc = large_document();
+  DocumentSnapshotMaker maker;
+  const DocumentSnapshot first = maker.make(doc);
+  ASSERT_GT(first.pieces().size(), 20u);
+
+  const DocumentSnapshot again = maker.make(doc);
+  EXPECT_EQ(shared_pieces(first, again), first.pieces().size());
+  EXPECT_TRUE(again == first);
+
+  doc.model.elements[1500].name = "nieuw";  // one record in the middle
+  const DocumentSnapshot renamed = maker.make(doc);
+  EXPECT_EQ(shared_pieces(first, renamed), first.pieces().size() - 1);
+  EXPECT_FALSE(renamed == first);
+
+  doc.model.elements.erase(doc.model.elements.begin() + 100);  // everything after moves up
+  const DocumentSnapshot removed = maker.make(doc);
+  EXPECT_GE(shared_pieces(renamed, removed), renamed.pieces().size() - 3);
+  EXPECT_EQ(removed.text(), document_to_json(doc));
+
+  // Undone: the restored document shares the pieces of the snapshot it came from.
+  maker.adopt(first);
+  Document restored = large_document();
+  EXPECT_EQ(shared_pieces(first, maker.make(restored)), first.pieces().size());
+}
+
+TEST(DocumentSnapshot, ComparesBytesWhereverThePiecesEnd) {
+  const DocumentSnapshot whole("abcdef");
+  DocumentSnapshotMaker maker;
+  const DocumentSnapshot made = maker.make(Document{});
+  EXPECT_TRUE(made == document_to_json(Document{}));
+  EXPECT_TRUE(made == DocumentSnapshot(document_to_json(Document{})));
+  EXPECT_FALSE(made == DocumentSnapshot(document_to_json(Document{}) + " "));
+  EXPECT_TRUE(whole == "abcdef");
+  EXPECT_FALSE(whole == "abcdeg");
+  EXPECT_FALSE(whole == "abcde");
+  EXPECT_TRUE(DocumentSnapshot() == "");
+  EXPECT_TRUE(DocumentSnapshot() == DocumentSnapshot(""));
+
+  // Two different edits that give the same text count as equal (a NaN is written as null
+  // whatever its bits).
+  Document a;
+  a.diagrams.emplace_back("v").nodes.push_back(Node{fixed_id(1), Rect{}, {}, {}, {}, {}});
+  Document b = a;
+  a.diagrams[0].nodes[0].rect.min.x = std::numeric_limits<float>::quiet_NaN();
+  b.diagrams[0].nodes[0].rect.min.x = -std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(maker.make(a) == maker.make(b));
+}
+
+}  // namespace
+}  // namespace korvane
