@@ -72,7 +72,7 @@ void handle_close(AppState& state, UiFrame& ui) {
   }
   if (!close_requested(ui)) return;
   // The document may have changed since the history last recorded it.
-  if (document_to_json(state.document, state.saved_snapshot.size()) != state.saved_snapshot) {
+  if (state.history.snapshot_of(state.document) != state.saved_snapshot) {
     ui.viewport.cancel_close();
     state.pending_action = FileAction::Quit;
   }
@@ -168,7 +168,7 @@ void App::update(UiFrame& ui) {
 
   // Step 10.
   run_undo_countdown(ui, state.snapshot_countdown, state.history,
-                     [&state] { return document_to_json(state.document, state.history.current().size()); });
+                     [&state] { return state.history.snapshot_of(state.document); });
   pointer_held_ = pointer_down(ui);
 }
 

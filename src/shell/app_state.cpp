@@ -9,7 +9,7 @@
 namespace korvane {
 
 AppState::AppState() : dock(default_dock_layout()), document(new_document()) {
-  std::string json = document_to_json(document);
+  DocumentSnapshot json = history.snapshot_of(document);
   history.reset(json);
   saved_snapshot = std::move(json);
   if (!document.diagrams.empty()) open_views.push_back(document.diagrams.front().id);

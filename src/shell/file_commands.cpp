@@ -79,7 +79,7 @@ FileFilter model_file_filter() { return FileFilter{"ArchiMate-model", {kModelFil
 FileFilter exchange_file_filter() { return FileFilter{"ArchiMate Exchange Format", {"xml"}}; }
 
 bool document_modified(const AppState& state) {
-  return document_to_json(state.document, state.saved_snapshot.size()) != state.saved_snapshot;
+  return state.history.snapshot_of(state.document) != state.saved_snapshot;
 }
 
 void request_file_action(AppState& state, FileDialogs* dialogs, FileAction action) {
@@ -109,7 +109,8 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 }
 
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path) {
-  std::string json = document_to_json(document);
+  // The saved snapshot and the history's current text share their pieces: no copy of the text.
+  DocumentSnapshot json = state.history.snapshot_of(document);
   state.history.reset(json);
   state.saved_snapshot = std::move(json);
   state.snapshot_countdown = 0;
@@ -201,7 +202,7 @@ bool write_document(AppState& state, std::filesystem::path path) {
     state.canvas.status = saved.error();
     return false;
   }
-  state.saved_snapshot = document_to_json(state.document, state.saved_snapshot.size());
+  state.saved_snapshot = state.history.snapshot_of(state.document);
   state.snapshot_countdown = 3;
   state.current_path = std::move(path);
   state.canvas.status.reset();

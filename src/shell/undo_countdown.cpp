@@ -5,7 +5,7 @@
 namespace korvane {
 
 bool run_undo_countdown(const UiFrame& frame, std::uint8_t& countdown, UndoHistory& history,
-                        const std::function<std::string()>& document_text) {
+                        const std::function<DocumentSnapshot()>& document_text) {
   if (input_changes_model(frame.input)) countdown = kSnapshotFrames;
   if (countdown == 0 || frame.input.pointer_down() || has_keyboard_focus()) return false;
   --countdown;

@@ -15,9 +15,9 @@ namespace korvane {
 
 inline constexpr std::uint8_t kSnapshotFrames = 3;
 
-// `document_text` produces the document's whole JSON text; it runs only in frames that
+// `document_text` produces the document's whole JSON text (UndoHistory::snapshot_of); it runs only in frames that
 // offer it. Returns whether a text was offered.
 bool run_undo_countdown(const UiFrame& frame, std::uint8_t& countdown, UndoHistory& history,
-                        const std::function<std::string()>& document_text);
+                        const std::function<DocumentSnapshot()>& document_text);
 
 }  // namespace korvane

@@ -6,62 +6,106 @@
 
 namespace korvane {
 
-UndoHistory::UndoHistory(std::string current, UndoLimits limits)
-    : current_(std::move(current)), current_version_(next_snapshot_version()), limits_(limits) {}
+UndoHistory::UndoHistory(DocumentSnapshot current, UndoLimits limits) : limits_(limits) {
+  set_current(std::move(current));
+  maker_.adopt(current_);
+}
 
-void UndoHistory::reset(std::string current) {
+void UndoHistory::reset(DocumentSnapshot current) {
   undo_.clear();
   redo_.clear();
-  undo_bytes_ = 0;
-  current_ = std::move(current);
-  current_version_ = next_snapshot_version();
+  undo_pieces_.clear();
+  held_bytes_ = 0;
+  shared_bytes_ = 0;
+  set_current(std::move(current));
+  maker_.adopt(current_);
 }
 
-void UndoHistory::record(std::string text) {
-  if (text == current_) return;  // compares the lengths first
-  push_undo(std::exchange(current_, std::move(text)));
+DocumentSnapshot UndoHistory::snapshot_of(const Document& document) const { return maker_.make(document); }
+
+void UndoHistory::set_current(DocumentSnapshot text) {
+  current_ = std::move(text);
   current_version_ = next_snapshot_version();
-  redo_.clear();
+  current_pieces_.clear();
+  shared_bytes_ = 0;
+  for (const SnapshotPiecePtr& piece : current_.pieces()) {
+    if (current_pieces_.insert(piece.get()).second && undo_pieces_.contains(piece.get())) {
+      shared_bytes_ += piece->text.size();
+    }
+  }
 }
 
-void UndoHistory::push_undo(std::string text) {
-  undo_bytes_ += text.size();
-  undo_.push_back(std::move(text));
-  while (undo_.size() > 1 && (undo_.size() > limits_.max_snapshots || undo_bytes_ > limits_.max_bytes)) {
-    undo_bytes_ -= undo_.front().size();
+void UndoHistory::hold(const DocumentSnapshot& text) {
+  for (const SnapshotPiecePtr& piece : text.pieces()) {
+    if (++undo_pieces_[piece.get()] > 1) continue;
+    held_bytes_ += piece->text.size();
+    if (current_pieces_.contains(piece.get())) shared_bytes_ += piece->text.size();
+  }
+}
+
+void UndoHistory::release(const DocumentSnapshot& text) {
+  for (const SnapshotPiecePtr& piece : text.pieces()) {
+    auto found = undo_pieces_.find(piece.get());
+    if (--found->second > 0) continue;
+    undo_pieces_.erase(found);
+    held_bytes_ -= piece->text.size();
+    if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->text.size();
+  }
+}
+
+void UndoHistory::apply_limits() {
+  while (undo_.size() > 1 && (undo_.size() > limits_.max_snapshots || undo_bytes() > limits_.max_bytes)) {
+    release(undo_.front());
     undo_.pop_front();
   }
 }
 
-std::optional<std::string_view> UndoHistory::undo() {
-  if (undo_.empty()) return std::nullopt;
-  std::string previous = std::move(undo_.back());
-  undo_.pop_back();
-  undo_bytes_ -= previous.size();
-  redo_.push_back(std::exchange(current_, std::move(previous)));
-  current_version_ = next_snapshot_version();
-  return std::string_view(current_);
+void UndoHistory::record(DocumentSnapshot text) {
+  if (text == current_) return;  // compares the lengths first
+  DocumentSnapshot previous = std::exchange(current_, DocumentSnapshot());
+  set_current(std::move(text));
+  push_undo(std::move(previous));
+  redo_.clear();
 }
 
-std::optional<std::string_view> UndoHistory::redo() {
+void UndoHistory::push_undo(DocumentSnapshot text) {
+  hold(text);
+  undo_.push_back(std::move(text));
+  apply_limits();
+}
+
+std::optional<DocumentSnapshot> UndoHistory::undo() {
+  if (undo_.empty()) return std::nullopt;
+  DocumentSnapshot previous = std::move(undo_.back());
+  undo_.pop_back();
+  release(previous);
+  redo_.push_back(std::exchange(current_, DocumentSnapshot()));
+  set_current(std::move(previous));
+  maker_.adopt(current_);
+  return current_;
+}
+
+std::optional<DocumentSnapshot> UndoHistory::redo() {
   if (redo_.empty()) return std::nullopt;
-  std::string next = std::move(redo_.back());
+  DocumentSnapshot next = std::move(redo_.back());
   redo_.pop_back();
-  push_undo(std::exchange(current_, std::move(next)));
-  current_version_ = next_snapshot_version();
-  return std::string_view(current_);
+  DocumentSnapshot previous = std::exchange(current_, DocumentSnapshot());
+  set_current(std::move(next));
+  push_undo(std::move(previous));
+  maker_.adopt(current_);
+  return current_;
 }
 
 std::optional<Status> UndoHistory::undo_with(const Restore& restore) {
   if (undo_.empty()) return std::nullopt;
-  Status restored = restore(undo_.back());
+  Status restored = restore(undo_.back().text());
   if (restored.ok()) undo();
   return restored;
 }
 
 std::optional<Status> UndoHistory::redo_with(const Restore& restore) {
   if (redo_.empty()) return std::nullopt;
-  Status restored = restore(redo_.back());
+  Status restored = restore(redo_.back().text());
   if (restored.ok()) redo();
   return restored;
 }

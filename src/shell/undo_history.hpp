@@ -3,15 +3,23 @@
 // each recorded change. The frame loop offers the document's text after input that can have
 // changed it; a text equal to the current one is ignored. The undo side is bounded in count
 // and in bytes; the oldest texts go first, but the newest is always kept.
+//
+// The texts are snapshots in pieces (persist/document_snapshot.hpp): consecutive snapshots share
+// the pieces whose records did not change, and the byte limit counts what the undo side really
+// holds: each piece once, and not the pieces the current snapshot holds anyway. A small edit of
+// a large model therefore costs one piece of the undo side's bytes, not the whole text.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "model/document.hpp"
+#include "persist/document_snapshot.hpp"
 #include "text/result.hpp"
 
 namespace korvane {
@@ -24,24 +32,27 @@ struct UndoLimits {
 class UndoHistory {
  public:
   // A history with nothing to undo or redo and `current` as the present document's text.
-  explicit UndoHistory(std::string current = {}, UndoLimits limits = {});
+  explicit UndoHistory(DocumentSnapshot current = {}, UndoLimits limits = {});
 
   // Starts over from another document's text (the limits stay).
-  void reset(std::string current);
+  void reset(DocumentSnapshot current);
+
+  // The document's text, sharing the pieces of unchanged records with the snapshot made (or
+  // stepped to) last. What the frame loop offers to `record`.
+  DocumentSnapshot snapshot_of(const Document& document) const;
 
   // Offers the document's text: ignored when byte for byte equal to the current one;
   // otherwise the current text goes to the undo side, the offered text becomes current and
   // the redo side is emptied.
-  void record(std::string text);
+  void record(DocumentSnapshot text);
 
   // Appends a text to the undo side and drops the oldest texts while the count or byte
   // limit is exceeded, never the last one.
-  void push_undo(std::string text);
+  void push_undo(DocumentSnapshot text);
 
   // Steps back or forward; the new current text, or none when there is nothing to step to.
-  // The view is valid until the history changes.
-  std::optional<std::string_view> undo();
-  std::optional<std::string_view> redo();
+  std::optional<DocumentSnapshot> undo();
+  std::optional<DocumentSnapshot> redo();
 
   // Turns a snapshot text into the document; an error leaves the document as it was.
   using Restore = std::function<Status(const std::string& text)>;
@@ -52,24 +63,36 @@ class UndoHistory {
   std::optional<Status> undo_with(const Restore& restore);
   std::optional<Status> redo_with(const Restore& restore);
 
-  const std::string& current() const { return current_; }
+  const DocumentSnapshot& current() const { return current_; }
   // Changes whenever the current text does (see snapshot_text.hpp): a comparison with the
   // current text holds until this changes.
   std::uint64_t current_version() const { return current_version_; }
-  const std::deque<std::string>& undo_stack() const { return undo_; }
-  const std::vector<std::string>& redo_stack() const { return redo_; }
-  std::uint64_t undo_bytes() const { return undo_bytes_; }
+  const std::deque<DocumentSnapshot>& undo_stack() const { return undo_; }
+  const std::vector<DocumentSnapshot>& redo_stack() const { return redo_; }
+  // The bytes of the pieces the undo side holds, each counted once, leaving out the pieces of
+  // the current snapshot.
+  std::uint64_t undo_bytes() const { return held_bytes_ - shared_bytes_; }
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
   const UndoLimits& limits() const { return limits_; }
 
  private:
-  std::deque<std::string> undo_;
-  std::vector<std::string> redo_;
-  std::string current_;
+  void set_current(DocumentSnapshot text);
+  void hold(const DocumentSnapshot& text);
+  void release(const DocumentSnapshot& text);
+  void apply_limits();
+
+  std::deque<DocumentSnapshot> undo_;
+  std::vector<DocumentSnapshot> redo_;
+  DocumentSnapshot current_;
   std::uint64_t current_version_ = 0;
-  std::uint64_t undo_bytes_ = 0;
   UndoLimits limits_;
+  // How often each piece occurs in the undo side, and the pieces of the current snapshot.
+  std::unordered_map<const SnapshotPiece*, std::uint32_t> undo_pieces_;
+  std::unordered_set<const SnapshotPiece*> current_pieces_;
+  std::uint64_t held_bytes_ = 0;    // pieces of the undo side, each once
+  std::uint64_t shared_bytes_ = 0;  // of those, the ones the current snapshot holds too
+  mutable DocumentSnapshotMaker maker_;
 };
 
 }  // namespace korvane

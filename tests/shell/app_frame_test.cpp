@@ -159,7 +159,7 @@ TEST_F(AppFrame, DragHeldOverManyFramesGivesOneHistoryEntry) {
 
 TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   AppState& state = app.state();
-  const std::string start = state.history.current();
+  const std::string start = state.history.current().text();
   // A second view, open and current, and an element.
   const std::size_t second = add_diagram(state.document, "Tweede");
   add_element(state.document.model, ElementType::Goal, "Doel");
@@ -211,14 +211,14 @@ TEST(RestoreSnapshot, ClearsTheSelection) {
   AppState state;
   state.canvas.selection = Selection::note(3);
   state.canvas.selected_nodes = {new_random_id()};
-  ASSERT_TRUE(restore_snapshot(state, state.history.current()).ok());
+  ASSERT_TRUE(restore_snapshot(state, state.history.current().text()).ok());
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
 }
 
 TEST(RestoreSnapshot, AFailedRestoreLeavesHistoryAndDocumentTogether) {
   AppState state;
-  const std::string start = state.history.current();
+  const std::string start = state.history.current().text();
   state.history.push_undo("{\"format\":\"plessary\",\"version\":2,\"model\":");
   state.renaming_view = 0;
 

@@ -9,7 +9,7 @@ namespace {
 
 std::uint64_t bytes_of(const UndoHistory& h) {
   return std::accumulate(h.undo_stack().begin(), h.undo_stack().end(), std::uint64_t{0},
-                         [](std::uint64_t n, const std::string& s) { return n + s.size(); });
+                         [](std::uint64_t n, const DocumentSnapshot& s) { return n + s.size(); });
 }
 
 TEST(UndoHistory, EqualTextIsIgnoredAndKeepsTheRedoStack) {
@@ -80,7 +80,7 @@ TEST(UndoHistory, RedoPushesUnderTheSameLimits) {
   EXPECT_FALSE(h.undo().has_value());
   EXPECT_EQ(h.redo(), "c");
   EXPECT_EQ(h.redo(), "d");
-  EXPECT_EQ(h.undo_stack(), (std::deque<std::string>{"b", "c"}));
+  EXPECT_EQ(h.undo_stack(), (std::deque<DocumentSnapshot>{"b", "c"}));
   EXPECT_EQ(h.undo_bytes(), 2u);
 }
 
@@ -111,7 +111,7 @@ TEST(UndoHistory, StepsWithARestoreMoveOnlyWhenTheRestoreSucceeds) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_FALSE(outcome->ok());
   EXPECT_EQ(h.current(), "b");
-  EXPECT_EQ(h.redo_stack(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(h.redo_stack(), (std::vector<DocumentSnapshot>{"c"}));
 
   outcome = h.redo_with(accept);
   ASSERT_TRUE(outcome.has_value() && outcome->ok());

@@ -1,0 +1,171 @@
+// The history in pieces against the plain history of whole texts: random sequences of edits,
+// recordings as the countdown makes them, undo and redo through the restore, and saves, on the
+// application state; after every step both hold the same texts, the same modified state and
+// the same document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/model_ops.hpp"
+#include "persist/model_file.hpp"
+#include "persist/random_edits.hpp"
+#include "persist/whole_document.hpp"
+#include "platform/temp_folder.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/history_commands.hpp"
+
+namespace korvane {
+namespace {
+
+// Undo history of whole texts, literally as the history is described, with the project's rule
+// that a step whose text cannot be restored does not move.
+struct PlainHistory {
+  std::deque<std::string> undo;
+  std::vector<std::string> redo;
+  std::string current;
+  std::uint64_t undo_bytes = 0;
+  UndoLimits limits;
+
+  void push_undo(std::string text) {
+    undo_bytes += text.size();
+    undo.push_back(std::move(text));
+    while (undo.size() > 1 && (undo.size() > limits.max_snapshots || undo_bytes > limits.max_bytes)) {
+      undo_bytes -= undo.front().size();
+      undo.pop_front();
+    }
+  }
+  void record(std::string text) {
+    if (text == current) return;
+    push_undo(std::exchange(current, std::move(text)));
+    redo.clear();
+  }
+  bool restorable(const std::string& text) const {
+    return parse_model_file(text, ModelTextUse::RestoreSnapshot).ok();
+  }
+  void step_back() {
+    if (undo.empty() || !restorable(undo.back())) return;
+    std::string previous = std::move(undo.back());
+    undo.pop_back();
+    undo_bytes -= previous.size();
+    redo.push_back(std::exchange(current, std::move(previous)));
+  }
+  void step_forward() {
+    if (redo.empty() || !restorable(redo.back())) return;
+    std::string next = std::move(redo.back());
+    redo.pop_back();
+    push_undo(std::exchange(current, std::move(next)));
+  }
+};
+
+// Keeps the model readable back: relationships whose ends are missing or not allowed go.
+void keep_model_valid(Document& doc) {
+  Model& m = doc.model;
+  std::erase_if(m.relationships, [&](const Relationship& r) {
+    return relationship_refusal(m, r.kind, r.source, r.target).has_value();
+  });
+  m = Model::from_parts(std::move(m.name), std::move(m.elements), std::move(m.relationships));
+}
+
+TEST(UndoPieces, RandomSessionsGiveTheTextsOfThePlainHistory) {
+  testing::TempFolder folder;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937_64 random(seed);
+    testing::RandomDocuments documents(seed);
+    testing::Editor editor(seed * 31);
+    AppState state;
+    // The count limit only: the byte limit counts shared pieces once, so it keeps more than the
+    // plain history would.
+    const UndoLimits limits{.max_snapshots = 1 + random() % 30};
+    Document start = seed % 2 == 0 ? testing::rich_document() : documents.make();
+    keep_model_valid(start);
+    install_document(state, start, std::nullopt);
+    state.history = UndoHistory(state.history.current(), limits);
+    PlainHistory plain;
+    plain.limits = limits;
+    plain.current = document_to_json(state.document);
+    std::string plain_saved = plain.current;
+    const auto path = folder.path() / ("model-" + std::to_string(seed) + ".plessdoc");
+
+    for (int step = 0; step < 150; ++step) {
+      switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2: {  // an edit, recorded over the three frames of the countdown
+          editor.edit(state.document);
+          keep_model_valid(state.document);
+          for (int frame = 0; frame < 3; ++frame) {
+            state.history.record(state.history.snapshot_of(state.document));
+            plain.record(document_to_json(state.document));
+          }
+          break;
+        }
+        case 3: {  // a recording with nothing changed
+          state.history.record(state.history.snapshot_of(state.document));
+          plain.record(document_to_json(state.document));
+          break;
+        }
+        case 4:
+        case 5:
+          undo(state);
+          plain.step_back();
+          break;
+        case 6:
+          redo(state);
+          plain.step_forward();
+          break;
+        default:
+          ASSERT_TRUE(write_document(state, path));
+          plain_saved = document_to_json(state.document);
+          break;
+      }
+      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+      const UndoHistory& h = state.history;
+      ASSERT_TRUE(h.current() == plain.current);
+      ASSERT_EQ(h.undo_stack().size(), plain.undo.size());
+      for (std::size_t i = 0; i < plain.undo.size(); ++i) ASSERT_TRUE(h.undo_stack()[i] == plain.undo[i]);
+      ASSERT_EQ(h.redo_stack().size(), plain.redo.size());
+      for (std::size_t i = 0; i < plain.redo.size(); ++i) ASSERT_TRUE(h.redo_stack()[i] == plain.redo[i]);
+      ASSERT_TRUE(state.saved_snapshot == plain_saved);
+      ASSERT_EQ(h.current() == state.saved_snapshot.snapshot(), plain.current == plain_saved);
+      ASSERT_EQ(document_modified(state), document_to_json(state.document) != plain_saved);
+    }
+  }
+}
+
+// Small edits of a large document: the undo side holds one piece per step, not the whole text.
+TEST(UndoPieces, TheByteLimitCountsWhatTheUndoSideHolds) {
+  Document doc = testing::rich_document();
+  for (int i = 0; i < 2000; ++i) {
+    Element e;
+    e.id = testing::fixed_id(50'000 + static_cast<std::uint64_t>(i));
+    e.name = "element " + std::to_string(i);
+    e.documentation = std::string(500, 'd');
+    doc.model.elements.push_back(std::move(e));
+  }
+  UndoHistory history;
+  history.reset(history.snapshot_of(doc));
+  const std::size_t text = history.current().size();
+  for (int step = 0; step < 50; ++step) {
+    doc.model.elements[static_cast<std::size_t>(step * 37) % doc.model.elements.size()].name += "!";
+    history.record(history.snapshot_of(doc));
+  }
+  EXPECT_EQ(history.undo_stack().size(), 50u);
+  // Fifty whole texts would be fifty times the text; each step holds one piece of at most
+  // about 64 KB.
+  EXPECT_LT(history.undo_bytes(), 50u * 70'000u);
+  EXPECT_LT(history.undo_bytes(), 3 * text);
+  EXPECT_GT(history.undo_bytes(), 0u);
+
+  // Undoing everything: the undo side is empty, the redo side is not counted.
+  while (history.undo()) {
+  }
+  EXPECT_EQ(history.undo_bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace korvane
