@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config make clang
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # SQLite: the tests run the ERD's SQL in it (library), and by hand (shell)
+  libsqlite3-dev sqlite3
   # window, GUI toolkit and GL
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libgtk-3-dev
   # formats and text

@@ -1,0 +1,317 @@
+#include "notations/erd_sql.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+
+#include "model/queries.hpp"
+#include "notations/erd_sql_words.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+bool is_plain_identifier(std::string_view name) {
+  if (name.empty() || is_ascii_digit(name.front())) return false;
+  if (!std::all_of(name.begin(), name.end(), is_word_char)) return false;
+  return !is_sql_reserved_word(name);
+}
+
+void append_quoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '\0') continue;
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// Words of letters, digits and "_" (each beginning with a letter or "_") separated by blanks,
+// optionally followed by "(n)" or "(n,m)" with blanks allowed around the numbers; no word may
+// end the type.
+bool is_plain_type(std::string_view type) {
+  std::size_t i = 0;
+  const std::size_t n = type.size();
+  const auto skip_blanks = [&] {
+    while (i < n && type[i] == ' ') ++i;
+  };
+  bool any_word = false;
+  while (i < n && (is_ascii_letter(type[i]) || type[i] == '_')) {
+    const std::size_t start = i;
+    while (i < n && is_word_char(type[i])) ++i;
+    if (is_sql_type_breaking_word(type.substr(start, i - start))) return false;
+    any_word = true;
+    skip_blanks();
+  }
+  if (!any_word) return false;
+  if (i == n) return true;
+  if (type[i] != '(') return false;
+  ++i;
+  const auto number = [&] {
+    skip_blanks();
+    const std::size_t start = i;
+    while (i < n && is_ascii_digit(type[i])) ++i;
+    const bool found = i > start;
+    skip_blanks();
+    return found;
+  };
+  if (!number()) return false;
+  if (i < n && type[i] == ',') {
+    ++i;
+    if (!number()) return false;
+  }
+  return i + 1 == n && type[i] == ')';
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.append(separator);
+    out.append(parts[i]);
+  }
+  return out;
+}
+
+std::vector<std::string> key_names(std::span<const Column> columns) {
+  std::vector<std::string> names;
+  for (const Column& c : columns) {
+    if (c.primary_key) names.push_back(quote_sql_identifier(c.name));
+  }
+  return names;
+}
+
+// The statement of one table. With `created`, a text of several tables is being written: a
+// foreign key then names only the table itself or a table in `created`.
+std::string table_statement(const Model& model, const Element& table, const IdSet* created) {
+  const std::string table_name = quote_sql_identifier(table.name);
+  if (table.columns.empty()) return "-- Tabel " + sql_comment_text(table.name) + ": geen kolommen\n";
+  std::vector<std::string> lines = column_definitions(table.columns);
+  const std::vector<std::string> keys = key_names(table.columns);
+  if (!keys.empty()) lines.push_back("    PRIMARY KEY (" + join(keys, ", ") + ")");
+  for (const Column& column : table.columns) {
+    if (!column.references) continue;
+    const RecordId& target_id = *column.references;
+    const Element* target = model.element(target_id);
+    if (target == nullptr) continue;
+    if (created != nullptr && target_id != table.id && !created->contains(target_id)) continue;
+    const std::vector<std::string> target_keys = key_names(target->columns);
+    if (target_keys.size() != 1) continue;
+    lines.push_back("    FOREIGN KEY (" + quote_sql_identifier(column.name) + ") REFERENCES " +
+                    quote_sql_identifier(target->name) + " (" + target_keys.front() + ")");
+  }
+  return "CREATE TABLE " + table_name + " (\n" + join(lines, ",\n") + "\n);\n";
+}
+
+// The first database of every table, from one pass over the relationships.
+class TableDatabases {
+ public:
+  explicit TableDatabases(const Model& model) {
+    for (const Relationship& r : model.relationships) {
+      if (!(r.kind == RelationshipType::Realization) || first_.contains(r.source)) continue;
+      if (is_database(model, r.target)) first_.emplace(r.source, r.target);
+    }
+  }
+  std::optional<RecordId> of(const RecordId& table) const {
+    const auto it = first_.find(table);
+    if (it == first_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<RecordId, RecordId, RecordIdHash> first_;
+};
+
+// Writes the statements of `tables` (in that order, except that a table the others reference
+// comes first), each after a line feed, and adds them to `created`. The walk keeps a stack of
+// its own, so a long chain of references does not go deep; a table already being written
+// further up (a cycle) is not waited for.
+void append_tables(std::string& out, const Model& model, const std::vector<RecordId>& tables, IdSet& created) {
+  const IdSet in_section(tables.begin(), tables.end());
+  IdSet started;
+  struct Open {
+    const Element* table;
+    std::size_t next_column = 0;
+  };
+  std::vector<Open> stack;
+  for (const RecordId& id : tables) {
+    const Element* first = model.element(id);
+    if (first == nullptr || !started.insert(id).second) continue;
+    stack.push_back(Open{first});
+    while (!stack.empty()) {
+      Open& top = stack.back();
+      if (top.next_column < top.table->columns.size()) {
+        const Column& column = top.table->columns[top.next_column++];
+        if (!column.references || !in_section.contains(*column.references)) continue;
+        if (!started.insert(*column.references).second) continue;
+        if (const Element* referenced = model.element(*column.references)) stack.push_back(Open{referenced});
+        continue;
+      }
+      const Element& table = *top.table;
+      stack.pop_back();
+      out.push_back('\n');
+      out.append(table_statement(model, table, &created));
+      if (!table.columns.empty()) created.insert(table.id);
+    }
+  }
+}
+
+std::vector<RecordId> tables_of_database(const Model& model, const RecordId& database) {
+  std::vector<std::pair<std::string, RecordId>> found;
+  IdSet seen;
+  for (const Relationship& r : model.relationships) {
+    if (!(r.kind == RelationshipType::Realization) || r.target != database) continue;
+    const Element* table = model.element(r.source);
+    if (table == nullptr || !is_table(*table) || !seen.insert(r.source).second) continue;
+    found.emplace_back(to_lower(table->name), r.source);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<RecordId> ids;
+  ids.reserve(found.size());
+  for (auto& entry : found) ids.push_back(entry.second);
+  return ids;
+}
+
+// The section of one database in a text of several: its own tables only.
+void append_database(std::string& out, const Model& model, const TableDatabases& databases,
+                     const RecordId& database, IdSet& created) {
+  if (const Element* element = model.element(database)) {
+    out.append("-- Database: ").append(sql_comment_text(element->name)).push_back('\n');
+  }
+  std::vector<RecordId> tables = tables_of_database(model, database);
+  std::erase_if(tables, [&](const RecordId& t) { return databases.of(t) != database; });
+  append_tables(out, model, tables, created);
+}
+
+}  // namespace
+
+std::string quote_sql_identifier(std::string_view name) {
+  const std::string_view trimmed = trim(name);
+  if (is_plain_identifier(trimmed)) return std::string(trimmed);
+  std::string out;
+  out.reserve(trimmed.size() + 2);
+  append_quoted(out, trimmed);
+  return out;
+}
+
+std::string sql_comment_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const char32_t c = next_code_point(text, i);
+    if (c == U'\r') {
+      if (i < text.size() && text[i] == '\n') ++i;
+      out.push_back(' ');
+    } else if (c == U'\n' || c == U'\v' || c == U'\f' || c == U'\u0085' || c == U'\u2028' || c == U'\u2029') {
+      out.push_back(' ');
+    } else if (c != U'\0') {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
+std::string column_sql_type(const Column& column) {
+  const std::string_view type = trim(column.data_type);
+  if (type.empty()) return "TEXT";
+  if (is_plain_type(type)) return std::string(type);
+  std::string out;
+  append_quoted(out, type);
+  return out;
+}
+
+std::vector<std::string> column_definitions(std::span<const Column> columns) {
+  std::vector<std::string> lines;
+  lines.reserve(columns.size());
+  for (const Column& c : columns) {
+    std::string line = "    " + quote_sql_identifier(c.name) + " " + column_sql_type(c);
+    if (c.primary_key || c.not_null) line += " NOT NULL";
+    if (c.unique && !c.primary_key) line += " UNIQUE";
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> primary_key_names(std::span<const Column> columns) { return key_names(columns); }
+
+std::vector<std::string> referenced_primary_keys(const Model& model, const RecordId& table) {
+  const Element* element = model.element(table);
+  if (element == nullptr) return {};
+  return key_names(element->columns);
+}
+
+std::optional<RecordId> table_database(const Model& model, const RecordId& table) {
+  for (const Relationship& r : model.relationships) {
+    if (r.source == table && r.kind == RelationshipType::Realization && is_database(model, r.target)) return r.target;
+  }
+  return std::nullopt;
+}
+
+std::vector<RecordId> database_tables(const Model& model, const RecordId& database) {
+  return tables_of_database(model, database);
+}
+
+std::vector<RecordId> view_databases(const Model& model, const Diagram& view) {
+  std::vector<RecordId> ids;
+  IdSet seen;
+  for (const Node& n : view.nodes) {
+    if (is_database(model, n.element) && seen.insert(n.element).second) ids.push_back(n.element);
+  }
+  return ids;
+}
+
+std::vector<RecordId> tables_without_database(const Model& model, const Diagram& view) {
+  const std::vector<RecordId> databases = view_databases(model, view);
+  const IdSet shown(databases.begin(), databases.end());
+  const TableDatabases first(model);
+  std::vector<RecordId> ids;
+  IdSet seen;
+  for (const Node& n : view.nodes) {
+    const Element* element = model.element(n.element);
+    if (element == nullptr || !is_table(*element) || !seen.insert(n.element).second) continue;
+    const std::optional<RecordId> database = first.of(n.element);
+    if (!database || !shown.contains(*database)) ids.push_back(n.element);
+  }
+  return ids;
+}
+
+std::string create_table_sql(const Document& document, const RecordId& table) {
+  const Element* element = document.model.element(table);
+  if (element == nullptr) return {};
+  return table_statement(document.model, *element, nullptr);
+}
+
+std::string database_sql(const Document& document, const RecordId& database) {
+  std::string out;
+  IdSet created;
+  append_database(out, document.model, TableDatabases(document.model), database, created);
+  return out;
+}
+
+std::string view_sql(const Document& document, const Diagram& view) {
+  const Model& model = document.model;
+  const TableDatabases databases(model);
+  std::vector<std::string> sections;
+  IdSet created;
+  for (const RecordId& database : view_databases(model, view)) {
+    std::string section;
+    append_database(section, model, databases, database, created);
+    sections.push_back(std::move(section));
+  }
+  const std::vector<RecordId> loose = tables_without_database(model, view);
+  if (!loose.empty()) {
+    std::string section = "-- Tabellen zonder database in deze view\n";
+    append_tables(section, model, loose, created);
+    sections.push_back(std::move(section));
+  }
+  return join(sections, "\n");
+}
+
+}  // namespace korvane

@@ -1,0 +1,76 @@
+#pragma once
+// SQL DDL of an ERD: the CREATE TABLE statement of a table (an Artifact and its columns), the
+// section of a database (a Data Object and the tables that realise it) and the text of a
+// whole ERD view. Plain SQL that runs in SQLite and PostgreSQL alike: names that are not
+// plain identifiers or are reserved words are quoted, odd column types are quoted, comment
+// texts stay on their line. Nothing here changes the model.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/document.hpp"
+
+namespace korvane {
+
+// ---- Words and names ----
+// A table or column name as SQL: trimmed of white space; bare when it is made of ASCII
+// letters, digits and "_", does not begin with a digit and is no reserved word; otherwise in
+// double quotes with every double quote doubled (an empty name becomes ""). NUL characters,
+// which no SQL text can carry, are left out.
+std::string quote_sql_identifier(std::string_view name);
+// The text of a "--" comment: every line break (CR LF, CR, LF, NEL, U+2028, U+2029, vertical
+// tab, form feed) becomes one blank, NUL characters are left out, so the comment ends where
+// its line does.
+std::string sql_comment_text(std::string_view text);
+// The column's type: its data_type trimmed, "TEXT" when empty. A type that is not plain
+// (words of ASCII letters, digits and "_" that begin with a letter or "_", separated by
+// blanks, optionally ending in "(n)" or "(n,m)", and no word that would end the type, such as
+// NULL, DEFAULT or REFERENCES) is written as a quoted identifier.
+std::string column_sql_type(const Column& column);
+
+// ---- Parts of a statement ----
+// One line per column: four blanks, the quoted name, a blank, the type, " NOT NULL" for a key
+// column or a not_null one, " UNIQUE" for a unique column that is not a key.
+std::vector<std::string> column_definitions(std::span<const Column> columns);
+// The quoted names of the key columns, in column order.
+std::vector<std::string> primary_key_names(std::span<const Column> columns);
+// The quoted names of the key columns of the element, in column order; empty for an id that
+// names no element.
+std::vector<std::string> referenced_primary_keys(const Model& model, const RecordId& table);
+
+// ---- Tables and databases ----
+// The table's database: the target of its first Realization in model order that leads to an
+// existing Data Object.
+std::optional<RecordId> table_database(const Model& model, const RecordId& table);
+// The existing Artifacts that are the source of a Realization to the database, ordered by
+// their lower-cased name, then by id bytes, each once.
+std::vector<RecordId> database_tables(const Model& model, const RecordId& database);
+// The existing Data Objects among the view's nodes, in node order, each once.
+std::vector<RecordId> view_databases(const Model& model, const Diagram& view);
+// The existing Artifacts among the view's nodes, in node order and each once, whose database
+// is missing or is not among view_databases.
+std::vector<RecordId> tables_without_database(const Model& model, const Diagram& view);
+
+// ---- Texts ----
+// "CREATE TABLE {} (\n{}\n);\n": the column lines, the PRIMARY KEY line and one FOREIGN KEY
+// line per referencing column, joined by ",\n". A foreign key names the referenced table with
+// its key column, and is left out when that table has no key or a composite one (no single
+// column can reference those) or no longer exists. A table without columns, which SQL cannot
+// create, gives the comment line "-- Tabel {}: geen kolommen\n". Empty text for an id that
+// names no element.
+std::string create_table_sql(const Document& document, const RecordId& table);
+// "-- Database: {}\n" with the database's name, then for each of its tables a line feed and
+// the table's statement. Only the tables whose database (table_database) this is are written,
+// so no table is created twice by texts of two databases; a table comes after the tables of
+// the section it references, and a foreign key to a table that this text does not create
+// before it is left out.
+std::string database_sql(const Document& document, const RecordId& database);
+// The sections of the view's databases, then "-- Tabellen zonder database in deze view\n"
+// with the view's tables whose database the view does not show, joined by "\n". Every table
+// once; foreign keys only to tables created before them in this text. Empty text for a view
+// without tables and databases.
+std::string view_sql(const Document& document, const Diagram& view);
+
+}  // namespace korvane
