@@ -1,0 +1,35 @@
+#pragma once
+// What the notations' re-nesting operations keep when they take a node out of its container:
+// the relationship behind the old nesting is deleted from the model only when nothing else
+// needs it.
+#include <cstddef>
+#include <span>
+
+#include "model/document.hpp"
+
+namespace korvane {
+
+struct NestingKeep {
+  // Relationships that connections of the other views show (relationships_in_other_views).
+  std::span<const RecordId> other_views;
+  // Relationships that nesting operations made in this session, kept by the caller from call
+  // to call. When given, a relationship that is not in it existed before it was used for a
+  // nesting and is kept; the operations add every relationship they make for a nesting and
+  // forget the ones they delete. Without it, whether a relationship existed before is not
+  // asked.
+  IdSet* made_by_nesting = nullptr;
+};
+
+// Whether the relationship stays in the model when the node of view `view` that it nests is
+// taken out: it is in keep.other_views, another view shows it as a connection or nests a node
+// through it, it carries a name, a RACI letter or a cardinality, or it existed before (see
+// NestingKeep::made_by_nesting). A missing relationship counts as kept (nothing to delete).
+bool keeps_nesting_relationship(const Document& document, std::size_t view, const RecordId& relationship,
+                                const NestingKeep& keep);
+
+// Deletes the relationship (through remove_relationship_and_normalize) unless
+// keeps_nesting_relationship says it stays; gives whether it was deleted.
+bool drop_nesting_relationship(Document& document, std::size_t view, const RecordId& relationship,
+                               const NestingKeep& keep);
+
+}  // namespace korvane
