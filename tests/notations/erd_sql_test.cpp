@@ -101,6 +101,11 @@ TEST(ErdSql, ColumnTypes) {
       {"getal€", "\"getal€\""},
   };
   for (const Case& c : cases) EXPECT_EQ(column_sql_type(col("c", c.type)), c.sql) << c.type;
+  // The types the column editor offers stay bare.
+  for (const char* type : {"INTEGER", "BIGINT", "VARCHAR(100)", "VARCHAR(255)", "TEXT", "BOOLEAN", "DATE", "TIMESTAMP",
+                           "DECIMAL(10,2)", "UUID"}) {
+    EXPECT_EQ(column_sql_type(col("c", type)), type);
+  }
 }
 
 TEST(ErdSql, ColumnFlagsAndKeys) {
