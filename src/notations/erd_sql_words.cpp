@@ -1,7 +1,7 @@
 #include "notations/erd_sql_words.hpp"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cstddef>
 #include <string>
 
@@ -9,8 +9,9 @@ namespace korvane {
 namespace {
 
 // Upper case, sorted by bytes: standard SQL's reserved words, PostgreSQL's reserved words
-// (both kinds) and SQLite's keywords, each once.
-constexpr std::array kReservedWords = {
+// (both kinds) and SQLite's keywords, each once. Plain arrays: clang cannot deduce a
+// std::array of this many elements (its fold-expression limit is 256).
+constexpr const char* kReservedWords[] = {
     "ABORT", "ABS", "ACOS", "ACTION", "ADD", "AFTER", "ALL", "ALLOCATE", "ALTER", "ALWAYS", "ANALYSE",
     "ANALYZE", "AND", "ANY", "ARE", "ARRAY", "ARRAY_AGG", "ARRAY_MAX_CARDINALITY", "AS", "ASC",
     "ASENSITIVE", "ASIN", "ASYMMETRIC", "AT", "ATAN", "ATOMIC", "ATTACH", "AUTHORIZATION",
@@ -66,7 +67,7 @@ constexpr std::array kReservedWords = {
 
 // Upper case, sorted: the words SQLite does not take inside a type name, and the words that
 // start a column constraint in SQLite or PostgreSQL.
-constexpr std::array kTypeBreakingWords = {
+constexpr const char* kTypeBreakingWords[] = {
     "ADD", "ALL", "ALTER", "AND", "AS", "AUTOINCREMENT", "BETWEEN", "CASE", "CHECK", "COLLATE", "COMMIT",
     "CONSTRAINT", "CREATE", "CROSS", "DEFAULT", "DEFERRABLE", "DELETE", "DISTINCT", "DROP", "ELSE", "ESCAPE",
     "EXCEPT", "EXISTS", "FOREIGN", "FROM", "FULL", "GENERATED", "GROUP", "HAVING", "IN", "INDEX", "INDEXED",
@@ -77,14 +78,14 @@ constexpr std::array kTypeBreakingWords = {
 };
 
 template <std::size_t N>
-bool contains_word(const std::array<const char*, N>& words, std::string_view word) {
+bool contains_word(const char* const (&words)[N], std::string_view word) {
   constexpr std::size_t kLongest = 40;
   if (word.empty() || word.size() > kLongest) return false;
   std::string upper(word);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return std::binary_search(words.begin(), words.end(), upper,
+  return std::binary_search(std::begin(words), std::end(words), upper,
                             [](const auto& a, const auto& b) { return std::string_view(a) < std::string_view(b); });
 }
 
