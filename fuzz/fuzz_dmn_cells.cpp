@@ -26,7 +26,12 @@ void run(std::string_view data) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Result<UnaryTests> parsed = parse_unary_tests(pieces[i]);
     const Result<UnaryTests> again = parse_unary_tests(pieces[i]);
-    if (parsed.ok() != again.ok() || (parsed.ok() && !(*parsed == *again))) __builtin_trap();
+    // Same outcome (test values are not compared: a NaN equals no value, not even itself).
+    if (parsed.ok() != again.ok()) __builtin_trap();
+    if (!parsed.ok() && parsed.error() != again.error()) __builtin_trap();
+    if (parsed.ok() && (parsed->tests.size() != again->tests.size() || parsed->negated != again->negated)) {
+      __builtin_trap();
+    }
     const FeelValue value = parse_feel_value(pieces[(i + 1) % pieces.size()]);
     if (parsed.ok()) (void)unary_tests_match(*parsed, value);
     (void)split_value_list(pieces[i]);
