@@ -133,6 +133,12 @@ struct Diagram {
   // ---- Geometry and order ----
   // The area the content of a container needs, or none without children.
   std::optional<Rect> children_bounds(const RecordId& element) const;
+  // The nodes nested directly in each node (keyed by the parent's element id), in node-list
+  // order; valid until the node list itself changes.
+  using ChildNodes = std::unordered_map<RecordId, std::vector<const Node*>, RecordIdHash>;
+  ChildNodes child_nodes() const;
+  // children_bounds with the child lists made once for asking about many containers.
+  std::optional<Rect> children_bounds(const RecordId& element, const ChildNodes& children) const;
   // Number of parent links above the node (a dangling last parent counts one).
   std::size_t nesting_depth(const RecordId& element) const;
   // Element ids sorted stably by nesting depth: outer nodes first, the topmost node last.

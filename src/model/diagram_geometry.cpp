@@ -36,15 +36,23 @@ void Diagram::grow_parents_to_fit(const RecordId& element) {
   }
 }
 
+Diagram::ChildNodes Diagram::child_nodes() const {
+  ChildNodes children;
+  for (const Node& n : nodes) {
+    if (n.parent) children[*n.parent].push_back(&n);
+  }
+  return children;
+}
+
 std::optional<Rect> Diagram::children_bounds(const RecordId& element) const {
+  return children_bounds(element, child_nodes());
+}
+
+std::optional<Rect> Diagram::children_bounds(const RecordId& element, const ChildNodes& children) const {
   // The children of every node in list order, then a walk down through the lanes with a stack
   // of its own, so that neither a long chain of lanes nor one of lanes in a cycle goes deeper
   // than the heap allows. A lane already being measured further up (a cycle) counts as an
   // empty lane.
-  std::unordered_map<RecordId, std::vector<const Node*>, RecordIdHash> children;
-  for (const Node& n : nodes) {
-    if (n.parent) children[*n.parent].push_back(&n);
-  }
   struct Open {
     RecordId element;
     const Node* lane;  // the lane measured here; null for the element asked about
