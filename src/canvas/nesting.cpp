@@ -1,0 +1,187 @@
+#include "canvas/nesting.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstdint>
+
+#include "model/model_ops.hpp"
+#include "model/rules.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool listed(std::span<const RecordId> ids, const RecordId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool is_activity(BpmnShape s) {
+  switch (s) {
+    case BpmnShape::Task:
+    case BpmnShape::UserTask:
+    case BpmnShape::ManualTask:
+    case BpmnShape::ServiceTask:
+    case BpmnShape::ScriptTask:
+    case BpmnShape::SubProcess:
+    case BpmnShape::CallActivity:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The relationship a BPMN container's shape implies towards a child's shape, if any.
+std::optional<RelationshipType> bpmn_nesting_kind(const Node& container, const Node& child) {
+  if (!container.bpmn || !child.bpmn) return std::nullopt;
+  const BpmnShape outer = *container.bpmn, inner = *child.bpmn;
+  switch (outer) {
+    case BpmnShape::Pool:
+      if (inner == BpmnShape::Lane || is_activity(inner)) return RelationshipType(RelationshipType::Assignment);
+      return std::nullopt;
+    case BpmnShape::Lane:
+      if (is_activity(inner)) return RelationshipType(RelationshipType::Assignment);
+      return std::nullopt;
+    case BpmnShape::SubProcess:
+    case BpmnShape::CallActivity:
+      if (is_activity(inner)) return RelationshipType(RelationshipType::Composition);
+      return std::nullopt;
+    case BpmnShape::Group:
+      if (inner != BpmnShape::Annotation) return RelationshipType(RelationshipType::Aggregation);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Where a BPMN child may go when it is dropped into `container`: a pool nowhere, a lane only
+// into a pool (dropped on a lane of a pool, into that pool).
+std::optional<RecordId> bpmn_container(const Diagram& view, const Node& child, const std::optional<RecordId>& given) {
+  if (!given) return std::nullopt;
+  if (child.bpmn == BpmnShape::Pool) return std::nullopt;
+  if (child.bpmn != BpmnShape::Lane) return given;
+  const Node* outer = view.node(*given);
+  if (outer == nullptr) return std::nullopt;
+  if (outer->bpmn == BpmnShape::Pool) return given;
+  if (outer->bpmn == BpmnShape::Lane && outer->parent) {
+    const Node* pool = view.node(*outer->parent);
+    if (pool != nullptr && pool->bpmn == BpmnShape::Pool) return outer->parent;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> nest_bpmn(Model& model, Diagram& view, const RecordId& child,
+                                     const std::optional<RecordId>& given, std::span<const RecordId> keep) {
+  Node* node = view.node_mut(child);
+  if (node == nullptr) return std::nullopt;
+  const std::optional<RecordId> container = bpmn_container(view, *node, given);
+  if (node->parent == container) return std::nullopt;
+
+  if (const std::optional<RecordId> former = node->nesting) {
+    view.remove_connection(*former);
+    if (!listed(keep, *former)) remove_relationship(model, *former);
+    node = view.node_mut(child);
+  }
+  node->parent.reset();
+  node->nesting.reset();
+  if (!container) return std::nullopt;
+
+  const Node* outer = view.node(*container);
+  if (outer == nullptr) return std::nullopt;
+  std::optional<RecordId> relationship;
+  const Element* from = model.element(*container);
+  const Element* to = model.element(child);
+  const std::optional<RelationshipType> kind = bpmn_nesting_kind(*outer, *node);
+  if (from != nullptr && to != nullptr && kind && is_allowed(*kind, from->kind, to->kind)) {
+    relationship = find_nesting_relationship_of_kind(model, *container, child, *kind);
+    if (!relationship) {
+      Result<RecordId> added = add_relationship(model, *kind, *container, child);
+      if (!added) return added.error();
+      relationship = *added;
+    }
+    view.ensure_connection(*relationship, Routing::Orthogonal);
+  }
+
+  node = view.node_mut(child);
+  outer = view.node(*container);
+  if (node->bpmn == BpmnShape::Lane && sorted_children(view.nodes, *container).empty()) {
+    node->rect.max.y = finite_add(node->rect.min.y, outer->rect.height());
+  }
+  node->parent = container;
+  node->nesting = relationship;
+  return std::nullopt;
+}
+
+std::string nesting_refusal(ElementType child, ElementType container) {
+  std::string text(element_type_display_name(child));
+  text += " kan niet in ";
+  text += element_type_display_name(container);
+  text += " genest worden: geen toegestane relatie";
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, const RecordId& child,
+                                                  const std::optional<RecordId>& container, Routing routing) {
+  Node* node = view.node_mut(child);
+  if (node == nullptr) return std::nullopt;
+  if (node->parent == container) return std::nullopt;
+  node->parent.reset();
+  node->nesting.reset();
+  if (!container) return std::nullopt;
+  const Element* outer = model.element(*container);
+  const Element* inner = model.element(child);
+  if (outer == nullptr || inner == nullptr) return std::nullopt;
+
+  std::optional<RecordId> relationship = find_nesting_relationship(model, *container, child);
+  if (!relationship) {
+    const std::vector<RelationshipType> kinds = nesting_kinds(outer->kind, inner->kind);
+    if (kinds.empty()) return nesting_refusal(inner->kind, outer->kind);
+    Result<RecordId> added = add_relationship(model, kinds.front(), *container, child);
+    if (!added) return added.error();
+    relationship = *added;
+  }
+  view.ensure_connection(*relationship, routing);
+  node = view.node_mut(child);
+  node->parent = container;
+  node->nesting = relationship;
+  return std::nullopt;
+}
+
+std::optional<std::string> nest_node(Routing routing, Model& model, Diagram& view, const RecordId& child,
+                                     const std::optional<RecordId>& container, std::span<const RecordId> keep) {
+  switch (view.notation) {
+    case Notation::ArchiMate:
+    case Notation::Raci:
+      return nest_with_relationship(model, view, child, container, routing);
+    case Notation::Bpmn:
+      return nest_bpmn(model, view, child, container, keep);
+    case Notation::Erd:
+    case Notation::Organigram:
+    case Notation::Dmn:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordId& container) {
+  struct Lane {
+    float top;
+    RecordId element;
+  };
+  std::vector<Lane> lanes;
+  for (const Node& n : nodes) {
+    if (n.bpmn == BpmnShape::Lane && n.parent == container) lanes.push_back({n.rect.min.y, n.element});
+  }
+  // Floats by their total order, so that a coordinate that is not a number still sorts.
+  std::stable_sort(lanes.begin(), lanes.end(), [](const Lane& a, const Lane& b) {
+    return std::strong_order(a.top, b.top) < 0;
+  });
+  std::vector<RecordId> ids;
+  ids.reserve(lanes.size());
+  for (const Lane& lane : lanes) ids.push_back(lane.element);
+  return ids;
+}
+
+}  // namespace korvane

@@ -1,0 +1,107 @@
+#include "canvas/nesting.hpp"
+
+#include <gtest/gtest.h>
+
+#include "model/model_ops.hpp"
+#include "paint/view_fixture.hpp"
+
+namespace korvane {
+namespace {
+
+using paint_test::ViewFixture;
+
+Rect box(float x, float y, float w, float h) { return {{x, y}, {x + w, y + h}}; }
+
+struct Bpmn : ViewFixture {
+  Bpmn() : ViewFixture(Notation::Bpmn) {
+    pool = shape(BpmnShape::Pool, ElementType::BusinessActor, box(0, 0, 640, 300));
+    lane1 = shape(BpmnShape::Lane, ElementType::Role, box(30, 0, 610, 150));
+    lane2 = shape(BpmnShape::Lane, ElementType::Role, box(30, 150, 610, 150));
+    task = shape(BpmnShape::Task, ElementType::Process, box(60, 20, 120, 70));
+  }
+  RecordId shape(BpmnShape s, ElementType kind, Rect r) {
+    const RecordId id = node(kind, "x", r);
+    node_of(id).bpmn = s;
+    return id;
+  }
+  std::optional<std::string> nest(const RecordId& child, std::optional<RecordId> container,
+                                  std::span<const RecordId> keep = {}) {
+    return nest_node(Routing::Straight, document.model, view(), child, container, keep);
+  }
+  RecordId pool, lane1, lane2, task;
+};
+
+TEST(BpmnNesting, LanesGoIntoPoolsOnlyAndTheFirstTakesThePoolsHeight) {
+  Bpmn f;
+  EXPECT_FALSE(f.nest(f.lane1, f.pool));
+  EXPECT_EQ(f.node_of(f.lane1).parent, f.pool);
+  EXPECT_EQ(f.node_of(f.lane1).rect, box(30, 0, 610, 300));  // the first lane
+  ASSERT_TRUE(f.node_of(f.lane1).nesting);
+  const Relationship* r = f.document.model.relationship(*f.node_of(f.lane1).nesting);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, RelationshipType::Assignment);
+  EXPECT_EQ(f.view().connection(r->id)->routing, Routing::Orthogonal);
+
+  f.nest(f.lane2, f.lane1);  // dropped on a lane of the pool: into the pool
+  EXPECT_EQ(f.node_of(f.lane2).parent, f.pool);
+  EXPECT_EQ(f.node_of(f.lane2).rect.height(), 150);  // the second keeps its own
+  f.nest(f.lane2, f.task);  // dropped on a task: no container
+  EXPECT_FALSE(f.node_of(f.lane2).parent);
+  f.nest(f.pool, f.lane1);  // pools never nest
+  EXPECT_FALSE(f.node_of(f.pool).parent);
+}
+
+TEST(BpmnNesting, MovingATaskBetweenLanesDeletesTheOldAssignmentUnlessAnotherViewShowsIt) {
+  Bpmn f;
+  f.nest(f.lane1, f.pool);
+  f.nest(f.lane2, f.pool);
+  EXPECT_FALSE(f.nest(f.task, f.lane1));
+  const RecordId first = *f.node_of(f.task).nesting;
+  EXPECT_EQ(f.document.model.relationship(first)->source, f.lane1);
+  f.nest(f.task, f.lane2);
+  EXPECT_EQ(f.document.model.relationship(first), nullptr);
+  EXPECT_FALSE(f.view().connection(first));
+
+  const RecordId second = *f.node_of(f.task).nesting;
+  const std::vector<RecordId> keep{second};
+  f.nest(f.task, f.lane1, keep);
+  EXPECT_NE(f.document.model.relationship(second), nullptr);
+  EXPECT_FALSE(f.view().connection(second));
+  EXPECT_EQ(f.node_of(f.task).parent, f.lane1);
+}
+
+TEST(ArchiMateNesting, AGroupAggregatesAndTheRelationshipIsReused) {
+  ViewFixture f;
+  const RecordId group = f.node(ElementType::Grouping, "G", box(0, 0, 400, 300));
+  const RecordId other = f.node(ElementType::Grouping, "H", box(500, 0, 400, 300));
+  const RecordId actor = f.node(ElementType::BusinessActor, "A", box(20, 20, 140, 60));
+  auto nest = [&](std::optional<RecordId> container) {
+    return nest_node(Routing::Manual, f.document.model, f.view(), actor, container, {});
+  };
+  EXPECT_FALSE(nest(group));
+  const RecordId aggregation = *f.node_of(actor).nesting;
+  EXPECT_EQ(f.document.model.relationship(aggregation)->kind, RelationshipType::Aggregation);
+  EXPECT_EQ(f.view().connection(aggregation)->routing, Routing::Manual);
+  nest(other);
+  nest(std::nullopt);  // out: the relationships stay, as lines
+  EXPECT_FALSE(f.node_of(actor).parent);
+  EXPECT_TRUE(f.view().connection(aggregation));
+  const std::size_t count = f.document.model.relationships.size();
+  nest(group);
+  EXPECT_EQ(f.node_of(actor).nesting, aggregation);
+  EXPECT_EQ(f.document.model.relationships.size(), count);
+}
+
+TEST(ArchiMateNesting, NoAllowedKindIsRefusedAndTheNodeStaysUnnested) {
+  ViewFixture f;
+  const RecordId goal = f.node(ElementType::Goal, "Doel", box(0, 0, 400, 300));
+  const RecordId actor = f.node(ElementType::BusinessActor, "A", box(20, 20, 140, 60));
+  const Model before = f.document.model;
+  EXPECT_EQ(nest_with_relationship(f.document.model, f.view(), actor, goal, Routing::Straight),
+            "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
+  EXPECT_FALSE(f.node_of(actor).parent);
+  EXPECT_EQ(f.document.model, before);
+}
+
+}  // namespace
+}  // namespace korvane
