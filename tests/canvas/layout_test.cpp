@@ -1,0 +1,153 @@
+#include "canvas/layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "canvas/canvas_harness.hpp"
+#include "canvas/nesting.hpp"
+
+namespace korvane {
+namespace {
+
+using canvas_test::box;
+using paint_test::ViewFixture;
+
+// A BPMN view: pool P1 (640 × 220 at (0, 0)) with lanes L1 and L2, a task in L1; pool P2
+// (500 × 200 at (0, 300)) without lanes.
+struct Pools : ViewFixture {
+  Pools() : ViewFixture(Notation::Bpmn) {
+    p1 = shape(BpmnShape::Pool, ElementType::BusinessActor, "P1", box(0, 0, 640, 220));
+    l1 = shape(BpmnShape::Lane, ElementType::Role, "L1", box(30, 0, 610, 110), p1);
+    l2 = shape(BpmnShape::Lane, ElementType::Role, "L2", box(30, 110, 610, 110), p1);
+    task = shape(BpmnShape::Task, ElementType::Process, "T", box(60, 20, 120, 70), l1);
+    p2 = shape(BpmnShape::Pool, ElementType::BusinessActor, "P2", box(0, 300, 500, 200));
+  }
+  RecordId shape(BpmnShape s, ElementType kind, std::string name, Rect r,
+                 std::optional<RecordId> parent = std::nullopt) {
+    const RecordId id = node(kind, std::move(name), r, parent);
+    node_of(id).bpmn = s;
+    return id;
+  }
+  Rect r(const RecordId& id) { return node_of(id).rect; }
+  // Lays out and checks that a second pass changes nothing.
+  void lay_out(const std::optional<Selection>& selection = std::nullopt) {
+    lay_out_bpmn_pools(view(), selection);
+    const Diagram settled = view();
+    EXPECT_FALSE(lay_out_bpmn_pools(view(), selection));
+    EXPECT_EQ(view(), settled);
+  }
+  RecordId p1, l1, l2, task, p2;
+};
+
+TEST(BpmnLayout, ALaidOutViewStaysAsItIs) {
+  Pools f;
+  f.lay_out();
+  EXPECT_EQ(f.r(f.p1), box(0, 0, 640, 220));
+  EXPECT_EQ(f.r(f.p2), box(0, 300, 640, 200));  // the widest pool's width
+  EXPECT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt));
+}
+
+TEST(BpmnLayout, AWiderSelectedPoolWidensEveryPoolAndWiderContentStaysWider) {
+  Pools f;
+  f.node_of(f.p2).rect.max.x = 900;
+  f.lay_out(Selection::node(f.p2));
+  EXPECT_EQ(f.r(f.p1).width(), 900);
+  EXPECT_EQ(f.r(f.l1).width(), 870);
+  EXPECT_EQ(f.r(f.l2).width(), 870);
+  // P2 narrowed again while selected; P1's task reaches to 1000 and keeps P1 that wide.
+  f.node_of(f.task).rect = box(800, 20, 190, 70);  // lane content to 1000 with the margin
+  f.node_of(f.p2).rect.max.x = 700;
+  f.lay_out(Selection::node(f.p2));
+  EXPECT_EQ(f.r(f.p2).width(), 700);
+  EXPECT_EQ(f.r(f.p1).width(), 1000);
+  EXPECT_EQ(f.r(f.l1).max.x, 1000);
+}
+
+TEST(BpmnLayout, ASelectedLaneSetsTheWidthOfAllPools) {
+  Pools f;
+  f.node_of(f.l2).rect.max.x = 30 + 750;
+  f.lay_out(Selection::node(f.l2));
+  EXPECT_EQ(f.r(f.p1).width(), 780);
+  EXPECT_EQ(f.r(f.p2).width(), 780);
+  EXPECT_EQ(f.r(f.l1).width(), 750);
+}
+
+TEST(BpmnLayout, LanesAreStackedFromThePoolsTopWithoutGaps) {
+  Pools f;
+  // L1 dragged below L2 and off to the side: it is stacked after L2, its task with it.
+  f.node_of(f.l1).rect = box(77, 150, 610, 110);
+  f.node_of(f.task).rect = box(107, 170, 120, 70);
+  f.lay_out();
+  EXPECT_EQ(f.r(f.l2), box(30, 0, 610, 110));
+  EXPECT_EQ(f.r(f.l1), box(30, 110, 610, 110));
+  EXPECT_EQ(f.r(f.task), box(60, 130, 120, 70));
+  EXPECT_EQ(f.r(f.p1), box(0, 0, 640, 220));
+}
+
+TEST(BpmnLayout, ASelectedPoolsHeightGoesToItsLastLaneWithinLimits) {
+  Pools f;
+  f.node_of(f.p1).rect.max.y = 300;  // 80 taller
+  f.lay_out(Selection::node(f.p1));
+  EXPECT_EQ(f.r(f.l2), box(30, 110, 610, 190));
+  EXPECT_EQ(f.r(f.p1).max.y, 300);
+  EXPECT_EQ(f.r(f.p2).min.y, 340);  // pushed down 40 below
+
+  f.node_of(f.p1).rect.max.y = 120;  // the last lane would be 10 high
+  f.lay_out(Selection::node(f.p1));
+  EXPECT_EQ(f.r(f.l2).height(), 60);
+  EXPECT_EQ(f.r(f.p1).max.y, 170);
+
+  // With content in the last lane it keeps room for it.
+  f.node_of(f.task).rect = box(60, 120, 120, 70);
+  f.node_of(f.task).parent = f.l2;
+  f.node_of(f.p1).rect.max.y = 120;
+  f.lay_out(Selection::node(f.p1));
+  EXPECT_EQ(f.r(f.l2), (Rect{{30, 110}, {640, 200}}));  // content bottom 190 + 10
+}
+
+TEST(BpmnLayout, OverlappingPoolsEndFortyApartWithTheirContent) {
+  Pools f;
+  f.node_of(f.p2).rect = box(0, 100, 640, 200);
+  const RecordId l3 = f.shape(BpmnShape::Lane, ElementType::Role, "L3", box(30, 100, 610, 200), f.p2);
+  const RecordId t3 = f.shape(BpmnShape::Task, ElementType::Process, "T3", box(60, 120, 120, 70), l3);
+  f.lay_out();
+  EXPECT_EQ(f.r(f.p2), box(0, 260, 640, 200));
+  EXPECT_EQ(f.r(l3), box(30, 260, 610, 200));
+  EXPECT_EQ(f.r(t3), box(60, 280, 120, 70));
+
+  // Three pools on one spot settle in one frame, each pushed below the one above it in
+  // the order of their tops as the pushing goes.
+  const RecordId p3 = f.shape(BpmnShape::Pool, ElementType::BusinessActor, "P3", box(0, 10, 640, 100));
+  f.node_of(f.p2).rect = box(0, 5, 640, 100);
+  f.lay_out();
+  EXPECT_EQ(f.r(p3).min.y, 260);
+  EXPECT_EQ(f.r(f.p2).min.y, 400);
+  EXPECT_EQ(f.r(l3).min.y, 400);
+}
+
+TEST(BpmnLayout, WaitsWhileAButtonIsHeld) {
+  canvas_test::CanvasHarness canvas(Notation::Bpmn);
+  const RecordId pool = canvas.fixture.node(ElementType::BusinessActor, "P", box(0, 0, 300, 200));
+  canvas.fixture.node_of(pool).bpmn = BpmnShape::Pool;
+  const RecordId other = canvas.fixture.node(ElementType::BusinessActor, "Q", box(0, 100, 400, 100));
+  canvas.fixture.node_of(other).bpmn = BpmnShape::Pool;
+  canvas.ui.move_mouse(canvas_test::CanvasHarness::at(700, 500));
+  canvas.ui.mouse_down();
+  canvas.frames(2);
+  EXPECT_EQ(canvas.rect_of(pool), box(0, 0, 300, 200));
+  canvas.release();
+  EXPECT_EQ(canvas.rect_of(pool), box(0, 0, 400, 200));
+  EXPECT_EQ(canvas.rect_of(other), box(0, 240, 400, 100));
+}
+
+TEST(SortedChildren, LanesByTopEdgeInNodeOrderOnTies) {
+  Pools f;
+  const RecordId l3 = f.shape(BpmnShape::Lane, ElementType::Role, "L3", box(30, 0, 100, 50), f.p1);
+  f.node_of(f.l1).rect.min.y = 200;
+  EXPECT_EQ(sorted_children(f.view().nodes, f.p1), (std::vector{l3, f.l2, f.l1}));
+  f.node_of(f.l2).rect.min.y = 0;
+  EXPECT_EQ(sorted_children(f.view().nodes, f.p1), (std::vector{f.l2, l3, f.l1}));
+  EXPECT_TRUE(sorted_children(f.view().nodes, f.p2).empty());
+}
+
+}  // namespace
+}  // namespace korvane
