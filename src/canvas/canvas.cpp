@@ -9,8 +9,12 @@
 #include <variant>
 
 #include "canvas/canvas_frame.hpp"
+#include "canvas/handles.hpp"
+#include "canvas/layout.hpp"
+#include "canvas/pointer.hpp"
 #include "canvas/view_math.hpp"
 #include "paint/diagram_painter.hpp"
+#include "paint/element_colours.hpp"
 #include "paint/painter.hpp"
 #include "platform/paint_replay.hpp"
 
@@ -64,7 +68,25 @@ CanvasColours theme_colours() {
 struct Area {
   ScreenRect rect;
   bool hovered = false;
+  // A button went down on the area in this frame (and which), or the press went up.
+  std::optional<PointerButton> pressed;
+  bool double_press = false;
+  bool released = false;
+  bool active = false;
 };
+
+std::optional<PointerButton> pointer_button(int toolkit_button) {
+  switch (toolkit_button) {
+    case ImGuiMouseButton_Left:
+      return PointerButton::Primary;
+    case ImGuiMouseButton_Right:
+      return PointerButton::Secondary;
+    case ImGuiMouseButton_Middle:
+      return PointerButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
 
 // All the space the window offers from its cursor on, as one item that senses clicks and
 // drags; none when that space is empty (the toolkit asserts on an empty item).
@@ -77,11 +99,18 @@ std::optional<Area> place_area() {
   Area area;
   area.rect = ScreenRect{vec(ImGui::GetItemRectMin()), vec(ImGui::GetItemRectMax())};
   area.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  area.active = ImGui::IsItemActive();
+  if (ImGui::IsItemActivated()) {
+    const int button = GImGui->ActiveIdMouseButton;
+    area.pressed = pointer_button(button);
+    area.double_press = button >= 0 && button < 5 && ImGui::GetIO().MouseDoubleClicked[button];
+  }
+  area.released = ImGui::IsItemDeactivated();
   return area;
 }
 
-bool area_dragged() {
-  if (!ImGui::IsItemActive()) return false;
+bool area_dragged(const Area& area) {
+  if (!area.active) return false;
   for (ImGuiMouseButton button : {ImGuiMouseButton_Left, ImGuiMouseButton_Right, ImGuiMouseButton_Middle}) {
     if (ImGui::IsMouseDragging(button)) return true;
   }
@@ -92,7 +121,10 @@ bool area_dragged() {
 // no open and grabbing hands: hovering shows the hand, dragging the move cursor.
 void pan_with_tool(CanvasState& state, const Area& area) {
   if (!state.tool.is(ToolKind::Pan)) return;
-  if (area_dragged()) {
+  // A press on a handle of the selection drags the handle, not the view.
+  const std::optional<HitKey> press = state.arbiter.press_target();
+  const bool on_area = !press || press->kind == HitKind::Area;
+  if (area_dragged(area) && on_area) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
     const Vec2 moved = vec(ImGui::GetIO().MouseDelta);
     if (is_finite(moved)) state.pan += moved;
@@ -145,9 +177,22 @@ void paint_grid(Painter& painter, const ScreenRect& rect, const ViewTransform& t
   }
 }
 
-// The frame's drawing, clipped to the canvas: background, grid, the view, then (with the
-// interaction steps) the handles of the selection, the rubber band and the drop and
-// connector previews.
+// The translucent selection blue of the rubber band's inside, straight from the
+// premultiplied (6, 15, 31, 31).
+constexpr Rgba kRubberBandFill{49, 123, 255, 31};
+constexpr float kRubberBandStroke = 1.0f;
+
+void paint_rubber_band(Painter& painter, const CanvasState& state, const ViewTransform& transform) {
+  if (!state.rubber_band) return;
+  const auto& [start, end] = *state.rubber_band;
+  const Rect band{{std::min(start.x, end.x), std::min(start.y, end.y)},
+                  {std::max(start.x, end.x), std::max(start.y, end.y)}};
+  painter.rect(transform.to_screen(band), kRubberBandFill, Stroke{kRubberBandStroke, kSelectionBlue},
+               StrokePlacement::Inside);
+}
+
+// The frame's drawing, clipped to the canvas: background, grid, the view, then the handles
+// of the selection and the rubber band (the drop and connector previews follow them).
 void paint_canvas(CanvasState& state, CanvasFrame& frame) {
   const ScreenRect& rect = state.canvas_rect;
   const CanvasColours colours = theme_colours();
@@ -172,10 +217,71 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame) {
   paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),
                 PaintStyle{state.zoom, colours.text, colours.background}, highlight);
 
+  paint_handles(canvas, selection_handles(state, frame.document(), frame.view()), frame.transform(),
+                colours.background);
+  paint_rubber_band(canvas, state, frame.transform());
+
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   draw_list.PushClipRect(im(rect.min), im(rect.max), true);
   replay_display_list(list, draw_list, *ImGui::GetFont());
   draw_list.PopClipRect();
+}
+
+// The canvas keys of this frame, none while a text field has the keyboard focus.
+CanvasKeys canvas_keys(const UiFrame& ui) {
+  CanvasKeys keys;
+  if (ImGui::GetIO().WantTextInput) return keys;
+  for (const InputEvent& event : ui.input.events()) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    if (key == nullptr || key->action != KeyAction::Press) continue;
+    switch (key->key) {
+      case Key::F2:
+        keys.rename = true;
+        break;
+      case Key::Escape:
+        keys.escape = true;
+        break;
+      case Key::Delete:
+      case Key::Backspace:
+        keys.remove = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return keys;
+}
+
+CanvasInput canvas_input(const UiFrame& ui, const Area& area, std::optional<Vec2> pointer) {
+  const ImGuiIO& io = ImGui::GetIO();
+  CanvasInput input;
+  if (pointer && is_finite(*pointer)) input.pointer.position = pointer;
+  input.pointer.over_canvas = area.hovered;
+  input.pointer.pressed = area.pressed;
+  input.pointer.double_press = area.double_press;
+  input.pointer.released = area.released;
+  input.pointer.drag_threshold = io.MouseDragThreshold;
+  input.button_held = ImGui::IsAnyMouseDown();
+  for (int b = 0; b < IM_ARRAYSIZE(io.MouseReleased); ++b) input.button_released |= io.MouseReleased[b];
+  input.keys = canvas_keys(ui);
+  return input;
+}
+
+void show_report(const InteractionReport& report) {
+  switch (report.cursor) {
+    case CanvasCursor::Arrow:
+      break;
+    case CanvasCursor::Hand:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+      break;
+    case CanvasCursor::ResizeNwSe:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE);
+      break;
+    case CanvasCursor::ResizeNeSw:
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNESW);
+      break;
+  }
+  if (report.hint != nullptr) ImGui::SetTooltip("%s", report.hint);
 }
 
 void gather_view_names(std::vector<ViewName>& names, const Document& document) {
@@ -204,15 +310,15 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
 
   CanvasFrame frame(ui, document, view, state.view_transform(), pointer, state.scratch.view_names);
 
-  // Interaction runs here, in this order: nodes, view references, notes, the handles of the
-  // selected item, re-parenting of released nodes, the rubber band, the end of a connector
-  // drag, clicks with the current tool, drops from the panels, keys. Each step takes the
-  // frame (pointer, transform, paint order, the relationships other views show) and calls
-  // frame.nodes_changed() when it changes the nesting or the nodes. The view transform is
-  // final by now.
+  // The interaction: hit shapes in paint order, then the steps in their order. The view
+  // transform is final by now.
+  const CanvasInput input = canvas_input(ui, *area, pointer);
+  register_hit_shapes(state, frame, input);
+  InteractionReport report;
+  run_pointer_steps(state, frame, input, report);
+  show_report(report);
 
-  // Layout passes run here while no pointer button is held: the pool and lane layout of a
-  // BPMN view and the fitting of the table nodes of an ERD view to their columns.
+  if (!input.button_held) run_layout_passes(state, frame.document(), frame.view());
 
   paint_canvas(state, frame);
 

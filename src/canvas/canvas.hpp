@@ -16,9 +16,11 @@ namespace korvane {
 // A frame: the canvas area (with the Pan tool it drags the view), the wheel over the area
 // (pans; with the command modifier held it zooms about the pointer between 0.2 and 4.0 and
 // does not pan), the area stored in `canvas_rect`, bulk mode ended for a tool that is not
-// bulk-capable, then the view painted clipped to the area: background, grid (while snapping
-// and the grid step is at least 8 points) and the diagram painter with the selection, the
-// multi-selection and the highlight list.
+// bulk-capable, the interaction on the items of the view (canvas/pointer.hpp), the layout
+// pass of the view's notation while no pointer button is held (canvas/layout.hpp), then the
+// view painted clipped to the area: background, grid (while snapping and the grid step is at
+// least 8 points), the diagram painter with the selection, the multi-selection and the
+// highlight list, the handles of the selected item and the rubber band.
 void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_t view);
 
 }  // namespace korvane

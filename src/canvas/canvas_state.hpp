@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/arbiter.hpp"
 #include "canvas/tool.hpp"
 #include "canvas/view_math.hpp"
 #include "model/geometry.hpp"
@@ -132,6 +133,13 @@ struct CanvasState {
   // the settings.
   Routing default_routing = Routing::Straight;
   Tool tool;
+
+  // The item whose drag set `drag_origin`: only that item's drag frames move or resize it,
+  // so a drag that began elsewhere (a connector drag, a drag under another tool) never
+  // takes over an origin it did not set. Cleared when that drag ends.
+  std::optional<HitKey> drag_item;
+  // Which item the press under way belongs to, and whether it became a drag.
+  HitArbiter arbiter;
 
   CanvasScratch scratch;
 

@@ -80,6 +80,8 @@ void forget_document_state(AppState& state) {
   canvas.rubber_band.reset();
   canvas.connect_source.reset();
   canvas.drag_delta = Vec2{};
+  canvas.drag_item.reset();
+  canvas.arbiter.forget_press();
 }
 
 Settings settings_of(const AppState& state) {

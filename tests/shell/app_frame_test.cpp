@@ -171,6 +171,7 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   state.canvas.dragged_bendpoint = 3;
   state.canvas.rubber_band = std::pair{Point{0, 0}, Point{10, 10}};
   state.canvas.view_rename = ViewRename{.text = "x", .view = state.document.diagrams[second].id};
+  state.canvas.drag_item = HitKey::note(0);
 
   frame();
   chord(Modifiers{.ctrl = true}, Key::Z);
@@ -183,6 +184,7 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   EXPECT_FALSE(state.canvas.dragged_bendpoint);
   EXPECT_FALSE(state.canvas.rubber_band);
   EXPECT_FALSE(state.canvas.view_rename);
+  EXPECT_FALSE(state.canvas.drag_item);
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);  // only the document and what names it change
   // The key press armed the countdown, but the restored text is the current one: the redo
   // side survives.

@@ -1,0 +1,364 @@
+#include "canvas/pointer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include "canvas/handles.hpp"
+#include "canvas/nesting.hpp"
+#include "canvas/rename.hpp"
+#include "canvas/selection.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool listed(std::span<const RecordId> ids, const RecordId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void select_only(CanvasState& state, Selection selection) {
+  state.selection = std::move(selection);
+  state.selected_nodes.clear();
+}
+
+// The positions of the view's nodes below each node, built once for a whole move or drop.
+class ChildPositions {
+ public:
+  explicit ChildPositions(const Diagram& view) {
+    for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+      if (const std::optional<RecordId>& parent = view.nodes[i].parent) children_[*parent].push_back(i);
+    }
+  }
+  // Marks the node at `root` and every node nested in it, at any depth, in `marked` (one flag
+  // per node position) and appends the newly marked positions to `found`. Each node is
+  // marked once, so parents in a cycle end the walk.
+  void mark_subtree(const Diagram& view, std::size_t root, std::vector<char>& marked,
+                    std::vector<std::size_t>& found) const {
+    if (marked[root]) return;
+    marked[root] = 1;
+    const std::size_t first = found.size();
+    found.push_back(root);
+    for (std::size_t k = first; k < found.size(); ++k) {
+      const auto it = children_.find(view.nodes[found[k]].element);
+      if (it == children_.end()) continue;
+      for (std::size_t child : it->second) {
+        if (!marked[child]) {
+          marked[child] = 1;
+          found.push_back(child);
+        }
+      }
+    }
+  }
+
+ private:
+  std::unordered_map<RecordId, std::vector<std::size_t>, RecordIdHash> children_;
+};
+
+// The nodes a drag or release of `grabbed` acts on: the top members of the multi-selection
+// when `grabbed` is one of them, else `grabbed` alone.
+std::vector<RecordId> dragged_roots(const CanvasState& state, const Diagram& view, const RecordId& grabbed) {
+  if (listed(state.selected_nodes, grabbed)) return top_selected_nodes(view, state.selected_nodes);
+  return {grabbed};
+}
+
+// Drag frames of an item move it only when its own drag set the origin.
+bool owns_drag(const CanvasState& state, const HitKey& key) { return state.drag_item == key; }
+
+void start_drag(CanvasState& state, const HitKey& key, const Rect& rect) {
+  state.drag_origin = rect;
+  state.drag_delta = Vec2{};
+  state.drag_item = key;
+}
+
+// The snapped top-left the dragged item's drag has reached.
+Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& current) {
+  state.drag_delta += r.drag_delta / state.zoom;
+  const Point base = state.drag_origin.value_or(current).min;
+  return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
+}
+
+void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
+  if (state.tool.is(ToolKind::Pan)) return;
+  const std::optional<HitKey> target = state.arbiter.press_target();
+  if (!target || target->kind != HitKind::Node) return;
+  const HitKey key = *target;
+  const RecordId& element = key.id;
+  Diagram& view = frame.view();
+  const Node* node = view.node(element);
+  const ItemResponse r = state.arbiter.response(key);
+  if (r.clicked) report.node_clicked = true;
+  if (node == nullptr) {
+    if (r.drag_stopped && owns_drag(state, key)) state.drag_item.reset();
+    return;
+  }
+
+  if (state.tool.is_connector()) {
+    if (r.drag_started) state.connect_source = element;
+    return;
+  }
+  if (!state.tool.is(ToolKind::Select)) return;
+
+  if (r.clicked) select_only(state, Selection::node(element));
+  if (r.secondary_clicked) {
+    if (!is_node_selected(state, element)) select_only(state, Selection::node(element));
+    report.context_item = key;
+  }
+  if (r.double_clicked) open_node_rename(state, frame.document().model, element);
+  if (r.drag_started) {
+    if (!listed(state.selected_nodes, element)) select_only(state, Selection::node(element));
+    start_drag(state, key, node->rect);
+  }
+  if (r.dragged && owns_drag(state, key)) {
+    const Point top_left = dragged_top_left(state, r, node->rect);
+    const float dx = top_left.x - node->rect.min.x, dy = top_left.y - node->rect.min.y;
+    if ((dx != 0.0f || dy != 0.0f) && std::isfinite(dx) && std::isfinite(dy)) {
+      move_dragged_nodes(state, view, frame.document().model, element, dx, dy);
+    }
+  }
+  if (r.drag_stopped && owns_drag(state, key)) {
+    report.released_node = element;
+    state.drag_item.reset();
+  }
+}
+
+// View references and notes: selected by a click, a secondary click or a drag start, and
+// moved by a drag with their size kept.
+template <class Item>
+void run_boxes(CanvasState& state, std::vector<Item>& items, HitKind kind, InteractionReport& report,
+               const std::function<void(std::size_t)>& double_click) {
+  const std::optional<HitKey> target = state.arbiter.press_target();
+  if (!target || target->kind != kind || target->index >= items.size()) return;
+  const HitKey key = *target;
+  const std::size_t index = key.index;
+  const ItemResponse r = state.arbiter.response(key);
+  const Selection selection = kind == HitKind::ViewRef ? Selection::view_ref(index) : Selection::note(index);
+  if (r.clicked || r.secondary_clicked || r.drag_started) select_only(state, selection);
+  if (r.secondary_clicked) report.context_item = key;
+  if (r.double_clicked && double_click) double_click(index);
+  Rect& rect = items[index].rect;
+  if (r.drag_started) start_drag(state, key, rect);
+  if (r.dragged && owns_drag(state, key)) {
+    const Point size = rect.size();
+    const Point top_left = dragged_top_left(state, r, rect);
+    rect = Rect{top_left, {finite_add(top_left.x, size.x), finite_add(top_left.y, size.y)}};
+  }
+  if (r.drag_stopped && owns_drag(state, key)) state.drag_item.reset();
+}
+
+template <class Item>
+void carry_out_removal(CanvasState& state, std::vector<Item>& items, std::optional<std::size_t>& removal) {
+  if (!removal) return;
+  if (*removal < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(*removal));
+  removal.reset();
+  state.selection.reset();
+  state.selected_nodes.clear();
+}
+
+void run_view_refs(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
+  Diagram& view = frame.view();
+  if (const std::optional<HitKey>& hovered = state.arbiter.hovered();
+      hovered && hovered->kind == HitKind::ViewRef && hovered->index < view.view_refs.size() &&
+      state.arbiter.response(*hovered).hovered) {
+    report.cursor = CanvasCursor::Hand;
+    report.hint = kViewRefHint;
+  }
+  run_boxes(state, view.view_refs, HitKind::ViewRef, report,
+            [&](std::size_t i) { state.open_view_request = view.view_refs[i].view; });
+  carry_out_removal(state, view.view_refs, report.remove_view_ref);
+}
+
+void run_notes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
+  Diagram& view = frame.view();
+  run_boxes(state, view.notes, HitKind::Note, report, {});
+  carry_out_removal(state, view.notes, report.remove_note);
+}
+
+Rect band_rect(const std::pair<Point, Point>& band) {
+  return {{std::min(band.first.x, band.second.x), std::min(band.first.y, band.second.y)},
+          {std::max(band.first.x, band.second.x), std::max(band.first.y, band.second.y)}};
+}
+
+void run_rubber_band(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
+  if (!state.tool.is(ToolKind::Select)) {
+    state.rubber_band.reset();
+    return;
+  }
+  const ItemResponse r = state.arbiter.response(HitKey::area());
+  if (r.clicked) report.area_clicked = true;
+  if (r.drag_started) {
+    if (const std::optional<Vec2> origin = state.arbiter.press_origin()) {
+      const Point p = to_model(*origin, frame.transform());
+      state.rubber_band = std::pair{p, p};
+    }
+  }
+  if (r.dragged && state.rubber_band) {
+    if (const std::optional<Point> p = frame.pointer_in_model()) state.rubber_band->second = *p;
+  }
+  if (r.drag_stopped && state.rubber_band) {
+    const Rect area = band_rect(*std::exchange(state.rubber_band, std::nullopt));
+    std::vector<RecordId> touched = nodes_touching_rect(frame.view(), area);
+    if (touched.size() == 1) {
+      select_only(state, Selection::node(touched.front()));
+    } else {
+      state.selection.reset();
+      state.selected_nodes = std::move(touched);
+    }
+  }
+}
+
+// Clicks with the current tool. With Select, a click on the canvas itself picks the
+// connection near the pointer, or clears the selection.
+void run_tool_clicks(CanvasState& state, CanvasFrame& frame, const InteractionReport& report) {
+  if (!report.area_clicked && !report.node_clicked) return;
+  const std::optional<Point> pointer = frame.pointer_in_model();
+  if (!pointer) return;
+  if (state.tool.is(ToolKind::Select) && report.area_clicked) {
+    const float tolerance = kConnectionPickPoints / state.zoom;
+    if (const std::optional<RecordId> hit = connection_at(frame.document(), frame.view(), *pointer, tolerance)) {
+      state.selection = Selection::connection(*hit);
+    } else {
+      state.selection.reset();
+    }
+    state.selected_nodes.clear();
+  }
+}
+
+void run_keys(CanvasState& state, CanvasFrame& frame, const CanvasKeys& keys) {
+  if (keys.rename) begin_rename_selection(state, frame.document().model, frame.view(), frame.view_names());
+  if (keys.escape) {
+    state.tool = Tool::select();
+    state.connect_source.reset();
+    state.status.reset();
+  }
+  if (keys.remove) {
+    remove_selection_from_view(state, frame.document().model, frame.view(), frame.relationships_in_other_views());
+    frame.nodes_changed();
+  }
+}
+
+}  // namespace
+
+void register_hit_shapes(CanvasState& state, CanvasFrame& frame, const CanvasInput& input) {
+  HitArbiter& arbiter = state.arbiter;
+  arbiter.begin_frame(input.pointer);
+  // While a press is under way it keeps its item whatever lies under the pointer: the
+  // shapes matter only to a new press and to hovering.
+  const bool shapes_matter = input.pointer.pressed || !arbiter.press_target();
+  if (shapes_matter && input.pointer.over_canvas && input.pointer.position) {
+    const ViewTransform& transform = frame.transform();
+    const Diagram& view = frame.view();
+    if (!state.tool.is(ToolKind::Pan)) {
+      for (const RecordId& element : frame.paint_order()) {
+        if (const Node* node = view.node(element)) arbiter.add(HitKey::node(element), transform.to_screen(node->rect));
+      }
+    }
+    if (state.tool.is(ToolKind::Select)) {
+      for (std::size_t i = 0; i < view.view_refs.size(); ++i) {
+        arbiter.add(HitKey::view_ref(i), transform.to_screen(view.view_refs[i].rect));
+      }
+      for (std::size_t i = 0; i < view.notes.size(); ++i) {
+        arbiter.add(HitKey::note(i), transform.to_screen(view.notes[i].rect));
+      }
+    }
+    register_handles(arbiter, selection_handles(state, frame.document(), view), transform);
+  }
+  arbiter.resolve();
+}
+
+void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput& input, InteractionReport& report) {
+  run_nodes(state, frame, report);
+  if (state.tool.is(ToolKind::Select)) {
+    run_view_refs(state, frame, report);
+    run_notes(state, frame, report);
+  }
+  run_handles(state, frame, input, report);
+  if (report.released_node) {
+    if (const std::optional<Point> pointer = frame.pointer_in_model()) {
+      reparent_released_nodes(state, frame, *report.released_node, *pointer);
+    }
+  }
+  run_rubber_band(state, frame, report);
+  // The end of a connector drag runs here.
+  run_tool_clicks(state, frame, report);
+  // Drops from the panels run here.
+  run_keys(state, frame, input.keys);
+}
+
+std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
+                                         const RecordId& grabbed, float dx, float dy) {
+  const std::vector<RecordId> roots = dragged_roots(state, view, grabbed);
+  const ChildPositions children(view);
+  std::vector<char> marked(view.nodes.size(), 0);
+  std::vector<std::size_t> positions;
+  for (const RecordId& root : roots) {
+    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, root)) {
+      children.mark_subtree(view, *at, marked, positions);
+    }
+  }
+  std::vector<RecordId> moved;
+  moved.reserve(positions.size());
+  for (std::size_t i : positions) {
+    Rect& r = view.nodes[i].rect;
+    r.min.x = finite_add(r.min.x, dx);
+    r.min.y = finite_add(r.min.y, dy);
+    r.max.x = finite_add(r.max.x, dx);
+    r.max.y = finite_add(r.max.y, dy);
+    moved.push_back(view.nodes[i].element);
+  }
+  view.shift_inner_bendpoints(moved, dx, dy, model);
+  return moved;
+}
+
+void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer) {
+  Diagram& view = frame.view();
+  const std::vector<RecordId> placed = dragged_roots(state, view, released);
+  std::vector<char> excluded(view.nodes.size(), 0);
+  {
+    const ChildPositions children(view);
+    std::vector<std::size_t> found;
+    for (const RecordId& element : placed) {
+      if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, element)) {
+        children.mark_subtree(view, *at, excluded, found);
+      }
+    }
+  }
+  // The candidate containers, topmost last. Nesting the placed nodes changes neither the
+  // depth nor the order of the others, as nothing else is nested in a placed node.
+  std::vector<std::size_t> candidates;
+  candidates.reserve(view.nodes.size());
+  for (const RecordId& element : frame.paint_order()) {
+    const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
+    if (at && !excluded[*at]) candidates.push_back(*at);
+  }
+  const std::size_t node_count = view.nodes.size();
+
+  std::optional<std::string> first_message;
+  std::span<const RecordId> keep = frame.relationships_in_other_views();
+  for (const RecordId& element : placed) {
+    if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
+    const Node* node = view.node(element);
+    if (node == nullptr) continue;
+    const Point drop = element == released ? pointer
+                                           : Point{(node->rect.min.x + node->rect.max.x) * 0.5f,
+                                                   (node->rect.min.y + node->rect.max.y) * 0.5f};
+    std::optional<RecordId> container;
+    for (std::size_t k = candidates.size(); k-- > 0;) {
+      const Node& candidate = view.nodes[candidates[k]];
+      if (candidate.rect.contains(drop)) {
+        container = candidate.element;
+        break;
+      }
+    }
+    std::optional<std::string> message =
+        nest_node(state.default_routing, frame.document().model, view, element, container, keep);
+    if (message && !first_message) first_message = std::move(message);
+    view.grow_parents_to_fit(element);
+  }
+  state.status = std::move(first_message);
+  frame.nodes_changed();
+}
+
+}  // namespace korvane

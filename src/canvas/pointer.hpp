@@ -1,0 +1,88 @@
+#pragma once
+// What the canvas does in one frame with the pointer and the keys on the items of a view:
+// selecting nodes, view references and notes, moving them (nested nodes and the bendpoints
+// between moved nodes follow), nesting released nodes into the node under them, the rubber
+// band, picking a connection near the pointer, and the canvas keys. The steps run in a
+// fixed order; each later one sees what the earlier ones changed:
+//   nodes, view references, notes, the handles of the selected item, re-parenting of
+//   released nodes, the rubber band, (the end of a connector drag, clicks with the current
+//   tool, drops from the panels), keys.
+// Everything here works on plain values; the toolkit's side (the canvas item, cursors, hint
+// texts, menus) is the caller's.
+#include <cstddef>
+#include <optional>
+
+#include "canvas/arbiter.hpp"
+#include "canvas/canvas_frame.hpp"
+#include "canvas/canvas_state.hpp"
+
+namespace korvane {
+
+// The keys of one frame that the canvas answers to. The caller leaves them unset while a
+// text field has the keyboard focus, so that the field gets them.
+struct CanvasKeys {
+  bool rename = false;  // F2
+  bool escape = false;
+  bool remove = false;  // Delete or Backspace
+};
+
+// What the toolkit reports for one frame of the canvas.
+struct CanvasInput {
+  PointerSample pointer;
+  // Any pointer button is held (the layout passes wait for its release).
+  bool button_held = false;
+  // Some pointer button went up in this frame.
+  bool button_released = false;
+  CanvasKeys keys;
+};
+
+enum class CanvasCursor : std::uint8_t { Arrow, Hand, ResizeNwSe, ResizeNeSw };
+
+// What the steps of one frame leave for the later steps and for the toolkit.
+struct InteractionReport {
+  // Some node was clicked in this frame (the placing tools place where it was clicked).
+  bool node_clicked = false;
+  // The canvas area itself, no item on it, was clicked.
+  bool area_clicked = false;
+  // The node whose drag ended in this frame.
+  std::optional<RecordId> released_node;
+  // An item that got a secondary click in this frame: its context menu opens.
+  std::optional<HitKey> context_item;
+  // Removals that a view-reference or note menu asked for in this frame; carried out after
+  // all view references (or notes) were handled.
+  std::optional<std::size_t> remove_view_ref;
+  std::optional<std::size_t> remove_note;
+  CanvasCursor cursor = CanvasCursor::Arrow;
+  // A hint for the item under the pointer, shown next to it.
+  const char* hint = nullptr;
+};
+
+// The hint of a view reference under the pointer.
+inline constexpr const char* kViewRefHint = "Dubbelklik om deze view te openen";
+
+// The connection nearest the pointer is picked within this many screen points.
+inline constexpr float kConnectionPickPoints = 6.0f;
+
+// Registers this frame's hit shapes in paint order: the nodes in paint order (unless the
+// tool is Pan), the view references and the notes (with the Select tool only), then the
+// handles of the selected item (whatever the tool); then lets the arbiter decide.
+void register_hit_shapes(CanvasState& state, CanvasFrame& frame, const CanvasInput& input);
+
+// The interaction steps in their order, after register_hit_shapes. The report's removal
+// slots may be filled by the caller's menus before the call.
+void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput& input, InteractionReport& report);
+
+// One move of the nodes dragged by the node `grabbed`: the top members of the
+// multi-selection when `grabbed` is one of them, else `grabbed` alone, each with every node
+// nested in it, by (dx, dy); then the bendpoints of every connection with both ends among
+// the moved nodes. Returns the ids of every moved node.
+std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
+                                         const RecordId& grabbed, float dx, float dy);
+
+// Nests every node placed by the release of `released` into the node under its drop point
+// (the pointer for `released`, the centre of its rectangle for the others), never into one
+// of the placed nodes or a node nested in them, and grows the enclosing nodes around each.
+// The first message of the nesting operations becomes the status (none clears it).
+void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer);
+
+}  // namespace korvane

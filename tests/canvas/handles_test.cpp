@@ -1,0 +1,166 @@
+#include "canvas/handles.hpp"
+
+#include <gtest/gtest.h>
+
+#include "canvas/canvas_harness.hpp"
+
+namespace korvane {
+namespace {
+
+using canvas_test::box;
+using canvas_test::CanvasHarness;
+
+ImVec2 at(float x, float y) { return CanvasHarness::at(x, y); }
+
+TEST(ResizedRect, MovesTheEdgesOfTheCornerWithinTheMinimum) {
+  const Rect r = box(100, 100, 140, 60);  // to (240, 160)
+  struct Case {
+    int corner;
+    Point delta;
+    bool snap;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {3, {31, 12}, true, {{100, 100}, {280, 180}}},  // 271 → 280, 172 → 180
+      {3, {31, 12}, false, {{100, 100}, {271, 172}}},
+      {0, {200, 0}, true, {{200, 100}, {240, 160}}},  // 40 wide, the right edge kept
+      {1, {-200, 0}, true, {{100, 100}, {140, 160}}},
+      {2, {0, -100}, true, {{100, 100}, {240, 130}}},  // 30 high, the top kept
+      {0, {-10.4f, -9.6f}, false, {{90, 90}, {240, 160}}},
+      {1, {0, 100}, true, {{100, 130}, {240, 160}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resized_rect(r, c.corner, c.delta, c.snap, std::nullopt), c.expected) << "corner " << c.corner;
+  }
+  // Grown to hold what it must contain.
+  EXPECT_EQ(resized_rect(r, 3, {-100, -50}, true, Rect{{110, 110}, {200, 150}}), (Rect{{100, 100}, {200, 150}}));
+}
+
+TEST(SelectionHandles, OnlyForItemsThatExistAndRoutesMadeOfBendpoints) {
+  paint_test::ViewFixture f;
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(0, 0));
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(400, 0));
+  const RecordId pq = f.connect(RelationshipType::Association, p, q, Routing::Manual);
+  f.view().connection_mut(pq)->bendpoints = {{200, 200}, {300, 200}};
+  CanvasState state;
+  state.selection = Selection::connection(pq);
+  SelectionHandles h = selection_handles(state, f.document, f.view());
+  ASSERT_TRUE(h.route);
+  EXPECT_EQ(h.route->points.size(), 4u);
+  EXPECT_EQ(h.route->points[1], (Point{200, 200}));
+  EXPECT_FALSE(h.corners);
+
+  f.view().connection_mut(pq)->routing = Routing::Orthogonal;  // bendpoints kept, no handles
+  EXPECT_FALSE(selection_handles(state, f.document, f.view()).route);
+  EXPECT_EQ(f.view().connection(pq)->bendpoints.size(), 2u);
+
+  state.selection = Selection::node(q);
+  h = selection_handles(state, f.document, f.view());
+  ASSERT_TRUE(h.corners);
+  EXPECT_EQ(h.corners->rect, box(400, 0));
+  state.selection = Selection::node(RecordId::from_words(3, 3));
+  EXPECT_FALSE(selection_handles(state, f.document, f.view()).corners);
+  state.selection = Selection::note(0);
+  EXPECT_FALSE(selection_handles(state, f.document, f.view()).corners);
+  f.view().notes.push_back(Note{box(0, 300), "n"});
+  EXPECT_EQ(selection_handles(state, f.document, f.view()).corners->key(2), HitKey::note_corner(0, 2));
+
+  // An organigram link's route is a tree route: no bendpoint handles, whatever its routing.
+  paint_test::ViewFixture org(Notation::Organigram);
+  const RecordId top = org.node(ElementType::BusinessActor, "Directie", box(0, 0));
+  const RecordId unit = org.node(ElementType::BusinessActor, "Afdeling", box(0, 200));
+  const RecordId link = org.connect(RelationshipType::Composition, top, unit, Routing::Manual);
+  org.view().connection_mut(link)->bendpoints = {{10, 10}};
+  state.selection = Selection::connection(link);
+  EXPECT_FALSE(selection_handles(state, org.document, org.view()).route);
+}
+
+struct HandleTest : ::testing::Test {
+  HandleTest() {
+    auto& f = canvas.fixture;
+    outer = f.node(ElementType::Grouping, "Buiten", box(0, 0, 600, 400));
+    group = f.node(ElementType::Grouping, "Groep", box(100, 100, 300, 200), outer);
+    inner = f.node(ElementType::BusinessActor, "Binnen", box(120, 120), group);
+    lone = f.node(ElementType::BusinessActor, "Los", box(0, 460));
+  }
+  CanvasHarness canvas;
+  RecordId outer, group, inner, lone;
+};
+
+TEST_F(HandleTest, TopLeftCornerDraggedPastTheRightEdgeLeavesTheMinimumWidth) {
+  canvas.state.selection = Selection::node(lone);
+  canvas.drag(at(0, 460), at(200, 460));
+  EXPECT_EQ(canvas.rect_of(lone), (Rect{{100, 460}, {140, 520}}));
+  EXPECT_EQ(canvas.state.selection, Selection::node(lone));
+}
+
+TEST_F(HandleTest, AContainerStopsAtItsContentAndItsOwnContainerGrows) {
+  canvas.state.selection = Selection::node(group);
+  canvas.drag(at(400, 300), at(150, 150));  // far inwards
+  // The nested node with a margin of 10: (110, 110) to (270, 190).
+  EXPECT_EQ(canvas.rect_of(group), (Rect{{100, 100}, {270, 190}}));
+  canvas.drag(at(270, 190), at(640, 380));  // past the outer group's right edge
+  EXPECT_EQ(canvas.rect_of(group), (Rect{{100, 100}, {640, 380}}));
+  EXPECT_EQ(canvas.rect_of(outer), (Rect{{0, 0}, {650, 400}}));
+}
+
+TEST_F(HandleTest, CornersSnapToTheGridOrToWholeUnits) {
+  canvas.state.selection = Selection::node(lone);
+  canvas.drag(at(140, 520), at(140 + 27, 520 + 9));
+  EXPECT_EQ(canvas.rect_of(lone), (Rect{{0, 460}, {160, 520}}));
+  canvas.state.snap_to_grid = false;
+  canvas.drag(at(160, 520), at(160 + 27, 520 + 9));
+  EXPECT_EQ(canvas.rect_of(lone), (Rect{{0, 460}, {187, 529}}));
+}
+
+TEST_F(HandleTest, ViewReferenceCornersResizeIt) {
+  canvas.view().view_refs.push_back(ViewRef{canvas.view().id, box(400, 460)});
+  canvas.state.selection = Selection::view_ref(0);
+  canvas.drag(at(540, 520), at(600, 540));
+  EXPECT_EQ(canvas.view().view_refs[0].rect, (Rect{{400, 460}, {600, 540}}));
+}
+
+TEST_F(HandleTest, ASegmentDragMakesABendpointThatFollowsAndADoubleClickRemovesIt) {
+  auto& f = canvas.fixture;
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(0, 520, 20, 20));
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(400, 520, 20, 20));
+  const RecordId pq = f.connect(RelationshipType::Association, p, q, Routing::Manual);
+  canvas.state.selection = Selection::connection(pq);
+  // The one segment runs from (20, 530) to (400, 530); its handle sits at (210, 530).
+  canvas.press(at(210, 530));
+  canvas.move_to(at(230, 500));
+  EXPECT_EQ(canvas.view().connection(pq)->bendpoints, (std::vector<Point>{{240, 500}}));
+  EXPECT_EQ(canvas.state.dragged_bendpoint, 0u);
+  canvas.move_to(at(251, 461));
+  EXPECT_EQ(canvas.view().connection(pq)->bendpoints, (std::vector<Point>{{260, 460}}));
+  canvas.release();
+  EXPECT_FALSE(canvas.state.dragged_bendpoint);
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+
+  // The bendpoint is drawn as a filled circle on it; both segments have hollow ones.
+  int filled = 0, hollow = 0;
+  const DisplayList& list = canvas.state.scratch.list;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (const auto* c = std::get_if<CircleShape>(&list[i])) {
+      if (c->radius == 4.8f && c->centre == (Vec2{148 + 260, 98 + 460})) ++filled;
+      if (c->radius == 3.2f) ++hollow;
+    }
+  }
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(hollow, 2);
+
+  canvas.double_click(at(260, 460));
+  EXPECT_TRUE(canvas.view().connection(pq)->bendpoints.empty());
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+}
+
+TEST_F(HandleTest, HandlesLieOnTopOfNodesWhateverTheTool) {
+  canvas.state.selection = Selection::node(inner);
+  canvas.state.tool = Tool::pan();
+  canvas.drag(at(260, 180), at(300, 200));  // the bottom-right corner, over the group
+  EXPECT_EQ(canvas.rect_of(inner), (Rect{{120, 120}, {300, 200}}));
+  EXPECT_EQ(canvas.state.pan, (Vec2{40, 40}));  // the view did not pan
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,286 @@
+#include "canvas/pointer.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <string>
+
+#include "canvas/canvas_harness.hpp"
+#include "model/model_ops.hpp"
+#include "model/rules.hpp"
+
+namespace korvane {
+namespace {
+
+using canvas_test::box;
+using canvas_test::CanvasHarness;
+
+// An ArchiMate view: A and D apart, a group G holding B, and a connection A–B with one
+// bendpoint and A–D with one.
+struct PointerTest : ::testing::Test {
+  PointerTest() {
+    auto& f = canvas.fixture;
+    a = f.node(ElementType::BusinessActor, "A", box(0, 0));
+    g = f.node(ElementType::Grouping, "G", box(300, 0, 300, 300));
+    b = f.node(ElementType::BusinessActor, "B", box(320, 20), g);
+    d = f.node(ElementType::BusinessActor, "D", box(0, 400));
+    ab = f.connect(RelationshipType::Association, a, b, Routing::Manual);
+    ad = f.connect(RelationshipType::Association, a, d, Routing::Manual);
+    f.view().connection_mut(ab)->bendpoints = {{200, 100}};
+    f.view().connection_mut(ad)->bendpoints = {{50, 300}};
+  }
+  CanvasHarness canvas;
+  RecordId a, g, b, d, ab, ad;
+  static ImVec2 at(float x, float y) { return CanvasHarness::at(x, y); }
+};
+
+TEST_F(PointerTest, ClickSelectsTheTopmostNodeAndAClickOnNothingClearsIt) {
+  canvas.click(at(330, 30));  // B lies on G
+  EXPECT_EQ(canvas.state.selection, Selection::node(b));
+  canvas.state.selected_nodes = {a, d};
+  canvas.click(at(310, 250));
+  EXPECT_EQ(canvas.state.selection, Selection::node(g));
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+  canvas.click(at(700, 500));
+  EXPECT_FALSE(canvas.state.selection);
+}
+
+TEST_F(PointerTest, SecondaryClickKeepsAMultiSelectionAndSelectsAnUnselectedNode) {
+  canvas.state.selected_nodes = {a, d};
+  canvas.click(at(10, 10), 1);
+  EXPECT_EQ(canvas.state.selected_nodes, (std::vector{a, d}));
+  EXPECT_FALSE(canvas.state.selection);
+  canvas.click(at(330, 30), 1);
+  EXPECT_EQ(canvas.state.selection, Selection::node(b));
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+}
+
+TEST_F(PointerTest, DoubleClickOpensTheNameEditor) {
+  canvas.double_click(at(10, 10));
+  ASSERT_TRUE(canvas.state.rename);
+  EXPECT_EQ(canvas.state.rename->element, a);
+  EXPECT_EQ(canvas.state.rename->text, "A");
+  EXPECT_EQ(canvas.state.rename->old_name, "A");
+  EXPECT_FALSE(canvas.state.rename->select_text);
+}
+
+TEST_F(PointerTest, MultiDragMovesTopMembersOnceByTheSnappedOffset) {
+  // B is nested in G; all three are selected, and A is grabbed.
+  canvas.state.selected_nodes = {a, b, g};
+  canvas.drag(at(70, 30), at(70 + 53, 30 + 27));  // A's top-left to (53, 27), snapped (60, 20)
+  EXPECT_EQ(canvas.rect_of(a), box(60, 20));
+  EXPECT_EQ(canvas.rect_of(g), box(360, 20, 300, 300));
+  EXPECT_EQ(canvas.rect_of(b), box(380, 40));  // with G, not a second time
+  EXPECT_EQ(canvas.rect_of(d), box(0, 400));
+  // A–B has both ends moved: its bendpoint follows; A–D keeps its own.
+  EXPECT_EQ(canvas.view().connection(ab)->bendpoints, (std::vector<Point>{{260, 120}}));
+  EXPECT_EQ(canvas.view().connection(ad)->bendpoints, (std::vector<Point>{{50, 300}}));
+  EXPECT_EQ(canvas.state.selected_nodes, (std::vector{a, b, g}));
+  EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
+}
+
+TEST_F(PointerTest, WithoutSnappingTheNodeFollowsToWholeUnits) {
+  canvas.state.snap_to_grid = false;
+  canvas.drag(at(10, 10), at(10 + 33, 10 + 17));
+  EXPECT_EQ(canvas.rect_of(a), box(33, 17));
+  EXPECT_EQ(canvas.state.selection, Selection::node(a));
+}
+
+TEST_F(PointerTest, ReleaseNestsIntoTheNodeUnderThePointerAndUnnestsOverNothing) {
+  Model& model = canvas.fixture.document.model;
+  const std::size_t relationships = model.relationships.size();
+  canvas.drag(at(70, 30), at(470, 130));  // A's top-left to (400, 100), inside G
+  Node& node = canvas.fixture.node_of(a);
+  EXPECT_EQ(node.parent, g);
+  ASSERT_TRUE(node.nesting);
+  const Relationship* nesting = model.relationship(*node.nesting);
+  ASSERT_NE(nesting, nullptr);
+  EXPECT_EQ(nesting->kind, RelationshipType::Aggregation);  // a group aggregates
+  EXPECT_EQ(model.relationships.size(), relationships + 1);
+  EXPECT_TRUE(canvas.view().connection(*node.nesting));
+  EXPECT_FALSE(canvas.state.status);
+
+  // Out again onto empty canvas: no container; the relationship stays as a line.
+  const RecordId kept = *node.nesting;
+  canvas.drag(at(470, 130), at(700, 500));
+  EXPECT_FALSE(canvas.fixture.node_of(a).parent);
+  EXPECT_FALSE(canvas.fixture.node_of(a).nesting);
+  EXPECT_NE(model.relationship(kept), nullptr);
+  EXPECT_TRUE(canvas.view().connection(kept));
+}
+
+TEST_F(PointerTest, AReleasedContainerNeverNestsInItsOwnNode) {
+  // H lies under everything; G's drag ends with the pointer over B, which moved with G.
+  const RecordId h = canvas.fixture.node(ElementType::Grouping, "H", box(250, -30, 480, 400));
+  std::rotate(canvas.view().nodes.rbegin(), canvas.view().nodes.rbegin() + 1, canvas.view().nodes.rend());
+  canvas.view().node_index = {};
+  // Grabbed 5 left of B; moved 9 to the right, G snaps back to where it was.
+  canvas.drag(at(315, 50), at(324, 50));
+  EXPECT_EQ(canvas.rect_of(g), box(300, 0, 300, 300));
+  EXPECT_EQ(canvas.fixture.node_of(g).parent, h);  // not B
+  EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
+}
+
+TEST_F(PointerTest, ARefusedNestingLeavesTheNodeWhereItWasDroppedWithTheMessage) {
+  // No nesting kind is allowed from a Goal to a Business Actor.
+  ASSERT_TRUE(nesting_kinds(ElementType::Goal, ElementType::BusinessActor).empty());
+  canvas.fixture.node(ElementType::Goal, "Doel", box(0, 200));
+  canvas.drag(at(70, 30), at(70 + 20, 30 + 220));
+  EXPECT_EQ(canvas.rect_of(a), box(20, 220));
+  EXPECT_FALSE(canvas.fixture.node_of(a).parent);
+  EXPECT_EQ(canvas.state.status, "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
+  // The next release that nests nothing clears it.
+  canvas.drag(at(90, 250), at(90, 130));
+  EXPECT_FALSE(canvas.state.status);
+}
+
+TEST_F(PointerTest, RubberBandSelectsWhatItTouches) {
+  canvas.drag(at(-30, -30), at(0, 0));  // meets A's corner only
+  EXPECT_EQ(canvas.state.selection, Selection::node(a));
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+  EXPECT_FALSE(canvas.state.rubber_band);
+
+  canvas.drag(at(-30, -30), at(330, 30));  // A, G and B
+  EXPECT_FALSE(canvas.state.selection);
+  EXPECT_EQ(canvas.state.selected_nodes, (std::vector{a, g, b}));
+
+  canvas.drag(at(700, 480), at(720, 500));  // nothing
+  EXPECT_FALSE(canvas.state.selection);
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+}
+
+TEST_F(PointerTest, RubberBandIsPaintedWhileItIsDrawn) {
+  canvas.press(at(700, 480));
+  canvas.move_to(at(720, 500));
+  ASSERT_TRUE(canvas.state.rubber_band);
+  const DisplayList& list = canvas.state.scratch.list;
+  bool painted = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto* r = std::get_if<RectShape>(&list[i]);
+    if (r != nullptr && r->rect == canvas.state.view_transform().to_screen(Rect{{700, 480}, {720, 500}})) {
+      painted = r->fill == (Rgba{49, 123, 255, 31}) && r->stroke.colour == (Rgba{48, 128, 255, 255});
+    }
+  }
+  EXPECT_TRUE(painted);
+  canvas.release();
+}
+
+// Pointer positions are whole points here (the toolkit floors them); the fractional
+// distances are the hit test's own tests.
+TEST_F(PointerTest, ConnectionPickDistances) {
+  auto& f = canvas.fixture;
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(0, 480, 20, 20));
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(400, 480, 20, 20));
+  const RecordId pq = f.connect(RelationshipType::Association, p, q);  // along y = 490
+  canvas.click(at(200, 495));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.click(at(200, 496));
+  EXPECT_FALSE(canvas.state.selection);
+  // At zoom 2, 6 points are 3 units.
+  canvas.state.zoom = 2.0f;
+  canvas.state.pan = {-200, -800};
+  const auto zoomed = [&](float x, float y) { return ImVec2(148 - 240 + 2 * x, 98 - 840 + 2 * y); };
+  canvas.click(zoomed(200, 492.5f));  // 2.5 units, 5 points
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.state.selected_nodes = {a};
+  canvas.click(zoomed(200, 493));  // 3 units, 6 points
+  EXPECT_FALSE(canvas.state.selection);
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+}
+
+TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
+  std::string text = "tekst";
+  bool focus = true;
+  canvas.before = [&] {
+    if (focus) ImGui::SetKeyboardFocusHere();
+    focus = false;
+    ImGui::InputText("veld", &text);
+  };
+  canvas.state.selection = Selection::node(a);
+  canvas.frames(3);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  canvas.tap(Key::Delete);
+  canvas.tap(Key::Backspace);
+  EXPECT_TRUE(canvas.view().has_node(a));
+  EXPECT_EQ(canvas.state.selection, Selection::node(a));
+
+  canvas.before = {};
+  canvas.frames(2);
+  ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+  canvas.state.tool = Tool::pan();
+  canvas.state.status = "iets";
+  canvas.state.connect_source = a;
+  canvas.tap(Key::Escape);
+  EXPECT_TRUE(canvas.state.tool.is(ToolKind::Select));
+  EXPECT_FALSE(canvas.state.status);
+  EXPECT_FALSE(canvas.state.connect_source);
+  EXPECT_EQ(canvas.state.selection, Selection::node(a));  // Escape keeps the selection
+  canvas.tap(Key::F2);
+  ASSERT_TRUE(canvas.state.rename);
+  EXPECT_TRUE(canvas.state.rename->select_text);
+  canvas.tap(Key::Delete);
+  EXPECT_FALSE(canvas.view().has_node(a));
+  EXPECT_FALSE(canvas.view().connection(ab));  // lost an end
+  EXPECT_NE(canvas.fixture.document.model.element(a), nullptr);
+}
+
+TEST_F(PointerTest, ViewReferencesAndNotesAreSelectedMovedAndOpened) {
+  Diagram& view = canvas.view();
+  const RecordId other = RecordId::from_words(42, 42);
+  view.view_refs.push_back(ViewRef{other, box(0, 200)});
+  view.notes.push_back(Note{box(200, 200), "notitie"});
+  canvas.click(at(10, 210));
+  EXPECT_EQ(canvas.state.selection, Selection::view_ref(0));
+  canvas.drag(at(210, 210), at(210 + 41, 210 + 9));
+  EXPECT_EQ(canvas.state.selection, Selection::note(0));
+  EXPECT_EQ(view.notes[0].rect, box(240, 200));
+  canvas.double_click(at(10, 210));
+  EXPECT_EQ(canvas.state.open_view_request, other);
+}
+
+TEST_F(PointerTest, PanAndPlacingToolsLeaveNodesAloneAndConnectorToolsDrawFromThem) {
+  canvas.state.tool = Tool::pan();
+  canvas.click(at(10, 10));
+  EXPECT_FALSE(canvas.state.selection);
+
+  canvas.state.tool = Tool::place_element(ElementType::Goal);
+  canvas.drag(at(10, 10), at(100, 100));
+  EXPECT_FALSE(canvas.state.selection);
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
+
+  canvas.state.tool = Tool::auto_relationship();
+  canvas.press(at(10, 10));
+  canvas.move_to(at(100, 100));
+  EXPECT_EQ(canvas.state.connect_source, a);
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
+  canvas.release();
+}
+
+// A drag frame moves only the item whose own drag set the origin: a connector drag turned
+// into a Select drag by Escape does not move its node to a stale origin.
+TEST_F(PointerTest, DragFramesActOnlyForTheItemWhoseDragStarted) {
+  canvas.state.drag_origin = box(500, 500);  // left by an earlier drag
+  canvas.state.tool = Tool::auto_relationship();
+  canvas.press(at(10, 10));
+  canvas.move_to(at(30, 30));
+  canvas.tap(Key::Escape);
+  EXPECT_TRUE(canvas.state.tool.is(ToolKind::Select));
+  canvas.move_to(at(60, 60));
+  canvas.release();
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
+  EXPECT_FALSE(canvas.fixture.node_of(a).parent);
+}
+
+TEST_F(PointerTest, AnInstalledDocumentDropsThePressUnderWay) {
+  canvas.press(at(10, 10));
+  canvas.move_to(at(40, 40));
+  canvas.state.arbiter.forget_press();
+  canvas.state.drag_item.reset();
+  canvas.move_to(at(100, 100));
+  canvas.release();
+  EXPECT_EQ(canvas.rect_of(a), box(40, 40));  // moved until the press was dropped, then no more
+}
+
+}  // namespace
+}  // namespace korvane
