@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "notations/erd_edit.hpp"
+
 namespace korvane {
 
 namespace {
@@ -170,8 +172,8 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
 }
 
 void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
-  (void)document;
   if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, state.selection);
+  if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
 }
 
 }  // namespace korvane

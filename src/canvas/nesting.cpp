@@ -7,14 +7,13 @@
 
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
+#include "notations/dmn_requirements.hpp"
+#include "notations/erd_edit.hpp"
+#include "notations/org_tree.hpp"
 
 namespace korvane {
 
 namespace {
-
-bool listed(std::span<const RecordId> ids, const RecordId& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 bool is_activity(BpmnShape s) {
   switch (s) {
@@ -70,18 +69,27 @@ std::optional<RecordId> bpmn_container(const Diagram& view, const Node& child, c
   return std::nullopt;
 }
 
-std::optional<std::string> nest_bpmn(Model& model, Diagram& view, const RecordId& child,
-                                     const std::optional<RecordId>& given, std::span<const RecordId> keep) {
-  Node* node = view.node_mut(child);
+std::optional<std::string> message_of(const Status& status) {
+  if (status) return std::nullopt;
+  return status.error();
+}
+
+std::optional<std::string> nest_bpmn(Document& document, std::size_t view_index, const RecordId& child,
+                                     const std::optional<RecordId>& given, const NestingKeep& keep) {
+  Model& model = document.model;
+  Diagram* view_ptr = &document.diagrams[view_index];
+  Node* node = view_ptr->node_mut(child);
   if (node == nullptr) return std::nullopt;
-  const std::optional<RecordId> container = bpmn_container(view, *node, given);
+  const std::optional<RecordId> container = bpmn_container(*view_ptr, *node, given);
   if (node->parent == container) return std::nullopt;
 
   if (const std::optional<RecordId> former = node->nesting) {
-    view.remove_connection(*former);
-    if (!listed(keep, *former)) remove_relationship(model, *former);
-    node = view.node_mut(child);
+    view_ptr->remove_connection(*former);
+    drop_nesting_relationship(document, view_index, *former, keep);
+    node = view_ptr->node_mut(child);
+    if (node == nullptr) return std::nullopt;
   }
+  Diagram& view = *view_ptr;
   node->parent.reset();
   node->nesting.reset();
   if (!container) return std::nullopt;
@@ -149,18 +157,28 @@ std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, c
   return std::nullopt;
 }
 
-std::optional<std::string> nest_node(Routing routing, Model& model, Diagram& view, const RecordId& child,
-                                     const std::optional<RecordId>& container, std::span<const RecordId> keep) {
-  switch (view.notation) {
+std::optional<std::string> nest_node(Routing routing, Document& document, std::size_t view, const RecordId& child,
+                                     const std::optional<RecordId>& container, const NestingKeep& keep) {
+  if (view >= document.diagrams.size()) return std::nullopt;
+  Diagram& shown = document.diagrams[view];
+  switch (shown.notation) {
     case Notation::ArchiMate:
     case Notation::Raci:
-      return nest_with_relationship(model, view, child, container, routing);
+      return nest_with_relationship(document.model, shown, child, container, routing);
     case Notation::Bpmn:
-      return nest_bpmn(model, view, child, container, keep);
+      return nest_bpmn(document, view, child, container, keep);
     case Notation::Erd:
-    case Notation::Organigram:
+      return message_of(set_table_database(document, view, child, container, Routing::Orthogonal, keep));
     case Notation::Dmn:
-      break;
+      return message_of(set_dmn_node_parent(document, view, child, container, Routing::Straight, keep));
+    case Notation::Organigram: {
+      if (!container) return std::nullopt;
+      if (std::optional<std::string> refused =
+              message_of(reparent_org_unit(document, shown, child, container, keep.other_views)))
+        return refused;
+      arrange_org_tree(document.model, document.diagrams[view]);
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }

@@ -234,7 +234,7 @@ void run_keys(CanvasState& state, CanvasFrame& frame, const CanvasKeys& keys) {
     state.status.reset();
   }
   if (keys.remove) {
-    remove_selection_from_view(state, frame.document().model, frame.view(), frame.relationships_in_other_views());
+    remove_selection_from_view(state, frame.document(), frame.view_index(), frame.relationships_in_other_views());
     frame.nodes_changed();
   }
 }
@@ -352,8 +352,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
         break;
       }
     }
-    std::optional<std::string> message =
-        nest_node(state.default_routing, frame.document().model, view, element, container, keep);
+    std::optional<std::string> message = nest_node(state.default_routing, frame.document(), frame.view_index(),
+                                                   element, container, NestingKeep{keep, nullptr});
     if (message && !first_message) first_message = std::move(message);
     view.grow_parents_to_fit(element);
   }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "notations/org_tree.hpp"
 #include "paint/geometry.hpp"
 
 namespace korvane {
@@ -158,7 +159,11 @@ void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagra
   if (is_finite(pan)) state.pan = pan;
 }
 
-void remove_selection_from_view(CanvasState& state, Model& model, Diagram& view, std::span<const RecordId> keep) {
+void remove_selection_from_view(CanvasState& state, Document& document, std::size_t view_index,
+                                std::span<const RecordId> keep) {
+  if (view_index >= document.diagrams.size()) return;
+  Model& model = document.model;
+  Diagram& view = document.diagrams[view_index];
   for (const RecordId& element : std::exchange(state.selected_nodes, {})) view.remove_node_subtree(element);
   if (const std::optional<Selection> selection = std::exchange(state.selection, std::nullopt)) {
     std::visit(
@@ -169,9 +174,9 @@ void remove_selection_from_view(CanvasState& state, Model& model, Diagram& view,
           } else if constexpr (std::is_same_v<T, Selection::Connection>) {
             const Relationship* link = model.relationship(item.relationship);
             if (link != nullptr && is_organigram_link(model, view, *link)) {
-              // An organigram link is the unit's place in the tree, not a line of its own: it
-              // stays until the unit is detached from its department.
-              (void)keep;
+              // The link is the unit's place in the tree: taking it away detaches the unit.
+              const RecordId unit = link->target;
+              if (reparent_org_unit(document, view, unit, std::nullopt, keep)) arrange_org_tree(model, view);
             } else {
               view.remove_connection(item.relationship);
             }

@@ -62,12 +62,14 @@ void select_all(CanvasState& state, const Diagram& view);
 // set's centre comes to the canvas's centre unless the set lies wholly within view already.
 void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view);
 
-// Removes the multi-selection and the single selection from the view, each node together
-// with the nodes nested in it, then the connections that lost an end. Elements and
-// relationships stay in the repository, except that a selected organigram link detaches the
-// unit below it (deleting the link unless `keep`, the relationships other views show, holds
-// it). Both selections end empty; the status is left alone.
-void remove_selection_from_view(CanvasState& state, Model& model, Diagram& view, std::span<const RecordId> keep);
+// Removes the multi-selection and the single selection from view `view` of the document,
+// each node together with the nodes nested in it, then the connections that lost an end.
+// Elements and relationships stay in the repository, except that a selected organigram link
+// detaches the unit below it and arranges the organigram (the link is deleted unless `keep`,
+// the relationships other views show, or its own data keeps it; a refusal is dropped). Both
+// selections end empty; the status is left alone.
+void remove_selection_from_view(CanvasState& state, Document& document, std::size_t view,
+                                std::span<const RecordId> keep);
 
 // The relationship of the topmost connection whose route passes closer than `tolerance`
 // (model units, strictly) to the point; connections that stand for a nesting and routes

@@ -26,7 +26,7 @@ struct Bpmn : ViewFixture {
   }
   std::optional<std::string> nest(const RecordId& child, std::optional<RecordId> container,
                                   std::span<const RecordId> keep = {}) {
-    return nest_node(Routing::Straight, document.model, view(), child, container, keep);
+    return nest_node(Routing::Straight, document, 0, child, container, NestingKeep{keep, nullptr});
   }
   RecordId pool, lane1, lane2, task;
 };
@@ -76,7 +76,7 @@ TEST(ArchiMateNesting, AGroupAggregatesAndTheRelationshipIsReused) {
   const RecordId other = f.node(ElementType::Grouping, "H", box(500, 0, 400, 300));
   const RecordId actor = f.node(ElementType::BusinessActor, "A", box(20, 20, 140, 60));
   auto nest = [&](std::optional<RecordId> container) {
-    return nest_node(Routing::Manual, f.document.model, f.view(), actor, container, {});
+    return nest_node(Routing::Manual, f.document, 0, actor, container, NestingKeep{});
   };
   EXPECT_FALSE(nest(group));
   const RecordId aggregation = *f.node_of(actor).nesting;

@@ -168,7 +168,7 @@ TEST(RemoveSelectionFromView, TakesNodesWithTheirNestedNodesAndLooseConnections)
   CanvasState state;
   state.status = "blijft";
   state.selection = Selection::node(f.b);  // B with C inside it
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   EXPECT_FALSE(f.view().has_node(f.b));
   EXPECT_FALSE(f.view().has_node(f.c));
   EXPECT_TRUE(f.view().has_node(f.a));
@@ -180,7 +180,7 @@ TEST(RemoveSelectionFromView, TakesNodesWithTheirNestedNodesAndLooseConnections)
 
   state.selected_nodes = {f.d};
   state.selection = Selection::connection(f.ad);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   EXPECT_FALSE(f.view().has_node(f.d));
   EXPECT_TRUE(f.view().connections.empty());
   EXPECT_TRUE(state.selected_nodes.empty());
@@ -192,24 +192,24 @@ TEST(RemoveSelectionFromView, ConnectionsNotesAndViewReferences) {
   f.view().view_refs = {ViewRef{f.view().id, box(200, 400)}};
   CanvasState state;
   state.selection = Selection::connection(f.cd);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   ASSERT_EQ(f.view().connections.size(), 1u);
   EXPECT_NE(f.document.model.relationship(f.cd), nullptr);
   EXPECT_EQ(f.view().nodes.size(), 4u);
 
   state.selection = Selection::note(0);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   ASSERT_EQ(f.view().notes.size(), 1u);
   EXPECT_EQ(f.view().notes[0].text, "N1");
   // Indexes past the end remove nothing.
   state.selection = Selection::note(5);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   state.selection = Selection::view_ref(1);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   EXPECT_EQ(f.view().notes.size(), 1u);
   EXPECT_EQ(f.view().view_refs.size(), 1u);
   state.selection = Selection::view_ref(0);
-  remove_selection_from_view(state, f.document.model, f.view(), {});
+  remove_selection_from_view(state, f.document, 0, {});
   EXPECT_TRUE(f.view().view_refs.empty());
   EXPECT_FALSE(state.selection);
 }

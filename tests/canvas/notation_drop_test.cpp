@@ -1,0 +1,83 @@
+// Releasing a dragged node in the views whose nesting the notations decide: ERD tables into
+// databases, organigram units under departments, DMN decisions into decision services, and
+// the fitting of ERD tables in idle frames.
+#include <gtest/gtest.h>
+
+#include "canvas/canvas_harness.hpp"
+#include "canvas/selection.hpp"
+#include "model/model_ops.hpp"
+#include "notations/erd_edit.hpp"
+#include "notations/org_tree.hpp"
+
+namespace korvane {
+namespace {
+
+using canvas_test::box;
+using canvas_test::CanvasHarness;
+
+ImVec2 at(float x, float y) { return CanvasHarness::at(x, y); }
+
+TEST(NotationDrop, ATableDroppedInADatabaseIsRealizedByItAndTablesFitTheirColumns) {
+  CanvasHarness canvas(Notation::Erd);
+  auto& f = canvas.fixture;
+  const RecordId database = f.node(ElementType::DataObject, "Database", box(200, 0, 420, 260));
+  const RecordId table = f.node(ElementType::Artifact, "klant", box(0, 300, 200, 51));
+  f.element_of(table).columns = {default_key_column()};
+  canvas.frames(2);
+  EXPECT_EQ(canvas.rect_of(table), box(0, 300, 200, 51));  // fitted already
+
+  canvas.drag(at(100, 320), at(400, 120));  // the table's top-left to (300, 100)
+  const Node& node = canvas.fixture.node_of(table);
+  EXPECT_EQ(node.parent, database);
+  ASSERT_TRUE(node.nesting);
+  EXPECT_EQ(f.document.model.relationship(*node.nesting)->kind, RelationshipType::Realization);
+  EXPECT_EQ(canvas.view().connection(*node.nesting)->routing, Routing::Orthogonal);
+
+  // A column more: the table grows by a row in the next frame without a button held.
+  f.element_of(table).columns.push_back(Column{"naam", "TEXT", false, false, false, std::nullopt});
+  canvas.ui.mouse_down();
+  canvas.frame();
+  EXPECT_EQ(canvas.rect_of(table).height(), 51);
+  canvas.release();
+  EXPECT_EQ(canvas.rect_of(table).height(), 70);
+}
+
+TEST(NotationDrop, AUnitDroppedOnADepartmentHangsUnderItAndADeletedLinkDetachesIt) {
+  CanvasHarness canvas(Notation::Organigram);
+  auto& f = canvas.fixture;
+  const RecordId board = f.node(ElementType::BusinessActor, "Directie", box(0, 0, 160, 60));
+  const RecordId unit = f.node(ElementType::BusinessActor, "Inkoop", box(400, 300, 160, 60));
+  canvas.drag(at(480, 330), at(80, 30));
+  const std::optional<OrgParent> link = org_parent_in_view(f.document.model, canvas.view(), unit);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->parent, board);
+  EXPECT_TRUE(canvas.view().connection(link->relationship));
+  EXPECT_GT(canvas.rect_of(unit).min.y, canvas.rect_of(board).max.y);  // arranged below it
+  EXPECT_FALSE(canvas.state.status);
+
+  // A drop on nothing leaves it hanging where it hung.
+  const Rect arranged = canvas.rect_of(unit);
+  canvas.drag(at(arranged.min.x + 10, arranged.min.y + 10), at(600, 450));
+  EXPECT_TRUE(org_parent_in_view(f.document.model, canvas.view(), unit));
+
+  // The selected link removed from the view: the unit no longer hangs under the board.
+  canvas.state.selection = Selection::connection(link->relationship);
+  canvas.tap(Key::Delete);
+  EXPECT_FALSE(org_parent_in_view(f.document.model, canvas.view(), unit));
+  EXPECT_TRUE(canvas.view().has_node(unit));
+  EXPECT_FALSE(canvas.state.selection);
+}
+
+TEST(NotationDrop, ADecisionDroppedInADecisionServiceIsNestedThere) {
+  CanvasHarness canvas(Notation::Dmn);
+  auto& f = canvas.fixture;
+  const RecordId service = f.node(ElementType::Service, "Beslisservice", box(200, 0, 260, 200));
+  f.node_of(service).dmn = DmnShape::DecisionService;
+  const RecordId decision = f.node(ElementType::Process, "Beslissing", box(0, 300, 140, 60));
+  f.node_of(decision).dmn = DmnShape::Decision;
+  canvas.drag(at(70, 330), at(300, 80));
+  EXPECT_EQ(canvas.fixture.node_of(decision).parent, service);
+}
+
+}  // namespace
+}  // namespace korvane
