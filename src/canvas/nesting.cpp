@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <unordered_map>
 #include <cstdint>
 
 #include "model/model_ops.hpp"
@@ -130,8 +131,36 @@ std::string nesting_refusal(ElementType child, ElementType container) {
 
 }  // namespace
 
-std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, const RecordId& child,
-                                                  const std::optional<RecordId>& container, Routing routing) {
+struct NestingBatch::Lookup {
+  struct Ends {
+    RecordId source, target;
+    friend bool operator==(const Ends&, const Ends&) = default;
+  };
+  struct EndsHash {
+    std::size_t operator()(const Ends& e) const {
+      const RecordIdHash h;
+      return h(e.source) * 31u ^ h(e.target);
+    }
+  };
+  std::unordered_map<Ends, RecordId, EndsHash> first;
+
+  explicit Lookup(const Model& model) {
+    for (const Relationship& r : model.relationships) {
+      if (is_nesting_kind(r.kind)) first.try_emplace(Ends{r.source, r.target}, r.id);
+    }
+  }
+  std::optional<RecordId> find(const RecordId& source, const RecordId& target) const {
+    const auto it = first.find(Ends{source, target});
+    if (it == first.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+namespace {
+
+std::optional<std::string> nest_archimate(Model& model, Diagram& view, const RecordId& child,
+                                          const std::optional<RecordId>& container, Routing routing,
+                                          NestingBatch::Lookup* lookup) {
   Node* node = view.node_mut(child);
   if (node == nullptr) return std::nullopt;
   if (node->parent == container) return std::nullopt;
@@ -142,19 +171,44 @@ std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, c
   const Element* inner = model.element(child);
   if (outer == nullptr || inner == nullptr) return std::nullopt;
 
-  std::optional<RecordId> relationship = find_nesting_relationship(model, *container, child);
-  if (!relationship) {
+  std::optional<RecordId> relationship =
+      lookup != nullptr ? lookup->find(*container, child) : find_nesting_relationship(model, *container, child);
+  if (relationship) {
+    view.ensure_connection(*relationship, routing);
+  } else {
     const std::vector<RelationshipType> kinds = nesting_kinds(outer->kind, inner->kind);
     if (kinds.empty()) return nesting_refusal(inner->kind, outer->kind);
     Result<RecordId> added = add_relationship(model, kinds.front(), *container, child);
     if (!added) return added.error();
     relationship = *added;
+    if (lookup != nullptr) lookup->first.try_emplace(NestingBatch::Lookup::Ends{*container, child}, *relationship);
+    // A relationship made now has no connection anywhere yet.
+    view.connections.push_back(Connection{*relationship, routing, {}});
+    view.connection_index.insert(*relationship, view.connections.size() - 1);
   }
-  view.ensure_connection(*relationship, routing);
   node = view.node_mut(child);
   node->parent = container;
   node->nesting = relationship;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, const RecordId& child,
+                                                  const std::optional<RecordId>& container, Routing routing) {
+  return nest_archimate(model, view, child, container, routing, nullptr);
+}
+
+std::optional<std::string> NestingBatch::nest(const RecordId& child, const std::optional<RecordId>& container) {
+  if (view_ >= document_.diagrams.size()) return std::nullopt;
+  Diagram& view = document_.diagrams[view_];
+  if (view.notation != Notation::ArchiMate && view.notation != Notation::Raci) {
+    return nest_node(routing_, document_, view_, child, container, keep_);
+  }
+  const Node* node = view.node(child);
+  if (node == nullptr || node->parent == container) return std::nullopt;
+  if (container && !lookup_) lookup_ = std::make_shared<Lookup>(document_.model);
+  return nest_archimate(document_.model, view, child, container, routing_, lookup_.get());
 }
 
 std::optional<std::string> nest_node(Routing routing, Document& document, std::size_t view, const RecordId& child,

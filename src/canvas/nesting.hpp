@@ -3,6 +3,7 @@
 // relationship from the container's element to the child's element, chosen by the rules of
 // the view's notation, and the model is kept in step with it.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,28 @@ std::optional<std::string> nest_node(Routing routing, Document& document, std::s
 // showing as a line.
 std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, const RecordId& child,
                                                   const std::optional<RecordId>& container, Routing routing);
+
+// Many nodes nested one after the other in one view, as the release of a multi-selection
+// does: the same results as nest_node for each, with the existing nesting relationships of
+// an ArchiMate view looked up in one map made for the batch instead of a walk through all
+// relationships per node.
+class NestingBatch {
+ public:
+  NestingBatch(Routing routing, Document& document, std::size_t view, const NestingKeep& keep)
+      : routing_(routing), document_(document), view_(view), keep_(keep) {}
+  std::optional<std::string> nest(const RecordId& child, const std::optional<RecordId>& container);
+
+  // The first relationship of a nesting kind from `source` to `target` (by model order), as
+  // the map of the batch knows it.
+  struct Lookup;
+
+ private:
+  Routing routing_;
+  Document& document_;
+  std::size_t view_;
+  NestingKeep keep_;
+  std::shared_ptr<Lookup> lookup_;
+};
 
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).

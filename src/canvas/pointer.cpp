@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 
 #include "canvas/handles.hpp"
@@ -24,27 +23,40 @@ void select_only(CanvasState& state, Selection selection) {
   state.selected_nodes.clear();
 }
 
-// The positions of the view's nodes below each node, built once for a whole move or drop.
+// The positions of the view's nodes below each node, built once for a whole move or drop:
+// for each node position the positions of the nodes whose parent it is, in node order.
 class ChildPositions {
  public:
-  explicit ChildPositions(const Diagram& view) {
-    for (std::size_t i = 0; i < view.nodes.size(); ++i) {
-      if (const std::optional<RecordId>& parent = view.nodes[i].parent) children_[*parent].push_back(i);
+  explicit ChildPositions(const Diagram& view) : start_(view.nodes.size() + 1, 0) {
+    const std::size_t n = view.nodes.size();
+    std::vector<std::size_t> parent_at(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::optional<RecordId>& parent = view.nodes[i].parent;
+      if (!parent) continue;
+      if (const std::optional<std::size_t> p = view.node_index.position(view.nodes, *parent)) {
+        parent_at[i] = *p;
+        ++start_[*p + 1];
+      }
+    }
+    for (std::size_t p = 0; p < n; ++p) start_[p + 1] += start_[p];
+    children_.resize(start_[n]);
+    std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (parent_at[i] < n) children_[next[parent_at[i]]++] = i;
     }
   }
   // Marks the node at `root` and every node nested in it, at any depth, in `marked` (one flag
   // per node position) and appends the newly marked positions to `found`. Each node is
   // marked once, so parents in a cycle end the walk.
-  void mark_subtree(const Diagram& view, std::size_t root, std::vector<char>& marked,
-                    std::vector<std::size_t>& found) const {
+  void mark_subtree(std::size_t root, std::vector<char>& marked, std::vector<std::size_t>& found) const {
     if (marked[root]) return;
     marked[root] = 1;
     const std::size_t first = found.size();
     found.push_back(root);
     for (std::size_t k = first; k < found.size(); ++k) {
-      const auto it = children_.find(view.nodes[found[k]].element);
-      if (it == children_.end()) continue;
-      for (std::size_t child : it->second) {
+      const std::size_t at = found[k];
+      for (std::size_t c = start_[at]; c < start_[at + 1]; ++c) {
+        const std::size_t child = children_[c];
         if (!marked[child]) {
           marked[child] = 1;
           found.push_back(child);
@@ -54,7 +66,8 @@ class ChildPositions {
   }
 
  private:
-  std::unordered_map<RecordId, std::vector<std::size_t>, RecordIdHash> children_;
+  std::vector<std::size_t> start_;
+  std::vector<std::size_t> children_;
 };
 
 // The nodes a drag or release of `grabbed` acts on: the top members of the multi-selection
@@ -295,7 +308,7 @@ std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view
   std::vector<std::size_t> positions;
   for (const RecordId& root : roots) {
     if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, root)) {
-      children.mark_subtree(view, *at, marked, positions);
+      children.mark_subtree(*at, marked, positions);
     }
   }
   std::vector<RecordId> moved;
@@ -321,7 +334,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
     std::vector<std::size_t> found;
     for (const RecordId& element : placed) {
       if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, element)) {
-        children.mark_subtree(view, *at, excluded, found);
+        children.mark_subtree(*at, excluded, found);
       }
     }
   }
@@ -336,7 +349,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
   const std::size_t node_count = view.nodes.size();
 
   std::optional<std::string> first_message;
-  std::span<const RecordId> keep = frame.relationships_in_other_views();
+  NestingBatch batch(state.default_routing, frame.document(), frame.view_index(),
+                     NestingKeep{frame.relationships_in_other_views(), nullptr});
   for (const RecordId& element : placed) {
     if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
     const Node* node = view.node(element);
@@ -352,8 +366,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
         break;
       }
     }
-    std::optional<std::string> message = nest_node(state.default_routing, frame.document(), frame.view_index(),
-                                                   element, container, NestingKeep{keep, nullptr});
+    std::optional<std::string> message = batch.nest(element, container);
     if (message && !first_message) first_message = std::move(message);
     view.grow_parents_to_fit(element);
   }

@@ -55,6 +55,7 @@ std::vector<RecordId> top_selected_nodes(const Diagram& view, std::span<const Re
   std::vector<RecordId> top;
   if (selected.empty()) return top;
   const IdSet members(selected.begin(), selected.end());
+  IdSet taken;
   top.reserve(selected.size());
   // A walk up from each member; it takes at most as many steps as the view has nodes, so a
   // cycle of parents ends it.
@@ -72,7 +73,7 @@ std::vector<RecordId> top_selected_nodes(const Diagram& view, std::span<const Re
       up = view.node(*up->parent);
       if (up == nullptr) break;
     }
-    if (!nested_in_member && !listed(top, element)) top.push_back(element);
+    if (!nested_in_member && taken.insert(element).second) top.push_back(element);
   }
   return top;
 }

@@ -116,6 +116,7 @@ void Diagram::move_nodes(const RecordId& element, float dx, float dy) {
 void Diagram::shift_inner_bendpoints(std::span<const RecordId> moved, float dx, float dy, const Model& model) {
   const IdSet set(moved.begin(), moved.end());
   for (Connection& c : connections) {
+    if (c.bendpoints.empty()) continue;  // nothing to move, no need to look the ends up
     const Relationship* r = model.relationship(c.relationship);
     if (r == nullptr || !set.contains(r->source) || !set.contains(r->target)) continue;
     for (Point& p : c.bendpoints) {
