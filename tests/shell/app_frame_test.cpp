@@ -4,9 +4,11 @@
 #include <string>
 
 #include "model/document_ops.hpp"
+#include "canvas/layout.hpp"
 #include "model/model_ops.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/history_commands.hpp"
 #include "platform/temp_folder.hpp"
 #include "support/headless_ui.hpp"
@@ -308,6 +310,36 @@ TEST_F(AppFrame, SearchShortcutsOpenTheSearch) {
   ASSERT_TRUE(app.state().search);
   EXPECT_EQ(app.state().search->replace, "");
   EXPECT_TRUE(app.state().search->focus_request);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A BPMN view in its arrangement: the pass that runs in every frame without a button held
+// changes nothing, so clicking about on it leaves the document as it was saved.
+TEST_F(AppFrame, AnIdleBpmnViewStaysUnmodified) {
+  Document document = new_document();
+  Diagram& view = document.diagrams.front();
+  view.notation = Notation::Bpmn;
+  const RecordId pool = add_element(document.model, ElementType::BusinessActor, "Deelnemer");
+  const RecordId lane = add_element(document.model, ElementType::Role, "Rol");
+  view.nodes.push_back(Node{pool, {{0, 0}, {640, 220}}, {}, {}, BpmnShape::Pool, {}});
+  view.nodes.push_back(Node{lane, {{30, 0}, {640, 220}}, pool, {}, BpmnShape::Lane, {}});
+  lay_out_bpmn_pools(view, std::nullopt);
+  install_document(app.state(), std::move(document), std::filesystem::path("/tmp/proces.plessdoc"));
+  const std::string saved = document_text();
+  frames(3);
+  ui.move_mouse(ImVec2(600, 500));  // the canvas below the pool
+  frames(2);
+  ui.mouse_down();
+  frame();
+  ui.mouse_up();
+  frames(5);
+  EXPECT_EQ(document_text(), saved);
+  EXPECT_EQ(ui.viewport().title(), "proces.plessdoc - Korvane");
 }
 
 }  // namespace
