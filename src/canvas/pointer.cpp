@@ -347,6 +347,28 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
     if (at && !excluded[*at]) candidates.push_back(*at);
   }
   const std::size_t node_count = view.nodes.size();
+  // Their rectangles side by side for the search, kept up to date with what the nesting
+  // changes: the enclosing nodes that grow around a nested node, or in an organigram all of
+  // them, which the arrangement moves.
+  std::vector<Rect> rects(candidates.size());
+  std::vector<std::size_t> slot(node_count, candidates.size());
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    rects[k] = view.nodes[candidates[k]].rect;
+    slot[candidates[k]] = k;
+  }
+  const auto refresh_enclosing = [&](const RecordId& element) {
+    if (view.notation == Notation::Organigram) {
+      for (std::size_t k = 0; k < candidates.size(); ++k) rects[k] = view.nodes[candidates[k]].rect;
+      return;
+    }
+    const Node* node = view.node(element);
+    for (std::size_t steps = 0; node != nullptr && node->parent && steps < node_count; ++steps) {
+      const std::optional<std::size_t> at = view.node_index.position(view.nodes, *node->parent);
+      if (!at) break;
+      if (slot[*at] < candidates.size()) rects[slot[*at]] = view.nodes[*at].rect;
+      node = &view.nodes[*at];
+    }
+  };
 
   std::optional<std::string> first_message;
   NestingBatch batch(state.default_routing, frame.document(), frame.view_index(),
@@ -359,16 +381,16 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
                                            : Point{(node->rect.min.x + node->rect.max.x) * 0.5f,
                                                    (node->rect.min.y + node->rect.max.y) * 0.5f};
     std::optional<RecordId> container;
-    for (std::size_t k = candidates.size(); k-- > 0;) {
-      const Node& candidate = view.nodes[candidates[k]];
-      if (candidate.rect.contains(drop)) {
-        container = candidate.element;
+    for (std::size_t k = rects.size(); k-- > 0;) {
+      if (rects[k].contains(drop)) {
+        container = view.nodes[candidates[k]].element;
         break;
       }
     }
     std::optional<std::string> message = batch.nest(element, container);
     if (message && !first_message) first_message = std::move(message);
     view.grow_parents_to_fit(element);
+    refresh_enclosing(element);
   }
   state.status = std::move(first_message);
   frame.nodes_changed();

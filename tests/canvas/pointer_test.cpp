@@ -284,3 +284,30 @@ TEST_F(PointerTest, AnInstalledDocumentDropsThePressUnderWay) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The nodes of one release are nested one after the other: a container that grew around the
+// first already holds the second's centre.
+TEST(ReparentReleasedNodes, LaterNodesSeeTheContainersGrownForEarlierOnes) {
+  paint_test::ViewFixture f;
+  const RecordId group = f.node(ElementType::Grouping, "G", canvas_test::box(0, 0, 200, 200));
+  const RecordId x = f.node(ElementType::BusinessActor, "X", canvas_test::box(150, 50));
+  const RecordId y = f.node(ElementType::BusinessActor, "Y", canvas_test::box(150, 130));
+  InputFrame input;
+  testing::RecordingViewport viewport;
+  testing::RecordingClipboard clipboard;
+  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
+  CanvasState state;
+  state.selected_nodes = {x, y};
+  CanvasFrame frame(ui, f.document, 0, ViewTransform{}, std::nullopt, {});
+  reparent_released_nodes(state, frame, x, Point{190, 80});
+  EXPECT_EQ(f.node_of(x).parent, group);
+  EXPECT_EQ(f.node_of(group).rect, (Rect{{0, 0}, {300, 200}}));
+  EXPECT_EQ(f.node_of(y).parent, group);  // its centre (220, 160) lies in the grown group
+  EXPECT_EQ(f.node_of(group).rect, (Rect{{0, 0}, {300, 200}}));
+}
+
+}  // namespace
+}  // namespace korvane
