@@ -20,6 +20,8 @@ packages=(
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
   # embedded font and its metrics
   fonts-dejavu-core libstb-dev
+  # the oblique face of the italic texts in the panes
+  fonts-dejavu-extra
   # smoke test under a virtual display, screenshots, export checks
   xvfb xauth xdotool imagemagick poppler-utils libxml2-utils
 )

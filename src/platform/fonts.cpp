@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <span>
+
 #include "resources/embedded.hpp"
 
 namespace korvane {
@@ -20,16 +22,32 @@ const ImWchar kGlyphRanges[] = {
     0x2713, 0x2718,  // check marks
     0,
 };
-}  // namespace
 
-ImFont* add_ui_font(ImFontAtlas& atlas, float size) {
-  auto ttf = resources::dejavu_sans_ttf();
+// The faces in atlas order: the index of a UiFace is its position.
+constexpr int kFaceCount = 3;
+
+ImFont* add_face(ImFontAtlas& atlas, std::span<const std::uint8_t> ttf, float size) {
   ImFontConfig config;
   config.FontDataOwnedByAtlas = false;
   config.OversampleH = 2;
   config.OversampleV = 1;
-  return atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(ttf.data()), static_cast<int>(ttf.size()),
-                                    size, &config, kGlyphRanges);
+  return atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(ttf.data()), static_cast<int>(ttf.size()), size,
+                                    &config, kGlyphRanges);
+}
+}  // namespace
+
+ImFont* add_ui_font(ImFontAtlas& atlas, float size) {
+  ImFont* regular = add_face(atlas, resources::dejavu_sans_ttf(), size);
+  add_face(atlas, resources::dejavu_sans_bold_ttf(), size);
+  add_face(atlas, resources::dejavu_sans_oblique_ttf(), size);
+  return regular;
+}
+
+ImFont* ui_face(UiFace face) {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  const int index = static_cast<int>(face);
+  if (atlas.Fonts.Size < kFaceCount) return ImGui::GetFont();
+  return atlas.Fonts[index];
 }
 
 }  // namespace korvane

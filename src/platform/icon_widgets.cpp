@@ -9,29 +9,29 @@
 
 namespace korvane {
 
-namespace {
-
-// The colour text is drawn in now: the pushed override or the style's, with the style's alpha.
 Rgba current_text_colour() {
   const ImU32 c = ImGui::GetColorU32(ImGuiCol_Text);
   return {static_cast<std::uint8_t>((c >> IM_COL32_R_SHIFT) & 0xFF), static_cast<std::uint8_t>((c >> IM_COL32_G_SHIFT) & 0xFF),
           static_cast<std::uint8_t>((c >> IM_COL32_B_SHIFT) & 0xFF), static_cast<std::uint8_t>((c >> IM_COL32_A_SHIFT) & 0xFF)};
 }
 
-}  // namespace
-
-void icon_widget(const IconPaint& paint) {
-  const ImVec2 pos = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(kIconWidgetSize, kIconWidgetSize));
-  if (!paint || !ImGui::IsItemVisible()) return;
+void paint_icon(const IconPaint& paint, const ScreenRect& rect, Rgba colour, ImDrawList* target) {
+  if (!paint) return;
   // One list for every icon of the frame: the UI runs on one thread, and an icon is replayed
   // at once, so the list only keeps its storage between calls.
   static DisplayList list;
   list.clear();
   Painter painter(list);
+  paint(painter, rect, colour);
+  replay_display_list(list, target != nullptr ? *target : *ImGui::GetWindowDrawList(), *ImGui::GetFont());
+}
+
+void icon_widget(const IconPaint& paint) {
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(kIconWidgetSize, kIconWidgetSize));
+  if (!paint || !ImGui::IsItemVisible()) return;
   const ScreenRect cell{{pos.x, pos.y}, {pos.x + kIconWidgetSize, pos.y + kIconWidgetSize}};
-  paint(painter, cell.shrunk(1.0f), current_text_colour());
-  replay_display_list(list, *ImGui::GetWindowDrawList(), *ImGui::GetFont());
+  paint_icon(paint, cell.shrunk(1.0f), current_text_colour());
 }
 
 void element_icon_widget(ElementType kind) {

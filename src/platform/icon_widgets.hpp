@@ -8,6 +8,8 @@
 #include "paint/painter.hpp"
 #include "paint/vec2.hpp"
 
+struct ImDrawList;
+
 namespace korvane {
 
 // Side of an icon widget in points.
@@ -15,6 +17,13 @@ inline constexpr float kIconWidgetSize = 16.0f;
 
 // Paints a symbol into the given rectangle in the given colour.
 using IconPaint = std::function<void(Painter&, const ScreenRect&, Rgba)>;
+
+// The colour texts are drawn in now: the pushed override or the style's, with the style's alpha.
+Rgba current_text_colour();
+
+// Paints `paint` into the rectangle (no item is added), in `colour`, on the draw list of the
+// current window or on `target`.
+void paint_icon(const IconPaint& paint, const ScreenRect& rect, Rgba colour, ImDrawList* target = nullptr);
 
 // Allocates the 16 × 16 item and paints `paint` into it, inset by 1, in the current text
 // colour (the pushed override when there is one, else the style's text colour).

@@ -1,30 +1,3 @@
 #pragma once
-// For tests: the widgets the shell's menus and windows drew, with their screen rectangles, so a
-// test can find a button or menu row by its label, read its state and click it. Nothing is
-// recorded while no log is set.
-#include <imgui.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
-
-namespace korvane {
-
-struct ShownItem {
-  std::string label;
-  std::string detail;  // e.g. the shortcut text of a menu row; empty without one
-  bool enabled = true;
-  bool ticked = false;  // a ticked checkbox, the selected radio item
-  ImVec2 min, max;
-};
-
-// While set, every item logged below is appended to `*log` (null: stop).
-void set_item_log(std::vector<ShownItem>* log);
-
-// Appends the last drawn item (ImGui's last item rectangle) under `label` while a log is set.
-void log_last_item(std::string_view label, std::string_view detail = {}, bool enabled = true, bool ticked = false);
-// Appends an item with the given rectangle.
-void log_item(std::string_view label, ImVec2 min, ImVec2 max, std::string_view detail = {}, bool enabled = true,
-              bool ticked = false);
-
-}  // namespace korvane
+// The shell's menus and windows log their widgets with the panels' item log.
+#include "panels/item_log.hpp"

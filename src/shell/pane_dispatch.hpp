@@ -14,7 +14,7 @@
 #include "persist/pane.hpp"
 #include "platform/ui_frame.hpp"
 #include "shell/app_state.hpp"
-#include "shell/pane_reports.hpp"
+#include "panels/pane_reports.hpp"
 
 namespace korvane {
 
@@ -49,6 +49,13 @@ ImGuiID folder_section_id(const RecordId& folder);
 // the first number from 1 that gives a name no view has ("View 1", "Proces 1", "ERD 1",
 // "Organigram 1", "Beslismodel 1", "RACI 1"); its index.
 std::size_t new_view_of_kind(AppState& state, Notation notation, const std::optional<RecordId>& folder);
+
+// Switches to another notation, chosen in the notation bar: the palette follows, the tool
+// becomes Select and the selection is emptied, and a view of the notation becomes current:
+// the most recently opened tab of that notation whose view still exists, else the first view
+// of the document with it, else a new one at the top level. Choosing the current notation
+// does nothing.
+void choose_notation(AppState& state, Notation notation);
 
 // Opens the impact window for an element; an open window keeps its options and minimum.
 void open_impact_for(AppState& state, const RecordId& element);

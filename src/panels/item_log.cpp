@@ -1,4 +1,4 @@
-#include "shell/item_log.hpp"
+#include "panels/item_log.hpp"
 
 namespace korvane {
 

@@ -1,0 +1,99 @@
+#include "panels/widget_text.hpp"
+
+#include <algorithm>
+
+#include "platform/fonts.hpp"
+
+namespace korvane {
+
+namespace {
+
+bool dark_background() {
+  const ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+  return background.x + background.y + background.z < 1.5f;
+}
+
+void face_label(std::string_view text, UiFace face, const ImVec4* colour) {
+  ImGui::PushFont(ui_face(face));
+  if (colour != nullptr) {
+    coloured_label(text, *colour);
+  } else {
+    text_label(text);
+  }
+  ImGui::PopFont();
+}
+
+}  // namespace
+
+void text_label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+void coloured_label(std::string_view text, const ImVec4& colour) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  text_label(text);
+  ImGui::PopStyleColor();
+}
+
+void weak_label(std::string_view text) { coloured_label(text, weak_text_colour()); }
+
+void strong_label(std::string_view text) { face_label(text, UiFace::Bold, nullptr); }
+
+void italic_label(std::string_view text) { face_label(text, UiFace::Italic, nullptr); }
+
+void weak_italic_label(std::string_view text) {
+  const ImVec4 colour = weak_text_colour();
+  face_label(text, UiFace::Italic, &colour);
+}
+
+void warning_label(std::string_view text) { coloured_label(text, warning_text_colour()); }
+
+void error_label(std::string_view text) { coloured_label(text, error_text_colour()); }
+
+void small_weak_text(std::string_view text) {
+  // The font scale of the window applies to what follows until it is set back.
+  ImGui::SetWindowFontScale(13.0f / kUiFontSize);
+  ImGui::PushTextWrapPos(0.0f);
+  weak_label(text);
+  ImGui::PopTextWrapPos();
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+void centred_weak_label(std::string_view text) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  const ImVec2 cursor = ImGui::GetCursorPos();
+  ImGui::SetCursorPos(ImVec2(cursor.x + std::max(0.0f, (avail.x - size.x) * 0.5f),
+                             cursor.y + std::max(0.0f, (avail.y - size.y) * 0.5f)));
+  weak_label(text);
+}
+
+ImVec4 weak_text_colour() { return ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled); }
+
+ImVec4 warning_text_colour() {
+  return dark_background() ? ImVec4(1.0f, 0.72f, 0.3f, 1.0f) : ImVec4(0.72f, 0.4f, 0.0f, 1.0f);
+}
+
+ImVec4 error_text_colour() {
+  return dark_background() ? ImVec4(1.0f, 0.42f, 0.42f, 1.0f) : ImVec4(0.75f, 0.1f, 0.1f, 1.0f);
+}
+
+void push_record_id(const RecordId& id) {
+  const char* bytes = reinterpret_cast<const char*>(id.bytes.data());
+  ImGui::PushID(bytes, bytes + id.bytes.size());
+}
+
+RecordIdScope::RecordIdScope(const char* word, const RecordId& id) {
+  ImGui::PushID(word);
+  push_record_id(id);
+}
+
+RecordIdScope::~RecordIdScope() {
+  ImGui::PopID();
+  ImGui::PopID();
+}
+
+ImGuiID record_widget_id(const char* word, const RecordId& id, const char* label) {
+  const RecordIdScope scope(word, id);
+  return ImGui::GetID(label);
+}
+
+}  // namespace korvane
