@@ -2,15 +2,15 @@
 
 #include <imgui.h>
 
+#include "canvas/tool_hint.hpp"
 #include "shell/ui_text.hpp"
 
 namespace korvane {
 
 StatusLine status_line(const CanvasState& canvas, bool raci_view_shown) {
   if (canvas.status) return {*canvas.status, true};
-  if (raci_view_shown) return {kRaciHint, false};
-  // The canvas tool's hint: the canvas has no hint texts yet, so the line stays empty.
-  return {};
+  if (raci_view_shown) return {std::string(kRaciHint), false};
+  return {tool_hint(canvas), false};
 }
 
 void status_bar(const CanvasState& canvas, bool raci_view_shown) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kRaciHint =
 // What the bar shows: the status message (in the error colour) when set; otherwise, in a RACI
 // view that is shown, the RACI hint; otherwise the hint of the canvas tool.
 struct StatusLine {
-  std::string_view text;
+  std::string text;
   bool error = false;
 };
 StatusLine status_line(const CanvasState& canvas, bool raci_view_shown);
