@@ -1,0 +1,127 @@
+#include "panels/repository_pane.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "canvas/drag_payloads.hpp"
+#include "canvas/element_menu.hpp"
+#include "paint/element_icons.hpp"
+#include "panels/item_log.hpp"
+#include "panels/widget_items.hpp"
+#include "panels/widget_text.hpp"
+
+namespace korvane {
+
+namespace {
+
+// With more selected elements than this, a row asks a set instead of the list.
+constexpr std::size_t kSelectedListLimit = 16;
+
+ClickModifiers modifiers_now() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool mac = io.ConfigMacOSXBehaviors;
+  return ClickModifiers{.alt = io.KeyAlt,
+                        .ctrl = io.KeyCtrl,
+                        .shift = io.KeyShift,
+                        .mac_cmd = mac && io.KeySuper,
+                        .command = mac ? io.KeySuper : io.KeyCtrl};
+}
+
+struct SelectedTest {
+  std::span<const RecordId> list;
+  std::optional<IdSet> set;
+
+  explicit SelectedTest(std::span<const RecordId> selected) : list(selected) {
+    if (selected.size() > kSelectedListLimit) set.emplace(selected.begin(), selected.end());
+  }
+  bool operator()(const RecordId& id) const {
+    if (set) return set->contains(id);
+    return std::find(list.begin(), list.end(), id) != list.end();
+  }
+};
+
+void repository_row(RepositoryIndex& index, const RepositoryRow& row, const SelectedTest& is_selected,
+                    RepositoryFrame& frame) {
+  const bool in_view = frame.in_view != nullptr && frame.in_view->contains(row.id);
+  const bool selected = is_selected(row.id);
+  const RecordIdScope scope("element-sleep", row.id);
+
+  const ElementType kind = row.kind;
+  const RowIcon icon{16.0f, [kind](Painter& painter, const ScreenRect& rect, Rgba colour) {
+                       paint_element_icon(painter, kind, rect, colour);
+                     }};
+  ItemResponse response =
+      list_row(std::span(&icon, 1), row.name, selected, in_view ? RowText::Normal : RowText::WeakItalic);
+  item_drag_source(response, kElementsPayload,
+                   [&] { return id_list_bytes(repository_drag_ids(row.id, selected, frame.selected)); });
+  if (response.drag_started) index.dragged_row = row.id;
+  if (response.dragged) {
+    paint_drag_label(repository_drag_text(row, selected, frame.selected.size()));
+  } else {
+    item_tooltip(repository_row_hint(kind, in_view));
+  }
+  if (ImGui::BeginPopupContextItem("element-menu")) {
+    element_impact_menu(frame.impact_request, row.id);
+    ImGui::EndPopup();
+  }
+  if (response.clicked) frame.click = TreeClick{in_view, row.id, modifiers_now()};
+}
+
+}  // namespace
+
+std::string repository_drag_text(const RepositoryRow& row, bool row_selected, std::size_t selected_count) {
+  if (row_selected && selected_count > 1) return std::to_string(selected_count) + " elementen";
+  return row.name;
+}
+
+std::vector<RecordId> repository_drag_ids(const RecordId& row, bool row_selected, std::span<const RecordId> selected) {
+  if (row_selected && selected.size() > 1) return {selected.begin(), selected.end()};
+  return {row};
+}
+
+std::string repository_row_hint(ElementType kind, bool in_view) {
+  std::string hint(element_type_display_name(kind));
+  if (!in_view) hint += " (niet in deze view: sleep naar het canvas)";
+  return hint;
+}
+
+void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame) {
+  // Every row takes part in range selection, also those scrolled out of sight.
+  for (const RepositoryRow* row : section.rows) frame.row_order.push_back(row->id);
+
+  const SelectedTest is_selected(frame.selected);
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(section.rows.size()), ImGui::GetFrameHeightWithSpacing());
+  if (index.dragged_row) {
+    // The dragged row stays laid out, so the drag keeps its source.
+    const auto it = std::find_if(section.rows.begin(), section.rows.end(),
+                                 [&](const RepositoryRow* row) { return row->id == *index.dragged_row; });
+    if (it != section.rows.end()) {
+      const int at = static_cast<int>(it - section.rows.begin());
+      clipper.ForceDisplayRangeByIndices(at, at + 1);
+    }
+  }
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      repository_row(index, *section.rows[static_cast<std::size_t>(i)], is_selected, frame);
+    }
+  }
+}
+
+void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame) {
+  if (dragged_payload(kElementsPayload).empty()) index.dragged_row.reset();
+  index.refresh(model);
+  for (const RepositorySection& section : index.sections(notation, frame.search_matches)) {
+    // The open state is kept under the header text, so a section whose count changed
+    // comes back open.
+    const std::string header =
+        std::string(layer_name(section.layer)) + " (" + std::to_string(section.rows.size()) + ")";
+    const bool open = ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
+    log_last_item(header, {}, true, open);
+    if (open) repository_category_list(index, section, frame);
+  }
+  text_label(std::to_string(model.relationships.size()) + " relaties");
+}
+
+}  // namespace korvane

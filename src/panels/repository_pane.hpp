@@ -1,0 +1,57 @@
+#pragma once
+// The tree of the Repository pane: the elements that fit the current notation, by category,
+// each row selectable (one, a toggled set or a range), draggable onto the canvas alone or
+// with the rest of the selection, and with the element context menu. The tree changes
+// nothing: it reports at most one click and at most one impact request per frame, which the
+// pane dispatch carries out after it.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/diagram.hpp"
+#include "model/record_id.hpp"
+#include "model/records.hpp"
+#include "model/types.hpp"
+#include "panels/pane_reports.hpp"
+#include "panels/repository_rows.hpp"
+
+namespace korvane {
+
+// What one frame of the tree reads and reports.
+struct RepositoryFrame {
+  // Read: the elements the current view shows and the selected elements (the canvas's
+  // multi-selection, then its single selected node).
+  const IdSet* in_view = nullptr;
+  std::span<const RecordId> selected;
+  // With an active search: the elements that pass it (in any order); only they are listed.
+  std::optional<std::span<const RecordId>> search_matches;
+
+  // Reported: the element ids of the rows of the open sections in display order (rows
+  // scrolled out of sight included), a click on a row, and the element whose
+  // "Impactanalyse…" was chosen.
+  std::vector<RecordId> row_order;
+  std::optional<TreeClick> click;
+  std::optional<RecordId> impact_request;
+};
+
+// The sections, then the label "{} relaties". `index` is the pane's memory of the model's
+// rows (repository_rows.hpp), refreshed here.
+void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame);
+
+// The rows of one open section.
+void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame);
+
+// The floating text of a dragged row: "{} elementen" when the row is selected and more than
+// one element is, else the row's name.
+std::string repository_drag_text(const RepositoryRow& row, bool row_selected, std::size_t selected_count);
+
+// The ids a drag of the row carries: every selected element when the row is selected and
+// more than one element is, else the row's own.
+std::vector<RecordId> repository_drag_ids(const RecordId& row, bool row_selected, std::span<const RecordId> selected);
+
+// The hover text of a row: the type's display name, with "(niet in deze view: sleep naar
+// het canvas)" when the current view does not show the element.
+std::string repository_row_hint(ElementType kind, bool in_view);
+
+}  // namespace korvane

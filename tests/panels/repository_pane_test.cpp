@@ -1,0 +1,195 @@
+// The repository tree in headless frames: rows in display order, the click it reports with
+// the modifiers, weak rows of elements not in the view, drags carrying one or all selected
+// ids, the impact entry of the context menu, and rows laid out only where they are seen.
+#include "panels/repository_pane.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "canvas/drag_payloads.hpp"
+#include "model/doc_helpers.hpp"
+#include "model/model_ops.hpp"
+#include "panels/pane_harness.hpp"
+#include "panels/widget_items.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::element;
+using testing::id;
+
+class RepositoryTree : public testing::PaneTest {
+ protected:
+  void SetUp() override {
+    PaneTest::SetUp();
+    model.elements = {
+        element(id(1), ElementType::BusinessActor, "beta"),
+        element(id(2), ElementType::BusinessActor, "Alpha"),
+        element(id(3), ElementType::BusinessActor, "alpha"),
+        element(id(4), ElementType::Process, "Bestellen"),
+        element(id(5), ElementType::Capability, "Kunnen"),
+    };
+    in_view = {id(2)};
+    body = [this] {
+      frame = RepositoryFrame{};
+      frame.in_view = &in_view;
+      frame.selected = selected;
+      if (matches) frame.search_matches = std::span<const RecordId>(*matches);
+      repository_tree(index, model, notation, frame);
+      if (frame.click) clicks.push_back(*frame.click);
+      if (frame.impact_request) impact = frame.impact_request;
+      const std::span<const std::uint8_t> bytes = dragged_payload(kElementsPayload);
+      dragged = id_list_from_bytes(bytes);
+      if (!bytes.empty()) foreground_vertices = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+    };
+    frames(3);
+  }
+
+  Model model{"Model"};
+  RepositoryIndex index;
+  Notation notation = Notation::ArchiMate;
+  IdSet in_view;
+  std::vector<RecordId> selected;
+  std::optional<std::vector<RecordId>> matches;
+  RepositoryFrame frame;
+  std::vector<TreeClick> clicks;
+  std::optional<RecordId> impact;
+  std::optional<std::vector<RecordId>> dragged;
+  int foreground_vertices = 0;
+};
+
+TEST_F(RepositoryTree, SectionsRowsAndRowOrder) {
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Strategy (1)", "Kunnen", "Common (1)", "Bestellen", "Business (3)",
+                                                "Alpha", "alpha", "beta"}));
+  EXPECT_EQ(frame.row_order, (std::vector<RecordId>{id(5), id(4), id(2), id(3), id(1)}));
+  notation = Notation::Organigram;
+  frames(1);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Business (3)", "Alpha", "alpha", "beta"}));
+}
+
+TEST_F(RepositoryTree, ClickReportsTheElementWhetherItIsInTheViewAndTheModifiers) {
+  click("alpha");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].element, id(3));
+  EXPECT_FALSE(clicks[0].on_view);
+  EXPECT_EQ(clicks[0].modifiers, ClickModifiers{});
+  ui.set_modifiers(Modifiers{.ctrl = true, .shift = true});
+  click("Alpha");
+  ui.set_modifiers(Modifiers{});
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_TRUE(clicks[1].on_view);
+  EXPECT_EQ(clicks[1].modifiers, (ClickModifiers{.ctrl = true, .shift = true, .command = true}));
+}
+
+TEST_F(RepositoryTree, SelectedRowsShowSelected) {
+  selected = {id(1), id(2)};
+  frames(1);
+  EXPECT_TRUE(find("beta")->ticked);
+  EXPECT_TRUE(find("Alpha")->ticked);
+  EXPECT_FALSE(find("alpha")->ticked);
+}
+
+TEST_F(RepositoryTree, ClosedSectionLeavesItsRowsOutOfTheRowOrder) {
+  click("Business (3)");
+  frames(1);
+  EXPECT_EQ(frame.row_order, (std::vector<RecordId>{id(5), id(4)}));
+  EXPECT_EQ(find("beta"), nullptr);
+  // The open state is kept under the header text: with another count it comes back open.
+  add_element(model, ElementType::Product, "Pakket");
+  frames(1);
+  EXPECT_NE(find("Business (4)"), nullptr);
+  EXPECT_NE(find("beta"), nullptr);
+}
+
+TEST_F(RepositoryTree, DraggingASelectedRowCarriesEverySelectedElement) {
+  selected = {id(1), id(5), id(2)};
+  frames(1);
+  start_drag("beta", ImVec2(800, 400));
+  ASSERT_TRUE(dragged);
+  EXPECT_EQ(*dragged, selected);
+  EXPECT_GT(foreground_vertices, 0) << "the floating label";
+  release_drag();
+  EXPECT_FALSE(dragged);
+  EXPECT_TRUE(clicks.empty()) << "a drag is no click";
+}
+
+TEST_F(RepositoryTree, DraggingAnUnselectedRowCarriesOnlyItsElement) {
+  selected = {id(1), id(5)};
+  frames(1);
+  start_drag("alpha", ImVec2(800, 400));
+  ASSERT_TRUE(dragged);
+  EXPECT_EQ(*dragged, std::vector<RecordId>{id(3)});
+  release_drag();
+}
+
+TEST_F(RepositoryTree, DragTextsAndIds) {
+  const RepositoryRow row{id(7), ElementType::Goal, "Doel"};
+  EXPECT_EQ(repository_drag_text(row, true, 3), "3 elementen");
+  EXPECT_EQ(repository_drag_text(row, true, 1), "Doel");
+  EXPECT_EQ(repository_drag_text(row, false, 3), "Doel");
+  const std::vector<RecordId> sel{id(1), id(7)};
+  EXPECT_EQ(repository_drag_ids(id(7), true, sel), sel);
+  EXPECT_EQ(repository_drag_ids(id(7), false, sel), std::vector<RecordId>{id(7)});
+  EXPECT_EQ(repository_row_hint(ElementType::BusinessActor, true), "Business Actor");
+  EXPECT_EQ(repository_row_hint(ElementType::WorkPackage, false),
+            "Work Package (niet in deze view: sleep naar het canvas)");
+}
+
+TEST_F(RepositoryTree, ContextMenuAsksForTheImpactAnalysis) {
+  right_click("Bestellen");
+  frames(1);
+  // The menu's one entry is the first row of the open popup.
+  ImGuiWindow* popup = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if ((w->Flags & ImGuiWindowFlags_Popup) && w->WasActive) popup = w;
+  }
+  ASSERT_NE(popup, nullptr) << "the context menu opened";
+  const ImVec2 start = popup->DC.CursorStartPos;
+  ui.click(ImVec2(start.x + 20, start.y + ImGui::GetTextLineHeight() / 2), draw);
+  ASSERT_TRUE(impact);
+  EXPECT_EQ(*impact, id(4));
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(RepositoryTree, SearchListsTheMatchesOnly) {
+  matches = std::vector<RecordId>{id(3), id(5)};
+  frames(1);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Strategy (1)", "Kunnen", "Business (1)", "alpha"}));
+  matches = std::vector<RecordId>{};
+  frames(1);
+  EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(RepositoryTree, OnlyRowsInSightAreLaidOutButAllAreInTheRowOrder) {
+  for (int i = 0; i < 2000; ++i) add_element(model, ElementType::Goal, "doel " + std::to_string(10000 + i));
+  frames(2);
+  EXPECT_EQ(frame.row_order.size(), 2005u);
+  std::size_t rows = 0;
+  for (const ShownItem& item : log) rows += item.label.starts_with("doel ");
+  EXPECT_GT(rows, 5u);
+  EXPECT_LT(rows, 60u);
+}
+
+// The tree keeps copies, never references into the model: an element added while the list
+// is at its full capacity moves every element, and the next frames still read right.
+TEST_F(RepositoryTree, AddingAnElementAtFullCapacityIsSeenSafely) {
+  model.elements.shrink_to_fit();
+  ASSERT_EQ(model.elements.size(), model.elements.capacity());
+  const Element* before = model.elements.data();
+  body = [this, inner = body] {
+    inner();
+    // Something later in the same frame adds an element (as the canvas or a window may).
+    if (model.elements.size() == model.elements.capacity()) add_element(model, ElementType::BusinessActor, "Nieuw");
+  };
+  frames(1);
+  ASSERT_NE(model.elements.data(), before) << "the list moved";
+  frames(2);
+  EXPECT_NE(find("Nieuw"), nullptr);
+  EXPECT_NE(find("Business (4)"), nullptr);
+  click("Nieuw");
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.back().element, model.elements.back().id);
+}
+
+}  // namespace
+}  // namespace korvane
