@@ -1,0 +1,105 @@
+// The Relations pane: the entries of the selected element in model order, the row texts, a
+// missing other end, and the click that selects the connection.
+#include "panels/relations_pane.hpp"
+
+#include "model/doc_helpers.hpp"
+#include "panels/pane_harness.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::element;
+using testing::id;
+using testing::relationship;
+
+Model relations_model() {
+  Model model("M");
+  model.elements = {
+      element(id(1), ElementType::ApplicationComponent, "A"),
+      element(id(2), ElementType::Service, "B"),
+      element(id(3), ElementType::ApplicationComponent, "C"),
+  };
+  model.relationships = {
+      relationship(id(11), RelationshipType::Serving, id(1), id(2)),
+      relationship(id(12), RelationshipType::Realization, id(3), id(1)),
+      relationship(id(13), RelationshipType::Flow, id(2), id(3)),  // not A's
+      relationship(id(14), RelationshipType::association(true), id(1), id(1)),
+      relationship(id(15), RelationshipType::access(AccessKind::Read), id(99), id(1)),
+  };
+  return model;
+}
+
+TEST(ElementRelations, EntriesInModelOrderWithTheirTexts) {
+  const Model model = relations_model();
+  const std::vector<RelationEntry> entries = element_relations(model, id(1));
+  ASSERT_EQ(entries.size(), 4u);
+  std::vector<std::string> texts;
+  for (const RelationEntry& e : entries) texts.push_back(relation_row_text(e));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A",
+                                             "Access van (ontbrekend element)"}));
+  EXPECT_TRUE(entries[0].outgoing);
+  EXPECT_EQ(entries[0].other_kind, ElementType::Service);
+  EXPECT_FALSE(entries[1].outgoing);
+  EXPECT_EQ(entries[1].relationship, id(12));
+  // A relationship from the element to itself is one outgoing entry.
+  EXPECT_TRUE(entries[2].outgoing);
+  EXPECT_EQ(entries[2].kind, RelationshipType::association(true));
+  // A missing other end is listed, without type.
+  EXPECT_FALSE(entries[3].other_kind);
+  EXPECT_EQ(entries[3].kind, RelationshipType::access(AccessKind::Read));
+  EXPECT_TRUE(element_relations(model, id(42)).empty());
+}
+
+class RelationsPane : public testing::PaneTest {
+ protected:
+  void SetUp() override {
+    PaneTest::SetUp();
+    body = [this] { relations_panel(model, canvas); };
+  }
+  Model model = relations_model();
+  CanvasState canvas;
+};
+
+TEST_F(RelationsPane, HintUnlessAnElementIsSelected) {
+  for (const std::optional<Selection>& selection :
+       {std::optional<Selection>{}, std::optional<Selection>{Selection::connection(id(11))},
+        std::optional<Selection>{Selection::note(0)}, std::optional<Selection>{Selection::view_ref(0)}}) {
+    canvas.selection = selection;
+    frames(2);
+    EXPECT_TRUE(labels().empty());
+  }
+  // A node of an element the model no longer has: nothing at all.
+  canvas.selection = Selection::node(id(77));
+  frames(2);
+  EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(RelationsPane, ClickOnARowSelectsTheConnection) {
+  canvas.selection = Selection::node(id(1));
+  canvas.selected_nodes = {id(2), id(3)};
+  frames(2);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A",
+                                                "Access van (ontbrekend element)"}));
+  click("Realization van C");
+  frames(1);
+  EXPECT_EQ(canvas.selection, Selection::connection(id(12)));
+  EXPECT_TRUE(canvas.selected_nodes.empty());
+  EXPECT_TRUE(labels().empty()) << "the pane shows the hint now";
+}
+
+TEST_F(RelationsPane, ARelationshipWithAMissingEndCanBeSelected) {
+  canvas.selection = Selection::node(id(1));
+  frames(2);
+  click("Access van (ontbrekend element)");
+  EXPECT_EQ(canvas.selection, Selection::connection(id(15)));
+}
+
+TEST_F(RelationsPane, AnElementWithoutRelationships) {
+  model.relationships.clear();
+  canvas.selection = Selection::node(id(2));
+  frames(2);
+  EXPECT_TRUE(labels().empty());  // the heading and "Geen relaties" are plain labels
+}
+
+}  // namespace
+}  // namespace korvane
