@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "panels/notation_bar.hpp"
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/dock_layout.hpp"
@@ -99,7 +100,12 @@ void show_bars(AppState& state, UiFrame& ui, FramePanels& panels) {
   panels.end();
 
   // The notation bar: one row below the menu bar.
-  if (panels.begin_top("notatie", FramePanels::button_row_height())) draw_panel_edge(false);
+  if (panels.begin_top("notatie", FramePanels::button_row_height())) {
+    draw_panel_edge(false);
+    if (const std::optional<Notation> chosen = notation_side_panel(state.palette_notation)) {
+      choose_notation(state, *chosen);
+    }
+  }
   panels.end();
 
   if (panels.begin_bottom("statusbalk", FramePanels::text_row_height())) {

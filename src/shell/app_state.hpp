@@ -21,6 +21,7 @@
 #include "model/record_id.hpp"
 #include "model/search_filter.hpp"
 #include "model/types.hpp"
+#include "panels/repository_rows.hpp"
 #include "persist/dock_tree.hpp"
 #include "persist/pane.hpp"
 #include "persist/settings.hpp"
@@ -66,6 +67,9 @@ struct AppState {
   std::optional<SearchState> search;
   // The elements that pass `search`, kept between frames (search_matches.hpp).
   SearchMatches search_matches;
+  // The Repository pane's copy of the elements, sorted by category and name; it checks itself
+  // against the model in every frame.
+  RepositoryIndex repository_index;
   std::optional<TemplatePicker> template_picker;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;

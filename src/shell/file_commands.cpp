@@ -225,6 +225,9 @@ void delete_view(AppState& state, std::size_t index) {
   if (deleting_current || !is_view_open(state, document.diagrams[state.current_view].id)) {
     if (std::optional<std::size_t> next = view_after_deleting_current(state)) activate_view(state, *next);
   }
+  // Without an open tab to take over, the palette (and the repository and views that follow
+  // it) would go on showing the notation of a view that may be gone.
+  state.palette_notation = document.diagrams[state.current_view].notation;
   clear_canvas_selection(state);
 }
 

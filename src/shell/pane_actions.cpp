@@ -165,6 +165,21 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
       action.action);
 }
 
+void choose_notation(AppState& state, Notation notation) {
+  if (notation == state.palette_notation) return;
+  state.palette_notation = notation;
+  state.canvas.tool = Tool::select();
+  clear_canvas_selection(state);
+  std::optional<std::size_t> view = last_open_view_of(state, notation);
+  if (!view) {
+    const auto& views = state.document.diagrams;
+    const auto first = std::find_if(views.begin(), views.end(), [&](const Diagram& d) { return d.notation == notation; });
+    if (first != views.end()) view = static_cast<std::size_t>(first - views.begin());
+  }
+  if (!view) view = new_view_of_kind(state, notation, std::nullopt);
+  activate_view(state, *view);
+}
+
 void open_impact_for(AppState& state, const RecordId& element) {
   if (state.impact) {
     state.impact->element = element;

@@ -6,7 +6,11 @@
 
 #include "canvas/canvas.hpp"
 #include "model/document_ops.hpp"
-#include "shell/ui_text.hpp"
+#include "notations/org_tree.hpp"
+#include "panels/relations_pane.hpp"
+#include "panels/repository_pane.hpp"
+#include "panels/tools_pane.hpp"
+#include "panels/widget_text.hpp"
 #include "shell/view_tabs.hpp"
 
 namespace korvane {
@@ -20,23 +24,37 @@ bool begin_vertical_scroll_area(const char* id) { return ImGui::BeginChild(id, I
 
 void show_repository_pane(AppState& state) {
   strong_label(state.document.model.name);
+  std::optional<std::span<const RecordId>> matches;
   if (search_is_active(state.search)) {
-    const std::size_t found = state.search_matches.of(state.document.model, *state.search).size();
-    weak_label("Gefilterd: " + std::to_string(found) + " gevonden");
+    const std::vector<RecordId>& found = state.search_matches.of(state.document.model, *state.search);
+    weak_label("Gefilterd: " + std::to_string(found.size()) + " gevonden");
+    matches = std::span<const RecordId>(found);
   }
 
-  // The repository tree reports at most one click on an element row and at most one element
-  // whose "Impactanalyse…" was chosen; it lists its rows in display order.
-  std::optional<TreeClick> click;
-  std::optional<RecordId> impact;
-  std::vector<RecordId> visible;
+  // The tree reports at most one click on an element row and at most one element whose
+  // "Impactanalyse…" was chosen; it lists its rows in display order.
+  const Diagram* view = current_diagram(state);
+  const IdSet in_view = view != nullptr ? view->shown_elements() : IdSet{};
+  const std::vector<RecordId> selected = canvas_selected_nodes(state.canvas);
+  RepositoryFrame frame;
+  frame.in_view = &in_view;
+  frame.selected = selected;
+  frame.search_matches = matches;
   if (begin_vertical_scroll_area("repository-lijst")) {
-    // The tree of the repository's elements is drawn here.
+    repository_tree(state.repository_index, state.document.model, state.palette_notation, frame);
   }
   ImGui::EndChild();
 
-  if (click) apply_tree_click(state, *click, visible);
-  if (impact) open_impact_for(state, *impact);
+  if (frame.click) apply_tree_click(state, *frame.click, frame.row_order);
+  if (frame.impact_request) open_impact_for(state, *frame.impact_request);
+}
+
+void show_tools_pane(AppState& state) {
+  CanvasState& canvas = state.canvas;
+  const bool arrange = tools_pane(state.palette_notation, canvas.tool, canvas.bulk_mode, state.show_type_names);
+  if (arrange) {
+    if (Diagram* view = current_diagram(state)) arrange_org_tree(state.document.model, *view);
+  }
 }
 
 void show_canvas_pane(AppState& state, UiFrame& ui) {
@@ -106,15 +124,13 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
       ImGui::EndChild();
       break;
     case Pane::Tools:
-      // The palette of `palette_notation` is drawn here.
+      show_tools_pane(state);
       break;
     case Pane::Views:
       show_views_pane(state);
       break;
     case Pane::Relations:
-      if (begin_vertical_scroll_area("relaties-lijst")) {
-        // The relationships of the selected element are drawn here.
-      }
+      if (begin_vertical_scroll_area("relaties-lijst")) relations_panel(state.document.model, state.canvas);
       ImGui::EndChild();
       break;
   }

@@ -533,6 +533,25 @@ TEST_F(DeleteView, WithoutOpenTabsTheIndexIsClamped) {
   EXPECT_EQ(state.current_view, 3u);
 }
 
+// No tab takes over: the palette follows the view the index was clamped to, so the tools,
+// the repository and the views shown are of the current view's notation.
+TEST_F(DeleteView, ThePaletteFollowsTheCurrentViewWithoutATabToTakeOver) {
+  open({1});
+  state.current_view = 1;  // B, BPMN
+  state.palette_notation = Notation::Bpmn;
+  delete_view(state, 1);
+  EXPECT_TRUE(state.open_views.empty());
+  EXPECT_EQ(current_name(), "C");
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+
+  // Deleting the last view (E, BPMN) lands on D.
+  state.current_view = 3;
+  state.palette_notation = Notation::Bpmn;
+  delete_view(state, 3);
+  EXPECT_EQ(current_name(), "D");
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+}
+
 // With the current view's tab closed, deleting another view brings up the last open tab.
 TEST_F(DeleteView, ClosedCurrentTabGivesWayToAnOpenOne) {
   open({0});
