@@ -10,6 +10,8 @@ std::vector<ShownItem>* g_log = nullptr;
 
 void set_item_log(std::vector<ShownItem>* log) { g_log = log; }
 
+bool item_log_active() { return g_log != nullptr; }
+
 void log_last_item(std::string_view label, std::string_view detail, bool enabled, bool ticked) {
   if (g_log != nullptr) log_item(label, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), detail, enabled, ticked);
 }

@@ -21,6 +21,9 @@ struct ShownItem {
 // While set, every item logged below is appended to `*log` (null: stop).
 void set_item_log(std::vector<ShownItem>* log);
 
+// Whether a log is set (so that a label made only for the log need not be made).
+bool item_log_active();
+
 // Appends the last drawn item (ImGui's last item rectangle) under `label` while a log is set.
 void log_last_item(std::string_view label, std::string_view detail = {}, bool enabled = true, bool ticked = false);
 // Appends an item with the given rectangle.

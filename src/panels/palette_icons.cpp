@@ -35,7 +35,7 @@ void paint_element_entry(ElementType type, Painter& painter, const ScreenRect& r
 void paint_auto_relationship(Painter& painter, const ScreenRect& rect, Rgba colour, Rgba fill) {
   const std::array<Vec2, 2> line = line_sample(rect);
   painter.line(line[0], line[1], Stroke{1.0f, colour});
-  const float side = std::clamp(0.42f * std::min(rect.width(), rect.height()), 8.0f, 14.0f);
+  const float side = std::clamp(0.55f * std::min(rect.width(), rect.height()), 8.0f, 16.0f);
   const Vec2 centre = rect.centre();
   const ScreenRect box{centre - Vec2{side / 2, side / 2}, centre + Vec2{side / 2, side / 2}};
   painter.rect(box, fill, Stroke{1.0f, colour}, StrokePlacement::Inside, 2);

@@ -30,20 +30,22 @@ ClickModifiers modifiers_now() {
 
 struct SelectedTest {
   std::span<const RecordId> list;
-  std::optional<IdSet> set;
+  bool use_set = false;
+  IdSet set;
 
-  explicit SelectedTest(std::span<const RecordId> selected) : list(selected) {
-    if (selected.size() > kSelectedListLimit) set.emplace(selected.begin(), selected.end());
+  explicit SelectedTest(std::span<const RecordId> selected)
+      : list(selected), use_set(selected.size() > kSelectedListLimit) {
+    if (use_set) set.insert(selected.begin(), selected.end());
   }
   bool operator()(const RecordId& id) const {
-    if (set) return set->contains(id);
+    if (use_set) return set.contains(id);
     return std::find(list.begin(), list.end(), id) != list.end();
   }
 };
 
 void repository_row(RepositoryIndex& index, const RepositoryRow& row, const SelectedTest& is_selected,
                     RepositoryFrame& frame) {
-  const bool in_view = frame.in_view != nullptr && frame.in_view->contains(row.id);
+  const bool in_view = std::binary_search(index.view_elements.begin(), index.view_elements.end(), row.id);
   const bool selected = is_selected(row.id);
   const RecordIdScope scope("element-sleep", row.id);
 
@@ -58,7 +60,7 @@ void repository_row(RepositoryIndex& index, const RepositoryRow& row, const Sele
   if (response.drag_started) index.dragged_row = row.id;
   if (response.dragged) {
     paint_drag_label(repository_drag_text(row, selected, frame.selected.size()));
-  } else {
+  } else if (tooltip_wanted()) {
     item_tooltip(repository_row_hint(kind, in_view));
   }
   if (ImGui::BeginPopupContextItem("element-menu")) {
@@ -88,7 +90,7 @@ std::string repository_row_hint(ElementType kind, bool in_view) {
 
 void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame) {
   // Every row takes part in range selection, also those scrolled out of sight.
-  for (const RepositoryRow* row : section.rows) frame.row_order.push_back(row->id);
+  for (const RepositoryRow* row : section.rows) index.row_order.push_back(row->id);
 
   const SelectedTest is_selected(frame.selected);
   ImGuiListClipper clipper;
@@ -112,6 +114,12 @@ void repository_category_list(RepositoryIndex& index, const RepositorySection& s
 void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame) {
   if (dragged_payload(kElementsPayload).empty()) index.dragged_row.reset();
   index.refresh(model);
+  index.row_order.clear();
+  index.view_elements.clear();
+  if (frame.view != nullptr) {
+    for (const Node& node : frame.view->nodes) index.view_elements.push_back(node.element);
+    std::sort(index.view_elements.begin(), index.view_elements.end());
+  }
   for (const RepositorySection& section : index.sections(notation, frame.search_matches)) {
     // The open state is kept under the header text, so a section whose count changed
     // comes back open.
@@ -121,6 +129,7 @@ void repository_tree(RepositoryIndex& index, const Model& model, Notation notati
     log_last_item(header, {}, true, open);
     if (open) repository_category_list(index, section, frame);
   }
+  frame.row_order = index.row_order;
   text_label(std::to_string(model.relationships.size()) + " relaties");
 }
 

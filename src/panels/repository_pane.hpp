@@ -20,17 +20,17 @@ namespace korvane {
 
 // What one frame of the tree reads and reports.
 struct RepositoryFrame {
-  // Read: the elements the current view shows and the selected elements (the canvas's
-  // multi-selection, then its single selected node).
-  const IdSet* in_view = nullptr;
+  // Read: the current view (none: no element counts as shown) and the selected elements (the
+  // canvas's multi-selection, then its single selected node).
+  const Diagram* view = nullptr;
   std::span<const RecordId> selected;
   // With an active search: the elements that pass it (in any order); only they are listed.
   std::optional<std::span<const RecordId>> search_matches;
 
   // Reported: the element ids of the rows of the open sections in display order (rows
-  // scrolled out of sight included), a click on a row, and the element whose
-  // "Impactanalyse…" was chosen.
-  std::vector<RecordId> row_order;
+  // scrolled out of sight included; valid until the tree is drawn again), a click on a row,
+  // and the element whose "Impactanalyse…" was chosen.
+  std::span<const RecordId> row_order;
   std::optional<TreeClick> click;
   std::optional<RecordId> impact_request;
 };

@@ -68,6 +68,11 @@ class RepositoryIndex {
   // drag lasts.
   std::optional<RecordId> dragged_row;
 
+  // Buffers of one frame, kept for their storage so that an idle frame allocates nothing for
+  // them: the rows' ids in display order, and the elements of the current view, sorted.
+  std::vector<RecordId> row_order;
+  std::vector<RecordId> view_elements;
+
  private:
   struct Record {
     RepositoryRow row;

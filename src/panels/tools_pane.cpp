@@ -99,7 +99,7 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
     });
   }
   const bool selected = palette_item_selected(item, tool);
-  log_last_item(palette_item_label(item), selected && bulk_mode ? "bulk" : "", true, selected);
+  if (item_log_active()) log_last_item(palette_item_label(item), selected && bulk_mode ? "bulk" : "", true, selected);
 
   if (ImGui::IsItemVisible()) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -107,7 +107,8 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
     if (selected) {
       draw->AddRectFilled(at, max, ImGui::GetColorU32(ImGuiCol_Header), 4.0f);
     } else if (response.hovered) {
-      draw->AddRectFilled(at, max, ImGui::GetColorU32(ImGuiCol_HeaderHovered), 4.0f);
+      // A faint shade of the text colour: ImGui's hover blue would outshine the selection.
+      draw->AddRectFilled(at, max, ImGui::GetColorU32(ImGuiCol_Text, 0.08f), 4.0f);
     }
     if (selected && bulk_mode) draw->AddRect(at, max, selection_stroke_colour(), 4.0f, 0, 2.0f);
     const Rgba colour = selected ? rgba_of(selection_stroke_colour()) : current_text_colour();
@@ -128,14 +129,14 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
     }
   }
 
-  if (!response.dragged) {
+  if (!response.dragged && tooltip_wanted()) {
     std::string hover;
     for (const std::string& line : palette_item_hover_lines(item, tile)) {
       if (!hover.empty()) hover += '\n';
       hover += line;
     }
     if (!hover.empty()) item_tooltip(hover);
-  } else {
+  } else if (response.dragged) {
     const Rgba fill = rgba_of(ImGui::GetColorU32(ImGuiCol_WindowBg));
     paint_drag_icon([&item, fill](Painter& painter, const ScreenRect& rect, Rgba c) {
       paint_palette_item_icon(item, painter, rect, c, fill);
@@ -192,7 +193,10 @@ void erd_tools(Tool& tool, bool& bulk_mode, bool show_type_names) {
 
 bool organigram_tools(Tool& tool, bool& bulk_mode, bool show_type_names) {
   organigram_tool_mode_buttons(tool);
-  ImGui::SameLine();
+  // On the same row when it fits, else below the modes.
+  const float button = ImGui::CalcTextSize("Ordenen").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+  const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + button;
+  if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
   const bool arrange = ImGui::SmallButton("Ordenen");
   log_last_item("Ordenen");
   item_tooltip("Zet het organigram netjes als boom neer");

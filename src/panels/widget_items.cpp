@@ -93,7 +93,7 @@ ItemResponse list_row(std::span<const RowIcon> icons, std::string_view text, boo
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool pressed = ImGui::Selectable("##rij", selected, ImGuiSelectableFlags_None, ImVec2(0.0f, height));
   const ItemResponse response = item_response(pressed);
-  log_last_item(text, {}, true, selected);
+  if (item_log_active()) log_last_item(text, {}, true, selected);
   if (!ImGui::IsItemVisible()) return response;
 
   const ImVec2 item_max = ImGui::GetItemRectMax();
@@ -130,8 +130,10 @@ Rgba rgba_of(ImU32 c) {
           static_cast<std::uint8_t>((c >> IM_COL32_B_SHIFT) & 0xFF), static_cast<std::uint8_t>((c >> IM_COL32_A_SHIFT) & 0xFF)};
 }
 
+bool tooltip_wanted() { return ImGui::IsItemHovered() && !GImGui->DragDropActive; }
+
 void item_tooltip(std::string_view text) {
-  if (!ImGui::IsItemHovered() || GImGui->DragDropActive) return;
+  if (!tooltip_wanted()) return;
   ImGui::BeginTooltip();
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());

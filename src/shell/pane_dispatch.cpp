@@ -33,11 +33,9 @@ void show_repository_pane(AppState& state) {
 
   // The tree reports at most one click on an element row and at most one element whose
   // "Impactanalyse…" was chosen; it lists its rows in display order.
-  const Diagram* view = current_diagram(state);
-  const IdSet in_view = view != nullptr ? view->shown_elements() : IdSet{};
   const std::vector<RecordId> selected = canvas_selected_nodes(state.canvas);
   RepositoryFrame frame;
-  frame.in_view = &in_view;
+  frame.view = current_diagram(state);
   frame.selected = selected;
   frame.search_matches = matches;
   if (begin_vertical_scroll_area("repository-lijst")) {

@@ -29,10 +29,10 @@ class RepositoryTree : public testing::PaneTest {
         element(id(4), ElementType::Process, "Bestellen"),
         element(id(5), ElementType::Capability, "Kunnen"),
     };
-    in_view = {id(2)};
+    view.nodes.push_back(testing::node(id(2)));
     body = [this] {
       frame = RepositoryFrame{};
-      frame.in_view = &in_view;
+      frame.view = &view;
       frame.selected = selected;
       if (matches) frame.search_matches = std::span<const RecordId>(*matches);
       repository_tree(index, model, notation, frame);
@@ -45,10 +45,12 @@ class RepositoryTree : public testing::PaneTest {
     frames(3);
   }
 
+  std::vector<RecordId> row_order() const { return {frame.row_order.begin(), frame.row_order.end()}; }
+
   Model model{"Model"};
   RepositoryIndex index;
   Notation notation = Notation::ArchiMate;
-  IdSet in_view;
+  Diagram view{"View"};
   std::vector<RecordId> selected;
   std::optional<std::vector<RecordId>> matches;
   RepositoryFrame frame;
@@ -61,7 +63,7 @@ class RepositoryTree : public testing::PaneTest {
 TEST_F(RepositoryTree, SectionsRowsAndRowOrder) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"Strategy (1)", "Kunnen", "Common (1)", "Bestellen", "Business (3)",
                                                 "Alpha", "alpha", "beta"}));
-  EXPECT_EQ(frame.row_order, (std::vector<RecordId>{id(5), id(4), id(2), id(3), id(1)}));
+  EXPECT_EQ(row_order(), (std::vector<RecordId>{id(5), id(4), id(2), id(3), id(1)}));
   notation = Notation::Organigram;
   frames(1);
   EXPECT_EQ(labels(), (std::vector<std::string>{"Business (3)", "Alpha", "alpha", "beta"}));
@@ -92,7 +94,7 @@ TEST_F(RepositoryTree, SelectedRowsShowSelected) {
 TEST_F(RepositoryTree, ClosedSectionLeavesItsRowsOutOfTheRowOrder) {
   click("Business (3)");
   frames(1);
-  EXPECT_EQ(frame.row_order, (std::vector<RecordId>{id(5), id(4)}));
+  EXPECT_EQ(row_order(), (std::vector<RecordId>{id(5), id(4)}));
   EXPECT_EQ(find("beta"), nullptr);
   // The open state is kept under the header text: with another count it comes back open.
   add_element(model, ElementType::Product, "Pakket");
@@ -163,7 +165,7 @@ TEST_F(RepositoryTree, SearchListsTheMatchesOnly) {
 TEST_F(RepositoryTree, OnlyRowsInSightAreLaidOutButAllAreInTheRowOrder) {
   for (int i = 0; i < 2000; ++i) add_element(model, ElementType::Goal, "doel " + std::to_string(10000 + i));
   frames(2);
-  EXPECT_EQ(frame.row_order.size(), 2005u);
+  EXPECT_EQ(row_order().size(), 2005u);
   std::size_t rows = 0;
   for (const ShownItem& item : log) rows += item.label.starts_with("doel ");
   EXPECT_GT(rows, 5u);
