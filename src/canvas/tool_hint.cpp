@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "notations/bpmn_flow.hpp"
 #include "notations/notation_labels.hpp"
 
 namespace korvane {
@@ -67,7 +68,7 @@ std::string tool_hint(const CanvasState& canvas) {
                       {bpmn_shape_label(tool.shape), bpmn_shape_note(tool.shape)});
         } else if constexpr (std::is_same_v<T, Tool::DrawBpmnFlow>) {
           return fill("Sleep van bron naar doel voor een {}. In ArchiMate: {}.",
-                      {bpmn_flow_label(tool.kind), bpmn_flow_note(tool.kind)});
+                      {bpmn_connection_kind_label(tool.kind), bpmn_flow_note(tool.kind)});
         } else if constexpr (std::is_same_v<T, Tool::PlaceErd>) {
           const std::string item = ascii_lower(erd_node_label(tool.kind));
           if (bulk) return fill(kBulk, {item});

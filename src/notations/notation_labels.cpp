@@ -42,12 +42,12 @@ constexpr std::array<LabelAndNote, kBpmnShapeCount> kBpmnShapes = {{
     {"Text annotation", kAnnotationNote},
 }};
 
-constexpr std::array<LabelAndNote, kBpmnConnectionKindCount> kBpmnFlows = {{
-    {"Sequence flow", "Triggering: volgorde van gedrag"},
-    {"Message flow", "Flow: tussen processen of actoren"},
-    {"Data-associatie", "Access: naar het data-object is write, ervandaan read"},
-    {"Associatie", "Association"},
-}};
+constexpr std::array<std::string_view, kBpmnConnectionKindCount> kBpmnFlowNotes = {
+    "Triggering: volgorde van gedrag",
+    "Flow: tussen processen of actoren",
+    "Access: naar het data-object is write, ervandaan read",
+    "Association",
+};
 
 constexpr std::array<LabelAndNote, kErdNodeKindCount> kErdNodes = {{
     {"Database", "Data Object; de tabellen erin realiseren hem"},
@@ -97,8 +97,7 @@ const auto& entry(const Table& table, E value) {
 std::string_view bpmn_shape_label(BpmnShape shape) { return entry(kBpmnShapes, shape).label; }
 std::string_view bpmn_shape_note(BpmnShape shape) { return entry(kBpmnShapes, shape).note; }
 
-std::string_view bpmn_flow_label(BpmnConnectionKind kind) { return entry(kBpmnFlows, kind).label; }
-std::string_view bpmn_flow_note(BpmnConnectionKind kind) { return entry(kBpmnFlows, kind).note; }
+std::string_view bpmn_flow_note(BpmnConnectionKind kind) { return entry(kBpmnFlowNotes, kind); }
 
 std::string_view erd_node_label(ErdNodeKind kind) { return entry(kErdNodes, kind).label; }
 std::string_view erd_node_note(ErdNodeKind kind) { return entry(kErdNodes, kind).note; }

@@ -1,7 +1,8 @@
 #pragma once
 // The names of the shapes, items and connectors of the BPMN, ERD, organigram and DMN
 // notations as the tools palette and the status bar show them, and for each the note that
-// tells which ArchiMate element or relationship it stands for in the repository.
+// tells which ArchiMate element or relationship it stands for in the repository. (The names
+// of the BPMN flows are bpmn_connection_kind_label in bpmn_flow.hpp.)
 #include <string_view>
 
 #include "model/types.hpp"
@@ -14,8 +15,7 @@ std::string_view bpmn_shape_label(BpmnShape shape);
 // "Business Actor; toegewezen aan de processen erin", …
 std::string_view bpmn_shape_note(BpmnShape shape);
 
-// "Sequence flow", "Message flow", "Data-associatie", "Associatie".
-std::string_view bpmn_flow_label(BpmnConnectionKind kind);
+// "Triggering: volgorde van gedrag", …
 std::string_view bpmn_flow_note(BpmnConnectionKind kind);
 
 // "Database", "Tabel".

@@ -3,6 +3,7 @@
 #include <array>
 #include <type_traits>
 
+#include "notations/bpmn_flow.hpp"
 #include "notations/notation_labels.hpp"
 
 namespace korvane {
@@ -42,18 +43,17 @@ std::vector<PaletteSection> archimate_sections() {
 }
 
 std::vector<PaletteSection> bpmn_sections() {
-  using S = BpmnShape;
   using F = BpmnConnectionKind;
-  return {
+  std::vector<PaletteSection> sections{
       {"Verbindingen", items_of_kinds({F::SequenceFlow, F::MessageFlow, F::DataAssociation, F::Association})},
-      {"Deelnemers", items_of_kinds({S::Pool, S::Lane})},
-      {"Activiteiten", items_of_kinds({S::Task, S::UserTask, S::ManualTask, S::ServiceTask, S::ScriptTask,
-                                       S::SubProcess, S::CallActivity})},
-      {"Events", items_of_kinds({S::StartEvent, S::IntermediateEvent, S::EndEvent})},
-      {"Gateways", items_of_kinds({S::ExclusiveGateway, S::ParallelGateway, S::InclusiveGateway})},
-      {"Data", items_of_kinds({S::DataObject, S::DataStore, S::Message})},
-      {"Overig", items_of_kinds({S::Group, S::Annotation})},
   };
+  // The shapes in the notation's own groups ("Deelnemers" … "Overig").
+  for (const BpmnShapeGroup& group : bpmn_shape_groups()) {
+    std::vector<PaletteItem> items;
+    for (BpmnShape shape : group.shapes) items.push_back(PaletteItem{shape});
+    sections.push_back({group.name, std::move(items)});
+  }
+  return sections;
 }
 
 std::vector<PaletteSection> erd_sections() {
@@ -101,7 +101,7 @@ std::string palette_item_label(const PaletteItem& item) {
                         [](RelationshipType t) { return std::string(relationship_type_name(t)); },
                         [](PaletteItem::AutoRelationship) { return std::string("Auto-relatie (kies na het trekken)"); },
                         [](BpmnShape s) { return std::string(bpmn_shape_label(s)); },
-                        [](BpmnConnectionKind k) { return std::string(bpmn_flow_label(k)); },
+                        [](BpmnConnectionKind k) { return std::string(bpmn_connection_kind_label(k)); },
                         [](ErdNodeKind k) { return std::string(erd_node_label(k)); },
                         [](ErdRelationKind k) { return std::string(erd_relation_label(k)); },
                         [](OrgUnitKind k) { return std::string(org_unit_label(k)); },

@@ -76,7 +76,7 @@ bool relation_row(const RelationEntry& entry, bool selected) {
       paint_element_icon(painter, other, rect, colour);
     };
   }
-  const ItemResponse response =
+  const RowResponse response =
       list_row(icons, relation_row_text(entry), selected, entry.other_kind ? RowText::Normal : RowText::WeakItalic);
   return response.clicked;
 }

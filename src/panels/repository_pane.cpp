@@ -53,7 +53,7 @@ void repository_row(RepositoryIndex& index, const RepositoryRow& row, const Sele
   const RowIcon icon{16.0f, [kind](Painter& painter, const ScreenRect& rect, Rgba colour) {
                        paint_element_icon(painter, kind, rect, colour);
                      }};
-  ItemResponse response =
+  RowResponse response =
       list_row(std::span(&icon, 1), row.name, selected, in_view ? RowText::Normal : RowText::WeakItalic);
   item_drag_source(response, kElementsPayload,
                    [&] { return id_list_bytes(repository_drag_ids(row.id, selected, frame.selected)); });

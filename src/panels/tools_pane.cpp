@@ -90,7 +90,7 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
   ImGui::PushID(item_widget_id(item));
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool pressed = ImGui::InvisibleButton("##palet", ImVec2(std::max(size.x, 1.0f), size.y));
-  ItemResponse response = item_response(pressed);
+  RowResponse response = item_response(pressed);
   const bool placing = is_placing_item(item);
   if (placing) {
     item_drag_source(response, kPalettePayload, [&item] {

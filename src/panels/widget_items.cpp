@@ -23,8 +23,8 @@ void forget_double_click(ImGuiID item) {
 
 }  // namespace
 
-ItemResponse item_response(bool pressed) {
-  ItemResponse response;
+RowResponse item_response(bool pressed) {
+  RowResponse response;
   response.hovered = ImGui::IsItemHovered();
   const ImGuiID id = ImGui::GetItemID();
   ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -42,7 +42,7 @@ ItemResponse item_response(bool pressed) {
   return response;
 }
 
-void item_drag_source(ItemResponse& response, const char* type, const PayloadBytes& payload) {
+void item_drag_source(RowResponse& response, const char* type, const PayloadBytes& payload) {
   if (!ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) return;
   const ImGuiPayload* current = ImGui::GetDragDropPayload();
   const bool started = current == nullptr || current->DataFrameCount == -1;
@@ -88,11 +88,11 @@ void paint_drag_icon(const IconPaint& icon) {
   paint_icon(icon, ScreenRect{at, at + Vec2{28.0f, 28.0f}}, current_text_colour(), ImGui::GetForegroundDrawList());
 }
 
-ItemResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool selected, RowText style) {
+RowResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool selected, RowText style) {
   const float height = ImGui::GetFrameHeight();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool pressed = ImGui::Selectable("##rij", selected, ImGuiSelectableFlags_None, ImVec2(0.0f, height));
-  const ItemResponse response = item_response(pressed);
+  const RowResponse response = item_response(pressed);
   if (item_log_active()) log_last_item(text, {}, true, selected);
   if (!ImGui::IsItemVisible()) return response;
 

@@ -26,7 +26,7 @@
 
 namespace korvane {
 
-struct ItemResponse {
+struct RowResponse {
   bool hovered = false;
   // Released over the item after a press on it, or activated from the keyboard.
   bool clicked = false;
@@ -39,14 +39,14 @@ struct ItemResponse {
 
 // The response of the item just submitted; `pressed` is what its widget returned (a button
 // or a selectable whose press counts at the release).
-ItemResponse item_response(bool pressed);
+RowResponse item_response(bool pressed);
 
 // Makes the item just submitted a drag source once the pointer has moved far enough with the
 // item pressed; the toolkit then draws no preview of its own. While it is dragged, the payload
 // of `type` holds the bytes that `payload` gave when the drag began (asked once per drag).
 // Sets `dragged` and `drag_started` in the response.
 using PayloadBytes = std::function<std::vector<std::uint8_t>()>;
-void item_drag_source(ItemResponse& response, const char* type, const PayloadBytes& payload);
+void item_drag_source(RowResponse& response, const char* type, const PayloadBytes& payload);
 
 // The payload of `type` that is being dragged, or empty when none is.
 std::span<const std::uint8_t> dragged_payload(const char* type);
@@ -71,7 +71,7 @@ enum class RowText : std::uint8_t { Normal, WeakItalic };
 // "##rij" under the caller's id scope). It shows its icons, each painted one unit inside its
 // slot in the current text colour, then the text. The caller pushes an id made of the row's
 // record id first.
-ItemResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool selected,
+RowResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool selected,
                       RowText style = RowText::Normal);
 
 // The outline and the icon colour of a selected palette entry: the toolkit's highlight blue,
