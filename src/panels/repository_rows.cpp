@@ -108,6 +108,7 @@ void RepositoryIndex::refresh(const Model& model) {
     if (i >= records_.size()) {
       records_.push_back(Record{RepositoryRow{e.id, e.kind, e.name}, repository_sort_key(e.name), false});
       if (!many) changes.push_back({position, Layer::Strategy, false});
+      if (changes.size() > kIncrementalLimit) many = true;
       continue;
     }
     Record& r = records_[i];

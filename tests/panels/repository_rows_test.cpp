@@ -176,6 +176,7 @@ TEST(RepositoryIndex, ManyChangesAtOnceSortAnew) {
   for (int i = 0; i < 300; ++i) add_element(model, ElementType::Goal, "n" + std::to_string(1000 - i));
   RepositoryIndex index;
   shown(index, model, Notation::ArchiMate);
+  EXPECT_EQ(index.full_sorts(), 1u) << "the first look sorts once, it inserts no row by row";
   for (Element& e : model.elements) e.name = "m" + e.name;
   const std::vector<Shown> sections = shown(index, model, Notation::ArchiMate);
   ASSERT_EQ(sections.size(), 1u);
