@@ -7,6 +7,7 @@
 #include "canvas/canvas.hpp"
 #include "model/document_ops.hpp"
 #include "notations/org_tree.hpp"
+#include "panels/item_log.hpp"
 #include "panels/relations_pane.hpp"
 #include "panels/repository_pane.hpp"
 #include "panels/tools_pane.hpp"
@@ -27,7 +28,9 @@ void show_repository_pane(AppState& state) {
   std::optional<std::span<const RecordId>> matches;
   if (search_is_active(state.search)) {
     const std::vector<RecordId>& found = state.search_matches.of(state.document.model, *state.search);
-    weak_label("Gefilterd: " + std::to_string(found.size()) + " gevonden");
+    const std::string filtered = "Gefilterd: " + std::to_string(found.size()) + " gevonden";
+    weak_label(filtered);
+    log_last_item(filtered);
     matches = std::span<const RecordId>(found);
   }
 

@@ -185,6 +185,7 @@ TEST_F(Panes, RepositoryShowsTheFilteredCountOfTheWholeModel) {
   state().search.emplace();
   state().search->query = "groei";
   frames(2);
+  EXPECT_NE(find("Gefilterd: 2 gevonden"), nullptr) << "the count takes the whole model";
   EXPECT_NE(find("Common (1)"), nullptr);
   EXPECT_EQ(find("Strategy (1)"), nullptr) << "a Capability is not listed in a BPMN view";
 }
