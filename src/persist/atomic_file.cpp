@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 
 namespace korvane {
 
@@ -30,13 +32,102 @@ std::string describe_errno(int code) {
 
 Error errno_error(int code) { return Error{describe_errno(code)}; }
 
-// A short name in the target's folder that no other writer picks; short so that a target
-// whose own name is near the file-system limit can still be written.
+// The temporary name of a target: short (so a target whose own name is near the file-system
+// limit can still be written) and always the same for the same target, so a temporary file
+// left by a save that was killed is replaced by the next save of that file instead of staying.
 std::filesystem::path temporary_beside(const std::filesystem::path& path) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char name[40];
-  std::snprintf(name, sizeof name, ".korvane-%016llx.tmp", static_cast<unsigned long long>(random()));
-  return path.parent_path() / name;
+  // FNV-1a of the file name: stable across runs and builds.
+  std::uint64_t hash = 14695981039346656037ULL;
+  const std::string name = path.filename().native();
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  char temp[40];
+  std::snprintf(temp, sizeof temp, ".korvane-%016llx.tmp", static_cast<unsigned long long>(hash));
+  return path.parent_path() / temp;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno_error(errno);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+// Keeps the permissions of the file being replaced.
+void copy_mode(int fd, const std::filesystem::path& path) {
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+}
+
+// Writes and flushes the bytes into a file that has no name yet, gives it the temporary name
+// and renames that over the target. Nothing is left behind if the process dies before the
+// name is given; a name given is the target's own temporary name. None when the file system
+// has no unnamed files, so the caller writes through a named temporary file instead.
+std::optional<Status> write_through_unnamed_file(const std::filesystem::path& path, std::string_view bytes) {
+#if defined(O_TMPFILE)
+  int fd = ::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  copy_mode(fd, path);
+  Status status = write_all(fd, bytes);
+  if (status && ::fsync(fd) != 0) status = errno_error(errno);
+  if (status) {
+    const std::filesystem::path temp = temporary_beside(path);
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    int linked = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == EEXIST) {  // left by an earlier save that did not finish
+      ::unlink(temp.c_str());
+      linked = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (linked != 0) {
+      ::close(fd);
+      return std::nullopt;  // no /proc, or links not allowed here: the named way
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      status = errno_error(errno);
+      ::unlink(temp.c_str());
+    }
+  }
+  if (::close(fd) != 0 && status) status = errno_error(errno);
+  return status;
+#else
+  (void)path;
+  (void)bytes;
+  return std::nullopt;
+#endif
+}
+
+// The same through the target's temporary name from the start.
+Status write_through_named_file(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path temp = temporary_beside(path);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == EEXIST) {  // left by an earlier save that did not finish
+    ::unlink(temp.c_str());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  }
+  if (fd < 0) return errno_error(errno);
+  copy_mode(fd, path);
+  Status status = write_all(fd, bytes);
+  if (status && ::fsync(fd) != 0) status = errno_error(errno);
+  if (::close(fd) != 0 && status) status = errno_error(errno);
+  if (status && ::rename(temp.c_str(), path.c_str()) != 0) status = errno_error(errno);
+  if (!status) ::unlink(temp.c_str());
+  return status;
 }
 
 // A link is followed, so saving through it updates the file it points to and keeps the link.
@@ -53,49 +144,16 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
 
 }  // namespace
 
-Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes) {
+Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes,
+                             AtomicWriteWay way) {
   if (requested.empty() || !requested.has_filename()) return Error{"geen bestandsnaam"};
   const std::filesystem::path path = resolve_links(requested);
-  const std::filesystem::path temp = temporary_beside(path);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno_error(errno);
-
-  auto fail = [&](int code) -> Status {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return errno_error(code);
-  };
-
-  // Keep the permissions of the file being replaced.
-  struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return errno_error(code);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return errno_error(code);
-  }
+  std::optional<Status> written;
+  if (way == AtomicWriteWay::Best) written = write_through_unnamed_file(path, bytes);
+  if (!written) written = write_through_named_file(path, bytes);
+  if (!*written) return *written;
   // Make the rename itself durable.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

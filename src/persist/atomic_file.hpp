@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file reading and crash-safe writing. A write goes to a temporary file in the target's
-// folder, is flushed to disk and renamed over the target; on any failure the temporary file
-// is removed and the previous file is left exactly as it was.
+// folder (see AtomicWriteWay), is flushed to disk and renamed over the target; on any failure
+// the temporary file is removed and the previous file is left exactly as it was.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,9 +10,17 @@
 
 namespace korvane {
 
+// How the temporary file is made: `Best` writes an unnamed file where the file system has them
+// and names it only for the rename, otherwise (and with `NamedOnly`, for tests) it writes a file
+// under the temporary name from the start. Either way the temporary name is derived from the
+// target's, so a save that is killed leaves at most one temporary file per target, which the
+// next save of that target replaces.
+enum class AtomicWriteWay { Best, NamedOnly };
+
 // Writes `bytes` as the whole content of `path`. The error text is a Dutch description of
 // what failed (without a prefix such as "opslaan mislukt: ").
-Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                             AtomicWriteWay way = AtomicWriteWay::Best);
 
 // Reads the whole file. The error text is a Dutch description (without a prefix).
 Result<std::string> read_whole_file(const std::filesystem::path& path);

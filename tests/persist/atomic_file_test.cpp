@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <random>
+#include <string>
+#include <thread>
 
 #include "persist/atomic_file.hpp"
 
@@ -50,6 +58,53 @@ TEST_F(AtomicFileTest, FailedRenameKeepsOldFileByteIdentical) {
   ASSERT_FALSE(status.ok());
   EXPECT_TRUE(fs::is_directory(target / "inhoud"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+// Saves killed at random moments, in both ways of making the temporary file: the target is
+// always a whole old or new content, at most one temporary file is ever beside it, and the
+// next save that finishes leaves only the target.
+TEST_F(AtomicFileTest, KilledSavesLeaveAtMostOneTemporaryFile) {
+  const fs::path target = dir_ / "model.plessdoc";
+  const std::string first(1 << 20, 'a');
+  const std::string second(3 << 19, 'b');
+  ASSERT_TRUE(write_file_atomically(target, first).ok());
+  std::mt19937 random(13);
+  for (const AtomicWriteWay way : {AtomicWriteWay::Best, AtomicWriteWay::NamedOnly}) {
+    for (int round = 0; round < 25; ++round) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int i = 0;; ++i) (void)write_file_atomically(target, i % 2 == 0 ? second : first, way);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20'000));
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      std::size_t entries = 0;
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        (void)entry;
+        ++entries;
+      }
+      ASSERT_LE(entries, 2u) << "round " << round;
+      const auto content = read_whole_file(target);
+      ASSERT_TRUE(content.ok());
+      ASSERT_TRUE(*content == first || *content == second) << "round " << round;
+    }
+    ASSERT_TRUE(write_file_atomically(target, first, way).ok());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+  }
+}
+
+TEST_F(AtomicFileTest, TheNamedWayWritesAndFailsLikeTheOther) {
+  const fs::path target = dir_ / "model.plessdoc";
+  ASSERT_TRUE(write_file_atomically(target, "een", AtomicWriteWay::NamedOnly).ok());
+  ASSERT_TRUE(write_file_atomically(target, "twee", AtomicWriteWay::NamedOnly).ok());
+  EXPECT_EQ(*read_whole_file(target), "twee");
+  fs::create_directories(dir_ / "map" / "inhoud");
+  EXPECT_FALSE(write_file_atomically(dir_ / "map", "x", AtomicWriteWay::NamedOnly).ok());
+  const Status below_file = write_file_atomically(target / "x", "x", AtomicWriteWay::NamedOnly);
+  EXPECT_EQ(below_file.error(), "een deel van het pad is geen map");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 2);
 }
 
 TEST_F(AtomicFileTest, ReadErrorsAreDutch) {
