@@ -136,9 +136,59 @@ void remove_relationships_of(Model& model, const RecordId& element) {
                 [&](const Relationship& r) { return r.source == element || r.target == element; });
 }
 
+namespace {
+
+// The type of each element by id, made once for a pass over every relationship (a freshly read
+// model has no cache yet): open addressing in one array. With ids given twice, the first
+// element with the id counts.
+class ElementTypes {
+ public:
+  explicit ElementTypes(const std::vector<Element>& elements) {
+    std::size_t size = 16;
+    while (size < elements.size() * 2) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+    for (const Element& e : elements) {
+      Slot* slot = find(e.id);
+      if (slot->used) continue;
+      *slot = Slot{e.id, e.kind, true};
+    }
+  }
+
+  const ElementType* type(const RecordId& id) const {
+    const Slot* slot = const_cast<ElementTypes*>(this)->find(id);
+    return slot->used ? &slot->kind : nullptr;
+  }
+
+ private:
+  struct Slot {
+    RecordId id;
+    ElementType kind = ElementType::Resource;
+    bool used = false;
+  };
+
+  Slot* find(const RecordId& id) {
+    std::size_t i = RecordIdHash{}(id) & mask_;
+    while (slots_[i].used && !(slots_[i].id == id)) i = (i + 1) & mask_;
+    return &slots_[i];
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
+}  // namespace
+
+// The same refusals, in the same order, as relationship_refusal for each relationship in turn.
 std::optional<RelationshipError> first_relationship_error(const Model& model) {
+  if (model.relationships.empty()) return std::nullopt;
+  const ElementTypes types(model.elements);
   for (const Relationship& r : model.relationships) {
-    if (auto refusal = relationship_refusal(model, r.kind, r.source, r.target)) return refusal;
+    const ElementType* s = types.type(r.source);
+    if (s == nullptr) return RelationshipError{RelationshipError::ElementMissing{r.source}};
+    const ElementType* t = types.type(r.target);
+    if (t == nullptr) return RelationshipError{RelationshipError::ElementMissing{r.target}};
+    if (!is_allowed(r.kind, *s, *t)) return RelationshipError{RelationshipError::NotAllowed{*s, *t, r.kind}};
   }
   return std::nullopt;
 }
