@@ -161,7 +161,29 @@ Status write_file_atomically(const std::filesystem::path& requested, std::string
   return {};
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
+namespace {
+
+// Reads the open file from its start to its end into `out` (which `reserve` makes room for),
+// growing it only when the file is longer than its size said.
+template <class Grow>
+Status read_to_end(int fd, char*& data, std::size_t& capacity, std::size_t& size, Grow grow) {
+  for (;;) {
+    if (size == capacity) {
+      grow(capacity == 0 ? std::size_t{1} << 16 : capacity * 2);
+      continue;
+    }
+    ssize_t got = ::read(fd, data + size, capacity - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno_error(errno);
+    }
+    if (got == 0) return {};
+    size += static_cast<std::size_t>(got);
+  }
+}
+
+// Opens a file for reading whole and gives its size; a folder is refused.
+Result<std::pair<int, std::size_t>> open_for_reading(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno_error(errno);
   struct stat info;
@@ -174,22 +196,48 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
     ::close(fd);
     return errno_error(EISDIR);
   }
-  std::string content;
-  if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      return errno_error(code);
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
+  return std::pair<int, std::size_t>{fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0};
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+  auto opened = open_for_reading(path);
+  if (!opened) return Error{opened.error()};
+  const auto [fd, expected] = *opened;
+  std::string content(expected + 1, '\0');  // one more, to notice a file that grew
+  char* data = content.data();
+  std::size_t capacity = content.size();
+  std::size_t size = 0;
+  Status status = read_to_end(fd, data, capacity, size, [&](std::size_t bigger) {
+    content.resize(bigger);
+    data = content.data();
+    capacity = bigger;
+  });
   ::close(fd);
+  if (!status) return Error{status.error()};
+  content.resize(size);
   return content;
+}
+
+Result<FileBytes> read_file_bytes(const std::filesystem::path& path) {
+  auto opened = open_for_reading(path);
+  if (!opened) return Error{opened.error()};
+  const auto [fd, expected] = *opened;
+  FileBytes bytes;
+  bytes.block_ = LargeBlock(expected + 1);
+  char* data = reinterpret_cast<char*>(bytes.block_.data());
+  std::size_t capacity = expected + 1;
+  Status status = read_to_end(fd, data, capacity, bytes.size_, [&](std::size_t bigger) {
+    LargeBlock larger(bigger);
+    std::memcpy(larger.data(), bytes.block_.data(), bytes.size_);
+    bytes.block_ = std::move(larger);
+    data = reinterpret_cast<char*>(bytes.block_.data());
+    capacity = bigger;
+  });
+  ::close(fd);
+  if (!status) return Error{status.error()};
+  return bytes;
 }
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "persist/large_block.hpp"
 #include "text/result.hpp"
 
 namespace korvane {
@@ -24,5 +25,20 @@ Status write_file_atomically(const std::filesystem::path& path, std::string_view
 
 // Reads the whole file. The error text is a Dutch description (without a prefix).
 Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+// A file's bytes in one buffer of the file's size, not cleared before it is read into (for
+// model files of hundreds of megabytes).
+class FileBytes {
+ public:
+  std::string_view view() const { return {reinterpret_cast<const char*>(block_.data()), size_}; }
+
+ private:
+  friend Result<FileBytes> read_file_bytes(const std::filesystem::path& path);
+  LargeBlock block_;
+  std::size_t size_ = 0;
+};
+
+// Reads the whole file as read_whole_file does, into one buffer.
+Result<FileBytes> read_file_bytes(const std::filesystem::path& path);
 
 }  // namespace korvane

@@ -3,81 +3,18 @@
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "persist/json_value.hpp"
+#include "persist/large_block.hpp"
 #include "persist/text_position.hpp"
 #include "persist/utf8_check.hpp"
 
 namespace korvane {
 
 namespace {
-
-// A block of memory that is not cleared. Large blocks are mapped with transparent huge pages
-// where the system offers them: touching fresh memory page by page costs more than the parse.
-class Block {
- public:
-  Block() = default;
-  explicit Block(std::size_t size) {
-#if defined(__linux__)
-    if (size >= kLarge) {
-      const std::size_t mapped = (size + kHuge - 1) / kHuge * kHuge;
-      void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p != MAP_FAILED) {
-        ::madvise(p, mapped, MADV_HUGEPAGE);
-        data_ = static_cast<std::byte*>(p);
-        size_ = mapped;
-        mapped_ = true;
-        return;
-      }
-    }
-#endif
-    data_ = new std::byte[size];
-    size_ = size;
-  }
-  Block(Block&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-        mapped_(std::exchange(other.mapped_, false)) {}
-  Block& operator=(Block&& other) noexcept {
-    if (this != &other) {
-      release();
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      mapped_ = std::exchange(other.mapped_, false);
-    }
-    return *this;
-  }
-  ~Block() { release(); }
-
-  std::byte* data() const { return data_; }
-  std::size_t size() const { return size_; }
-
- private:
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
-  static constexpr std::size_t kHuge = std::size_t{2} << 20;
-
-  void release() {
-#if defined(__linux__)
-    if (mapped_) {
-      ::munmap(data_, size_);
-      data_ = nullptr;
-      return;
-    }
-#endif
-    delete[] data_;
-    data_ = nullptr;
-  }
-
-  std::byte* data_ = nullptr;
-  std::size_t size_ = 0;
-  bool mapped_ = false;
-};
 
 // Bump allocator for the children of arrays and objects. Chunks are kept for the next read.
 class Arena {
@@ -100,7 +37,7 @@ class Arena {
 
   std::size_t reserved() const {
     std::size_t total = 0;
-    for (const Block& chunk : chunks_) total += chunk.size();
+    for (const LargeBlock& chunk : chunks_) total += chunk.size();
     return total;
   }
 
@@ -110,7 +47,7 @@ class Arena {
   void grow(std::size_t bytes) {
     // Reuse a kept chunk when it is large enough, otherwise make a new one.
     while (chunk_ < chunks_.size()) {
-      Block& chunk = chunks_[chunk_++];
+      LargeBlock& chunk = chunks_[chunk_++];
       if (chunk.size() >= bytes) {
         next_ = chunk.data();
         left_ = chunk.size();
@@ -125,7 +62,7 @@ class Arena {
     left_ = chunks_.back().size();
   }
 
-  std::vector<Block> chunks_;
+  std::vector<LargeBlock> chunks_;
   std::size_t chunk_ = 0;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
@@ -156,7 +93,7 @@ const char* describe_parse_error(rapidjson::ParseErrorCode code) {
 }  // namespace
 
 struct JsonDocument::Storage {
-  Block buffer;  // the text, decoded in place, with a closing NUL
+  LargeBlock buffer;  // the text, decoded in place, with a closing NUL
 
   std::size_t size = 0;
   std::size_t end_offset = 0;  // just after the value
@@ -173,8 +110,8 @@ class JsonTreeBuilder {
   using Ch = char;
 
   JsonTreeBuilder(const char* base, const rapidjson::InsituStringStream& stream, const LineTable& lines,
-                  Arena& arena, std::vector<JsonValue>& stack)
-      : base_(base), stream_(stream), lines_(lines), arena_(arena), stack_(stack) {}
+                  Arena& arena, std::vector<JsonValue>& stack, bool text_is_utf8)
+      : base_(base), stream_(stream), lines_(lines), arena_(arena), stack_(stack), text_is_utf8_(text_is_utf8) {}
 
   bool Null() { return push(JsonType::Null, nullptr, 0, stream_offset() - 4); }
   bool Bool(bool b) { return push(JsonType::Bool, nullptr, b ? 1 : 0, stream_offset() - (b ? 4 : 5)); }
@@ -226,6 +163,12 @@ class JsonTreeBuilder {
   bool push_string(const char* text, rapidjson::SizeType length) {
     const auto offset = static_cast<std::uint32_t>(text - base_ - 1);  // the opening quote
     const std::string_view decoded(text, length);
+    // Decoded in place: a string as long as its stretch of the text up to the closing quote had
+    // no escape, so it holds bytes of the text alone, which need no check when the whole text
+    // was valid UTF-8.
+    if (text_is_utf8_ && stream_.src_ - 1 - text == static_cast<std::ptrdiff_t>(length)) {
+      return push(JsonType::String, text, length, offset);
+    }
     const std::size_t bad = invalid_utf8_offset(decoded);
     if (bad != std::string_view::npos) {
       return fail(offset, is_encoded_surrogate(decoded, bad) ? "losse surrogaat in tekst"
@@ -268,6 +211,7 @@ class JsonTreeBuilder {
   const LineTable& lines_;
   Arena& arena_;
   std::vector<JsonValue>& stack_;
+  bool text_is_utf8_;
   std::size_t line_ = 0;
   int depth_ = 0;
   std::string error_;
@@ -338,12 +282,12 @@ JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
 }
 JsonDocument::~JsonDocument() { give_back_storage(std::move(storage_)); }
 
-Status JsonDocument::read_first_value(std::string_view text) {
+Status JsonDocument::read_first_value(std::string_view text, TextCheck check) {
   root_ = JsonValue();
   if (!storage_) storage_ = take_storage();
   Storage& s = *storage_;
   if (text.size() >= 0xFFFFFFF0u) return Error{"tekst te groot om te lezen"};
-  if (s.buffer.size() < text.size() + 1) s.buffer = Block(text.size() + 1);
+  if (s.buffer.size() < text.size() + 1) s.buffer = LargeBlock(text.size() + 1);
   char* const base = reinterpret_cast<char*>(s.buffer.data());
   std::memcpy(base, text.data(), text.size());
   base[text.size()] = '\0';
@@ -354,7 +298,7 @@ Status JsonDocument::read_first_value(std::string_view text) {
   s.stack.clear();
 
   rapidjson::InsituStringStream stream(base);
-  JsonTreeBuilder builder(base, stream, s.lines, s.arena, s.stack);
+  JsonTreeBuilder builder(base, stream, s.lines, s.arena, s.stack, check == TextCheck::KnownUtf8);
   constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
   const rapidjson::ParseResult result = s.reader.Parse<kFlags>(stream, builder);
@@ -384,8 +328,8 @@ Status JsonDocument::read_first_value(std::string_view text) {
   return {};
 }
 
-Status JsonDocument::read(std::string_view text) {
-  if (Status status = read_first_value(text); !status) return status;
+Status JsonDocument::read(std::string_view text, TextCheck check) {
+  if (Status status = read_first_value(text, check); !status) return status;
   if (Status status = check_end(); !status) {
     root_ = JsonValue();
     return status;

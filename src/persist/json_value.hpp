@@ -87,6 +87,10 @@ inline std::span<const JsonMember> JsonValue::members() const {
   return {static_cast<const JsonMember*>(data_), size_};
 }
 
+// Whether the text to parse is known to be valid UTF-8 (checked as a whole before, as a model
+// file is), so that only strings with escapes need their own check.
+enum class TextCheck : std::uint8_t { Full, KnownUtf8 };
+
 class JsonDocument {
  public:
   // An empty document whose root is null. Reading into a document again reuses its buffers, so
@@ -99,9 +103,9 @@ class JsonDocument {
   // Parses the first JSON value of `text` (white space before it allowed) and stops after it;
   // the text after the value is looked at only by `check_end`. The error is a Dutch description
   // with its position. On failure the root is null. Values of an earlier read become invalid.
-  Status read_first_value(std::string_view text);
+  Status read_first_value(std::string_view text, TextCheck check = TextCheck::Full);
   // Parses `text` as exactly one JSON value with nothing but white space after it.
-  Status read(std::string_view text);
+  Status read(std::string_view text, TextCheck check = TextCheck::Full);
 
   // The same as one call.
   static Result<JsonDocument> parse_first_value(std::string_view text);

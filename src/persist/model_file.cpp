@@ -48,7 +48,7 @@ Status check_format_and_version(const std::string& format, std::uint32_t version
 // views into their views.
 class LineFileReader {
  public:
-  Status read_lines(std::string_view text, std::size_t first_line_start, JsonDocument& json) {
+  Status read_lines(std::string_view text, std::size_t first_line_start, JsonDocument& json, TextCheck check) {
     std::size_t number = 1;
     std::size_t start = first_line_start;
     Line record;
@@ -59,7 +59,7 @@ class LineFileReader {
       const std::string_view line = trim_line(without_cr(text.substr(start, end - start)));
       start = end + 1;
       if (line.empty()) continue;
-      Status status = json.read(line);
+      Status status = json.read(line, check);
       if (status) status = read_line(json.root(), record);
       if (!status) return Error{"ongeldige regel " + std::to_string(number) + ": " + status.error()};
       take(record);
@@ -213,9 +213,9 @@ void for_each_sorted(const std::vector<T>& list, const std::vector<std::uint32_t
   }
 }
 
-}  // namespace
-
-Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
+// Both document texts, read as parse_model_file describes; `check` says whether the text was
+// already checked as UTF-8 as a whole.
+Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextCheck check) {
   const std::size_t lf = text.find('\n');
   const std::string_view header_line = lf == std::string_view::npos ? text : without_cr(text.substr(0, lf));
   JsonDocument json;
@@ -225,7 +225,7 @@ Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
     if (Status status = check_format_and_version(header.format, header.version); !status) return Error{status.error()};
     LineFileReader reader;
     if (lf != std::string_view::npos) {
-      if (Status status = reader.read_lines(text, lf + 1, json); !status) return Error{status.error()};
+      if (Status status = reader.read_lines(text, lf + 1, json, check); !status) return Error{status.error()};
     }
     return checked_and_repaired(reader.document(), use);
   }
@@ -238,15 +238,22 @@ Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
   return checked_and_repaired(std::move(whole->document), use);
 }
 
+}  // namespace
+
+Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
+  return parse_model_text(text, use, TextCheck::Full);
+}
+
 Result<Document> open_model_file(const std::filesystem::path& path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes.ok()) return Error{"openen mislukt: " + bytes.error()};
-  const std::size_t bad = invalid_utf8_offset(*bytes);
+  auto file = read_file_bytes(path);
+  if (!file.ok()) return Error{"openen mislukt: " + file.error()};
+  const std::string_view bytes = file->view();
+  const std::size_t bad = invalid_utf8_offset(bytes);
   if (bad != std::string_view::npos) {
     return Error{"openen mislukt: het bestand is geen geldige UTF-8-tekst (ongeldige byte op positie " +
                  std::to_string(bad + 1) + ")"};
   }
-  return parse_model_file(*bytes, ModelTextUse::OpenFile);
+  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8);
 }
 
 std::string model_file_text(const Document& document) {

@@ -418,5 +418,26 @@ TEST(ModelFile, OpenFailures) {
   EXPECT_EQ(open_model_file(empty).error().rfind("ongeldig bestand: ", 0), 0u);
 }
 
+// An opened file is checked as UTF-8 as a whole, so its strings are checked again only where
+// escapes made them: those still refuse lone surrogates, with the same text as a parsed one.
+TEST(ModelFile, OpeningChecksEscapedStringsLikeParsing) {
+  TempFolder folder;
+  const auto path = folder.path() / "escapes.plessdoc";
+  for (const char* name : {R"(\ud800)", R"(a\udc00b)", R"(caf\u00e9 \ud83d\ude00)", "café", R"(\"\\\n)"}) {
+    const std::string text = file(std::string("{\"type\":\"element\",\"id\":1,\"kind\":\"Goal\",\"name\":\"") + name +
+                                  "\",\"documentation\":\"\"}\n");
+    write_bytes(path, text);
+    const auto opened = open_model_file(path);
+    const auto parsed_text = parse_model_file(text);
+    ASSERT_EQ(opened.ok(), parsed_text.ok()) << name;
+    if (opened.ok()) {
+      EXPECT_EQ(opened->model.elements.at(0).name, parsed_text->model.elements.at(0).name);
+    } else {
+      EXPECT_EQ(opened.error(), parsed_text.error());
+      EXPECT_NE(opened.error().find("surrogaat"), std::string::npos) << opened.error();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -1,0 +1,73 @@
+#pragma once
+// A block of memory that is not cleared, for large buffers filled at once (a file read whole, a
+// text parsed in place). Large blocks are mapped with transparent huge pages where the system
+// offers them: touching fresh memory page by page costs more than what is done with it.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace korvane {
+
+class LargeBlock {
+ public:
+  LargeBlock() = default;
+  explicit LargeBlock(std::size_t size) {
+#if defined(__linux__)
+    if (size >= kLarge) {
+      const std::size_t mapped = (size + kHuge - 1) / kHuge * kHuge;
+      void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+        ::madvise(p, mapped, MADV_HUGEPAGE);
+        data_ = static_cast<std::byte*>(p);
+        size_ = mapped;
+        mapped_ = true;
+        return;
+      }
+    }
+#endif
+    data_ = new std::byte[size];
+    size_ = size;
+  }
+  LargeBlock(LargeBlock&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+        mapped_(std::exchange(other.mapped_, false)) {}
+  LargeBlock& operator=(LargeBlock&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+  }
+  ~LargeBlock() { release(); }
+
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+  void release() {
+#if defined(__linux__)
+    if (mapped_) {
+      ::munmap(data_, size_);
+      data_ = nullptr;
+      return;
+    }
+#endif
+    delete[] data_;
+    data_ = nullptr;
+  }
+
+  std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
+}  // namespace korvane
