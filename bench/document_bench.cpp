@@ -33,6 +33,13 @@ const std::string& reference_lines() {
   return text;
 }
 
+// The line file of the reference model, or of ten times it for an argument of 100,000.
+const std::string& lines_of(std::int64_t elements) {
+  if (elements < 100'000) return reference_lines();
+  static const std::string text = model_file_text(bench::make_reference_model(bench::scaled_reference_model(10.0)));
+  return text;
+}
+
 std::filesystem::path bench_file(std::string_view name) {
   return std::filesystem::temp_directory_path() / ("korvane-bench-" + std::to_string(::getpid()) + "-" + std::string(name));
 }
@@ -125,21 +132,22 @@ BENCHMARK(BM_SaveLineFile)->Unit(benchmark::kMillisecond);
 
 // Opening the saved file: reading it, the UTF-8 check, every line, the model check, the repair.
 void BM_OpenLineFile(benchmark::State& state) {
+  const std::string& lines = lines_of(state.range(0));
   const auto path = bench_file("open.plessdoc");
-  if (!write_file_atomically(path, reference_lines()).ok()) state.SkipWithError("schrijven mislukt");
+  if (!write_file_atomically(path, lines).ok()) state.SkipWithError("schrijven mislukt");
   for (auto _ : state) {
     auto doc = open_model_file(path);
     if (!doc.ok()) state.SkipWithError(doc.error().c_str());
     benchmark::DoNotOptimize(doc);
   }
   std::filesystem::remove(path);
-  set_bytes(state, reference_lines().size());
+  set_bytes(state, lines.size());
 }
-BENCHMARK(BM_OpenLineFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLineFile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // RapidJSON's DOM parse of the same bytes, line by line into one document.
 void BM_BaselineRapidJsonParseLines(benchmark::State& state) {
-  const std::string& text = reference_lines();
+  const std::string& text = lines_of(state.range(0));
   for (auto _ : state) {
     rapidjson::Document doc;
     std::size_t start = 0;
@@ -154,7 +162,7 @@ void BM_BaselineRapidJsonParseLines(benchmark::State& state) {
   }
   set_bytes(state, text.size());
 }
-BENCHMARK(BM_BaselineRapidJsonParseLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRapidJsonParseLines)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

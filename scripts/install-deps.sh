@@ -14,8 +14,8 @@ packages=(
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libgtk-3-dev
   # formats and text
   rapidjson-dev libpugixml-dev uuid-dev libicu-dev
-  # fingerprints of undo snapshot pieces
-  libxxhash-dev
+  # fingerprints of undo snapshot pieces; UTF-8 validation of large model files
+  libxxhash-dev libsimdjson-dev
   # rendering of exports and the window icon
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
   # embedded font and its metrics

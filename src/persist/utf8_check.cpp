@@ -1,11 +1,16 @@
 #include "persist/utf8_check.hpp"
 
+#include <simdjson.h>
+
 #include <cstdint>
 #include <cstring>
 
 namespace korvane {
 
-std::size_t invalid_utf8_offset(std::string_view text) {
+namespace {
+
+// Where a text stops being valid UTF-8, byte by byte.
+std::size_t scan_for_invalid_utf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
@@ -46,6 +51,15 @@ std::size_t invalid_utf8_offset(std::string_view text) {
     i += length;
   }
   return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t invalid_utf8_offset(std::string_view text) {
+  // Most texts are valid: simdjson says so at memory speed; only a text it refuses is scanned
+  // for the place where it goes wrong.
+  if (simdjson::validate_utf8(text.data(), text.size())) return std::string_view::npos;
+  return scan_for_invalid_utf8(text);
 }
 
 bool is_encoded_surrogate(std::string_view text, std::size_t offset) {
