@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "panels/item_log.hpp"
+#include "panels/widget_text.hpp"
 #include "platform/fonts.hpp"
 
 namespace korvane {
@@ -73,6 +74,7 @@ void paint_drag_label(std::string_view text) {
   ImFont* font = ui_face(UiFace::Regular);
   const ImVec2 mouse = ImGui::GetMousePos();
   const ImVec2 at(mouse.x + 12.0f, mouse.y + 8.0f);
+  text = label_text(text);
   const ImVec2 size = font->CalcTextSizeA(kSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
   const ImVec2 box_min(at.x - kMargin, at.y - kMargin);
   const ImVec2 box_max(at.x + size.x + kMargin, at.y + size.y + kMargin);
@@ -112,6 +114,7 @@ RowResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool
   const ImU32 colour = weak ? ImGui::ColorConvertFloat4ToU32(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled))
                             : ImGui::GetColorU32(ImGuiCol_Text);
   const ImVec4 clip(x, at.y, item_max.x, at.y + height);
+  text = label_text(text);
   ImGui::GetWindowDrawList()->AddText(font, font_size, ImVec2(x, at.y + (height - font_size) * 0.5f), colour,
                                       text.data(), text.data() + text.size(), 0.0f, &clip);
   return response;
@@ -136,6 +139,7 @@ void item_tooltip(std::string_view text) {
   if (!tooltip_wanted()) return;
   ImGui::BeginTooltip();
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+  text = label_text(text);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::EndTooltip();

@@ -25,7 +25,24 @@ void face_label(std::string_view text, UiFace face, const ImVec4* colour) {
 
 }  // namespace
 
-void text_label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+std::string_view label_text(std::string_view text) {
+  constexpr std::size_t kMaxBytes = 2048;
+  constexpr int kMaxLines = 32;
+  std::size_t end = std::min(text.size(), kMaxBytes);
+  if (end < text.size()) {
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  int lines = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n' && ++lines > kMaxLines) return text.substr(0, i);
+  }
+  return text.substr(0, end);
+}
+
+void text_label(std::string_view text) {
+  text = label_text(text);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
 
 void coloured_label(std::string_view text, const ImVec4& colour) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
@@ -58,6 +75,7 @@ void small_weak_text(std::string_view text) {
 }
 
 void centred_weak_label(std::string_view text) {
+  text = label_text(text);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
   const ImVec2 cursor = ImGui::GetCursorPos();

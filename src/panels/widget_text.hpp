@@ -12,6 +12,12 @@
 
 namespace korvane {
 
+// The part of a user's text that a label or tab shows: at most 2048 bytes (cut before a UTF-8
+// sequence) and 32 lines. Far more than any pane is wide or high, and it keeps a frame's cost
+// of measuring and drawing a name independent of the name's length (a name of megabytes).
+// Every label below shows the label_text of its text.
+std::string_view label_text(std::string_view text);
+
 // A label in the normal text colour, the weak one, in a colour of its own.
 void text_label(std::string_view text);
 void weak_label(std::string_view text);

@@ -41,7 +41,8 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
 
     push_record_id(id);
     const bool current = index == current_view;
-    const ImVec2 label = ImGui::CalcTextSize(view.name.data(), view.name.data() + view.name.size(), false);
+    const std::string_view name = label_text(view.name);
+    const ImVec2 label = ImGui::CalcTextSize(name.data(), name.data() + name.size(), false);
     // A view without a name keeps a tab that can be clicked.
     const float width = label.x > 0.0f ? label.x : ImGui::GetFontSize();
     // "##tab" keeps the id independent of the (user-chosen) name, which may hold "##".
@@ -51,7 +52,7 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
       requests.open = index;
     }
     ImGui::GetWindowDrawList()->AddText(ImVec2(cursor.x, cursor.y), ImGui::GetColorU32(ImGuiCol_Text),
-                                        view.name.data(), view.name.data() + view.name.size());
+                                        name.data(), name.data() + name.size());
     ImGui::PopID();
     ImGui::SameLine();
     if (ImGui::SmallButton("\u00d7")) requests.close = id;

@@ -1,8 +1,12 @@
 // The strip of open-view tabs and the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "model/document_ops.hpp"
 #include "shell/status_bar.hpp"
+#include "shell/ui_text.hpp"
 #include "shell/view_tabs.hpp"
 #include "support/headless_ui.hpp"
 
@@ -134,6 +138,33 @@ TEST_F(TabStrip, AViewWithoutANameHasATabToClick) {
   frame();
   click(ImVec2(label_x({}) + 3, origin.y + 5));
   EXPECT_EQ(requests.open, a);
+}
+
+// A tab of a view with a name of megabytes measures and draws only what it can show, as the
+// labels do; a short name is shown whole.
+TEST_F(TabStrip, AHugeNameIsShownByItsStart) {
+  state.document.diagrams[a].name = std::string(4'000'000, 'x');
+  frame();
+  click(ImVec2(label_x({}) + 3, origin.y + 5));
+  EXPECT_EQ(requests.open, a);
+}
+
+TEST(LabelText, KeepsWhatALabelCanShow) {
+  EXPECT_EQ(label_text("Klant"), "Klant");
+  EXPECT_EQ(label_text(""), "");
+  const std::string wide(5000, 'a');
+  EXPECT_EQ(label_text(wide).size(), 2048u);
+  // Never in the middle of a character: "é" is two bytes, the cut falls before the one that
+  // would straddle the limit.
+  std::string accents = std::string(2047, 'a') + "\xc3\xa9" + "b";
+  EXPECT_EQ(label_text(accents), std::string(2047, 'a'));
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "regel\n";
+  const std::string_view shown = label_text(lines);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 31);
+  EXPECT_EQ(shown.substr(shown.size() - 5), "regel");
+  // The shown text is the start of the text itself, not a copy.
+  EXPECT_EQ(label_text(wide).data(), wide.data());
 }
 
 TEST(StatusLine, ChosenInOrder) {
