@@ -13,6 +13,7 @@
 #include "canvas/arbiter.hpp"
 #include "canvas/tool.hpp"
 #include "canvas/view_math.hpp"
+#include "model/diagram.hpp"
 #include "model/geometry.hpp"
 #include "model/record_id.hpp"
 #include "model/types.hpp"
@@ -140,6 +141,10 @@ struct CanvasState {
   std::optional<HitKey> drag_item;
   // Which item the press under way belongs to, and whether it became a drag.
   HitArbiter arbiter;
+  // Relationships that nesting on the canvas made in this session. Taking a node out of its
+  // container deletes the relationship behind the nesting only when it is listed here (and
+  // nothing else keeps it): one that existed before stays.
+  IdSet made_by_nesting;
 
   CanvasScratch scratch;
 

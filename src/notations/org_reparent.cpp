@@ -1,5 +1,6 @@
 // Hanging an organigram unit under another department, or detaching it.
 #include <algorithm>
+#include <functional>
 
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
@@ -34,19 +35,18 @@ bool keep_relationship(const Document& document, const Diagram& view, const Rela
   return false;
 }
 
+// Whether a link that leaves the view stays in the model.
+using KeepRule = std::function<bool(const Relationship&)>;
+
 // Takes the link out of the view and, unless it is kept, out of the model.
-void detach(Document& document, Diagram& view, const OrgParent& link, std::span<const RecordId> keep) {
+void detach(Document& document, Diagram& view, const OrgParent& link, const KeepRule& kept) {
   view.remove_connection(link.relationship);
   const Relationship* r = document.model.relationship(link.relationship);
-  if (r != nullptr && !keep_relationship(document, view, *r, keep)) {
-    remove_relationship_and_normalize(document, link.relationship);
-  }
+  if (r != nullptr && !kept(*r)) remove_relationship_and_normalize(document, link.relationship);
 }
 
-}  // namespace
-
-Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
-                         std::span<const RecordId> keep) {
+Status reparent(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
+                const KeepRule& keep, IdSet* made) {
   Model& model = document.model;
   const std::optional<OrgParent> current = org_parent_in_view(model, view, unit);
   if (!parent) {
@@ -85,9 +85,35 @@ Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit
     Result<RecordId> added = add_relationship(document.model, kind, *parent, unit);
     if (!added) return Error{added.error()};
     link = *added;
+    if (made != nullptr) made->insert(*link);
   }
   view.ensure_connection(*link, Routing::Straight);
   return {};
+}
+
+}  // namespace
+
+Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
+                         std::span<const RecordId> keep) {
+  return reparent(
+      document, view, unit, parent, [&](const Relationship& r) { return keep_relationship(document, view, r, keep); },
+      nullptr);
+}
+
+Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
+                         const NestingKeep& keep) {
+  std::size_t index = document.diagrams.size();
+  for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
+    if (&document.diagrams[i] == &view) index = i;
+  }
+  const auto kept = [&](const Relationship& r) {
+    if (!keeps_nesting_relationship(document, index, r.id, keep)) {
+      if (keep.made_by_nesting != nullptr) keep.made_by_nesting->erase(r.id);
+      return false;
+    }
+    return true;
+  };
+  return reparent(document, view, unit, parent, kept, keep.made_by_nesting);
 }
 
 }  // namespace korvane
