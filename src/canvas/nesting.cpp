@@ -107,6 +107,7 @@ std::optional<std::string> nest_bpmn(Document& document, std::size_t view_index,
       Result<RecordId> added = add_relationship(model, *kind, *container, child);
       if (!added) return added.error();
       relationship = *added;
+      if (keep.made_by_nesting != nullptr) keep.made_by_nesting->insert(*relationship);
     }
     view.ensure_connection(*relationship, Routing::Orthogonal);
   }
@@ -228,7 +229,7 @@ std::optional<std::string> nest_node(Routing routing, Document& document, std::s
     case Notation::Organigram: {
       if (!container) return std::nullopt;
       if (std::optional<std::string> refused =
-              message_of(reparent_org_unit(document, shown, child, container, keep.other_views)))
+              message_of(reparent_org_unit(document, shown, child, container, keep)))
         return refused;
       arrange_org_tree(document.model, document.diagrams[view]);
       return std::nullopt;

@@ -177,7 +177,13 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
             if (link != nullptr && is_organigram_link(model, view, *link)) {
               // The link is the unit's place in the tree: taking it away detaches the unit.
               const RecordId unit = link->target;
-              if (reparent_org_unit(document, view, unit, std::nullopt, keep)) arrange_org_tree(model, view);
+              const Status detached =
+                  reparent_org_unit(document, view, unit, std::nullopt, NestingKeep{keep, &state.made_by_nesting});
+              if (detached) {
+                arrange_org_tree(model, view);
+              } else {
+                state.status = detached.error();
+              }
             } else {
               view.remove_connection(item.relationship);
             }

@@ -66,8 +66,9 @@ void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagra
 // each node together with the nodes nested in it, then the connections that lost an end.
 // Elements and relationships stay in the repository, except that a selected organigram link
 // detaches the unit below it and arranges the organigram (the link is deleted unless `keep`,
-// the relationships other views show, or its own data keeps it; a refusal is dropped). Both
-// selections end empty; the status is left alone.
+// the relationships other views show, its own data, or its having existed before the
+// session's nesting keeps it; a refusal becomes the status). Both selections end empty; the
+// status is otherwise left alone.
 void remove_selection_from_view(CanvasState& state, Document& document, std::size_t view,
                                 std::span<const RecordId> keep);
 
