@@ -9,9 +9,13 @@
 #include <variant>
 
 #include "canvas/canvas_frame.hpp"
+#include "canvas/context_menus.hpp"
+#include "canvas/drops.hpp"
 #include "canvas/handles.hpp"
 #include "canvas/layout.hpp"
+#include "canvas/name_editors.hpp"
 #include "canvas/pointer.hpp"
+#include "canvas/tools.hpp"
 #include "canvas/view_math.hpp"
 #include "paint/diagram_painter.hpp"
 #include "paint/element_colours.hpp"
@@ -73,6 +77,8 @@ struct Area {
   bool double_press = false;
   bool released = false;
   bool active = false;
+  // A payload of the panels dragged over the area.
+  std::optional<CanvasDrop> drop;
 };
 
 std::optional<PointerButton> pointer_button(int toolkit_button) {
@@ -106,6 +112,7 @@ std::optional<Area> place_area() {
     area.double_press = button >= 0 && button < 5 && ImGui::GetIO().MouseDoubleClicked[button];
   }
   area.released = ImGui::IsItemDeactivated();
+  area.drop = accept_canvas_drop();
   return area;
 }
 
@@ -192,8 +199,9 @@ void paint_rubber_band(Painter& painter, const CanvasState& state, const ViewTra
 }
 
 // The frame's drawing, clipped to the canvas: background, grid, the view, then the handles
-// of the selection and the rubber band (the drop and connector previews follow them).
-void paint_canvas(CanvasState& state, CanvasFrame& frame) {
+// of the selection, the rubber band, the drop and connector previews and the line of an open
+// relationship choice.
+void paint_canvas(CanvasState& state, CanvasFrame& frame, const std::optional<CanvasDrop>& drop) {
   const ScreenRect& rect = state.canvas_rect;
   const CanvasColours colours = theme_colours();
   DisplayList& list = state.scratch.list;
@@ -220,6 +228,13 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame) {
   paint_handles(canvas, selection_handles(state, frame.document(), frame.view()), frame.transform(),
                 colours.background);
   paint_rubber_band(canvas, state, frame.transform());
+  if (drop) {
+    if (const std::optional<Point> pointer = frame.pointer_in_model()) {
+      paint_drop_preview(canvas, state, frame.view(), frame.transform(), drop->item, *pointer);
+    }
+  }
+  paint_connector_preview(canvas, state, frame);
+  paint_choice_line(canvas, state, frame);
 
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
   draw_list.PushClipRect(im(rect.min), im(rect.max), true);
@@ -264,6 +279,7 @@ CanvasInput canvas_input(const UiFrame& ui, const Area& area, std::optional<Vec2
   input.button_held = ImGui::IsAnyMouseDown();
   for (int b = 0; b < IM_ARRAYSIZE(io.MouseReleased); ++b) input.button_released |= io.MouseReleased[b];
   input.keys = canvas_keys(ui);
+  input.drop = area.drop;
   return input;
 }
 
@@ -292,10 +308,21 @@ void gather_view_names(std::vector<ViewName>& names, const Document& document) {
   }
 }
 
+// Another view shown than in the last frame: its name editors belonged to the other view.
+void close_editors_of_other_view(CanvasState& state, const RecordId& shown) {
+  std::optional<RecordId>& last = state.scratch.shown_view;
+  if (last && *last != shown) {
+    state.rename.reset();
+    state.view_rename.reset();
+  }
+  last = shown;
+}
+
 }  // namespace
 
 void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_t view) {
   if (view >= document.diagrams.size()) return;
+  close_editors_of_other_view(state, document.diagrams[view].id);
   gather_view_names(state.scratch.view_names, document);
 
   const std::optional<Area> area = place_area();
@@ -315,15 +342,15 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
   const CanvasInput input = canvas_input(ui, *area, pointer);
   register_hit_shapes(state, frame, input);
   InteractionReport report;
+  show_canvas_context_menu(state, frame, report);
   run_pointer_steps(state, frame, input, report);
+  open_canvas_context_menu(state, report);
   show_report(report);
 
   if (!input.button_held) run_layout_passes(state, frame.document(), frame.view());
 
-  paint_canvas(state, frame);
-
-  // The relationship popup and the two inline name editors run here when open, and a merge
-  // that the name editor asks for.
+  paint_canvas(state, frame, input.drop);
+  run_canvas_editors(state, frame);
 }
 
 }  // namespace korvane

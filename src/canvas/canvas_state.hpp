@@ -77,6 +77,9 @@ struct CanvasScratch {
   // The highlight list as last given; `highlight.highlight` holds it in id order, which the
   // painter looks up by halving. Sorted again only when the list changes.
   std::vector<RecordId> highlight_source;
+  // The view the canvas showed in its last frame: the name editors close when another one
+  // is shown.
+  std::optional<RecordId> shown_view;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}
@@ -145,6 +148,8 @@ struct CanvasState {
   // container deletes the relationship behind the nesting only when it is listed here (and
   // nothing else keeps it): one that existed before stays.
   IdSet made_by_nesting;
+  // The item whose context menu is open (a node, a view reference or a note).
+  std::optional<HitKey> context_menu;
 
   CanvasScratch scratch;
 

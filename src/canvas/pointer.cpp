@@ -9,6 +9,7 @@
 #include "canvas/nesting.hpp"
 #include "canvas/rename.hpp"
 #include "canvas/selection.hpp"
+#include "canvas/tools.hpp"
 
 namespace korvane {
 
@@ -195,12 +196,13 @@ Rect band_rect(const std::pair<Point, Point>& band) {
 }
 
 void run_rubber_band(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
+  const ItemResponse r = state.arbiter.response(HitKey::area());
+  // A click on the canvas itself is a click for every tool (a placing tool places there).
+  if (r.clicked) report.area_clicked = true;
   if (!state.tool.is(ToolKind::Select)) {
     state.rubber_band.reset();
     return;
   }
-  const ItemResponse r = state.arbiter.response(HitKey::area());
-  if (r.clicked) report.area_clicked = true;
   if (r.drag_started) {
     if (const std::optional<Vec2> origin = state.arbiter.press_origin()) {
       const Point p = to_model(*origin, frame.transform());
@@ -223,11 +225,16 @@ void run_rubber_band(CanvasState& state, CanvasFrame& frame, InteractionReport& 
 }
 
 // Clicks with the current tool. With Select, a click on the canvas itself picks the
-// connection near the pointer, or clears the selection.
+// connection near the pointer, or clears the selection; a placing tool places there, also
+// on a node.
 void run_tool_clicks(CanvasState& state, CanvasFrame& frame, const InteractionReport& report) {
   if (!report.area_clicked && !report.node_clicked) return;
   const std::optional<Point> pointer = frame.pointer_in_model();
   if (!pointer) return;
+  if (state.tool.is_placing()) {
+    place_with_tool(state, frame, *pointer);
+    return;
+  }
   if (state.tool.is(ToolKind::Select) && report.area_clicked) {
     const float tolerance = kConnectionPickPoints / state.zoom;
     if (const std::optional<RecordId> hit = connection_at(frame.document(), frame.view(), *pointer, tolerance)) {
@@ -294,9 +301,15 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
     }
   }
   run_rubber_band(state, frame, report);
-  // The end of a connector drag runs here.
+  finish_connector_release(state, frame, input.button_released);
   run_tool_clicks(state, frame, report);
-  // Drops from the panels run here.
+  if (input.drop && input.drop->delivered) {
+    if (const std::optional<Point> pointer = frame.pointer_in_model()) {
+      apply_drop(state, frame.document(), frame.view_index(), input.drop->item, *pointer,
+                 frame.relationships_in_other_views());
+      frame.nodes_changed();
+    }
+  }
   run_keys(state, frame, input.keys);
 }
 

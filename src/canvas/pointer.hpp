@@ -5,8 +5,8 @@
 // band, picking a connection near the pointer, and the canvas keys. The steps run in a
 // fixed order; each later one sees what the earlier ones changed:
 //   nodes, view references, notes, the handles of the selected item, re-parenting of
-//   released nodes, the rubber band, (the end of a connector drag, clicks with the current
-//   tool, drops from the panels), keys.
+//   released nodes, the rubber band, the end of a connector drag, clicks with the current
+//   tool (canvas/tools.hpp), drops from the panels (canvas/drops.hpp), keys.
 // Everything here works on plain values; the toolkit's side (the canvas item, cursors, hint
 // texts, menus) is the caller's.
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "canvas/arbiter.hpp"
 #include "canvas/canvas_frame.hpp"
 #include "canvas/canvas_state.hpp"
+#include "canvas/drops.hpp"
 
 namespace korvane {
 
@@ -34,6 +35,8 @@ struct CanvasInput {
   // Some pointer button went up in this frame.
   bool button_released = false;
   CanvasKeys keys;
+  // A payload of the panels dragged over the canvas in this frame.
+  std::optional<CanvasDrop> drop;
 };
 
 enum class CanvasCursor : std::uint8_t { Arrow, Hand, ResizeNwSe, ResizeNeSw };

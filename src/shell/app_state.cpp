@@ -61,6 +61,11 @@ void activate_view(AppState& state, std::size_t index) {
   const Diagram& view = state.document.diagrams[index];
   if (!is_view_open(state, view.id)) state.open_views.push_back(view.id);
   state.palette_notation = view.notation;
+  // The name editors belong to the view they were opened on; switching drops their text.
+  if (index != state.current_view) {
+    state.canvas.rename.reset();
+    state.canvas.view_rename.reset();
+  }
   state.current_view = index;
   clear_canvas_selection(state);
   state.canvas.tool = Tool::select();

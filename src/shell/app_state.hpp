@@ -134,7 +134,8 @@ void prune_open_views(AppState& state);
 std::optional<std::size_t> last_open_view_of(const AppState& state, Notation notation);
 
 // Makes the view at `index` current: its id appended to `open_views` when absent, the palette
-// following its notation, the canvas selection cleared and the tool back to Select. An index
+// following its notation, the canvas selection cleared, the tool back to Select and, when it
+// was not current yet, the canvas's name editors closed without their text. An index
 // past the end does nothing. The one way a view becomes current, whoever opens it.
 void activate_view(AppState& state, std::size_t index);
 

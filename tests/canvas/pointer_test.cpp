@@ -51,6 +51,8 @@ TEST_F(PointerTest, SecondaryClickKeepsAMultiSelectionAndSelectsAnUnselectedNode
   canvas.click(at(10, 10), 1);
   EXPECT_EQ(canvas.state.selected_nodes, (std::vector{a, d}));
   EXPECT_FALSE(canvas.state.selection);
+  canvas.click(at(700, 500));  // the press closes the node's context menu and goes no further
+  EXPECT_EQ(canvas.state.selected_nodes, (std::vector{a, d}));
   canvas.click(at(330, 30), 1);
   EXPECT_EQ(canvas.state.selection, Selection::node(b));
   EXPECT_TRUE(canvas.state.selected_nodes.empty());
@@ -218,7 +220,12 @@ TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
   EXPECT_EQ(canvas.state.selection, Selection::node(a));  // Escape keeps the selection
   canvas.tap(Key::F2);
   ASSERT_TRUE(canvas.state.rename);
-  EXPECT_TRUE(canvas.state.rename->select_text);
+  EXPECT_FALSE(canvas.state.rename->select_text);  // the editor took the focus and selected its text
+  canvas.frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+  canvas.tap(Key::Escape);
+  EXPECT_FALSE(canvas.state.rename);
+  canvas.frames(2);
   canvas.tap(Key::Delete);
   EXPECT_FALSE(canvas.view().has_node(a));
   EXPECT_FALSE(canvas.view().connection(ab));  // lost an end

@@ -1,0 +1,331 @@
+#include "canvas/name_editors.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "canvas/connecting.hpp"
+#include "canvas/rename_merge.hpp"
+#include "paint/connections.hpp"
+#include "paint/element_colours.hpp"
+#include "platform/paint_replay.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr ImGuiWindowFlags kFloatingFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
+constexpr float kMinFieldWidth = 200.0f;
+constexpr float kAboveCentre = 12.0f;
+constexpr float kListInset = 12.0f;
+constexpr float kChoiceOffset = 8.0f;
+constexpr float kSampleSize = 20.0f;
+constexpr float kSampleZoom = 0.55f;
+constexpr float kChoiceLineWidth = 1.5f;
+constexpr float kChoiceDash = 6.0f;
+constexpr float kChoiceGap = 4.0f;
+// The field asks for the keyboard focus in the editor's first frames.
+constexpr std::uint8_t kFocusFrames = 2;
+
+Vec2 centre_of(const ScreenRect& r) { return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f}; }
+
+Rgba rgba_of(ImU32 c) {
+  const ImVec4 v = ImGui::ColorConvertU32ToFloat4(c);
+  const auto channel = [](float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {channel(v.x), channel(v.y), channel(v.z), channel(v.w)};
+}
+
+std::uint8_t raised(std::uint8_t frames) { return frames == 255 ? frames : static_cast<std::uint8_t>(frames + 1); }
+
+// Keys of this frame that the editors answer to.
+struct EditorKeys {
+  bool escape = false;
+  std::vector<bool> order;  // the arrow keys in the order pressed: true for down
+};
+
+EditorKeys editor_keys(const UiFrame& ui) {
+  EditorKeys keys;
+  for (const InputEvent& event : ui.input.events()) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    if (key == nullptr || !key->pressed()) continue;
+    if (key->key == Key::Down) keys.order.push_back(true);
+    if (key->key == Key::Up) keys.order.push_back(false);
+    if (key->key == Key::Escape && key->action == KeyAction::Press) keys.escape = true;
+  }
+  return keys;
+}
+
+// A pointer button went down in this frame away from the window's rectangle.
+bool pressed_outside(ImVec2 min, ImVec2 max) {
+  bool pressed = false;
+  for (int b = 0; b < 3; ++b) pressed |= ImGui::IsMouseClicked(b);
+  if (!pressed) return false;
+  const ImVec2 p = ImGui::GetIO().MousePos;
+  return !(p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y);
+}
+
+// What the field does with its text once it has the focus: select it all when asked, else,
+// in the frame it gets the focus, put the caret after the text with nothing selected (the
+// toolkit selects a field's text when code hands it the focus).
+struct FieldRequest {
+  bool* select_text = nullptr;
+  bool just_focused = false;
+};
+
+int field_callback(ImGuiInputTextCallbackData* data) {
+  auto* request = static_cast<FieldRequest*>(data->UserData);
+  if (request->select_text != nullptr && *request->select_text) {
+    data->SelectAll();
+    *request->select_text = false;
+  } else if (request->just_focused) {
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  }
+  request->just_focused = false;
+  return 0;
+}
+
+struct FieldResult {
+  bool enter = false;  // Enter confirmed the text and the field let go of the focus
+  std::uint8_t focus_frames_before = 0;
+};
+
+// The text field of an editor with its focus handling: it asks for the keyboard focus in the
+// first frames while it lacks it, selects its whole text once when asked, and counts frames.
+FieldResult editor_field(const char* label, std::string& text, std::uint8_t& focus_frames, float width,
+                         bool* select_text) {
+  FieldResult result;
+  result.focus_frames_before = focus_frames;
+  const ImGuiID id = ImGui::GetID(label);
+  const bool had_focus = ImGui::GetActiveID() == id;
+  if (focus_frames <= kFocusFrames && !had_focus) ImGui::SetKeyboardFocusHere();
+  FieldRequest request{select_text, !had_focus};
+  ImGui::SetNextItemWidth(width);
+  result.enter = ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
+                                  field_callback, &request);
+  focus_frames = raised(focus_frames);
+  return result;
+}
+
+void begin_floating(const char* name, Vec2 position) {
+  ImGui::SetNextWindowPos(ImVec2(position.x, position.y));
+  ImGui::Begin(name, nullptr, kFloatingFlags);
+}
+
+// ---- The relationship choice popup ----
+
+struct ChoiceEnds {
+  const Element* source;
+  const Element* target;
+  const Node* source_node;
+  const Node* target_node;
+};
+
+std::optional<ChoiceEnds> choice_ends(const CanvasState& state, CanvasFrame& frame) {
+  if (!state.relationship_choice) return std::nullopt;
+  const RelationshipChoice& choice = *state.relationship_choice;
+  const Model& model = frame.document().model;
+  ChoiceEnds ends{model.element(choice.source), model.element(choice.target), frame.view().node(choice.source),
+                  frame.view().node(choice.target)};
+  if (!ends.source || !ends.target || !ends.source_node || !ends.target_node) return std::nullopt;
+  return ends;
+}
+
+// One row: a 20 × 20 sample of the kind and its name; a click anywhere on it chooses it.
+bool relationship_choice_row(RelationshipType kind, float row_width) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const bool chosen = ImGui::Selectable("##relatie", false, 0, ImVec2(row_width, kSampleSize));
+  DisplayList list;
+  Painter painter(list);
+  const Rgba text = rgba_of(ImGui::GetColorU32(ImGuiCol_Text));
+  const Rgba fill = rgba_of(ImGui::GetColorU32(ImGuiCol_PopupBg));
+  const std::array<Vec2, 2> line{Vec2{at.x, at.y + kSampleSize}, Vec2{at.x + kSampleSize, at.y}};
+  paint_archimate_connection(painter, static_cast<std::uint8_t>(kind.code), kind.payload, line, kSampleZoom, false,
+                             text, fill);
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  replay_display_list(list, draw, *ImGui::GetFont());
+  const std::string_view name = relationship_type_name(kind);
+  const float text_y = at.y + (kSampleSize - ImGui::GetTextLineHeight()) * 0.5f;
+  draw.AddText(ImVec2(at.x + kSampleSize + ImGui::GetStyle().ItemSpacing.x, text_y), ImGui::GetColorU32(ImGuiCol_Text),
+               name.data(), name.data() + name.size());
+  return chosen;
+}
+
+void run_relationship_choice(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
+  if (!state.relationship_choice) return;
+  const std::optional<ChoiceEnds> ends = choice_ends(state, frame);
+  if (!ends) {
+    state.relationship_choice.reset();
+    return;
+  }
+  RelationshipChoice& choice = state.relationship_choice.value();
+  const std::uint8_t frames_before = choice.frames;
+  choice.frames = raised(choice.frames);
+
+  if (frames_before == 0) ImGui::SetNextWindowFocus();
+  begin_floating("relatie-kiezen", choice.position + Vec2{kChoiceOffset, kChoiceOffset});
+  std::string heading = ends->source->name;
+  heading += " naar ";
+  heading += ends->target->name;
+  ImGui::TextUnformatted(heading.data(), heading.data() + heading.size());
+  float row_width = 0.0f;
+  for (const RelationshipType& kind : choice.candidates) {
+    const std::string_view name = relationship_type_name(kind);
+    row_width = std::max(row_width, ImGui::CalcTextSize(name.data(), name.data() + name.size()).x);
+  }
+  row_width += kSampleSize + ImGui::GetStyle().ItemSpacing.x;
+  std::optional<RelationshipType> chosen;
+  for (std::size_t i = 0; i < choice.candidates.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (relationship_choice_row(choice.candidates[i], row_width)) chosen = choice.candidates[i];
+    ImGui::PopID();
+  }
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+  ImGui::End();
+
+  const bool outside = frames_before != 0 && pressed_outside(min, max);
+  if (!chosen && !keys.escape && !outside) return;
+  const RecordId source = choice.source, target = choice.target;
+  state.relationship_choice.reset();
+  if (chosen) create_connection(state, frame.document().model, frame.view(), *chosen, source, target);
+}
+
+// ---- The node name editor ----
+
+struct MergeRequest {
+  RecordId edited;
+  RecordId into;
+};
+
+std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
+  if (!state.rename) return std::nullopt;
+  const Model& model = frame.document().model;
+  const Node* node = frame.view().node(state.rename->element);
+  if (model.element(state.rename->element) == nullptr || node == nullptr) {
+    state.rename.reset();
+    return std::nullopt;
+  }
+  InlineRename& rename = *state.rename;
+  const std::vector<MergeSuggestion> suggestions = merge_suggestions(model, rename.element, rename.text);
+  rename.highlighted = clamp_highlight(rename.highlighted, suggestions.size());
+  for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);
+
+  const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect));
+  begin_floating("naam-bewerken", place.position);
+  const FieldResult field = editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text);
+  NameEditorEvents events;
+  events.enter_confirmed = field.enter;
+  events.escape = keys.escape;
+  events.focus_frames_before = field.focus_frames_before;
+  if (!suggestions.empty()) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float height = static_cast<float>(suggestions.size() + 1) * ImGui::GetTextLineHeightWithSpacing() +
+                         style.WindowPadding.y * 2.0f;
+    ImGui::BeginChild("samenvoegen", ImVec2(place.width - kListInset, height), true, ImGuiWindowFlags_NoScrollbar);
+    ImGui::TextDisabled("%s", kMergeSuggestionsHeading.data());
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      const std::string& name = suggestions[i].name;
+      if (ImGui::Selectable(name.c_str(), rename.highlighted == i)) events.clicked = i;
+      ImGui::PopID();
+    }
+    ImGui::EndChild();
+  }
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+  ImGui::End();
+  events.pressed_outside = pressed_outside(min, max);
+
+  const NameEditorOutcome outcome = name_editor_outcome(events, rename.highlighted);
+  switch (outcome.kind) {
+    case NameEditorOutcome::Kind::Continue:
+      return std::nullopt;
+    case NameEditorOutcome::Kind::Cancel:
+      state.rename.reset();
+      return std::nullopt;
+    case NameEditorOutcome::Kind::Commit:
+      confirm_inline_rename(state, frame.document());
+      frame.nodes_changed();
+      return std::nullopt;
+    case NameEditorOutcome::Kind::Merge:
+      if (outcome.suggestion < suggestions.size()) {
+        const RecordId edited = rename.element;
+        state.rename.reset();
+        return MergeRequest{edited, suggestions[outcome.suggestion].element};
+      }
+      state.rename.reset();
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// ---- The view name editor ----
+
+void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
+  if (!state.view_rename) return;
+  const Diagram& view = frame.view();
+  const auto ref = std::find_if(view.view_refs.begin(), view.view_refs.end(),
+                                [&](const ViewRef& r) { return r.view == state.view_rename->view; });
+  if (ref == view.view_refs.end()) {
+    state.view_rename.reset();
+    return;
+  }
+  ViewRename& rename = *state.view_rename;
+  const EditorPlacement place = editor_placement(frame.transform().to_screen(ref->rect));
+  begin_floating("viewnaam-bewerken", place.position);
+  const FieldResult field = editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr);
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+  ImGui::End();
+
+  if (keys.escape) {
+    state.view_rename.reset();
+    return;
+  }
+  if (!field.enter && !(field.focus_frames_before != 0 && pressed_outside(min, max))) return;
+  const std::string_view name = trim(rename.text);
+  if (!name.empty()) {
+    for (Diagram& d : frame.document().diagrams) {
+      if (d.id == rename.view) d.name.assign(name);
+    }
+  }
+  state.view_rename.reset();
+}
+
+}  // namespace
+
+EditorPlacement editor_placement(const ScreenRect& item) {
+  const float width = item.max.x - item.min.x;
+  return {{item.min.x, (item.min.y + item.max.y) * 0.5f - kAboveCentre}, width > kMinFieldWidth ? width : kMinFieldWidth};
+}
+
+void paint_choice_line(Painter& painter, const CanvasState& state, CanvasFrame& frame) {
+  const std::optional<ChoiceEnds> ends = choice_ends(state, frame);
+  if (!ends) return;
+  const ViewTransform& t = frame.transform();
+  const std::array<Vec2, 2> line{centre_of(t.to_screen(ends->source_node->rect)),
+                                 centre_of(t.to_screen(ends->target_node->rect))};
+  painter.dashed_polyline(line, kChoiceDash, kChoiceGap, Stroke{kChoiceLineWidth, kSelectionBlue});
+}
+
+void run_canvas_editors(CanvasState& state, CanvasFrame& frame) {
+  if (!state.relationship_choice && !state.rename && !state.view_rename) return;
+  const EditorKeys keys = editor_keys(frame.ui());
+  run_relationship_choice(state, frame, keys);
+  const std::optional<MergeRequest> merge = run_name_editor(state, frame, keys);
+  run_view_name_editor(state, frame, keys);
+  if (merge) {
+    merge_into_element(state, frame.document(), merge->edited, merge->into);
+    frame.nodes_changed();
+  }
+}
+
+}  // namespace korvane
