@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/geometry.hpp"
+#include "model/templates.hpp"
 #include "model/types.hpp"
 #include "persist/dock_tree.hpp"
 #include "text/result.hpp"
@@ -26,40 +27,6 @@ namespace korvane {
 
 // The key of the settings text in the key-value store.
 inline constexpr std::string_view kSettingsKey = "instellingen-v2";
-
-// One node of the view a template was made from, in that view's node order.
-struct TemplateElement {
-  ElementType kind = ElementType::Resource;
-  std::string name;
-  Rect rect;  // the node's rectangle in that view's coordinates
-  // Index of the entry whose node enclosed this one; none at the top level. Not checked against
-  // the length of the list: a builder treats an index outside it as none.
-  std::optional<std::uint64_t> parent;
-
-  bool operator==(const TemplateElement&) const = default;
-};
-
-// One connection of that view whose two ends are both in the template's elements.
-struct TemplateRelationship {
-  RelationshipType kind;
-  std::uint64_t source = 0;  // indexes into the template's elements, not checked
-  std::uint64_t target = 0;
-  bool nesting = false;  // shown by containment: the relationship through which a node was nested
-  Routing routing = Routing::Straight;
-  std::vector<Point> bendpoints;
-
-  bool operator==(const TemplateRelationship&) const = default;
-};
-
-// A view template saved by the user.
-struct Template {
-  std::string name;
-  std::string description;
-  std::vector<TemplateElement> elements;
-  std::vector<TemplateRelationship> relationships;
-
-  bool operator==(const Template&) const = default;
-};
 
 struct Settings {
   // The layout of the dock. A fresh value holds an empty main surface: the shell sets its default

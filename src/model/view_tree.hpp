@@ -1,0 +1,104 @@
+#pragma once
+// The folder tree of the views as the Views pane lists it, as plain values: per level (the
+// top level or one folder) the child folders and the views of one notation, each sorted by
+// the lower-cased name, and the rows that a frame shows for the folders that are open. Also
+// the targets of "Verplaats naar".
+//
+// The tree keeps a copy of every folder's id, parent and name and of every view's folder,
+// notation and name, and checks them against the document in each frame: one pass over the
+// lists. Only when something changed are the levels bucketed and sorted again (names whose
+// text did not change keep their lower-cased key). So a frame costs in proportion to the
+// number of folders and views, never more, and the tree holds no reference into the
+// document's lists between frames.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/document.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+
+namespace korvane {
+
+// One row the pane shows: a folder (position in the document's `folders`) or a view
+// (position in `diagrams`), at a depth counted from 0 at the top level.
+struct ViewTreeRow {
+  enum class Kind : std::uint8_t { Folder, View };
+  Kind kind = Kind::View;
+  std::size_t index = 0;
+  std::uint32_t depth = 0;
+
+  friend bool operator==(const ViewTreeRow&, const ViewTreeRow&) = default;
+};
+
+class ViewTree {
+ public:
+  // Brings the levels up to date with the document for the views of `notation`.
+  void refresh(const Document& document, Notation notation);
+
+  // The child folders of a level (positions in `folders`; none: the top level), in a
+  // stable sort by the lower-cased name. A folder is listed under the first folder that has
+  // its parent's id; one whose parent names no folder is listed nowhere.
+  std::span<const std::size_t> child_folders(std::optional<std::size_t> level) const;
+  // The views of the notation in a level (positions in `diagrams`), sorted by the lower-cased
+  // name with ties in document order.
+  std::span<const std::size_t> views(std::optional<std::size_t> level) const;
+
+  // The rows of the levels that are open, depth first: at each level its folders (each
+  // followed by its contents while `is_open` says it is open), then its views. A folder that
+  // would appear inside itself (two folders sharing an id) is not listed again.
+  void rows(const std::function<bool(const RecordId&)>& is_open, std::vector<ViewTreeRow>& out) const;
+
+  // The folder's name as it stood when the levels were last checked (the copy made for
+  // sorting); empty for a position past the end.
+  const std::string& folder_name(std::size_t folder) const;
+
+  // How often the levels were bucketed and sorted (for tests and benchmarks).
+  std::size_t rebuilds() const { return rebuilds_; }
+
+ private:
+  struct FolderCopy {
+    RecordId id;
+    std::optional<RecordId> parent;
+    std::string name;
+    std::string key;
+  };
+  struct ViewCopy {
+    std::optional<RecordId> folder;
+    Notation notation = Notation::ArchiMate;
+    std::string name;
+    std::string key;
+  };
+  bool copy_changes(const Document& document, Notation notation);
+  void rebuild();
+  void add_rows(std::optional<std::size_t> level, std::uint32_t depth, const std::function<bool(const RecordId&)>& is_open,
+                std::vector<RecordId>& path, std::vector<ViewTreeRow>& out) const;
+
+  std::vector<FolderCopy> folders_;
+  std::vector<ViewCopy> views_;
+  Notation notation_ = Notation::ArchiMate;
+  bool built_ = false;
+  // Per level: the folder's position, the top level last.
+  std::vector<std::vector<std::size_t>> child_folders_;
+  std::vector<std::vector<std::size_t>> views_by_level_;
+  std::size_t rebuilds_ = 0;
+};
+
+// A folder that an item can be moved into, with its path ("A / B / C").
+struct MoveTarget {
+  RecordId folder;
+  std::string path;
+
+  friend bool operator==(const MoveTarget&, const MoveTarget&) = default;
+};
+
+// The targets of "Verplaats naar": every folder for a view (`moved_folder` none); for a
+// folder every folder except itself and the folders below it. Sorted by the lower-cased path,
+// ties in folder-list order.
+std::vector<MoveTarget> move_targets(const Document& document, const std::optional<RecordId>& moved_folder);
+
+}  // namespace korvane

@@ -1,0 +1,143 @@
+#include "model/view_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "doc_helpers.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::folder;
+using testing::id;
+
+Diagram view(std::string name, std::optional<RecordId> in = std::nullopt, Notation notation = Notation::ArchiMate) {
+  Diagram v(std::move(name));
+  v.folder = in;
+  v.notation = notation;
+  return v;
+}
+
+std::vector<std::string> folder_names(const Document& doc, std::span<const std::size_t> positions) {
+  std::vector<std::string> names;
+  for (const std::size_t p : positions) names.push_back(doc.folders[p].name);
+  return names;
+}
+
+std::vector<std::string> view_names_of(const Document& doc, std::span<const std::size_t> positions) {
+  std::vector<std::string> names;
+  for (const std::size_t p : positions) names.push_back(doc.diagrams[p].name);
+  return names;
+}
+
+TEST(ViewTree, FoldersSortByLowerCasedNameWithTiesInListOrder) {
+  Document doc;
+  doc.folders = {folder(id(1), "b"), folder(id(2), "A"), folder(id(3), "a"), folder(id(4), "Ék", id(1))};
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_EQ(folder_names(doc, tree.child_folders(std::nullopt)), (std::vector<std::string>{"A", "a", "b"}));
+  EXPECT_EQ(folder_names(doc, tree.child_folders(0)), (std::vector<std::string>{"Ék"}));
+}
+
+TEST(ViewTree, ViewsOfTheNotationOnlySortedWithTiesInDocumentOrder) {
+  Document doc;
+  doc.folders = {folder(id(1), "Processen")};
+  doc.diagrams = {view("beta"), view("Alfa"), view("alfa"), view("Proces", id(1), Notation::Bpmn),
+                  view("ALFA"), view("Weg", id(99))};
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_EQ(view_names_of(doc, tree.views(std::nullopt)), (std::vector<std::string>{"Alfa", "alfa", "ALFA", "beta"}));
+  // The folder is listed in every notation, empty where it holds only other notations' views.
+  EXPECT_EQ(tree.child_folders(std::nullopt).size(), 1u);
+  EXPECT_TRUE(tree.views(0).empty());
+  tree.refresh(doc, Notation::Bpmn);
+  EXPECT_EQ(view_names_of(doc, tree.views(0)), (std::vector<std::string>{"Proces"}));
+  EXPECT_TRUE(tree.views(std::nullopt).empty());
+}
+
+TEST(ViewTree, RowsFollowTheOpenFoldersFoldersBeforeViews) {
+  Document doc;
+  doc.folders = {folder(id(1), "A"), folder(id(2), "B", id(1)), folder(id(3), "C")};
+  doc.diagrams = {view("top"), view("in A", id(1)), view("in B", id(2))};
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  std::set<RecordId> open = {id(1), id(2)};
+  std::vector<ViewTreeRow> rows;
+  tree.rows([&](const RecordId& f) { return open.contains(f); }, rows);
+  using K = ViewTreeRow::Kind;
+  EXPECT_EQ(rows, (std::vector<ViewTreeRow>{{K::Folder, 0, 0},
+                                            {K::Folder, 1, 1},
+                                            {K::View, 2, 2},
+                                            {K::View, 1, 1},
+                                            {K::Folder, 2, 0},
+                                            {K::View, 0, 0}}));
+  open.erase(id(1));
+  tree.rows([&](const RecordId& f) { return open.contains(f); }, rows);
+  EXPECT_EQ(rows.size(), 3u);
+}
+
+TEST(ViewTree, AFolderSharingItsParentsIdIsNotListedInsideItself) {
+  Document doc;
+  // Two folders with one id, the second under the first: it would hold itself, so it is not
+  // listed; a cycle of parents is not reachable from the top level.
+  doc.folders = {folder(id(1), "A"), folder(id(1), "A2", id(1)), folder(id(5), "Kring", id(6)),
+                 folder(id(6), "Kring 2", id(5))};
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  std::vector<ViewTreeRow> rows;
+  tree.rows([](const RecordId&) { return true; }, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].index, 0u);
+}
+
+TEST(ViewTree, SortsAgainOnlyAfterAChange) {
+  Document doc;
+  doc.folders = {folder(id(1), "A"), folder(id(2), "B")};
+  doc.diagrams = {view("x"), view("y")};
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_EQ(tree.rebuilds(), 1u);
+  doc.folders[0].name = "C";
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_EQ(tree.rebuilds(), 2u);
+  EXPECT_EQ(folder_names(doc, tree.child_folders(std::nullopt)), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(tree.folder_name(0), "C");
+  doc.diagrams[1].folder = id(2);
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_EQ(view_names_of(doc, tree.views(1)), (std::vector<std::string>{"y"}));
+  doc.diagrams.pop_back();
+  tree.refresh(doc, Notation::ArchiMate);
+  EXPECT_TRUE(tree.views(1).empty());
+  tree.refresh(doc, Notation::Erd);
+  EXPECT_EQ(tree.rebuilds(), 5u);
+}
+
+TEST(MoveTargets, AFolderIsNeverOfferedItselfOrWhatIsInside) {
+  Document doc;
+  // A > B > C, D, and "a" with the same lower-cased path as A, listed after it.
+  doc.folders = {folder(id(4), "D"), folder(id(1), "A"), folder(id(2), "B", id(1)), folder(id(3), "C", id(2)),
+                 folder(id(5), "a")};
+  const std::vector<MoveTarget> for_view = move_targets(doc, std::nullopt);
+  std::vector<std::string> paths;
+  for (const MoveTarget& t : for_view) paths.push_back(t.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"A", "a", "A / B", "A / B / C", "D"}));
+
+  std::vector<RecordId> for_b;
+  for (const MoveTarget& t : move_targets(doc, id(2))) for_b.push_back(t.folder);
+  EXPECT_EQ(for_b, (std::vector<RecordId>{id(1), id(5), id(4)}));
+}
+
+TEST(MoveTargets, ParentCyclesEnd) {
+  Document doc;
+  doc.folders = {folder(id(1), "X", id(2)), folder(id(2), "Y", id(1))};
+  const std::vector<MoveTarget> targets = move_targets(doc, std::nullopt);
+  EXPECT_EQ(targets.size(), 2u);
+  EXPECT_TRUE(move_targets(doc, id(1)).empty());
+}
+
+}  // namespace
+}  // namespace korvane
