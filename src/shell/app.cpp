@@ -16,6 +16,7 @@
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
 #include "shell/status_bar.hpp"
+#include "shell/template_commands.hpp"
 #include "shell/undo_countdown.hpp"
 
 namespace korvane {
@@ -178,10 +179,7 @@ void App::update(UiFrame& ui) {
   pointer_held_ = pointer_down(ui);
 }
 
-void App::save(KvStore& store) {
-  Result<std::string> text = settings_to_text(settings_of(state_));
-  if (text) store.set(kSettingsKey, std::move(*text));
-}
+void App::save(KvStore& store) { put_settings(state_, store); }
 
 bool App::wants_next_frame() const {
   return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed;

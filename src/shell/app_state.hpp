@@ -1,9 +1,8 @@
 #pragma once
 // The application state: the one value that holds everything the program knows for the
 // whole run. The window's run loop owns it (through `App`, app.hpp); every frame, pane,
-// command and dialog works on it. Records are named by id; the few fields that name a view
-// by position (`current_view`, `renaming_view`) are kept in range by whoever changes the
-// views.
+// command and dialog works on it. Records are named by id; the one field that names a view
+// by position (`current_view`) is kept in range by whoever changes the views.
 //
 // A default-constructed state is the start-up state before settings and command line: a new
 // document, its JSON as the saved snapshot and as the undo history's current text, the default
@@ -21,6 +20,7 @@
 #include "model/record_id.hpp"
 #include "model/search_filter.hpp"
 #include "model/types.hpp"
+#include "model/view_tree.hpp"
 #include "panels/repository_rows.hpp"
 #include "persist/dock_tree.hpp"
 #include "persist/pane.hpp"
@@ -35,9 +35,11 @@
 namespace korvane {
 
 struct AppState {
-  // The view whose name the views panel is editing in place (index into document.diagrams).
-  // Cleared whenever another document is installed or a snapshot restored.
-  std::optional<std::size_t> renaming_view;
+  // The view whose name the views panel is editing in place, and the folder (with its name
+  // from before the renaming began). Cleared whenever another document is installed or a
+  // snapshot restored.
+  std::optional<RecordId> renaming_view;
+  std::optional<FolderRename> renaming_folder;
   // The canvas's editing state, the status message included.
   CanvasState canvas;
   // Which pane sits where.
@@ -83,6 +85,8 @@ struct AppState {
   std::size_t current_view = 0;
   // The folder selected in the views panel.
   std::optional<RecordId> selected_folder;
+  // The views panel's folder tree, sorted per level, kept between frames.
+  ViewTree view_tree;
   // The element of the repository tree from which a range selection extends.
   std::optional<RecordId> tree_anchor;
   // Palette entries show the type names.
@@ -140,8 +144,8 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a
-// snapshot restored): the view being renamed in place, named by position, and the search
-// matches derived from the document.
+// snapshot restored): the view and the folder being renamed in place, and the search matches
+// derived from the document.
 void forget_document_state(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a

@@ -215,10 +215,7 @@ void delete_view(AppState& state, std::size_t index) {
   const bool deleting_current = index == state.current_view;
   remove_diagram(document, index);  // runs the repair pass
   if (index < state.current_view) --state.current_view;
-  if (state.renaming_view) {
-    if (*state.renaming_view == index) state.renaming_view.reset();
-    else if (*state.renaming_view > index) --*state.renaming_view;
-  }
+  if (state.renaming_view && !view_position(document, *state.renaming_view)) state.renaming_view.reset();
   prune_open_views(state);
   state.current_view = std::min(state.current_view, document.diagrams.size() - 1);
   // The canvas must not go on showing a view whose tab is hidden or closed.

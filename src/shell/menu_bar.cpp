@@ -12,6 +12,7 @@
 #include "shell/item_log.hpp"
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
+#include "shell/template_commands.hpp"
 
 namespace korvane {
 
@@ -235,6 +236,8 @@ void AppMenuActions::save_document() { korvane::save_document(state_, ui_.dialog
 
 void AppMenuActions::save_document_as() { korvane::save_document_as(state_, ui_.dialogs); }
 
+void AppMenuActions::open_template_picker() { korvane::open_template_picker(state_); }
+void AppMenuActions::open_save_template_dialog() { korvane::open_save_template_dialog(state_); }
 void AppMenuActions::undo() { korvane::undo(state_); }
 
 void AppMenuActions::redo() { korvane::redo(state_); }

@@ -51,7 +51,7 @@ class MenuActions {
 };
 
 // The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (templates, the view exports, validation, impact analysis, the RACI
+// program yet (the view exports, validation, impact analysis, the RACI
 // window, the edit commands) do nothing.
 class AppMenuActions final : public MenuActions {
  public:
@@ -60,8 +60,8 @@ class AppMenuActions final : public MenuActions {
   void request_file_action(FileAction action) override;
   void save_document() override;
   void save_document_as() override;
-  void open_template_picker() override {}
-  void open_save_template_dialog() override {}
+  void open_template_picker() override;
+  void open_save_template_dialog() override;
   void pick_export_file(ExportFormat) override {}
   void export_view_jpg_to_last_folder() override {}
   void export_all_views(ExportFormat) override {}

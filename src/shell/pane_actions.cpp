@@ -148,9 +148,11 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
           activate_view(state, index);
         } else if constexpr (std::is_same_v<A, ViewsAction::NewFolder>) {
           std::string name = unique_folder_name(document, a.parent);
-          const RecordId folder = add_folder(document, std::move(name), a.parent);
+          const RecordId folder = add_folder(document, name, a.parent);
           expand_folders_above(document, a.parent, open_section);
           state.selected_folder = folder;
+          // Its name field shows at once and takes the focus.
+          state.renaming_folder = FolderRename{folder, std::move(name)};
         } else if constexpr (std::is_same_v<A, ViewsAction::DeleteFolder>) {
           remove_folder(document, a.folder);
         } else if constexpr (std::is_same_v<A, ViewsAction::MoveView>) {

@@ -167,7 +167,7 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   add_element(state.document.model, ElementType::Goal, "Doel");
   activate_view(state, second);
   state.history.record(document_text());
-  state.renaming_view = second;
+  state.renaming_view = state.document.diagrams[second].id;
   state.canvas.status = "oud bericht";
   state.palette_notation = Notation::Bpmn;
   state.canvas.dragged_bendpoint = 3;
@@ -224,7 +224,8 @@ TEST(RestoreSnapshot, AFailedRestoreLeavesHistoryAndDocumentTogether) {
   AppState state;
   const std::string start = state.history.current().text();
   state.history.push_undo("{\"format\":\"plessary\",\"version\":2,\"model\":");
-  state.renaming_view = 0;
+  const RecordId renamed = state.document.diagrams[0].id;
+  state.renaming_view = renamed;
 
   undo(state);
   ASSERT_TRUE(state.canvas.status);
@@ -233,7 +234,7 @@ TEST(RestoreSnapshot, AFailedRestoreLeavesHistoryAndDocumentTogether) {
   EXPECT_EQ(document_to_json(state.document), start);
   EXPECT_TRUE(state.history.can_undo());
   EXPECT_FALSE(state.history.can_redo());
-  EXPECT_EQ(state.renaming_view, 0u);  // nothing was restored
+  EXPECT_EQ(state.renaming_view, renamed);  // nothing was restored
 
   // Nothing to step to: nothing happens, no message.
   AppState fresh;

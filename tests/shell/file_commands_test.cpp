@@ -199,7 +199,8 @@ TEST_F(FileCommands, OpenInstallsTheChosenFile) {
   state.current_view = 0;
   state.history.record("{\"een\":1}");
   state.snapshot_countdown = 2;
-  state.renaming_view = 0;
+  state.renaming_view = state.document.diagrams.front().id;
+  state.renaming_folder = FolderRename{new_random_id(), "Map"};
   dialogs.answer(path);
 
   perform_file_action(state, &dialogs, FileAction::Open);
@@ -221,6 +222,7 @@ TEST_F(FileCommands, OpenInstallsTheChosenFile) {
   EXPECT_EQ(state.saved_snapshot.text(), state.history.current());
   EXPECT_EQ(state.snapshot_countdown, 0);
   EXPECT_FALSE(state.renaming_view);
+  EXPECT_FALSE(state.renaming_folder);
   EXPECT_FALSE(document_modified(state));
 }
 
@@ -494,12 +496,13 @@ TEST_F(DeleteView, ViewBeforeTheCurrentOneKeepsItOnTheCanvas) {
   open({0, 3});
   state.current_view = 3;
   state.canvas.selection = Selection::note(0);
-  state.renaming_view = 2;
+  const RecordId renamed = id(2);
+  state.renaming_view = renamed;
   delete_view(state, 0);
   EXPECT_EQ(current_name(), "D");
   EXPECT_EQ(state.open_views, std::vector<RecordId>{id(2)});
   EXPECT_FALSE(state.canvas.selection);
-  EXPECT_EQ(state.renaming_view, 1u) << "the view being renamed keeps its name editor";
+  EXPECT_EQ(state.renaming_view, renamed) << "the view being renamed keeps its name editor";
 }
 
 // The current view goes: the last open tab of the palette's notation takes over, not the view
@@ -509,7 +512,7 @@ TEST_F(DeleteView, CurrentViewGivesWayToTheLastOpenTabOfItsNotation) {
   state.current_view = 2;  // C
   state.palette_notation = Notation::ArchiMate;
   state.canvas.tool = Tool::pan();
-  state.renaming_view = 2;
+  state.renaming_view = id(2);
   delete_view(state, 2);
   EXPECT_EQ(current_name(), "A");
   EXPECT_EQ(state.palette_notation, Notation::ArchiMate);

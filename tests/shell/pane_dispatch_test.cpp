@@ -289,6 +289,7 @@ TEST_F(ViewsActions, NewFolderDeepInsideOpensEverySectionAboveAndIsSelected) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->name, "Nieuwe map 2");
   EXPECT_EQ(made->parent, c);
+  EXPECT_EQ(state.renaming_folder, (FolderRename{made->id, "Nieuwe map 2"})) << "its name field shows";
 
   run({ViewsAction::NewFolder{std::nullopt}});
   EXPECT_TRUE(opened.empty());

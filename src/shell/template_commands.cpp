@@ -1,0 +1,83 @@
+#include "shell/template_commands.hpp"
+
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "model/templates.hpp"
+#include "persist/settings.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+void open_template_picker(AppState& state) {
+  state.template_picker = TemplatePicker{proposed_view_name(state), 0};
+}
+
+void open_save_template_dialog(AppState& state) {
+  if (!current_view_is_shown(state)) {
+    state.canvas.status = "Open eerst de view die je als sjabloon wilt bewaren.";
+    return;
+  }
+  state.save_template_dialog = SaveTemplateDialog{current_diagram(state)->name, std::string()};
+}
+
+std::string proposed_view_name(const AppState& state) { return unique_view_name(state.document); }
+
+const Template* picker_template(const std::vector<Template>& builtins, const std::vector<Template>& user,
+                                std::size_t position) {
+  if (position < builtins.size()) return &builtins[position];
+  position -= builtins.size();
+  return position < user.size() ? &user[position] : nullptr;
+}
+
+void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& answer, KvStore* store) {
+  if (!state.template_picker) return;
+  if (answer.delete_user_template && *answer.delete_user_template < state.user_templates.size()) {
+    state.user_templates.erase(state.user_templates.begin() +
+                               static_cast<std::ptrdiff_t>(*answer.delete_user_template));
+    state.template_picker->chosen = 0;
+    if (store != nullptr) store_settings_now(state, *store);
+  }
+
+  if (answer.create) {
+    const std::vector<Template> builtins = builtin_templates();
+    const std::size_t count = builtins.size() + state.user_templates.size();
+    const std::size_t chosen = std::min(state.template_picker->chosen, count - 1);
+    std::string name(trim(state.template_picker->name));
+    if (name.empty()) name = proposed_view_name(state);
+    const Template* chosen_template = picker_template(builtins, state.user_templates, chosen);
+    state.template_picker.reset();
+    if (chosen_template == nullptr) return;
+    const std::size_t view = apply_template(*chosen_template, state.document, std::move(name));
+    activate_view(state, view);
+  } else if (answer.cancel) {
+    state.template_picker.reset();
+  }
+}
+
+void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store) {
+  if (answer == SaveTemplateAnswer::None || !state.save_template_dialog) return;
+  SaveTemplateDialog dialog = std::move(*state.save_template_dialog);
+  state.save_template_dialog.reset();
+  if (answer == SaveTemplateAnswer::Cancel) return;
+
+  const Diagram* view = current_diagram(state);
+  if (view == nullptr) return;
+  Template made = template_from_view(state.document.model, *view, dialog.name, dialog.description);
+  replace_user_template(state.user_templates, made.name);
+  state.canvas.status = "Sjabloon \"" + made.name + "\" bewaard.";
+  state.user_templates.push_back(std::move(made));
+  if (store != nullptr) store_settings_now(state, *store);
+}
+
+void put_settings(const AppState& state, KvStore& store) {
+  Result<std::string> text = settings_to_text(settings_of(state));
+  if (text) store.set(kSettingsKey, std::move(*text));
+}
+
+void store_settings_now(const AppState& state, KvStore& store) {
+  put_settings(state, store);
+  (void)store.flush();
+}
+
+}  // namespace korvane

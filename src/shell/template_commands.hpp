@@ -1,0 +1,60 @@
+#pragma once
+// The commands around view templates: opening the windows "sjablonen" (a new view from a
+// template) and "sjabloon-bewaren" (the current view saved as a template), and what the
+// frame does with their answers. The user's templates reach the settings store right after
+// one is saved or deleted, not only at the next periodic save.
+#include <cstddef>
+#include <optional>
+
+#include "platform/kv_store.hpp"
+#include "shell/app_state.hpp"
+
+namespace korvane {
+
+// What the picker reported in one frame: a user template to delete (its position among the
+// user's templates), "Maken" (or Enter in the name field), "Annuleren".
+struct TemplatePickerAnswer {
+  std::optional<std::size_t> delete_user_template;
+  bool create = false;
+  bool cancel = false;
+};
+
+enum class SaveTemplateAnswer : std::uint8_t { None, Cancel, Save };
+
+// "Nieuwe view uit sjabloon…" and the views pane's "Uit sjabloon…": a new picker, replacing
+// an open one, with the proposed view name and the first template chosen.
+void open_template_picker(AppState& state);
+
+// "View als sjabloon bewaren…": with a current view that is open as a tab, the dialog with
+// that view's name and an empty description (replacing an open one); otherwise the status
+// message "Open eerst de view die je als sjabloon wilt bewaren." and no dialog.
+void open_save_template_dialog(AppState& state);
+
+// The name the picker proposes: "View {}" with the first n from 1 that no view has.
+std::string proposed_view_name(const AppState& state);
+
+// The template at a position of the picker's list: the built-in templates, then the user's.
+// Null past the end.
+const Template* picker_template(const std::vector<Template>& builtins, const std::vector<Template>& user,
+                                std::size_t position);
+
+// After the picker was drawn: a deletion removes that user template and chooses the first
+// template; then "Maken" makes a view from the chosen template, named by the trimmed name
+// or, when that is empty, the proposed name, closes the picker and opens the new view;
+// otherwise "Annuleren" closes the picker. With a store, a deletion is stored at once.
+void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& answer, KvStore* store);
+
+// After the save dialog was drawn: Save makes a template of the current view with the
+// dialog's name and description (trimmed), replaces every user template of that name, appends
+// it, reports "Sjabloon \"{}\" bewaard." and stores the settings at once (with a store);
+// Cancel closes the dialog.
+void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store);
+
+// Puts the settings made from the state into the store under kSettingsKey; a record that
+// cannot be written as text leaves the stored one as it was.
+void put_settings(const AppState& state, KvStore& store);
+// The same, then writes the store. A store that cannot be written keeps the change for its
+// next write.
+void store_settings_now(const AppState& state, KvStore& store);
+
+}  // namespace korvane

@@ -1,0 +1,176 @@
+#include "shell/template_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "model/templates.hpp"
+#include "persist/settings.hpp"
+#include "platform/temp_folder.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::TempFolder;
+
+Template user_template(std::string name, std::string description = "") {
+  Template t = Template::make(std::move(name), std::move(description));
+  TemplateElement e;
+  e.kind = ElementType::Goal;
+  e.name = "Doel";
+  e.rect = Rect{{0, 0}, {140, 60}};
+  t.elements.push_back(e);
+  return t;
+}
+
+std::vector<Template> stored_templates(const KvStore& store) {
+  const std::optional<std::string> text = store.get(kSettingsKey);
+  if (!text) return {};
+  Result<Settings> settings = settings_from_text(*text);
+  return settings ? settings->templates : std::vector<Template>{};
+}
+
+TemplatePickerAnswer answer_create() {
+  TemplatePickerAnswer answer;
+  answer.create = true;
+  return answer;
+}
+TemplatePickerAnswer answer_cancel() {
+  TemplatePickerAnswer answer;
+  answer.cancel = true;
+  return answer;
+}
+TemplatePickerAnswer answer_delete(std::size_t position) {
+  TemplatePickerAnswer answer;
+  answer.delete_user_template = position;
+  return answer;
+}
+
+class Picker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.document.diagrams.front().name = "View 1";
+    add_diagram(state.document, "View 3");
+    state.user_templates = {user_template("Eigen"), user_template("Tweede")};
+    state.canvas.selection = Selection::note(0);
+    state.canvas.tool = Tool::pan();
+  }
+  AppState state;
+};
+
+TEST_F(Picker, OpensWithTheFirstFreeNumberAndTheFirstTemplate) {
+  state.template_picker = TemplatePicker{"iets", 8};
+  open_template_picker(state);
+  EXPECT_EQ(state.template_picker, (TemplatePicker{"View 2", 0}));
+}
+
+TEST_F(Picker, CreateWithABlankNameUsesTheProposalAndOpensTheView) {
+  state.template_picker = TemplatePicker{"   ", 1};
+  apply_template_picker_answer(state, answer_create(), nullptr);
+  EXPECT_FALSE(state.template_picker);
+  const Diagram& made = state.document.diagrams.back();
+  EXPECT_EQ(made.name, "View 2");
+  EXPECT_EQ(made.nodes.size(), 9u);
+  EXPECT_EQ(state.current_view, state.document.diagrams.size() - 1);
+  EXPECT_EQ(state.open_views.back(), made.id);
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+  EXPECT_FALSE(state.canvas.selection);
+  EXPECT_EQ(state.canvas.tool, Tool::select());
+}
+
+TEST_F(Picker, CreateTrimsTheNameAndUsesAUserTemplate) {
+  state.palette_notation = Notation::Bpmn;
+  state.template_picker = TemplatePicker{"  Mijn view ", kBuiltinTemplateCount + 1};
+  apply_template_picker_answer(state, answer_create(), nullptr);
+  EXPECT_EQ(state.document.diagrams.back().name, "Mijn view");
+  EXPECT_EQ(state.document.model.elements.size(), 1u);
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+}
+
+TEST_F(Picker, AChoiceBeyondTheListTakesTheLastTemplate) {
+  state.template_picker = TemplatePicker{"X", 99};
+  apply_template_picker_answer(state, answer_create(), nullptr);
+  EXPECT_EQ(state.document.diagrams.back().name, "X");
+  EXPECT_EQ(state.document.model.elements.size(), 1u);
+}
+
+TEST_F(Picker, DeletingAUserTemplateChoosesTheFirstAndIsStoredAtOnce) {
+  TempFolder folder;
+  KvStore store = KvStore::open(folder.path() / "store.kv");
+  state.template_picker = TemplatePicker{"Eigen", kBuiltinTemplateCount};
+  apply_template_picker_answer(state, answer_delete(0), &store);
+  ASSERT_TRUE(state.template_picker);
+  EXPECT_EQ(state.template_picker->chosen, 0u);
+  ASSERT_EQ(state.user_templates.size(), 1u);
+  EXPECT_EQ(state.user_templates[0].name, "Tweede");
+  EXPECT_FALSE(store.dirty()) << "written to the file";
+  const KvStore reread = KvStore::open(folder.path() / "store.kv");
+  EXPECT_EQ(stored_templates(reread), state.user_templates);
+
+  // A position that names no user template deletes nothing.
+  apply_template_picker_answer(state, answer_delete(5), &store);
+  EXPECT_EQ(state.user_templates.size(), 1u);
+}
+
+TEST_F(Picker, CancelCloses) {
+  state.template_picker = TemplatePicker{"X", 0};
+  const std::size_t views = state.document.diagrams.size();
+  apply_template_picker_answer(state, {}, nullptr);
+  EXPECT_TRUE(state.template_picker);
+  apply_template_picker_answer(state, answer_cancel(), nullptr);
+  EXPECT_FALSE(state.template_picker);
+  EXPECT_EQ(state.document.diagrams.size(), views);
+}
+
+class SaveDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Document& doc = state.document;
+    doc.diagrams.front().name = "Huidig";
+    const RecordId goal = add_element(doc.model, ElementType::Goal, "Doel");
+    doc.diagrams.front().add_node(goal, Point{100, 100});
+    state.user_templates = {user_template("Mijn"), user_template("Migratie"), user_template("Mijn", "oud")};
+  }
+  AppState state;
+};
+
+TEST_F(SaveDialog, OpensOnlyForACurrentViewThatIsOpen) {
+  open_save_template_dialog(state);
+  EXPECT_EQ(state.save_template_dialog, (SaveTemplateDialog{"Huidig", ""}));
+  state.save_template_dialog.reset();
+  state.open_views.clear();
+  open_save_template_dialog(state);
+  EXPECT_FALSE(state.save_template_dialog);
+  EXPECT_EQ(state.canvas.status, "Open eerst de view die je als sjabloon wilt bewaren.");
+}
+
+TEST_F(SaveDialog, SavingReplacesTemplatesOfThatNameAppendsAndStores) {
+  TempFolder folder;
+  KvStore store = KvStore::open(folder.path() / "store.kv");
+  state.save_template_dialog = SaveTemplateDialog{" Mijn ", " Nieuw\n"};
+  apply_save_template_answer(state, SaveTemplateAnswer::None, &store);
+  ASSERT_TRUE(state.save_template_dialog);
+  apply_save_template_answer(state, SaveTemplateAnswer::Save, &store);
+  EXPECT_FALSE(state.save_template_dialog);
+  ASSERT_EQ(state.user_templates.size(), 2u);
+  EXPECT_EQ(state.user_templates[0].name, "Migratie");
+  EXPECT_EQ(state.user_templates[1].name, "Mijn");
+  EXPECT_EQ(state.user_templates[1].description, "Nieuw");
+  EXPECT_EQ(state.user_templates[1].elements.size(), 1u);
+  EXPECT_EQ(state.canvas.status, "Sjabloon \"Mijn\" bewaard.");
+  EXPECT_EQ(stored_templates(KvStore::open(folder.path() / "store.kv")), state.user_templates);
+}
+
+TEST_F(SaveDialog, CancelClosesAndKeepsTheTemplates) {
+  state.save_template_dialog = SaveTemplateDialog{"Mijn", ""};
+  apply_save_template_answer(state, SaveTemplateAnswer::Cancel, nullptr);
+  EXPECT_FALSE(state.save_template_dialog);
+  EXPECT_EQ(state.user_templates.size(), 3u);
+}
+
+}  // namespace
+}  // namespace korvane
