@@ -20,8 +20,9 @@
 #include "model/record_id.hpp"
 #include "model/search_filter.hpp"
 #include "model/types.hpp"
-#include "model/view_tree.hpp"
+#include "paint/template_preview.hpp"
 #include "panels/repository_rows.hpp"
+#include "panels/views_pane.hpp"
 #include "persist/dock_tree.hpp"
 #include "persist/pane.hpp"
 #include "persist/settings.hpp"
@@ -85,8 +86,10 @@ struct AppState {
   std::size_t current_view = 0;
   // The folder selected in the views panel.
   std::optional<RecordId> selected_folder;
-  // The views panel's folder tree, sorted per level, kept between frames.
-  ViewTree view_tree;
+  // The picker's preview, painted again only when its template changes.
+  TemplatePreview template_preview;
+  // The Views pane's folder tree, sorted per level, and its drag, kept between frames.
+  ViewsPaneMemory views_pane;
   // The element of the repository tree from which a range selection extends.
   std::optional<RecordId> tree_anchor;
   // Palette entries show the type names.

@@ -11,7 +11,9 @@
 #include "panels/relations_pane.hpp"
 #include "panels/repository_pane.hpp"
 #include "panels/tools_pane.hpp"
+#include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/template_commands.hpp"
 #include "shell/view_tabs.hpp"
 
 namespace korvane {
@@ -85,30 +87,29 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
 }
 
 void show_views_pane(AppState& state) {
-  std::optional<ViewsAction> action;
-  // The toolbar ("+ Nieuwe view", "+ Map", "Uit sjabloon…") sits in this row.
+  const Diagram* current = current_diagram(state);
+  ViewsFrame frame{.document = state.document,
+                   .notation = state.palette_notation,
+                   .open_views = state.open_views,
+                   .current_view = current ? std::optional(current->id) : std::nullopt,
+                   .renaming_view = state.renaming_view,
+                   .renaming_folder = state.renaming_folder,
+                   .action = std::nullopt,
+                   .open_template_picker = false};
+  views_toolbar(frame);
+  if (frame.open_template_picker) open_template_picker(state);
   ImGui::Separator();
   if (begin_vertical_scroll_area("views-lijst")) {
-    // The folder tree of the views of the current notation is drawn here.
-    // The folder sections live in this scroll area, so they are opened from within it.
-    if (action) {
-      apply_views_action(state, *action, [](const RecordId& folder) {
-        ImGui::GetStateStorage()->SetInt(folder_section_id(folder), 1);
-      });
+    views_tab(state.views_pane, frame);
+    // The folders' open states live in this scroll area, so they are opened from within it.
+    if (frame.action) {
+      apply_views_action(state, *frame.action, [](const RecordId& folder) { set_folder_open(folder, true); });
     }
   }
   ImGui::EndChild();
 }
 
 }  // namespace
-
-ImGuiID folder_section_id(const RecordId& folder) {
-  ImGui::PushID("view-map");
-  const char* bytes = reinterpret_cast<const char*>(folder.bytes.data());
-  const ImGuiID id = ImGui::GetID(bytes, bytes + folder.bytes.size());
-  ImGui::PopID();
-  return id;
-}
 
 void show_pane(AppState& state, UiFrame& ui, Pane pane) {
   switch (pane) {

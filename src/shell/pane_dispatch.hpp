@@ -41,10 +41,6 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
 void expand_folders_above(const Document& document, const std::optional<RecordId>& folder,
                           const OpenFolderSection& open_section);
 
-// The toolkit id of a folder's collapsing section in the views panel: made from "view-map"
-// and the folder's id in the current window (the views pane's scroll area).
-ImGuiID folder_section_id(const RecordId& folder);
-
 // Appends a new empty view of the notation in the folder, named by the notation's base and
 // the first number from 1 that gives a name no view has ("View 1", "Proces 1", "ERD 1",
 // "Organigram 1", "Beslismodel 1", "RACI 1"); its index.

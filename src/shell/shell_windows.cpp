@@ -14,6 +14,7 @@
 #include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
+#include "shell/template_commands.hpp"
 #include "shell/ui_text.hpp"
 #include "text/unicode.hpp"
 
@@ -317,6 +318,8 @@ void show_shell_windows(AppState& state, UiFrame& ui) {
     end_modal();
     apply_cleanup_answer(state, answer);
   }
+
+  show_template_windows(state, ui.store);
 }
 
 }  // namespace korvane

@@ -1,10 +1,12 @@
 #include "shell/template_commands.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/document_ops.hpp"
 #include "model/templates.hpp"
 #include "persist/settings.hpp"
+#include "platform/modal_layer.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -68,6 +70,31 @@ void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvSt
   state.canvas.status = "Sjabloon \"" + made.name + "\" bewaard.";
   state.user_templates.push_back(std::move(made));
   if (store != nullptr) store_settings_now(state, *store);
+}
+
+void show_template_windows(AppState& state, KvStore* store) {
+  if (state.template_picker) {
+    const std::vector<Template> builtins = builtin_templates();
+    const std::size_t count = builtins.size() + state.user_templates.size();
+    TemplatePicker& picker = *state.template_picker;
+    picker.chosen = std::min(picker.chosen, count - 1);
+    const std::string proposed = proposed_view_name(state);
+    TemplatePickerAnswer answer;
+    if (begin_modal("sjablonen")) {
+      template_picker_window(builtins, state.user_templates, picker.name, picker.chosen, proposed,
+                             state.template_preview, answer);
+    }
+    end_modal();
+    apply_template_picker_answer(state, answer, store);
+  }
+
+  if (state.save_template_dialog) {
+    SaveTemplateAnswer answer = SaveTemplateAnswer::None;
+    SaveTemplateDialog& dialog = *state.save_template_dialog;
+    if (begin_modal("sjabloon-bewaren", {.width = 400.0f})) save_template_window(dialog.name, dialog.description, answer);
+    end_modal();
+    apply_save_template_answer(state, answer, store);
+  }
 }
 
 void put_settings(const AppState& state, KvStore& store) {

@@ -6,20 +6,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "panels/template_windows.hpp"
 #include "platform/kv_store.hpp"
 #include "shell/app_state.hpp"
 
 namespace korvane {
-
-// What the picker reported in one frame: a user template to delete (its position among the
-// user's templates), "Maken" (or Enter in the name field), "Annuleren".
-struct TemplatePickerAnswer {
-  std::optional<std::size_t> delete_user_template;
-  bool create = false;
-  bool cancel = false;
-};
-
-enum class SaveTemplateAnswer : std::uint8_t { None, Cancel, Save };
 
 // "Nieuwe view uit sjabloon…" and the views pane's "Uit sjabloon…": a new picker, replacing
 // an open one, with the proposed view name and the first template chosen.
@@ -49,6 +40,10 @@ void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& a
 // it, reports "Sjabloon \"{}\" bewaard." and stores the settings at once (with a store);
 // Cancel closes the dialog.
 void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store);
+
+// Frame step 5, windows 4 and 5: the picker while `template_picker` is set and the save
+// dialog while `save_template_dialog` is set, each followed by what it reported.
+void show_template_windows(AppState& state, KvStore* store);
 
 // Puts the settings made from the state into the store under kSettingsKey; a record that
 // cannot be written as text leaves the stored one as it was.

@@ -71,15 +71,6 @@ struct DecisionTableWindow {
   friend bool operator==(const DecisionTableWindow&, const DecisionTableWindow&) = default;
 };
 
-// A folder whose name the views panel is editing in place.
-struct FolderRename {
-  RecordId folder;
-  // The name when the renaming began: a name left blank falls back to it.
-  std::string name_before;
-
-  friend bool operator==(const FolderRename&, const FolderRename&) = default;
-};
-
 // The cost field of the properties panel while it is being edited.
 struct CostEdit {
   std::optional<RecordId> element;  // none: no cost field is being edited

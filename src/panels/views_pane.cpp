@@ -1,0 +1,354 @@
+#include "panels/views_pane.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "canvas/drag_payloads.hpp"
+#include "model/view_tree.hpp"
+#include "paint/symbols.hpp"
+#include "panels/item_log.hpp"
+#include "platform/icon_widgets.hpp"
+#include "panels/widget_items.hpp"
+#include "panels/widget_text.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kFolderHint =
+    "Klik om open of dicht te klappen, dubbelklik om te hernoemen, sleep om te verplaatsen";
+constexpr const char* kViewHint =
+    "Klik om te openen, dubbelklik om te hernoemen, sleep naar een map om te verplaatsen of naar het canvas voor "
+    "een verwijzing";
+
+bool button(const char* text) {
+  const bool clicked = ImGui::Button(text);
+  log_last_item(text);
+  return clicked;
+}
+
+bool menu_item(const char* text, bool enabled = true) {
+  const bool chosen = ImGui::MenuItem(text, nullptr, false, enabled);
+  log_last_item(text, {}, enabled);
+  return chosen;
+}
+
+std::vector<std::uint8_t> id_bytes(const RecordId& id) { return id_list_bytes(std::span(&id, 1)); }
+
+// Moves the cursor of a name field behind its last character once, in the first frame the
+// field is active after it asked for the focus.
+int cursor_to_end(ImGuiInputTextCallbackData* data) {
+  bool* pending = static_cast<bool*>(data->UserData);
+  if (*pending) {
+    data->CursorPos = data->BufTextLen;
+    data->SelectionStart = data->SelectionEnd = data->CursorPos;
+    *pending = false;
+  }
+  return 0;
+}
+
+// A single-line field bound to `text` that asks for the focus while it has none. Returns
+// whether it lost the focus in this frame.
+bool name_field(std::string& text, bool& cursor_pending) {
+  const ImGuiID id = ImGui::GetID("##naam");
+  if (ImGui::GetActiveID() != id) {
+    ImGui::SetKeyboardFocusHere();
+    cursor_pending = true;
+  }
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  ImGui::InputText("##naam", &text, ImGuiInputTextFlags_CallbackAlways, cursor_to_end, &cursor_pending);
+  log_last_item("naamveld");
+  return ImGui::IsItemDeactivated();
+}
+
+// The drop target of a folder row or of the zone below the tree (`target` none: the top
+// level): while a view or a folder is dragged over it (inside the visible part of the pane,
+// and not over the row the drag started on) it is outlined; a release there reports the move.
+void drop_payload_in_rect(const ImRect& rect, ImGuiID id, const std::optional<RecordId>& target, ViewsFrame& frame) {
+  if (!ImGui::BeginDragDropTargetCustom(rect, id)) return;
+  constexpr ImGuiDragDropFlags kFlags =
+      ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect;
+  const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kViewPayload, kFlags);
+  const bool is_view = payload != nullptr;
+  if (!is_view) payload = ImGui::AcceptDragDropPayload(kFolderPayload, kFlags);
+  if (payload != nullptr) {
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(rect.Min.x - 1, rect.Min.y - 1), ImVec2(rect.Max.x + 1, rect.Max.y + 1),
+                                        ImGui::GetColorU32(ImGuiCol_DragDropTarget), 3.0f, 0, 2.0f);
+    if (payload->IsDelivery()) {
+      const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(payload->Data),
+                                                static_cast<std::size_t>(payload->DataSize));
+      if (const std::optional<RecordId> moved = id_from_bytes(bytes)) {
+        if (is_view) {
+          frame.action = ViewsAction{ViewsAction::MoveView{*moved, target}};
+        } else {
+          frame.action = ViewsAction{ViewsAction::MoveFolder{*moved, target}};
+        }
+      }
+    }
+  }
+  ImGui::EndDragDropTarget();
+}
+
+// "Verplaats naar": "(bovenaan)", then every target folder by its path; the folder the item
+// lies in is disabled. `moved_folder` is the folder being moved, none for a view.
+std::optional<std::optional<RecordId>> move_target_menu(const Document& document,
+                                                        const std::optional<RecordId>& moved_folder,
+                                                        const std::optional<RecordId>& lies_in) {
+  std::optional<std::optional<RecordId>> chosen;
+  if (menu_item("(bovenaan)", lies_in.has_value())) chosen = std::optional<RecordId>{};
+  const std::vector<MoveTarget> targets = move_targets(document, moved_folder);
+  if (!targets.empty()) ImGui::Separator();
+  for (const MoveTarget& target : targets) {
+    const RecordIdScope scope("verplaats", target.folder);
+    const bool enabled = !(lies_in && *lies_in == target.folder);
+    // The path is user text: drawn as text over the entry, never as its label.
+    const char* begin = target.path.data();
+    const char* end = begin + target.path.size();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(ImGui::CalcTextSize(begin, end).x, 0.0f);
+    if (ImGui::Selectable("##doel", false, enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled, size)) {
+      chosen = std::optional<RecordId>(target.folder);
+    }
+    const ImU32 colour = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    ImGui::GetWindowDrawList()->AddText(at, colour, begin, end);
+    log_last_item(target.path, {}, enabled);
+  }
+  return chosen;
+}
+
+class Pane {
+ public:
+  Pane(ViewsPaneMemory& memory, ViewsFrame& frame) : memory_(memory), frame_(frame) {}
+
+  void folder_row(const ViewTreeRow& row) {
+    Folder& folder = frame_.document.folders[row.index];
+    const RecordId id = folder.id;
+    const bool open = folder_is_open(id);
+    const RecordIdScope scope("map-sleep", id);
+    const float arrow = ImGui::GetFontSize();
+
+    if (frame_.renaming_folder && frame_.renaming_folder->folder == id) {
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      paint_arrow(at, open);
+      ImGui::Dummy(ImVec2(arrow, ImGui::GetFrameHeight()));
+      ImGui::SameLine(0.0f, 0.0f);
+      ImGui::AlignTextToFramePadding();
+      icon_widget([open](Painter& painter, const ScreenRect& rect, Rgba colour) {
+        paint_folder_icon(painter, rect, colour, open);
+      });
+      ImGui::SameLine();
+      if (name_field(folder.name, memory_.cursor_to_end)) {
+        folder.name = folder_name_after_rename(folder.name, frame_.renaming_folder->name_before);
+        frame_.renaming_folder.reset();
+      }
+      return;
+    }
+
+    const RowIcon icon{arrow + kIconWidgetSize, [open, arrow](Painter& painter, const ScreenRect& rect, Rgba colour) {
+                         const ScreenRect square{{rect.min.x + arrow, rect.min.y}, rect.max};
+                         paint_folder_icon(painter, square, colour, open);
+                       }};
+    RowResponse response = list_row(std::span(&icon, 1), folder.name, false);
+    const ImGuiID item = ImGui::GetItemID();
+    const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    paint_arrow(rect.Min, open);
+    item_drag_source(response, kFolderPayload, [&] { return id_bytes(id); });
+    if (response.drag_started) memory_.dragged = id;
+    if (response.dragged) {
+      paint_drag_label(folder.name);
+    } else {
+      item_tooltip(kFolderHint);
+    }
+    if (ImGui::BeginPopupContextItem("map-menu")) {
+      folder_context_menu(folder);
+      ImGui::EndPopup();
+    }
+    drop_payload_in_rect(rect, item, id, frame_);
+    if (response.double_clicked) {
+      frame_.renaming_folder = FolderRename{id, folder.name};
+    } else if (response.clicked) {
+      toggles_.push_back(id);
+    }
+  }
+
+  void view_row(const ViewTreeRow& row) {
+    Diagram& view = frame_.document.diagrams[row.index];
+    const RecordId id = view.id;
+    if (frame_.renaming_view && *frame_.renaming_view == id) {
+      const RecordIdScope scope("view-naam", id);
+      if (name_field(view.name, memory_.cursor_to_end)) frame_.renaming_view.reset();
+      return;
+    }
+
+    const RecordIdScope scope("view-sleep", id);
+    const bool open = std::find(frame_.open_views.begin(), frame_.open_views.end(), id) != frame_.open_views.end();
+    const bool current = open && frame_.current_view && *frame_.current_view == id;
+    const RowIcon icon{kIconWidgetSize, [](Painter& painter, const ScreenRect& rect, Rgba colour) {
+                         paint_view_icon(painter, rect, colour);
+                       }};
+    // A view that is not open as a tab is shown weak.
+    if (!open) ImGui::PushStyleColor(ImGuiCol_Text, weak_text_colour());
+    RowResponse response = list_row(std::span(&icon, 1), view.name, current);
+    if (!open) ImGui::PopStyleColor();
+    item_drag_source(response, kViewPayload, [&] { return id_bytes(id); });
+    if (response.drag_started) memory_.dragged = id;
+    if (response.dragged) {
+      paint_drag_label(view.name);
+    } else {
+      item_tooltip(kViewHint);
+    }
+    if (ImGui::BeginPopupContextItem("view-menu")) {
+      view_context_menu(view, row.index);
+      ImGui::EndPopup();
+    }
+    if (response.clicked) frame_.action = ViewsAction{ViewsAction::OpenView{row.index}};
+    if (response.double_clicked) frame_.renaming_view = id;
+  }
+
+  void background_zone() {
+    const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    const float height = std::min(400.0f, std::max(24.0f, ImGui::GetContentRegionAvail().y));
+    ImGui::InvisibleButton("achtergrond", ImVec2(width, height));
+    const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    drop_payload_in_rect(rect, ImGui::GetItemID(), std::nullopt, frame_);
+    if (ImGui::BeginPopupContextItem("achtergrond-menu")) {
+      if (menu_item("Nieuwe view")) frame_.action = ViewsAction{ViewsAction::NewView{}};
+      if (menu_item("Nieuwe map")) frame_.action = ViewsAction{ViewsAction::NewFolder{}};
+      ImGui::EndPopup();
+    }
+  }
+
+  // Folder clicks are carried out after the rows, so the rows of one frame all see the same
+  // open states.
+  void apply_toggles() {
+    for (const RecordId& folder : toggles_) set_folder_open(folder, !folder_is_open(folder));
+  }
+
+ private:
+  static void paint_arrow(ImVec2 row_min, bool open) {
+    const float size = ImGui::GetFontSize();
+    const float top = row_min.y + (ImGui::GetFrameHeight() - size) * 0.5f;
+    ImGui::RenderArrow(ImGui::GetWindowDrawList(), ImVec2(row_min.x, top), ImGui::GetColorU32(ImGuiCol_Text),
+                       open ? ImGuiDir_Down : ImGuiDir_Right, 0.7f);
+  }
+
+  void folder_context_menu(const Folder& folder) {
+    const RecordId id = folder.id;
+    if (menu_item("Nieuwe view in deze map")) frame_.action = ViewsAction{ViewsAction::NewView{id}};
+    if (menu_item("Nieuwe map hierin")) frame_.action = ViewsAction{ViewsAction::NewFolder{id}};
+    if (menu_item("Hernoemen")) frame_.renaming_folder = FolderRename{id, folder.name};
+    const bool submenu = ImGui::BeginMenu("Verplaats naar");
+    log_last_item("Verplaats naar");
+    if (submenu) {
+      if (const auto target = move_target_menu(frame_.document, id, folder.parent)) {
+        frame_.action = ViewsAction{ViewsAction::MoveFolder{id, *target}};
+      }
+      ImGui::EndMenu();
+    }
+    if (menu_item("Map verwijderen")) frame_.action = ViewsAction{ViewsAction::DeleteFolder{id}};
+    item_tooltip("De views en mappen erin gaan naar de map erboven");
+  }
+
+  void view_context_menu(const Diagram& view, std::size_t index) {
+    const RecordId id = view.id;
+    if (menu_item("Openen")) frame_.action = ViewsAction{ViewsAction::OpenView{index}};
+    if (menu_item("Hernoemen")) frame_.renaming_view = id;
+    const bool submenu = ImGui::BeginMenu("Verplaats naar");
+    log_last_item("Verplaats naar");
+    if (submenu) {
+      if (const auto target = move_target_menu(frame_.document, std::nullopt, view.folder)) {
+        frame_.action = ViewsAction{ViewsAction::MoveView{id, *target}};
+      }
+      ImGui::EndMenu();
+    }
+    if (menu_item("Verwijderen", frame_.document.diagrams.size() > 1)) {
+      frame_.action = ViewsAction{ViewsAction::DeleteView{index}};
+    }
+  }
+
+  ViewsPaneMemory& memory_;
+  ViewsFrame& frame_;
+  std::vector<RecordId> toggles_;
+};
+
+// The position in `rows` of the row of a folder or view id, or -1.
+int row_of(const ViewsPaneMemory& memory, const Document& document, const std::optional<RecordId>& id) {
+  if (!id) return -1;
+  for (std::size_t i = 0; i < memory.rows.size(); ++i) {
+    const ViewTreeRow& row = memory.rows[i];
+    const RecordId& row_id = row.kind == ViewTreeRow::Kind::Folder ? document.folders[row.index].id
+                                                                   : document.diagrams[row.index].id;
+    if (row_id == *id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+ImGuiID folder_section_id(const RecordId& folder) {
+  ImGui::PushID("view-map");
+  const char* bytes = reinterpret_cast<const char*>(folder.bytes.data());
+  const ImGuiID id = ImGui::GetID(bytes, bytes + folder.bytes.size());
+  ImGui::PopID();
+  return id;
+}
+
+bool folder_is_open(const RecordId& folder) { return ImGui::GetStateStorage()->GetInt(folder_section_id(folder), 1) != 0; }
+
+void set_folder_open(const RecordId& folder, bool open) {
+  ImGui::GetStateStorage()->SetInt(folder_section_id(folder), open ? 1 : 0);
+}
+
+std::string folder_name_after_rename(const std::string& typed, const std::string& name_before) {
+  return trim(typed).empty() ? name_before : typed;
+}
+
+void views_toolbar(ViewsFrame& frame) {
+  if (button("+ Nieuwe view")) frame.action = ViewsAction{ViewsAction::NewView{}};
+  ImGui::SameLine();
+  if (button("+ Map")) frame.action = ViewsAction{ViewsAction::NewFolder{}};
+  item_tooltip("Nieuwe map om views in te ordenen");
+  ImGui::SameLine();
+  if (button("Uit sjabloon…")) frame.open_template_picker = true;
+}
+
+void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
+  if (dragged_payload(kViewPayload).empty() && dragged_payload(kFolderPayload).empty()) memory.dragged.reset();
+  const Document& document = frame.document;
+  memory.tree.refresh(document, frame.notation);
+  memory.tree.rows([](const RecordId& folder) { return folder_is_open(folder); }, memory.rows);
+
+  Pane pane(memory, frame);
+  const float left = ImGui::GetCursorPosX();
+  const float indent = ImGui::GetStyle().IndentSpacing;
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(memory.rows.size()), ImGui::GetFrameHeightWithSpacing());
+  // The row being dragged and the rows being renamed stay laid out: the drag keeps its source,
+  // a name field its focus.
+  for (const std::optional<RecordId>& kept : {memory.dragged, frame.renaming_view,
+                                              frame.renaming_folder ? std::optional(frame.renaming_folder->folder)
+                                                                    : std::optional<RecordId>()}) {
+    const int at = row_of(memory, document, kept);
+    if (at >= 0) clipper.ForceDisplayRangeByIndices(at, at + 1);
+  }
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const ViewTreeRow& row = memory.rows[static_cast<std::size_t>(i)];
+      ImGui::SetCursorPosX(left + indent * static_cast<float>(row.depth));
+      if (row.kind == ViewTreeRow::Kind::Folder) {
+        pane.folder_row(row);
+      } else {
+        pane.view_row(row);
+      }
+    }
+  }
+  ImGui::SetCursorPosX(left);
+  pane.background_zone();
+  pane.apply_toggles();
+}
+
+}  // namespace korvane
