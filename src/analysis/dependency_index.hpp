@@ -1,0 +1,95 @@
+#pragma once
+// The dependencies of a model indexed per element, so that a trace looks only at the edges of
+// the elements it expands instead of at every relationship for each of them. Built once per
+// document change (the impact window keeps one between frames) and read by every trace and
+// inherited criticality until the model changes.
+//
+// The trace (`DependencyIndex::trace`), breadth-first from the start:
+//  - a queue of (element, depth) holds the start at depth 0; an entry at `max_depth` or deeper
+//    is not expanded;
+//  - expanding an element looks at its edges in model order (of the kinds that take part):
+//    Downstream the edges whose `to` it is, leading to their `from`; Upstream the edges whose
+//    `from` it is, leading to their `to`;
+//  - a neighbour that is the start adds nothing; one already listed gets one more way
+//    (`paths` + 1); any other is listed with the path so far, depth + 1, the expanded element
+//    as `via`, the edge's relationship and kind, and queued.
+// So rows come by increasing depth, for one depth in the order their via elements were
+// reached and for one via element in relationship order.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/impact_trace.hpp"
+#include "model/record_id.hpp"
+#include "model/records.hpp"
+
+namespace korvane {
+
+class DependencyIndex {
+ public:
+  // One edge between two nodes: the ids of the elements the model's relationships name
+  // (whether or not such an element exists), numbered densely.
+  struct Edge {
+    DependencyKind kind = DependencyKind::Serving;
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    RecordId relationship;
+  };
+
+  DependencyIndex() = default;
+  // Reads the relationships of the model (the edges of `dependency_edges`).
+  explicit DependencyIndex(const Model& model);
+
+  // The node of an id that some relationship names, or none.
+  std::optional<std::uint32_t> node_of(const RecordId& id) const;
+  std::size_t node_count() const { return ids_.size(); }
+  const RecordId& id_of(std::uint32_t node) const { return ids_[node]; }
+
+  std::span<const Edge> edges() const { return edges_; }
+  // Positions in `edges()`, in model order, of the edges whose `to` is the node (followed
+  // Downstream) and of those whose `from` it is (followed Upstream).
+  std::span<const std::uint32_t> edges_to(std::uint32_t node) const;
+  std::span<const std::uint32_t> edges_from(std::uint32_t node) const;
+
+  // The trace described above.
+  std::vector<ImpactRow> trace(const RecordId& start, ImpactDirection direction, const ImpactOptions& options) const;
+
+ private:
+  std::unordered_map<RecordId, std::uint32_t, RecordIdHash> node_of_;
+  std::vector<RecordId> ids_;
+  std::vector<Edge> edges_;
+  // Edge positions grouped by node: those of node n are [begin[n], begin[n + 1]).
+  std::vector<std::uint32_t> to_begin_, to_edges_;
+  std::vector<std::uint32_t> from_begin_, from_edges_;
+};
+
+// The criticality every element inherits under one set of options, for many elements at once:
+// per criticality, the distance from each node downstream to the nearest existing element of
+// that criticality, found by one breadth-first walk from all such elements together. An
+// element's inherited criticality is then the highest one above its own whose distance is
+// within the depth, without a trace of its own; only the path (wanted rarely: on hovering)
+// takes a trace, and that stops at the distance found.
+class InheritedCriticalities {
+ public:
+  InheritedCriticalities() = default;
+  InheritedCriticalities(const DependencyIndex& index, const Model& model, const ImpactOptions& options);
+
+  // The criticality of `inherited_criticality` for the element, without its path.
+  std::optional<Criticality> criticality(const Model& model, const RecordId& element) const;
+  // The whole result of `inherited_criticality`, path included.
+  std::optional<InheritedCriticality> with_path(const Model& model, const RecordId& element) const;
+
+ private:
+  static constexpr std::uint32_t kUnreached = UINT32_MAX;
+
+  const DependencyIndex* index_ = nullptr;
+  ImpactOptions options_;
+  // distance_[c][node]: steps to the nearest element of criticality c, kUnreached beyond the
+  // depth.
+  std::array<std::vector<std::uint32_t>, kCriticalityCount> distance_;
+};
+
+}  // namespace korvane
