@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/impact_options.hpp"
+#include "analysis/validation.hpp"
 #include "model/record_id.hpp"
 #include "model/types.hpp"
 
@@ -85,15 +86,6 @@ struct RaciRename {
   std::string text;
 
   friend bool operator==(const RaciRename&, const RaciRename&) = default;
-};
-
-// Which severities the validation window lists.
-struct ValidationFilter {
-  bool errors = true;
-  bool warnings = true;
-  bool tips = false;
-
-  friend bool operator==(const ValidationFilter&, const ValidationFilter&) = default;
 };
 
 }  // namespace korvane
