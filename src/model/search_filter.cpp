@@ -11,7 +11,7 @@ bool ElementFilter::passes(ElementType type) const {
 }
 
 std::vector<std::string> search_pieces(std::string_view query) {
-  const std::string lowered = to_lower(query);
+  const std::string lowered = to_lower_simple(query);
   std::vector<std::string> pieces;
   for (std::string_view piece : split_white_space(lowered)) pieces.emplace_back(piece);
   return pieces;
@@ -26,7 +26,7 @@ std::string search_text(const Element& element) {
   text += type_name;
   text += '\n';
   text += element.documentation;
-  return to_lower(text);
+  return to_lower_simple(text);
 }
 
 bool element_matches_pieces(const ElementFilter& filter, const std::vector<std::string>& pieces,

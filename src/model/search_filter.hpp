@@ -54,12 +54,13 @@ struct SearchState {
   friend bool operator==(const SearchState&, const SearchState&) = default;
 };
 
-// The query lower-cased in full and split at white space: the pieces that must all occur.
+// The query lower-cased (`to_lower_simple`, the one lower-casing of matching and replacing)
+// and split at white space: the pieces that must all occur.
 // An empty or all-blank query gives no pieces.
 std::vector<std::string> search_pieces(std::string_view query);
 
 // The text a query is matched against: "{name}\n{type display name}\n{documentation}",
-// lower-cased in full.
+// lower-cased with `to_lower_simple`.
 std::string search_text(const Element& element);
 
 // True when the element passes the filter and every piece occurs in its search text.

@@ -124,6 +124,29 @@ char32_t to_lower_char(char32_t c) {
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
+char32_t to_lower_simple_char(char32_t c) {
+  const char32_t lower = to_lower_char(c);
+  return lower == U'\u03C2' ? U'\u03C3' : lower;
+}
+
+std::string to_lower_simple(std::string_view text) {
+  if (is_ascii(text)) return to_lower(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = next_code_point(text, i);
+    const char32_t lower = to_lower_simple_char(c);
+    // Keep the bytes of a character that lower-casing leaves alone (ill-formed ones included).
+    if (lower == c) {
+      out.append(text.substr(start, i - start));
+    } else {
+      append_utf8(out, lower);
+    }
+  }
+  return out;
+}
+
 bool is_white_space(char32_t c) {
   if (c < 0x80) return is_white_space_ascii(static_cast<unsigned char>(c));
   return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;

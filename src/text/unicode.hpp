@@ -17,6 +17,14 @@ char32_t next_code_point(std::string_view text, std::size_t& i);
 std::string to_lower(std::string_view text);
 // Simple lower-casing of one character (one code point to one code point).
 char32_t to_lower_char(char32_t c);
+// The text lower-cased one character at a time: each character becomes exactly one character,
+// its simple lower case, and the final sigma "ς" becomes "σ" like every other sigma. So "İ"
+// gives "i" and "ΟΔΟΣ" and "οδος" both give "οδοσ". Since the characters correspond one to
+// one, a piece found in the lower-cased text always starts and ends at characters of the
+// original: the search matches and replaces with this one function.
+std::string to_lower_simple(std::string_view text);
+// One character of `to_lower_simple`.
+char32_t to_lower_simple_char(char32_t c);
 // Membership of the Unicode White_Space property (blank, tab, line breaks, U+00A0, U+2003, ...).
 bool is_white_space(char32_t c);
 

@@ -89,3 +89,30 @@ TEST(Unicode, DecodesAndEncodes) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// One character for one character, so that the search can replace wherever it matched.
+TEST(Unicode, LowerCasingCharacterByCharacter) {
+  struct Case {
+    std::string text, lowered;
+  };
+  const Case cases[] = {
+      {"ABC xyz", "abc xyz"},
+      {"İstanbul", "istanbul"},   // not "i̇stanbul" as full lower-casing gives
+      {"STRAẞE", "straße"},
+      {"Straße", "straße"},        // ß stays one character
+      {"ΟΔΟΣ", "οδοσ"},
+      {"οδος", "οδοσ"},            // the final sigma is a sigma
+      {"ǅ", "ǆ"},
+      {"ÉCOLE", "école"},
+      {"\xff" "A", "\xff" "a"},   // ill-formed bytes kept as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_lower_simple(c.text), c.lowered) << c.text;
+  EXPECT_EQ(to_lower_simple_char(U'Σ'), U'σ');
+  EXPECT_EQ(to_lower_simple_char(U'ς'), U'σ');
+}
+
+}  // namespace
+}  // namespace korvane
