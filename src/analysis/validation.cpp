@@ -48,8 +48,8 @@ std::string view_text(std::string_view before, const Diagram& view, std::string_
 }
 
 void add(std::vector<Finding>& findings, std::string message, Severity severity, SubjectKind kind,
-         const RecordId& subject) {
-  findings.push_back(Finding{std::move(message), severity, kind, subject});
+         const RecordId& subject, std::optional<RecordId> view = std::nullopt) {
+  findings.push_back(Finding{std::move(message), severity, kind, subject, view});
 }
 
 void check_relationships(const Model& model, std::vector<Finding>& findings) {
@@ -127,7 +127,7 @@ void check_views(const Document& document, std::vector<Finding>& findings) {
       }
       if (node.parent && !node.nesting && nesting_needs_relationship) {
         add(findings, element_label(document, node.element) + view_text(" is in view ", view, " genest zonder relatie"),
-            Severity::Error, SubjectKind::Element, node.element);
+            Severity::Error, SubjectKind::Element, node.element, view.id);
       }
     }
     for (const ViewRef& reference : view.view_refs) {

@@ -26,6 +26,9 @@ struct Finding {
   Severity severity = Severity::Error;
   SubjectKind subject_kind = SubjectKind::Element;
   RecordId subject;
+  // The view whose node the finding is about (a nesting without relationship): "Tonen" opens
+  // that view, whichever other views show the element too.
+  std::optional<RecordId> view;
 
   friend bool operator==(const Finding&, const Finding&) = default;
 };
@@ -51,6 +54,7 @@ struct ValidationFilter {
 struct ShowRequest {
   SubjectKind kind = SubjectKind::Element;
   RecordId subject;
+  std::optional<RecordId> view;  // the finding's view, when it names one
 
   friend bool operator==(const ShowRequest&, const ShowRequest&) = default;
 };

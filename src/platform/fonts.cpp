@@ -10,15 +10,17 @@ namespace korvane {
 
 namespace {
 // Latin with its extensions (Dutch ĳ, accents), punctuation (– • …), euro, arrows,
-// the erase key symbol ⌫ and the geometric shapes (▾).
+// the erase key symbol ⌫, the geometric shapes (▾ ▶ ◀), ≥ and the warning sign ⚠.
 const ImWchar kGlyphRanges[] = {
     0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
     0x2010, 0x205E,  // general punctuation
     0x20AC, 0x20AC,  // euro sign
     0x2190, 0x21FF,  // arrows
     0x2212, 0x2212,  // minus sign
+    0x2265, 0x2265,  // greater-than or equal to (≥)
     0x2300, 0x23FF,  // miscellaneous technical (⌫)
     0x25A0, 0x25FF,  // geometric shapes (▾)
+    0x26A0, 0x26A0,  // warning sign (⚠)
     0x2713, 0x2718,  // check marks
     0,
 };

@@ -150,9 +150,12 @@ void App::update(UiFrame& ui) {
   AppState& state = state_;
   // Before the shortcuts take their key presses out of the input: whatever this frame's input
   // does to the model, and whatever the last frame's did after the panes had drawn, the
-  // search is matched anew.
+  // search is matched anew and the analyses are made anew.
   const bool model_input = input_changes_model(ui.input);
-  if (model_input || model_input_last_frame_) state.search_matches.forget();
+  if (model_input || model_input_last_frame_) {
+    state.search_matches.forget();
+    state.analysis.forget();
+  }
   model_input_last_frame_ = model_input;
   run_history_shortcut(state, ui);
   run_file_shortcuts(state, ui);

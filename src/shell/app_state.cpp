@@ -75,6 +75,7 @@ void forget_document_state(AppState& state) {
   state.renaming_view.reset();
   state.renaming_folder.reset();
   state.search_matches.forget();
+  state.analysis.forget();
   // Editing under way on the canvas belongs to the document it started on; its indexes and
   // ids mean nothing in another one.
   CanvasState& canvas = state.canvas;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_cache.hpp"
 #include "canvas/canvas_state.hpp"
 #include "canvas/clipboard_selection.hpp"
 #include "model/document.hpp"
@@ -73,6 +74,9 @@ struct AppState {
   // The Repository pane's copy of the elements, sorted by category and name; it checks itself
   // against the model in every frame.
   RepositoryIndex repository_index;
+  // The dependency index, impact content and validation findings, kept between frames
+  // (analysis_cache.hpp).
+  AnalysisCache analysis;
   std::optional<TemplatePicker> template_picker;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;
@@ -148,7 +152,7 @@ void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a
 // snapshot restored): the view and the folder being renamed in place, and the search matches
-// derived from the document.
+// and analyses derived from the document.
 void forget_document_state(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a

@@ -9,6 +9,7 @@
 #include "shell/dock_layout.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/history_commands.hpp"
+#include "shell/impact_window.hpp"
 #include "shell/item_log.hpp"
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
@@ -245,5 +246,9 @@ void AppMenuActions::redo() { korvane::redo(state_); }
 void AppMenuActions::open_search(bool replace) { korvane::open_search(state_, replace); }
 
 void AppMenuActions::open_cleanup_dialog() { korvane::open_cleanup_dialog(state_); }
+
+void AppMenuActions::open_validation() { state_.validation_open = true; }
+
+void AppMenuActions::open_impact_window() { korvane::open_impact_window(state_); }
 
 }  // namespace korvane

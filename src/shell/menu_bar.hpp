@@ -51,8 +51,7 @@ class MenuActions {
 };
 
 // The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (the view exports, validation, impact analysis, the RACI
-// window, the edit commands) do nothing.
+// program yet (the view exports, the RACI window, the edit commands) do nothing.
 class AppMenuActions final : public MenuActions {
  public:
   AppMenuActions(AppState& state, UiFrame& ui) : state_(state), ui_(ui) {}
@@ -70,8 +69,8 @@ class AppMenuActions final : public MenuActions {
   void redo() override;
   void run_edit_command(EditCommand) override {}
   void open_search(bool replace) override;
-  void open_validation() override {}
-  void open_impact_window() override {}
+  void open_validation() override;
+  void open_impact_window() override;
   void open_raci_dialog() override {}
   void open_cleanup_dialog() override;
 

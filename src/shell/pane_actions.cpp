@@ -6,6 +6,7 @@
 
 #include "model/document_ops.hpp"
 #include "model/folders.hpp"
+#include "analysis/search_replace.hpp"
 #include "model/search_filter.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/pane_dispatch.hpp"
@@ -183,16 +184,11 @@ void choose_notation(AppState& state, Notation notation) {
 }
 
 void open_impact_for(AppState& state, const RecordId& element) {
-  if (state.impact) {
-    state.impact->element = element;
-  } else {
-    state.impact = ImpactDialogState{default_impact_options(), element, std::nullopt};
-  }
+  open_impact_dialog(state.impact, element);
 }
 
 bool search_is_active(const std::optional<SearchState>& search) {
-  if (!search) return false;
-  return !trim(search->query).empty() || !std::holds_alternative<ElementFilter::All>(search->filter.choice);
+  return search && search_is_active(*search);
 }
 
 void write_search_highlight(AppState& state) {

@@ -13,6 +13,7 @@
 #include "panels/tools_pane.hpp"
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/search_bar.hpp"
 #include "shell/template_commands.hpp"
 #include "shell/view_tabs.hpp"
 
@@ -65,6 +66,8 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, tabs);
   apply_tab_requests(state, tabs);
 
+  // The search bars sit between the tabs and the canvas, also while the hint stands in for it.
+  search_and_replace_ui(state, ui);
   write_search_highlight(state);
 
   if (!current_view_is_shown(state)) {

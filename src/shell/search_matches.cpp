@@ -1,9 +1,12 @@
 #include "shell/search_matches.hpp"
 
+#include <algorithm>
+
 namespace korvane {
 
 const std::vector<RecordId>& SearchMatches::of(const Model& model, const SearchState& search) {
   if (known_ && search.query == query_ && search.filter == filter_) return ids_;
+  sorted_known_ = false;
   query_ = search.query;
   filter_ = search.filter;
   ids_.clear();
@@ -13,6 +16,16 @@ const std::vector<RecordId>& SearchMatches::of(const Model& model, const SearchS
   }
   known_ = true;
   return ids_;
+}
+
+const std::vector<RecordId>& SearchMatches::sorted_of(const Model& model, const SearchState& search) {
+  const std::vector<RecordId>& ids = of(model, search);
+  if (!sorted_known_) {
+    sorted_.assign(ids.begin(), ids.end());
+    std::sort(sorted_.begin(), sorted_.end());
+    sorted_known_ = true;
+  }
+  return sorted_;
 }
 
 }  // namespace korvane

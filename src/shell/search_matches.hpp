@@ -24,12 +24,16 @@ class SearchMatches {
   // The ids of the elements of `model` that pass the filter and the query of `search`, in
   // model order.
   const std::vector<RecordId>& of(const Model& model, const SearchState& search);
+  // The same ids sorted, for membership tests by halving.
+  const std::vector<RecordId>& sorted_of(const Model& model, const SearchState& search);
 
  private:
   bool known_ = false;
   std::string query_;
   ElementFilter filter_;
   std::vector<RecordId> ids_;
+  std::vector<RecordId> sorted_;
+  bool sorted_known_ = false;
 };
 
 }  // namespace korvane

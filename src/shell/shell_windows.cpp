@@ -13,9 +13,11 @@
 #include "platform/icon_widgets.hpp"
 #include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/impact_window.hpp"
 #include "shell/item_log.hpp"
 #include "shell/template_commands.hpp"
 #include "shell/ui_text.hpp"
+#include "shell/validation_window.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -320,6 +322,8 @@ void show_shell_windows(AppState& state, UiFrame& ui) {
   }
 
   show_template_windows(state, ui.store);
+  show_validation_window(state);
+  show_impact_window(state, ui);
 }
 
 }  // namespace korvane

@@ -7,8 +7,9 @@
 //  2 "importmeldingen"  while `import_messages` is not empty: the report of an exchange import
 //  3 "opruimen"         while `cleanup` is set: elements that no view shows, kept or removed
 //
-// The frame's other windows (templates, save as template, validation, impact analysis, RACI,
-// decision table) follow these three in that order, in `show_shell_windows`, as they are built.
+// The frame's other windows follow these three in `show_shell_windows`, in this order, as they
+// are built: templates, save as template, "Modelvalidatie" (validation_window.hpp),
+// "impactanalyse" (impact_window.hpp), RACI, decision table.
 // Only the windows' own buttons close them; the frame's shortcuts stay active meanwhile.
 #include <cstdint>
 #include <optional>

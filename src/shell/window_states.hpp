@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/impact_options.hpp"
+#include "analysis/impact_dialog.hpp"
 #include "analysis/validation.hpp"
 #include "model/record_id.hpp"
 #include "model/types.hpp"
@@ -41,16 +41,6 @@ struct SaveTemplateDialog {
   std::string description;
 
   friend bool operator==(const SaveTemplateDialog&, const SaveTemplateDialog&) = default;
-};
-
-// The window "impactanalyse" of one element.
-struct ImpactDialogState {
-  ImpactOptions options;
-  RecordId element;  // the analysed element
-  // Only elements of at least this criticality are listed; none: all.
-  std::optional<Criticality> min_criticality;
-
-  friend bool operator==(const ImpactDialogState&, const ImpactDialogState&) = default;
 };
 
 // The floating window "RACI-matrix" over the whole repository.

@@ -159,6 +159,10 @@ TEST(Validation, ViewFindingsInOrder) {
       {Severity::Tip, SubjectKind::View, notes.id, "View \"Notities\" is leeg"},
   });
 
+  // The nesting findings name their view, so that "Tonen" opens it.
+  EXPECT_EQ(findings[0].view, archimate.id);
+  EXPECT_EQ(findings[2].view, archimate.id);
+  EXPECT_FALSE(findings[1].view);
   EXPECT_EQ(element_label(document, inner), "Grouping \"Binnen\"");
   EXPECT_EQ(element_label(document, gone), "?");
   EXPECT_EQ(elements_in_views(document), (std::vector<RecordId>{outer, inner, gone, outer, inner}));

@@ -1,5 +1,6 @@
 // The frame loop on a headless window: title, close handling, undo countdown, undo and redo.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <string>
 
@@ -288,29 +289,38 @@ TEST_F(AppFrame, NewWithChangesWaitsForTheQuestion) {
 }
 
 TEST_F(AppFrame, SearchShortcutsOpenTheSearch) {
+  // The search bar takes the focus request in the frame after the shortcut: its query field
+  // then holds the keyboard.
   frame();
   chord(Modifiers{.ctrl = true}, Key::F);
   ASSERT_TRUE(app.state().search);
-  EXPECT_TRUE(app.state().search->focus_request);
+  EXPECT_FALSE(app.state().search->focus_request);
+  frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
   EXPECT_FALSE(app.state().search->replace);
 
-  app.state().search->query = "klant";
-  app.state().search->focus_request = false;
+  ui.type_text("klant");
+  frame();
+  EXPECT_EQ(app.state().search->query, "klant");
   chord(Modifiers{.ctrl = true, .alt = true}, Key::F);
   ASSERT_TRUE(app.state().search->replace);
   EXPECT_EQ(*app.state().search->replace, "");
   EXPECT_EQ(app.state().search->query, "klant");
-  EXPECT_TRUE(app.state().search->focus_request);
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 
   *app.state().search->replace = "klanten";
   chord(Modifiers{.ctrl = true}, Key::F);  // plain search keeps replace mode
   EXPECT_EQ(app.state().search->replace, "klanten");
 
   app.state().search.reset();
+  frames(2);
+  EXPECT_FALSE(ImGui::GetIO().WantTextInput);
   chord(Modifiers{.ctrl = true, .alt = true}, Key::F);
   ASSERT_TRUE(app.state().search);
   EXPECT_EQ(app.state().search->replace, "");
-  EXPECT_TRUE(app.state().search->focus_request);
+  EXPECT_FALSE(app.state().search->focus_request);
+  frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 }
 
 }  // namespace

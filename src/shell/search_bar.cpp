@@ -1,0 +1,189 @@
+#include "shell/search_bar.hpp"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "analysis/search_replace.hpp"
+#include "shell/canvas_reveal.hpp"
+#include "shell/item_log.hpp"
+#include "shell/ui_text.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr float kFieldWidth = 240.0f;
+constexpr float kFilterWidth = 220.0f;
+
+void tooltip(const char* text) {
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+bool button(const char* label, bool enabled, const char* hover) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button(label);
+  ImGui::EndDisabled();
+  log_last_item(label, {}, enabled);
+  tooltip(hover);
+  return clicked && enabled;
+}
+
+bool escape_pressed(const UiFrame& ui) {
+  return std::any_of(ui.input.events().begin(), ui.input.events().end(), [](const InputEvent& event) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    return key != nullptr && key->key == Key::Escape && key->action == KeyAction::Press;
+  });
+}
+
+void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requests) {
+  // Without a widget holding the keyboard before this field, Escape closes the search.
+  const bool no_focus = !ImGui::GetIO().WantTextInput;
+  if (search.focus_request) {
+    ImGui::SetKeyboardFocusHere();
+    search.focus_request = false;
+  }
+  ImGui::SetNextItemWidth(kFieldWidth);
+  const std::string before = search.query;
+  const bool enter = ImGui::InputTextWithHint("##zoeken", "Zoek op naam, type of documentatie", &search.query,
+                                              ImGuiInputTextFlags_EnterReturnsTrue);
+  log_last_item("zoeken", search.query);
+  const bool focused = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
+  if (search.query != before) {
+    search.current = 0;
+    requests.step = 0;
+  }
+  if (enter) {
+    requests.step = ui.input.modifiers().shift ? -1 : 1;
+    ImGui::SetKeyboardFocusHere(-1);  // Enter and Shift+Enter walk on without leaving the field
+  }
+  if (escape_pressed(ui) && (focused || no_focus)) requests.close = true;
+}
+
+void filter_combo(SearchState& search, SearchBarRequests& requests) {
+  ImGui::SetNextItemWidth(kFilterWidth);
+  const std::string preview = element_type_filter_label(search.filter);
+  if (ImGui::BeginCombo("##zoekfilter", preview.c_str())) {
+    static const std::vector<std::pair<std::string, ElementFilter>> options = element_type_filter_options();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      const bool chosen = options[i].second == search.filter;
+      if (ImGui::Selectable(options[i].first.c_str(), chosen) && !chosen) {
+        search.filter = options[i].second;
+        search.current = 0;
+        requests.step = 0;
+      }
+      log_last_item(options[i].first);
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  log_last_item("zoekfilter", preview);
+}
+
+// The hits of the current view.
+std::vector<RecordId> current_hits(AppState& state) {
+  const Diagram* view = current_diagram(state);
+  if (view == nullptr || !state.search || !search_is_active(*state.search)) return {};
+  return search_hits(*view, state.search_matches.sorted_of(state.document.model, *state.search));
+}
+
+std::size_t model_count(AppState& state) {
+  if (!state.search || !search_is_active(*state.search)) return 0;
+  return state.search_matches.of(state.document.model, *state.search).size();
+}
+
+// The names changed: what was derived from them is made anew.
+void names_changed(AppState& state) {
+  state.search_matches.forget();
+  state.analysis.forget();
+}
+
+}  // namespace
+
+void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std::size_t total,
+                   SearchBarRequests& requests) {
+  ImGui::PushID("zoekbalk");
+  query_field(search, ui, requests);
+  ImGui::SameLine();
+  filter_combo(search, requests);
+  ImGui::SameLine();
+  if (button("◀", hits > 0, "Vorige (⇧↩)")) requests.step = -1;
+  ImGui::SameLine();
+  if (button("▶", hits > 0, "Volgende (↩)")) requests.step = 1;
+  if (search_is_active(search)) {
+    ImGui::SameLine();
+    const std::string counter = search_counter_text(search.current, hits, total);
+    ImGui::AlignTextToFramePadding();
+    weak_label(counter);
+    log_last_item(counter);
+  }
+  // "×" at the right end of the row.
+  const char* close = "×";
+  const float width = ImGui::CalcTextSize(close).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+  if (button(close, true, "Zoeken sluiten (Esc)")) requests.close = true;
+  ImGui::PopID();
+}
+
+void replace_bar_ui(std::string& replacement, const SearchState& search, std::size_t hits, std::size_t total,
+                    SearchBarRequests& requests) {
+  ImGui::PushID("vervangbalk");
+  ImGui::SetNextItemWidth(kFieldWidth);
+  ImGui::InputTextWithHint("##vervangen", "Vervangen door", &replacement);
+  log_last_item("vervangen", replacement);
+  const bool query = !trim(search.query).empty();
+  ImGui::SameLine();
+  if (button("Vervangen", query && hits > 0, "Vervang in de getoonde treffer en ga naar de volgende")) {
+    requests.replace_current = true;
+  }
+  ImGui::SameLine();
+  if (button("Alles vervangen", query && total > 0, "Vervang in de namen van alle treffers in het model")) {
+    requests.replace_all = true;
+  }
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  weak_label("Alleen namen; hoofdletters tellen niet");
+  ImGui::PopID();
+}
+
+void search_and_replace_ui(AppState& state, UiFrame& ui) {
+  if (!state.search) return;
+  std::vector<RecordId> hits = current_hits(state);
+  const std::size_t total = model_count(state);
+
+  SearchBarRequests requests;
+  search_bar_ui(*state.search, ui, hits.size(), total, requests);
+  if (state.search->replace) replace_bar_ui(*state.search->replace, *state.search, hits.size(), total, requests);
+  ImGui::Separator();
+
+  SearchState& search = *state.search;
+  Model& model = state.document.model;
+  if (requests.replace_current) {
+    if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, hits)) {
+      if (outcome->status) state.canvas.status = *outcome->status;
+      requests.step = outcome->step;
+      if (outcome->changed > 0) names_changed(state);
+    }
+  }
+  if (requests.replace_all) {
+    const std::vector<RecordId> matches = state.search_matches.of(model, search);
+    const std::size_t changed = replace_in_names(search, model, matches);
+    state.canvas.status = replace_all_message(changed);
+    if (changed > 0) names_changed(state);
+  }
+
+  // The names may have changed; the query or the filter may have too.
+  hits = current_hits(state);
+  if (requests.step && !hits.empty()) {
+    search.current = stepped_hit(search.current, *requests.step, hits.size());
+    select_node_and_centre(state.canvas, current_diagram(state), hits[search.current]);
+  }
+  if (requests.close) state.search.reset();
+}
+
+}  // namespace korvane

@@ -1,0 +1,203 @@
+#include "shell/validation_window.hpp"
+
+#include <imgui.h>
+
+#include <array>
+
+#include "model/document_ops.hpp"
+#include "platform/modal_layer.hpp"
+#include "shell/canvas_reveal.hpp"
+#include "shell/item_log.hpp"
+#include "shell/ui_text.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<Severity, kSeverityCount> kSeverities = {Severity::Error, Severity::Warning, Severity::Tip};
+
+ImU32 dot_colour(Severity severity) {
+  switch (severity) {
+    case Severity::Error: return IM_COL32(208, 48, 48, 255);
+    case Severity::Warning: return IM_COL32(224, 144, 0, 255);
+    case Severity::Tip: return IM_COL32(64, 128, 208, 255);
+  }
+  return IM_COL32(0, 0, 0, 255);
+}
+
+bool& toggle_of(ValidationFilter& filter, Severity severity) {
+  switch (severity) {
+    case Severity::Error: return filter.errors;
+    case Severity::Warning: return filter.warnings;
+    case Severity::Tip: return filter.tips;
+  }
+  return filter.errors;
+}
+
+void severity_toggles(const std::vector<Finding>& findings, ValidationFilter& filter) {
+  const std::array<std::size_t, kSeverityCount> counts = severity_counts(findings);
+  for (const Severity severity : kSeverities) {
+    if (severity != Severity::Error) ImGui::SameLine();
+    const std::string label = severity_toggle_label(severity, counts[static_cast<std::size_t>(severity)]);
+    bool& on = toggle_of(filter, severity);
+    ImGui::PushID(static_cast<int>(severity));
+    ImGui::Checkbox(label.c_str(), &on);
+    ImGui::PopID();
+    log_last_item(label, {}, true, on);
+  }
+}
+
+void finding_text_ui(const Finding& finding) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float line = ImGui::GetFrameHeight();
+  ImGui::Dummy(ImVec2(10.0f, line));
+  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 5.0f, at.y + line * 0.5f), 4.0f,
+                                              dot_colour(finding.severity), 12);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  text_label(finding.message);
+  log_last_item(finding.message);
+}
+
+bool show_finding_button() {
+  const bool clicked = ImGui::SmallButton("Tonen");
+  log_last_item("Tonen");
+  return clicked;
+}
+
+// Only the rows in sight are drawn: a large model has thousands of findings.
+void finding_rows_ui(const std::vector<const Finding*>& listed, std::optional<ShowRequest>& request) {
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(listed.size()));
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const Finding& finding = *listed[static_cast<std::size_t>(i)];
+      ImGui::TableNextRow();
+      ImGui::PushID(i);
+      ImGui::TableNextColumn();
+      finding_text_ui(finding);
+      ImGui::TableNextColumn();
+      if (show_finding_button()) request = ShowRequest{finding.subject_kind, finding.subject, finding.view};
+      ImGui::PopID();
+    }
+  }
+}
+
+void validation_list_ui(const std::vector<const Finding*>& listed, std::optional<ShowRequest>& request) {
+  constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY;
+  if (ImGui::BeginTable("validatie", 2, kFlags, ImVec2(0.0f, ImGui::GetContentRegionAvail().y))) {
+    ImGui::TableSetupColumn("melding", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("tonen", ImGuiTableColumnFlags_WidthFixed);
+    finding_rows_ui(listed, request);
+    ImGui::EndTable();
+  }
+}
+
+const Diagram* view_at(const Document& document, std::size_t index) {
+  return index < document.diagrams.size() ? &document.diagrams[index] : nullptr;
+}
+
+// The view to show a subject in: the preferred one when it qualifies, else the current view,
+// else the first one that does.
+template <class Shows>
+std::optional<std::size_t> view_showing(const AppState& state, std::optional<RecordId> preferred, Shows shows) {
+  const Document& document = state.document;
+  if (preferred) {
+    if (const std::optional<std::size_t> at = view_position(document, *preferred); at && shows(document.diagrams[*at])) {
+      return at;
+    }
+  }
+  if (const Diagram* current = view_at(document, state.current_view); current != nullptr && shows(*current)) {
+    return state.current_view;
+  }
+  for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
+    if (shows(document.diagrams[i])) return i;
+  }
+  return std::nullopt;
+}
+
+void show_element(AppState& state, const RecordId& element, std::optional<RecordId> view) {
+  const std::optional<std::size_t> index =
+      view_showing(state, view, [&](const Diagram& d) { return d.has_node(element); });
+  if (!index) {
+    select_node_and_centre(state.canvas, nullptr, element);
+    state.canvas.status = "Dit element staat in geen enkele view.";
+    return;
+  }
+  activate_view(state, *index);
+  select_node_and_centre(state.canvas, &state.document.diagrams[*index], element);
+}
+
+void show_relationship(AppState& state, const RecordId& relationship) {
+  const std::optional<std::size_t> index =
+      view_showing(state, std::nullopt, [&](const Diagram& d) { return d.connection(relationship) != nullptr; });
+  CanvasState& canvas = state.canvas;
+  if (!index) {
+    canvas.selection = Selection::connection(relationship);
+    canvas.selected_nodes.clear();
+    canvas.status = "Deze relatie staat in geen enkele view.";
+    return;
+  }
+  activate_view(state, *index);
+  canvas.selection = Selection::connection(relationship);
+  canvas.selected_nodes.clear();
+  const Diagram& view = state.document.diagrams[*index];
+  const Relationship* found = state.document.model.relationship(relationship);
+  if (found == nullptr) return;
+  const Node* source = view.node(found->source);
+  const Node* target = view.node(found->target);
+  if (source == nullptr || target == nullptr) return;
+  const Point min{std::min(source->rect.min.x, target->rect.min.x), std::min(source->rect.min.y, target->rect.min.y)};
+  const Point max{std::max(source->rect.max.x, target->rect.max.x), std::max(source->rect.max.y, target->rect.max.y)};
+  centre_canvas_on(canvas, Point{(min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f});
+}
+
+}  // namespace
+
+void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
+                         std::optional<ShowRequest>& request) {
+  severity_toggles(findings, filter);
+  ImGui::Separator();
+  if (const std::optional<std::string_view> empty = validation_empty_text(findings, filter)) {
+    text_label(*empty);
+    log_last_item(*empty);
+    return;
+  }
+  std::vector<const Finding*> listed;
+  for (const Finding& finding : findings) {
+    if (filter.shows(finding.severity)) listed.push_back(&finding);
+  }
+  validation_list_ui(listed, request);
+}
+
+void show_finding(AppState& state, const ShowRequest& request) {
+  switch (request.kind) {
+    case SubjectKind::View:
+      if (const std::optional<std::size_t> index = view_position(state.document, request.subject)) {
+        activate_view(state, *index);
+      }
+      return;
+    case SubjectKind::Element:
+      show_element(state, request.subject, request.view);
+      return;
+    case SubjectKind::Relationship:
+      show_relationship(state, request.subject);
+      return;
+  }
+}
+
+void show_validation_window(AppState& state) {
+  if (!state.validation_open) return;
+  const std::vector<Finding>& findings = state.analysis.findings(state.document);
+  std::optional<ShowRequest> request;
+  bool open = true;
+  if (begin_floating("Modelvalidatie", "Modelvalidatie", &open,
+                     {.default_width = 560.0f, .default_height = 380.0f, .min_height = 200.0f})) {
+    validation_panel_ui(findings, state.validation_filter, request);
+  }
+  end_floating();
+  state.validation_open = open;
+  if (request) show_finding(state, *request);
+}
+
+}  // namespace korvane
