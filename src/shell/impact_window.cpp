@@ -103,7 +103,6 @@ bool link(std::string_view text, std::string_view hover) {
 }
 
 void impact_window_header(const ImpactElementSnapshot& element) {
-  ImGui::AlignTextToFramePadding();
   element_icon_widget(element.kind);
   same_line();
   strong_label(element.name);
@@ -286,7 +285,8 @@ void impact_columns_ui(const Model& model, const ImpactContent& content, const I
     if (i > 0) same_line();
     const ImpactSection& section = content.sections[i];
     const char* id = section.direction == ImpactDirection::Downstream ? "Downstream" : "Upstream";
-    if (ImGui::BeginChild(id, ImVec2(column, height), true)) {
+    // Rows wider than the column scroll sideways rather than lose their end.
+    if (ImGui::BeginChild(id, ImVec2(column, height), true, ImGuiWindowFlags_HorizontalScrollbar)) {
       impact_section_ui(model, inherited, section, content.summaries[i], answer);
     }
     ImGui::EndChild();

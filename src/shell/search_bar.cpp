@@ -1,6 +1,7 @@
 #include "shell/search_bar.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -30,6 +31,24 @@ bool button(const char* label, bool enabled, const char* hover) {
   log_last_item(label, {}, enabled);
   tooltip(hover);
   return clicked && enabled;
+}
+
+// Weak text on a frame-padded line, cut with "…" to at most `width`.
+void weak_fitted_label(const std::string& text, float width) {
+  ImGui::AlignTextToFramePadding();
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  if (size.x <= width) {
+    weak_label(text);
+    return;
+  }
+  const float shown = std::max(width, 1.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float y = at.y + ImGui::GetStyle().FramePadding.y;
+  ImGui::Dummy(ImVec2(shown, ImGui::GetFrameHeight()));
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x, y), ImVec2(at.x + shown, y + size.y),
+                            at.x + shown, at.x + shown, text.c_str(), nullptr, &size);
+  ImGui::PopStyleColor();
 }
 
 bool escape_pressed(const UiFrame& ui) {
@@ -66,7 +85,7 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
 void filter_combo(SearchState& search, SearchBarRequests& requests) {
   ImGui::SetNextItemWidth(kFilterWidth);
   const std::string preview = element_type_filter_label(search.filter);
-  if (ImGui::BeginCombo("##zoekfilter", preview.c_str())) {
+  if (ImGui::BeginCombo("##zoekfilter", preview.c_str(), ImGuiComboFlags_HeightLarge)) {
     static const std::vector<std::pair<std::string, ElementFilter>> options = element_type_filter_options();
     for (std::size_t i = 0; i < options.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
@@ -114,18 +133,21 @@ void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std
   if (button("◀", hits > 0, "Vorige (⇧↩)")) requests.step = -1;
   ImGui::SameLine();
   if (button("▶", hits > 0, "Volgende (↩)")) requests.step = 1;
+  // "×" at the right end of the row; the counter between, shortened with "…" when the pane
+  // is too narrow for it.
+  const char* close = "×";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float close_width = ImGui::CalcTextSize(close).x + 2.0f * style.FramePadding.x;
+  const float close_x = ImGui::GetWindowContentRegionMax().x - close_width;
   if (search_is_active(search)) {
     ImGui::SameLine();
     const std::string counter = search_counter_text(search.current, hits, total);
-    ImGui::AlignTextToFramePadding();
-    weak_label(counter);
+    const float room = close_x - style.ItemSpacing.x - ImGui::GetCursorPosX();
+    weak_fitted_label(counter, room);
     log_last_item(counter);
   }
-  // "×" at the right end of the row.
-  const char* close = "×";
-  const float width = ImGui::CalcTextSize(close).x + 2.0f * ImGui::GetStyle().FramePadding.x;
   ImGui::SameLine();
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), close_x));
   if (button(close, true, "Zoeken sluiten (Esc)")) requests.close = true;
   ImGui::PopID();
 }

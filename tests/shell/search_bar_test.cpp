@@ -1,0 +1,174 @@
+// The search and replace bars of the Canvas pane in the running frame.
+#include "shell/search_bar.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app_driver.hpp"
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/menu_bar.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::AppDriver;
+
+// The view shows Klant Noord, Leverancier, Klant Midden and Klant Zuid (in that node order);
+// Klantenservice is in no view.
+class SearchBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Document document = new_document();
+    Model& model = document.model;
+    north = add_element(model, ElementType::BusinessActor, "Klant Noord");
+    supplier = add_element(model, ElementType::BusinessActor, "Leverancier");
+    middle = add_element(model, ElementType::BusinessActor, "Klant Midden");
+    south = add_element(model, ElementType::Role, "Klant Zuid");
+    service = add_element(model, ElementType::Service, "Klantenservice");
+    Diagram& view = document.diagrams.front();
+    view.add_node(north, Point{100, 100});
+    view.add_node(supplier, Point{300, 100});
+    view.add_node(middle, Point{500, 300});
+    view.add_node(south, Point{900, 700});
+    install_document(driver.state(), std::move(document), std::nullopt);
+    driver.frames(2);
+  }
+
+  void open(bool replace) {
+    open_search(driver.state(), replace);
+    driver.frames(3);  // the query field takes the focus
+  }
+  void type(const std::string& text) {
+    driver.ui.type_text(text);
+    driver.frames(2);
+  }
+  Vec2 centred_on(const RecordId& element) {
+    AppState& state = driver.state();
+    const Rect& r = state.document.diagrams[0].node(element)->rect;
+    const ScreenRect& area = state.canvas.canvas_rect;
+    return Vec2{(area.max.x - area.min.x) / 2 - state.canvas.zoom * (r.min.x + r.max.x) / 2,
+                (area.max.y - area.min.y) / 2 - state.canvas.zoom * (r.min.y + r.max.y) / 2};
+  }
+  const std::optional<Selection>& selection() { return driver.state().canvas.selection; }
+
+  AppDriver driver;
+  RecordId north, supplier, middle, south, service;
+};
+
+TEST_F(SearchBar, TypingEnterAndShiftEnterWalkTheHits) {
+  open(false);
+  type("klant");
+  EXPECT_EQ(driver.state().search->query, "klant");
+  EXPECT_EQ(selection(), Selection::node(north));
+  EXPECT_EQ(driver.state().canvas.pan, centred_on(north));
+  EXPECT_TRUE(driver.shown("1 van 3 in deze view · 4 in het model"));
+  EXPECT_EQ(driver.state().canvas.highlight->size(), 4u);
+
+  driver.tap(Key::Enter);
+  EXPECT_EQ(selection(), Selection::node(middle));
+  EXPECT_EQ(driver.state().canvas.pan, centred_on(middle));
+  EXPECT_TRUE(driver.shown("2 van 3 in deze view · 4 in het model"));
+  // The field keeps the keyboard: Shift+Enter from the first goes to the last.
+  driver.tap(Key::Enter, Modifiers{.shift = true});
+  EXPECT_EQ(selection(), Selection::node(north));
+  driver.tap(Key::Enter, Modifiers{.shift = true});
+  EXPECT_EQ(selection(), Selection::node(south));
+  EXPECT_EQ(driver.state().search->current, 2u);
+  driver.tap(Key::Enter);
+  EXPECT_EQ(selection(), Selection::node(north));
+
+  // The buttons step too.
+  driver.click("◀");
+  EXPECT_EQ(selection(), Selection::node(south));
+  driver.click("▶");
+  EXPECT_EQ(selection(), Selection::node(north));
+}
+
+TEST_F(SearchBar, EscapeClosesFromTheFieldOrWithoutFocusOnly) {
+  open(false);
+  type("klant");
+  driver.tap(Key::Escape);
+  EXPECT_FALSE(driver.state().search);
+  EXPECT_FALSE(driver.state().canvas.highlight) << "the highlight goes in the same frame";
+
+  // Without any widget holding the keyboard.
+  open(false);
+  driver.click("×");
+  open(false);
+  driver.click_at(ImVec2(600, 500));  // on the canvas: the field lets go of the keyboard
+  driver.frames(2);
+  driver.tap(Key::Escape);
+  EXPECT_FALSE(driver.state().search);
+
+  // Another text field holds the keyboard: the search stays.
+  open(true);
+  driver.click("vervangen");
+  driver.frames(2);
+  driver.tap(Key::Escape);
+  EXPECT_TRUE(driver.state().search);
+}
+
+TEST_F(SearchBar, NoHitsDisableTheSteps) {
+  open(true);
+  type("niemand");
+  ASSERT_TRUE(driver.find("◀"));
+  EXPECT_FALSE(driver.find("◀")->enabled);
+  EXPECT_FALSE(driver.find("▶")->enabled);
+  EXPECT_FALSE(driver.find("Vervangen")->enabled);
+  EXPECT_FALSE(driver.find("Alles vervangen")->enabled);
+  EXPECT_TRUE(driver.shown("niets in deze view · 0 in het model"));
+}
+
+TEST_F(SearchBar, ReplacingTheCurrentHitAndAll) {
+  open(true);
+  type("klant");
+  driver.click("vervangen");
+  type("Afnemer");
+  // The first hit no longer matches after replacing: the same position shows the next hit.
+  driver.click("Vervangen");
+  AppState& state = driver.state();
+  EXPECT_EQ(state.document.model.element(north)->name, "Afnemer Noord");
+  EXPECT_EQ(state.search->current, 0u);
+  EXPECT_EQ(selection(), Selection::node(middle));
+  EXPECT_TRUE(driver.shown("1 van 2 in deze view · 3 in het model"));
+
+  // All matches of the model, also those in no view.
+  driver.click("Alles vervangen");
+  EXPECT_EQ(state.canvas.status, "3 namen gewijzigd");
+  EXPECT_EQ(state.document.model.element(service)->name, "Afnemerenservice");
+  EXPECT_EQ(state.document.model.element(south)->name, "Afnemer Zuid");
+  EXPECT_TRUE(driver.shown("niets in deze view · 0 in het model"));
+}
+
+TEST_F(SearchBar, ReplacingWhereTheNameStillMatchesStepsOn) {
+  open(true);
+  type("klant");
+  driver.click("vervangen");
+  type("KLANTEN");
+  driver.click("Vervangen");
+  EXPECT_EQ(driver.state().document.model.element(north)->name, "KLANTEN Noord");
+  EXPECT_EQ(driver.state().search->current, 1u);
+  EXPECT_EQ(selection(), Selection::node(middle));
+}
+
+TEST_F(SearchBar, TheFilterAloneIsAnActiveSearch) {
+  open(false);
+  driver.click("zoekfilter");
+  driver.click("Common");
+  EXPECT_EQ(driver.state().search->filter, ElementFilter::category(Layer::Common));
+  EXPECT_EQ(selection(), Selection::node(south));
+  EXPECT_TRUE(driver.shown("1 van 1 in deze view · 2 in het model"));
+  EXPECT_EQ(driver.state().canvas.highlight, (std::vector<RecordId>{south, service}));
+}
+
+TEST_F(SearchBar, ShownWhileTheCurrentViewsTabIsClosed) {
+  driver.state().open_views.clear();
+  open(false);
+  type("leverancier");
+  EXPECT_TRUE(driver.shown("1 van 1 in deze view · 1 in het model"));
+  EXPECT_EQ(selection(), Selection::node(supplier));
+}
+
+}  // namespace
+}  // namespace korvane
