@@ -35,24 +35,32 @@ const Element* element_of(const Model& model, const RecordId& id) { return model
 }  // namespace
 
 DependencyIndex::DependencyIndex(const Model& model) {
+  std::size_t edges = 0;
+  for (const Relationship& relationship : model.relationships) {
+    for_each_edge_of(relationship, [&edges](const DependencyEdge&) { ++edges; });
+  }
+  edges_.reserve(edges);
+  node_of_.reset(model.elements.size() + 16);
   const auto node = [this](const RecordId& id) {
-    const auto [at, added] = node_of_.try_emplace(id, static_cast<std::uint32_t>(ids_.size()));
-    if (added) ids_.push_back(id);
-    return at->second;
+    std::uint32_t& number = node_of_.at(id, static_cast<std::uint32_t>(ids_.size()));
+    if (number == ids_.size()) ids_.push_back(id);
+    return number;
   };
-  node_of_.reserve(model.elements.size() + 16);
-  edges_.reserve(model.relationships.size() + model.relationships.size() / 4);
-  for (const DependencyEdge& edge : dependency_edges(model)) {
-    edges_.push_back(Edge{edge.kind, node(edge.from), node(edge.to), edge.relationship});
+  for (const Relationship& relationship : model.relationships) {
+    for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
+      const std::uint32_t from = node(edge.from);
+      const std::uint32_t to = node(edge.to);
+      edges_.push_back(Edge{edge.kind, from, to, edge.relationship});
+    });
   }
   group_by_node(ids_.size(), edges_, true, to_begin_, to_edges_);
   group_by_node(ids_.size(), edges_, false, from_begin_, from_edges_);
 }
 
 std::optional<std::uint32_t> DependencyIndex::node_of(const RecordId& id) const {
-  const auto it = node_of_.find(id);
-  if (it == node_of_.end()) return std::nullopt;
-  return it->second;
+  const std::uint32_t* found = node_of_.find(id);
+  if (found == nullptr) return std::nullopt;
+  return *found;
 }
 
 std::span<const std::uint32_t> DependencyIndex::edges_to(std::uint32_t node) const {

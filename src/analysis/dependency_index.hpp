@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "analysis/flat_table.hpp"
 #include "analysis/impact_trace.hpp"
 #include "model/record_id.hpp"
 #include "model/records.hpp"
@@ -58,7 +58,7 @@ class DependencyIndex {
   std::vector<ImpactRow> trace(const RecordId& start, ImpactDirection direction, const ImpactOptions& options) const;
 
  private:
-  std::unordered_map<RecordId, std::uint32_t, RecordIdHash> node_of_;
+  FlatTable<RecordId, std::uint32_t, RecordIdHash> node_of_;
   std::vector<RecordId> ids_;
   std::vector<Edge> edges_;
   // Edge positions grouped by node: those of node n are [begin[n], begin[n + 1]).

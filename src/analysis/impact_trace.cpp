@@ -73,29 +73,7 @@ std::vector<DependencyEdge> dependency_edges(const Model& model) {
   std::vector<DependencyEdge> edges;
   edges.reserve(model.relationships.size());
   for (const Relationship& relationship : model.relationships) {
-    const std::optional<DependencyKind> kind = dependency_kind_of(relationship.kind);
-    if (!kind) continue;
-    const DependencyEdge forward{*kind, relationship.source, relationship.target, relationship.id};
-    const DependencyEdge backward{*kind, relationship.target, relationship.source, relationship.id};
-    switch (*kind) {
-      case DependencyKind::Serving:
-      case DependencyKind::Realization:
-      case DependencyKind::Assignment:
-      case DependencyKind::TriggeringFlow:
-      case DependencyKind::Influence:
-        edges.push_back(backward);  // the served, realised, … element depends on the source
-        break;
-      case DependencyKind::Composition:
-      case DependencyKind::Aggregation:
-      case DependencyKind::AccessRead:
-        edges.push_back(forward);  // the whole on its part, the reader on what it reads
-        break;
-      case DependencyKind::AccessWrite:
-      case DependencyKind::Association:
-        edges.push_back(forward);
-        edges.push_back(backward);
-        break;
-    }
+    for_each_edge_of(relationship, [&edges](const DependencyEdge& edge) { edges.push_back(edge); });
   }
   return edges;
 }

@@ -52,11 +52,38 @@ struct DependencyEdge {
   friend bool operator==(const DependencyEdge&, const DependencyEdge&) = default;
 };
 
-// The edges of every relationship of the model, in model order, whatever the options:
+// The edges one relationship yields, whatever the options, handed to `emit` in order:
 // Serving, Realization, Assignment, Triggering, Flow and Influence from the target to the
-// source; Composition, Aggregation and Access (plain or Read) from the source to the target;
-// Access (Write or ReadWrite) and Association both ways, source to target first.
-// Specialization gives none.
+// source (the served, realised, … element depends on the source); Composition, Aggregation and
+// Access (plain or Read) from the source to the target (the whole on its part, the reader on
+// what it reads); Access (Write or ReadWrite) and Association both ways, source to target
+// first. Specialization gives none.
+template <class Emit>
+void for_each_edge_of(const Relationship& relationship, Emit&& emit) {
+  const std::optional<DependencyKind> kind = dependency_kind_of(relationship.kind);
+  if (!kind) return;
+  switch (*kind) {
+    case DependencyKind::Serving:
+    case DependencyKind::Realization:
+    case DependencyKind::Assignment:
+    case DependencyKind::TriggeringFlow:
+    case DependencyKind::Influence:
+      emit(DependencyEdge{*kind, relationship.target, relationship.source, relationship.id});
+      return;
+    case DependencyKind::Composition:
+    case DependencyKind::Aggregation:
+    case DependencyKind::AccessRead:
+      emit(DependencyEdge{*kind, relationship.source, relationship.target, relationship.id});
+      return;
+    case DependencyKind::AccessWrite:
+    case DependencyKind::Association:
+      emit(DependencyEdge{*kind, relationship.source, relationship.target, relationship.id});
+      emit(DependencyEdge{*kind, relationship.target, relationship.source, relationship.id});
+      return;
+  }
+}
+
+// The edges of every relationship of the model, in model order (`for_each_edge_of`).
 std::vector<DependencyEdge> dependency_edges(const Model& model);
 
 // One element reached by a trace.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "analysis/flat_table.hpp"
 #include "model/rules.hpp"
 #include "text/unicode.hpp"
 
@@ -11,30 +11,136 @@ namespace korvane {
 
 namespace {
 
-// A relationship counted for duplicates: its kind with the payload that counts (the access kind
-// of an Access, the direction of an Association) and its two ends.
-struct RelationshipKey {
-  std::uint8_t kind = 0;
-  std::uint8_t payload = 0;
-  RecordId source;
-  RecordId target;
-  friend bool operator==(const RelationshipKey&, const RelationshipKey&) = default;
+// Where an element is in the model's list, and its type.
+struct Place {
+  std::uint32_t position = 0;
+  ElementType kind = ElementType::Resource;
 };
 
-struct RelationshipKeyHash {
-  std::size_t operator()(const RelationshipKey& key) const {
-    const RecordIdHash hash;
-    std::size_t h = hash(key.source);
-    h ^= hash(key.target) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h ^ (static_cast<std::size_t>(key.kind) << 8 | key.payload) * 0x100000001b3ULL;
+// The place of every element id (the first of equal ids). Keeping the type beside the position
+// spares a visit to the element for each relationship end.
+class ElementPositions {
+ public:
+  void reset(const Model& model) {
+    table_.reset(model.elements.size());
+    for (std::size_t i = 0; i < model.elements.size(); ++i) {
+      table_.at(model.elements[i].id, Place{static_cast<std::uint32_t>(i), model.elements[i].kind});
+    }
+  }
+  const Place* of(const RecordId& id) const { return table_.find(id); }
+
+ private:
+  FlatTable<RecordId, Place, RecordIdHash> table_;
+};
+
+// A relationship's kind as compared for duplicates: with the payload that counts (the access
+// kind of an Access, the direction of an Association).
+std::uint16_t duplicate_kind(RelationshipType kind) {
+  const bool payload_counts = kind == RelationshipType::Access || kind == RelationshipType::Association;
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind.code) << 8 | (payload_counts ? kind.payload : 0));
+}
+
+constexpr std::uint32_t kMissing = UINT32_MAX;
+
+// The positions of a relationship's two ends, kMissing for an end that is no element.
+struct Ends {
+  std::uint32_t source = kMissing;
+  std::uint32_t target = kMissing;
+  bool complete() const { return source != kMissing && target != kMissing; }
+};
+
+// A name of one element type, as a piece of the run's text of lower-cased names.
+struct NameKey {
+  const std::string* text = nullptr;
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  ElementType kind = ElementType::Resource;
+  std::string_view view() const { return std::string_view(*text).substr(offset, length); }
+  friend bool operator==(const NameKey& a, const NameKey& b) { return a.kind == b.kind && a.view() == b.view(); }
+};
+
+struct NameKeyHash {
+  std::size_t operator()(const NameKey& key) const {
+    // Through the keyed hash, so that the table's spread is unpredictable.
+    return RecordIdHash{}(RecordId::from_words(std::hash<std::string_view>{}(key.view()), index_of(key.kind)));
   }
 };
 
-RelationshipKey key_of(const Relationship& relationship) {
-  const RelationshipType kind = relationship.kind;
-  const bool payload_counts = kind == RelationshipType::Access || kind == RelationshipType::Association;
-  return RelationshipKey{static_cast<std::uint8_t>(kind.code), payload_counts ? kind.payload : std::uint8_t{0},
-                         relationship.source, relationship.target};
+// The working memory of a run, kept for the next one on the same thread: the program validates
+// in every frame after a change, and fresh memory of a few megabytes costs more in page faults
+// than the checks themselves.
+struct Scratch {
+  ElementPositions positions;
+  std::vector<bool> related, shown, allowed, second;
+  std::vector<Ends> ends;
+  std::vector<std::uint16_t> kinds;
+  std::vector<std::uint32_t> begin, order, next;
+  // The lower-cased trimmed names, one after the other, and per type and name its count.
+  std::string lowered;
+  std::vector<std::uint32_t> name_ends;  // where each element's piece of `lowered` ends
+  FlatTable<NameKey, std::uint32_t, NameKeyHash> names;
+};
+
+Scratch& scratch() {
+  static thread_local Scratch kept;
+  return kept;
+}
+
+// Which relationships are the second of their kind between the same two elements (in model
+// order). The relationships are grouped by source with a counting sort and each group, a few
+// relationships as a rule, is sorted by target and kind: memory is read in order, not hashed
+// into at random.
+// Fills `work.second`.
+void second_duplicates(std::size_t elements, Scratch& work) {
+  const std::vector<Ends>& ends = work.ends;
+  const std::vector<std::uint16_t>& kinds = work.kinds;
+  std::vector<std::uint32_t>& begin = work.begin;
+  begin.assign(elements + 1, 0);
+  for (const Ends& e : ends) {
+    if (e.complete()) ++begin[e.source + 1];
+  }
+  for (std::size_t n = 0; n < elements; ++n) begin[n + 1] += begin[n];
+  std::vector<std::uint32_t>& order = work.order;
+  order.resize(begin.back());
+  std::vector<std::uint32_t>& next = work.next;
+  next.assign(begin.begin(), begin.end() - 1);
+  for (std::uint32_t i = 0; i < ends.size(); ++i) {
+    if (ends[i].complete()) order[next[ends[i].source]++] = i;
+  }
+
+  struct Entry {
+    std::uint32_t target;
+    std::uint16_t kind;
+    std::uint32_t index;
+    bool same(const Entry& other) const { return target == other.target && kind == other.kind; }
+  };
+  std::vector<bool>& second = work.second;
+  second.assign(ends.size(), false);
+  std::vector<Entry> group;
+  for (std::size_t n = 0; n < elements; ++n) {
+    if (begin[n + 1] - begin[n] < 2) continue;
+    group.clear();
+    for (std::uint32_t k = begin[n]; k < begin[n + 1]; ++k) {
+      const std::uint32_t i = order[k];
+      group.push_back(Entry{ends[i].target, kinds[i], i});
+    }
+    std::sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) {
+      if (a.target != b.target) return a.target < b.target;
+      if (a.kind != b.kind) return a.kind < b.kind;
+      return a.index < b.index;
+    });
+    for (std::size_t j = 1; j < group.size(); ++j) {
+      if (group[j].same(group[j - 1]) && (j < 2 || !group[j].same(group[j - 2]))) second[group[j].index] = true;
+    }
+  }
+}
+
+// Nothing but white space (or nothing at all); stops at the first other character.
+bool is_blank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_white_space(next_code_point(text, i))) return false;
+  }
+  return true;
 }
 
 std::string label_of(const Element& element) {
@@ -52,67 +158,99 @@ void add(std::vector<Finding>& findings, std::string message, Severity severity,
   findings.push_back(Finding{std::move(message), severity, kind, subject, view});
 }
 
-void check_relationships(const Model& model, std::vector<Finding>& findings) {
-  std::unordered_map<RelationshipKey, std::size_t, RelationshipKeyHash> counts;
-  counts.reserve(model.relationships.size());
-  for (const Relationship& relationship : model.relationships) {
-    const std::string kind(relationship_type_name(relationship.kind));
-    const Element* source = model.element(relationship.source);
-    const Element* target = model.element(relationship.target);
-    if (source == nullptr || target == nullptr) {
-      add(findings, kind + " verwijst naar een element dat niet bestaat", Severity::Error, SubjectKind::Relationship,
-          relationship.id);
+// Pass 1. Marks the elements that some relationship has as an end (`related`, by position).
+void check_relationships(const Model& model, Scratch& work, std::vector<Finding>& findings) {
+  const std::size_t count = model.relationships.size();
+  const ElementPositions& positions = work.positions;
+  std::vector<bool>& related = work.related;
+  std::vector<Ends>& ends = work.ends;
+  ends.assign(count, Ends{});
+  std::vector<std::uint16_t>& kinds = work.kinds;
+  kinds.resize(count);
+  std::vector<bool>& allowed = work.allowed;
+  allowed.assign(count, true);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Relationship& relationship = model.relationships[i];
+    const Place* source = positions.of(relationship.source);
+    const Place* target = positions.of(relationship.target);
+    if (source != nullptr) {
+      ends[i].source = source->position;
+      related[source->position] = true;
+    }
+    if (target != nullptr) {
+      ends[i].target = target->position;
+      related[target->position] = true;
+    }
+    kinds[i] = duplicate_kind(relationship.kind);
+    if (source != nullptr && target != nullptr) allowed[i] = is_allowed(relationship.kind, source->kind, target->kind);
+  }
+  second_duplicates(model.elements.size(), work);
+  const std::vector<bool>& second = work.second;
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const Relationship& relationship = model.relationships[i];
+    if (allowed[i] && !second[i] && ends[i].complete()) continue;
+    const std::string_view kind = relationship_type_name(relationship.kind);
+    if (!ends[i].complete()) {
+      add(findings, std::string(kind) + " verwijst naar een element dat niet bestaat", Severity::Error,
+          SubjectKind::Relationship, relationship.id);
       continue;
     }
-    if (!is_allowed(relationship.kind, source->kind, target->kind)) {
-      add(findings, kind + " van " + label_of(*source) + " naar " + label_of(*target) + " is in ArchiMate niet toegestaan",
-          Severity::Error, SubjectKind::Relationship, relationship.id);
+    const std::string route =
+        " van " + label_of(model.elements[ends[i].source]) + " naar " + label_of(model.elements[ends[i].target]);
+    if (!allowed[i]) {
+      add(findings, std::string(kind) + route + " is in ArchiMate niet toegestaan", Severity::Error,
+          SubjectKind::Relationship, relationship.id);
     }
-    if (++counts[key_of(relationship)] == 2) {
-      add(findings, kind + " van " + label_of(*source) + " naar " + label_of(*target) + " komt meer dan eens voor",
-          Severity::Warning, SubjectKind::Relationship, relationship.id);
+    if (second[i]) {
+      add(findings, std::string(kind) + route + " komt meer dan eens voor", Severity::Warning,
+          SubjectKind::Relationship, relationship.id);
     }
   }
 }
 
-void check_elements(const Document& document, std::vector<Finding>& findings) {
-  const Model& model = document.model;
-  IdSet related;
-  related.reserve(model.relationships.size() * 2);
-  for (const Relationship& relationship : model.relationships) {
-    related.insert(relationship.source);
-    related.insert(relationship.target);
-  }
-  IdSet shown;
-  for (const Diagram& view : document.diagrams) {
-    for (const Node& node : view.nodes) shown.insert(node.element);
-  }
+// Pass 2, given which elements are related and which are shown in a view (by position).
+void check_elements(const Model& model, Scratch& work, std::vector<Finding>& findings) {
+  const std::vector<bool>& related = work.related;
+  const std::vector<bool>& shown = work.shown;
   // Names per type, lower-cased and trimmed.
-  std::array<std::unordered_map<std::string, std::size_t>, kElementTypeCount> names;
-
+  std::string& lowered = work.lowered;
+  lowered.clear();
+  work.name_ends.clear();
   for (const Element& element : model.elements) {
     const std::string_view name = trim(element.name);
-    const bool named = !name.empty();
+    if (!name.empty()) lowered += to_lower(name);
+    // An empty piece marks an unnamed element.
+    work.name_ends.push_back(static_cast<std::uint32_t>(lowered.size()));
+  }
+  auto& names = work.names;
+  names.reset(model.elements.size());
+  for (std::size_t i = 0; i < model.elements.size(); ++i) {
+    const Element& element = model.elements[i];
+    const std::uint32_t begin = i == 0 ? 0 : work.name_ends[i - 1];
+    const bool named = work.name_ends[i] > begin;
     if (!named) {
       add(findings, std::string(element_type_display_name(element.kind)) + " heeft geen naam", Severity::Warning,
           SubjectKind::Element, element.id);
-    } else if (++names[index_of(element.kind)][to_lower(name)] == 2) {
+    }
+    const NameKey key{&lowered, begin, work.name_ends[i] - begin, element.kind};
+    if (named && ++names.at(key, 0) == 2) {
       add(findings, label_of(element) + " komt meer dan eens voor", Severity::Warning, SubjectKind::Element,
           element.id);
     }
-    if (!related.contains(element.id)) {
+    if (!related[i]) {
       add(findings, label_of(element) + " heeft geen relaties", Severity::Warning, SubjectKind::Element, element.id);
     }
-    if (!shown.contains(element.id)) {
+    if (!shown[i]) {
       add(findings, label_of(element) + " staat in geen enkele view", Severity::Tip, SubjectKind::Element, element.id);
     }
-    if (named && trim(element.documentation).empty()) {
+    if (named && is_blank(element.documentation)) {
       add(findings, label_of(element) + " heeft geen documentatie", Severity::Tip, SubjectKind::Element, element.id);
     }
   }
 }
 
-void check_views(const Document& document, std::vector<Finding>& findings) {
+void check_views(const Document& document, const ElementPositions& positions, std::vector<Finding>& findings) {
   IdSet views;
   for (const Diagram& view : document.diagrams) views.insert(view.id);
   for (const Diagram& view : document.diagrams) {
@@ -121,7 +259,7 @@ void check_views(const Document& document, std::vector<Finding>& findings) {
     }
     const bool nesting_needs_relationship = view.notation != Notation::Bpmn && view.notation != Notation::Dmn;
     for (const Node& node : view.nodes) {
-      if (document.model.element(node.element) == nullptr) {
+      if (positions.of(node.element) == nullptr) {
         add(findings, view_text("View ", view, " toont een element dat niet bestaat"), Severity::Error,
             SubjectKind::View, view.id);
       }
@@ -164,10 +302,20 @@ std::vector<RecordId> elements_in_views(const Document& document) {
 }
 
 std::vector<Finding> validate_model(const Document& document) {
+  const Model& model = document.model;
+  Scratch& work = scratch();
+  work.positions.reset(model);
+  work.related.assign(model.elements.size(), false);
+  work.shown.assign(model.elements.size(), false);
+  for (const Diagram& view : document.diagrams) {
+    for (const Node& node : view.nodes) {
+      if (const Place* at = work.positions.of(node.element)) work.shown[at->position] = true;
+    }
+  }
   std::vector<Finding> findings;
-  check_relationships(document.model, findings);
-  check_elements(document, findings);
-  check_views(document, findings);
+  check_relationships(model, work, findings);
+  check_elements(model, work, findings);
+  check_views(document, work.positions, findings);
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
   return findings;

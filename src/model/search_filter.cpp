@@ -21,12 +21,12 @@ std::string search_text(const Element& element) {
   std::string text;
   const std::string_view type_name = element_type_display_name(element.kind);
   text.reserve(element.name.size() + type_name.size() + element.documentation.size() + 2);
-  text += element.name;
+  append_lower_simple(text, element.name);
   text += '\n';
-  text += type_name;
+  append_lower_simple(text, type_name);
   text += '\n';
-  text += element.documentation;
-  return to_lower_simple(text);
+  append_lower_simple(text, element.documentation);
+  return text;
 }
 
 bool element_matches_pieces(const ElementFilter& filter, const std::vector<std::string>& pieces,

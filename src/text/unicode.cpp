@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -129,14 +130,54 @@ char32_t to_lower_simple_char(char32_t c) {
   return lower == U'\u03C2' ? U'\u03C3' : lower;
 }
 
-std::string to_lower_simple(std::string_view text) {
-  if (is_ascii(text)) return to_lower(text);
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// `to_lower_simple_char` of U+0080 to U+027F, the characters of two-byte sequences led by
+// 0xC2 to 0xC9.
+const std::array<char32_t, 0x200>& latin_lower() {
+  static const std::array<char32_t, 0x200> table = [] {
+    std::array<char32_t, 0x200> t{};
+    for (char32_t c = 0; c < 0x200; ++c) t[c] = to_lower_simple_char(c + 0x80);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void append_lower_simple(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // A run of ASCII, most of every text: copied, then lower-cased in place.
+    const char* const data = text.data();
+    std::size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.append(text.substr(i, end - i));
+      char* p = out.data() + at;
+      char* const last = out.data() + out.size();
+      for (; p != last; ++p) {
+        const auto ch = static_cast<unsigned char>(*p);
+        *p = static_cast<char>(static_cast<unsigned>(ch - 'A') < 26u ? ch + ('a' - 'A') : ch);
+      }
+      i = end;
+      if (i == text.size()) break;
+    }
     const std::size_t start = i;
-    const char32_t c = next_code_point(text, i);
-    const char32_t lower = to_lower_simple_char(c);
+    char32_t c = 0;
+    char32_t lower = 0;
+    const auto lead = static_cast<unsigned char>(data[i]);
+    const auto trail = i + 1 < text.size() ? static_cast<unsigned char>(data[i + 1]) : 0;
+    if (lead >= 0xC2 && lead <= 0xC9 && (trail & 0xC0) == 0x80) {
+      // A two-byte character of the Latin blocks (accents, ß, €'s neighbours): from a table.
+      c = static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+      lower = latin_lower()[c - 0x80];
+      i += 2;
+    } else {
+      c = next_code_point(text, i);
+      lower = to_lower_simple_char(c);
+    }
     // Keep the bytes of a character that lower-casing leaves alone (ill-formed ones included).
     if (lower == c) {
       out.append(text.substr(start, i - start));
@@ -144,6 +185,11 @@ std::string to_lower_simple(std::string_view text) {
       append_utf8(out, lower);
     }
   }
+}
+
+std::string to_lower_simple(std::string_view text) {
+  std::string out;
+  append_lower_simple(out, text);
   return out;
 }
 

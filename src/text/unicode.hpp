@@ -23,6 +23,8 @@ char32_t to_lower_char(char32_t c);
 // one, a piece found in the lower-cased text always starts and ends at characters of the
 // original: the search matches and replaces with this one function.
 std::string to_lower_simple(std::string_view text);
+// Appends `to_lower_simple` of the text.
+void append_lower_simple(std::string& out, std::string_view text);
 // One character of `to_lower_simple`.
 char32_t to_lower_simple_char(char32_t c);
 // Membership of the Unicode White_Space property (blank, tab, line breaks, U+00A0, U+2003, ...).

@@ -111,6 +111,18 @@ TEST(Unicode, LowerCasingCharacterByCharacter) {
   };
   for (const Case& c : cases) EXPECT_EQ(to_lower_simple(c.text), c.lowered) << c.text;
   EXPECT_EQ(to_lower_simple_char(U'Σ'), U'σ');
+  // The two-byte characters taken from a table agree with the character-wise lower-casing, also
+  // between ASCII and at the end of the text.
+  for (char32_t c = 0x80; c < 0x800; ++c) {
+    std::string text = "A";
+    append_utf8(text, c);
+    std::string expected = "a";
+    append_utf8(expected, to_lower_simple_char(c));
+    EXPECT_EQ(to_lower_simple(text), expected) << static_cast<unsigned>(c);
+    EXPECT_EQ(to_lower_simple(text + "Z"), expected + "z") << static_cast<unsigned>(c);
+  }
+  EXPECT_EQ(to_lower_simple("\xc3"), "\xc3");   // a lead byte without its trail byte
+  EXPECT_EQ(to_lower_simple("\xc3" "A"), "\xc3" "a");
   EXPECT_EQ(to_lower_simple_char(U'ς'), U'σ');
 }
 

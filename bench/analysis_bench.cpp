@@ -1,0 +1,177 @@
+// The analyses on the reference model: the impact window of a hub element at depth 5, model
+// validation and its window, and a frame of the search bar with a query.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "analysis/analysis_cache.hpp"
+#include "analysis/validation.hpp"
+#include "persist/whole_document.hpp"
+#include "reference_model.hpp"
+#include "shell/app.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+const Document& reference() {
+  static const Document document = bench::make_reference_model();
+  return document;
+}
+
+// Of the twenty elements with the most relationships, the one whose impact at depth 5 lists the
+// most rows: the heaviest window a user would open.
+RecordId hub_of(const Model& model) {
+  std::unordered_map<RecordId, int, RecordIdHash> counts;
+  for (const Relationship& r : model.relationships) {
+    ++counts[r.source];
+    ++counts[r.target];
+  }
+  std::vector<std::pair<int, RecordId>> ranked;
+  for (const auto& [id, count] : counts) ranked.emplace_back(count, id);
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ranked.resize(std::min<std::size_t>(ranked.size(), 20));
+  ImpactOptions options = default_impact_options();
+  options.max_depth = 5;
+  const DependencyIndex index(model);
+  RecordId best;
+  std::size_t most = 0;
+  for (const auto& [count, id] : ranked) {
+    const ImpactSections sections = impact_sections(index, model, id, options, std::nullopt);
+    const std::size_t rows = sections[0].rows.size() + sections[1].rows.size();
+    if (rows >= most) {
+      most = rows;
+      best = id;
+    }
+  }
+  return best;
+}
+
+ImpactDialogState hub_at_depth_5(const Model& model) {
+  ImpactDialogState dialog{default_impact_options(), hub_of(model), std::nullopt};
+  dialog.options.max_depth = 5;
+  return dialog;
+}
+
+// The program on the headless window with the reference model installed as its document.
+struct RunningApp {
+  explicit RunningApp(const Document& document) {
+    AppState start;
+    start.document = document;
+    start.history.reset(document_to_json(start.document));
+    start.saved_snapshot = start.history.current();
+    start.open_views.assign(1, start.document.diagrams.front().id);
+    app = std::make_unique<App>(std::move(start));
+  }
+  void frame() {
+    ui.frame([&](UiFrame& f) { app->update(f); });
+  }
+  testing::HeadlessUi ui;
+  std::unique_ptr<App> app;
+};
+
+void count_rows(benchmark::State& state, const AppState& app) {
+  const ImpactContent& content = const_cast<AppState&>(app).analysis.impact(app.document.model, *app.impact);
+  state.counters["downstream"] = static_cast<double>(content.sections[0].rows.size());
+  state.counters["upstream"] = static_cast<double>(content.sections[1].rows.size());
+}
+
+// A frame of the whole program with the impact window of the hub open at depth 5, inherited
+// criticalities shown: nothing changed since the last frame, so nothing is traced.
+void BM_ImpactWindowFrame(benchmark::State& state) {
+  RunningApp running(reference());
+  running.app->state().impact = hub_at_depth_5(running.app->state().document.model);
+  for (int i = 0; i < 5; ++i) running.frame();
+  const std::size_t built = running.app->state().analysis.builds().impact;
+  for (auto _ : state) running.frame();
+  count_rows(state, running.app->state());
+  state.counters["retraced"] = static_cast<double>(running.app->state().analysis.builds().impact - built);
+}
+BENCHMARK(BM_ImpactWindowFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame after the document changed: the index, both traces, the summaries and the
+// inherited criticalities made anew.
+void BM_ImpactWindowFrameAfterChange(benchmark::State& state) {
+  RunningApp running(reference());
+  running.app->state().impact = hub_at_depth_5(running.app->state().document.model);
+  for (int i = 0; i < 5; ++i) running.frame();
+  for (auto _ : state) {
+    running.app->state().analysis.forget();
+    running.frame();
+  }
+  count_rows(state, running.app->state());
+}
+BENCHMARK(BM_ImpactWindowFrameAfterChange)->Unit(benchmark::kMillisecond);
+
+// The parts of a change: the dependency index alone, and the content of the window on it.
+void BM_DependencyIndex(benchmark::State& state) {
+  const Model& model = reference().model;
+  for (auto _ : state) benchmark::DoNotOptimize(DependencyIndex(model));
+}
+BENCHMARK(BM_DependencyIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ImpactContentOnIndex(benchmark::State& state) {
+  const Model& model = reference().model;
+  const ImpactDialogState dialog = hub_at_depth_5(model);
+  const DependencyIndex index(model);
+  for (auto _ : state) {
+    const ImpactSections sections = impact_sections(index, model, dialog.element, dialog.options, std::nullopt);
+    for (const ImpactSection& section : sections) benchmark::DoNotOptimize(summarize_section(model, section.rows));
+    const InheritedCriticalities inherited(index, model, dialog.options);
+    benchmark::DoNotOptimize(inherited.criticality(model, dialog.element));
+  }
+}
+BENCHMARK(BM_ImpactContentOnIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ValidateModel(benchmark::State& state) {
+  const Document& document = reference();
+  std::size_t findings = 0;
+  for (auto _ : state) findings = validate_model(document).size();
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_ValidateModel)->Unit(benchmark::kMillisecond);
+
+// A frame with "Modelvalidatie" open and nothing changed: the findings are not made again.
+void BM_ValidationWindowFrame(benchmark::State& state) {
+  RunningApp running(reference());
+  running.app->state().validation_open = true;
+  running.app->state().validation_filter.tips = true;
+  for (int i = 0; i < 5; ++i) running.frame();
+  const std::size_t built = running.app->state().analysis.builds().findings;
+  for (auto _ : state) running.frame();
+  state.counters["revalidated"] = static_cast<double>(running.app->state().analysis.builds().findings - built);
+}
+BENCHMARK(BM_ValidationWindowFrame)->Unit(benchmark::kMillisecond);
+
+// A frame with the search and replace bars open on a query: the hits of the view, the count of
+// the model and the repository's filter, from matches made when the query changed.
+void BM_SearchFrame(benchmark::State& state) {
+  RunningApp running(reference());
+  AppState& app = running.app->state();
+  app.search.emplace();
+  app.search->query = "proces";
+  app.search->replace.emplace("taak");
+  for (int i = 0; i < 5; ++i) running.frame();
+  for (auto _ : state) running.frame();
+  state.counters["matches"] = static_cast<double>(app.search_matches.of(app.document.model, *app.search).size());
+}
+BENCHMARK(BM_SearchFrame)->Unit(benchmark::kMillisecond);
+
+// A frame in which the query changed (a keystroke): every element matched anew, 1 KB of
+// documentation each.
+void BM_SearchFrameNewQuery(benchmark::State& state) {
+  RunningApp running(reference());
+  AppState& app = running.app->state();
+  app.search.emplace();
+  for (int i = 0; i < 5; ++i) running.frame();
+  bool flip = false;
+  for (auto _ : state) {
+    app.search->query = (flip = !flip) ? "proces" : "process";
+    running.frame();
+  }
+}
+BENCHMARK(BM_SearchFrameNewQuery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
