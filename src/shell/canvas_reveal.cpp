@@ -7,7 +7,8 @@ void centre_canvas_on(CanvasState& canvas, Point model_point) {
   const float width = area.max.x - area.min.x;
   const float height = area.max.y - area.min.y;
   if (!(width > 0.0f) || !(height > 0.0f)) return;
-  canvas.pan = Vec2{width / 2.0f - canvas.zoom * model_point.x, height / 2.0f - canvas.zoom * model_point.y};
+  const Vec2 pan{width / 2.0f - canvas.zoom * model_point.x, height / 2.0f - canvas.zoom * model_point.y};
+  if (is_finite(pan)) canvas.pan = pan;
 }
 
 void select_node_and_centre(CanvasState& canvas, const Diagram* view, const RecordId& element) {

@@ -11,7 +11,9 @@
 namespace korvane {
 
 // Pans so that the model point lies at the centre of the last frame's canvas area:
-// pan = area size / 2 − zoom × point. Nothing while the area has no width or height.
+// pan = area size / 2 − zoom × point. Nothing while the area has no width or height, or for a
+// point that gives no finite pan. Unlike the canvas's `select_and_reveal`, it centres also what
+// is in sight already: the analyses always bring their subject to the middle.
 void centre_canvas_on(CanvasState& canvas, Point model_point);
 
 // The element's node becomes the single selection (the multi-selection emptied); when `view`
