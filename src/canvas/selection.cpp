@@ -128,7 +128,7 @@ void select_all(CanvasState& state, const Diagram& view) {
   }
 }
 
-void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view) {
+void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view, Reveal reveal) {
   state.rename.reset();
   state.tool = Tool::select();
   const std::size_t nodes = set.nodes.size(), notes = set.notes.size(), refs = set.view_refs.size();
@@ -148,14 +148,21 @@ void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagra
 
   const std::optional<Rect> bounds = selection_bounds(set, view);
   if (!bounds) return;
+  if (reveal == Reveal::WhenHidden) {
+    const ScreenRect& canvas = state.canvas_rect;
+    const Point visible_min = to_model(canvas.min, state.view_transform());
+    const Point visible_max = to_model(canvas.max, state.view_transform());
+    const bool inside = visible_min.x <= bounds->min.x && bounds->max.x <= visible_max.x &&
+                        visible_min.y <= bounds->min.y && bounds->max.y <= visible_max.y;
+    if (inside) return;
+  }
+  centre_canvas_on(state, *bounds);
+}
+
+void centre_canvas_on(CanvasState& state, const Rect& area) {
   const ScreenRect& canvas = state.canvas_rect;
-  const Point visible_min = to_model(canvas.min, state.view_transform());
-  const Point visible_max = to_model(canvas.max, state.view_transform());
-  const bool inside = visible_min.x <= bounds->min.x && bounds->max.x <= visible_max.x &&
-                      visible_min.y <= bounds->min.y && bounds->max.y <= visible_max.y;
-  if (inside) return;
   if (!(canvas.width() > 0.0f) || !(canvas.height() > 0.0f)) return;
-  const Vec2 centre{(bounds->min.x + bounds->max.x) * 0.5f, (bounds->min.y + bounds->max.y) * 0.5f};
+  const Vec2 centre{(area.min.x + area.max.x) * 0.5f, (area.min.y + area.max.y) * 0.5f};
   const Vec2 pan = canvas.size() * 0.5f - centre * state.zoom;
   if (is_finite(pan)) state.pan = pan;
 }

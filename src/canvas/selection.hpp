@@ -4,6 +4,7 @@
 // selecting a set and panning it into view, removing the selection from the view, and the
 // hit tests that find the connection under the pointer and the nodes under a rectangle.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -56,11 +57,23 @@ std::optional<Rect> selection_bounds(const SelectionSet& set, const Diagram& vie
 // its text.
 void select_all(CanvasState& state, const Diagram& view);
 
+// How `select_and_reveal` pans: only when the set is not wholly in sight already (after a
+// paste), or always, so that the set comes to the middle (the jumps of the analyses and the
+// search).
+enum class Reveal : std::uint8_t { WhenHidden, Centre };
+
 // Selects the set (one node, or one note, or one view reference alone as the single
 // selection; anything else as the multi-selection of its nodes) with the Select tool and the
 // name editor closed without its text, and pans the view, at the same zoom, so that the
-// set's centre comes to the canvas's centre unless the set lies wholly within view already.
-void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view);
+// set's centre comes to the canvas's centre; with `Reveal::WhenHidden` not while the set lies
+// wholly within view already. Items the view does not show are selected but move nothing.
+void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view,
+                       Reveal reveal = Reveal::WhenHidden);
+
+// Pans, at the same zoom, so that the rectangle's centre comes to the centre of the canvas
+// area of the last frame: pan = area size / 2 − zoom × centre. Nothing while the area has no
+// width or no height, or when that pan would not be finite.
+void centre_canvas_on(CanvasState& state, const Rect& area);
 
 // Removes the multi-selection and the single selection from view `view` of the document,
 // each node together with the nodes nested in it, then the connections that lost an end.

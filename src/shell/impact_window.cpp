@@ -7,10 +7,10 @@
 #include <string>
 
 #include "analysis/impact_report.hpp"
+#include "canvas/selection.hpp"
 #include "persist/atomic_file.hpp"
 #include "platform/icon_widgets.hpp"
 #include "platform/modal_layer.hpp"
-#include "shell/canvas_reveal.hpp"
 #include "shell/file_names.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
@@ -388,7 +388,12 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   end_modal();
   if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) answer.close = true;
 
-  if (answer.jump) select_node_and_centre(state.canvas, current_diagram(state), *answer.jump);
+  // The current view stays: an element it does not show is selected without panning.
+  if (answer.jump) {
+    if (const Diagram* view = current_diagram(state)) {
+      select_and_reveal(state.canvas, SelectionSet{{*answer.jump}, {}, {}}, *view, Reveal::Centre);
+    }
+  }
   if (answer.export_request) {
     // The sections this frame showed, whatever the body changed for the next one.
     const ImpactSections sections = content.sections;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analysis/search_replace.hpp"
-#include "shell/canvas_reveal.hpp"
+#include "canvas/selection.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
 #include "text/unicode.hpp"
@@ -203,7 +203,9 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
   hits = current_hits(state);
   if (requests.step && !hits.empty()) {
     search.current = stepped_hit(search.current, *requests.step, hits.size());
-    select_node_and_centre(state.canvas, current_diagram(state), hits[search.current]);
+    if (const Diagram* view = current_diagram(state)) {
+      select_and_reveal(state.canvas, SelectionSet{{hits[search.current]}, {}, {}}, *view, Reveal::Centre);
+    }
   }
   if (requests.close) state.search.reset();
 }

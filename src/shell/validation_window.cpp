@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
 #include "platform/modal_layer.hpp"
-#include "shell/canvas_reveal.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
 
@@ -119,13 +119,15 @@ std::optional<std::size_t> view_showing(const AppState& state, std::optional<Rec
 void show_element(AppState& state, const RecordId& element, std::optional<RecordId> view) {
   const std::optional<std::size_t> index =
       view_showing(state, view, [&](const Diagram& d) { return d.has_node(element); });
+  const SelectionSet node{{element}, {}, {}};
   if (!index) {
-    select_node_and_centre(state.canvas, nullptr, element);
+    // No view shows it: the node is selected all the same, and nothing pans.
+    if (const Diagram* view = current_diagram(state)) select_and_reveal(state.canvas, node, *view, Reveal::Centre);
     state.canvas.status = "Dit element staat in geen enkele view.";
     return;
   }
   activate_view(state, *index);
-  select_node_and_centre(state.canvas, &state.document.diagrams[*index], element);
+  select_and_reveal(state.canvas, node, state.document.diagrams[*index], Reveal::Centre);
 }
 
 void show_relationship(AppState& state, const RecordId& relationship) {
@@ -147,9 +149,7 @@ void show_relationship(AppState& state, const RecordId& relationship) {
   const Node* source = view.node(found->source);
   const Node* target = view.node(found->target);
   if (source == nullptr || target == nullptr) return;
-  const Point min{std::min(source->rect.min.x, target->rect.min.x), std::min(source->rect.min.y, target->rect.min.y)};
-  const Point max{std::max(source->rect.max.x, target->rect.max.x), std::max(source->rect.max.y, target->rect.max.y)};
-  centre_canvas_on(canvas, Point{(min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f});
+  centre_canvas_on(canvas, rect_union(source->rect, target->rect));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "canvas/canvas_state.hpp"
 #include "paint/view_fixture.hpp"
 
@@ -150,6 +152,30 @@ TEST(SelectAndReveal, CentresASetThatIsPartlyOutOfView) {
   EXPECT_EQ(state.pan, (Vec2{1, 2}));
   CanvasState unplaced;
   select_and_reveal(unplaced, SelectionSet{{f.d}, {}, {}}, f.view());
+  EXPECT_EQ(unplaced.pan, (Vec2{40, 40}));
+}
+
+TEST(SelectAndReveal, CentreModeCentresWhatIsInViewAlready) {
+  Nested f;
+  CanvasState state = shown_canvas();
+  state.zoom = 2.0f;
+  // C (40..180, 40..100) is in sight, and still its centre (110, 70) comes to (400, 300).
+  select_and_reveal(state, SelectionSet{{f.c}, {}, {}}, f.view(), Reveal::Centre);
+  EXPECT_EQ(state.selection, Selection::node(f.c));
+  EXPECT_EQ(state.pan, (Vec2{400 - 220, 300 - 140}));
+
+  // A node the view does not show is selected all the same; nothing moves.
+  const RecordId elsewhere = RecordId::from_words(5, 5);
+  select_and_reveal(state, SelectionSet{{elsewhere}, {}, {}}, f.view(), Reveal::Centre);
+  EXPECT_EQ(state.selection, Selection::node(elsewhere));
+  EXPECT_EQ(state.pan, (Vec2{400 - 220, 300 - 140}));
+
+  // A rectangle whose centre gives no finite pan leaves the pan alone; a canvas never placed too.
+  const float inf = std::numeric_limits<float>::infinity();
+  centre_canvas_on(state, Rect{{0, 0}, {inf, 10}});
+  EXPECT_EQ(state.pan, (Vec2{400 - 220, 300 - 140}));
+  CanvasState unplaced;
+  centre_canvas_on(unplaced, Rect{{0, 0}, {10, 10}});
   EXPECT_EQ(unplaced.pan, (Vec2{40, 40}));
 }
 

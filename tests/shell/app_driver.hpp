@@ -34,6 +34,12 @@ class AppDriver {
     return nullptr;
   }
   bool shown(const std::string& label) const { return find(label) != nullptr; }
+  // How many items of the last frame have that label (a name may be in a pane and a window).
+  int count(const std::string& label) const {
+    int n = 0;
+    for (const ShownItem& item : log_) n += item.label == label ? 1 : 0;
+    return n;
+  }
 
   static ImVec2 centre(const ShownItem& item) {
     return ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2);

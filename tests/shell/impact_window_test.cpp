@@ -110,8 +110,8 @@ TEST_F(ImpactWindow, ShowsBothSectionsByDepthAndClosesWithEscapeOnly) {
   EXPECT_TRUE(driver.shown("Direct (2)"));
   EXPECT_TRUE(driver.shown("2 stappen (1)"));
   EXPECT_TRUE(driver.shown("Direct (1)"));  // upstream: Dienst
-  EXPECT_TRUE(driver.shown("Afnemer"));
-  EXPECT_TRUE(driver.shown("Cliënt"));
+  EXPECT_EQ(driver.count("Afnemer"), 2);  // the window's row and the Repository pane's
+  EXPECT_EQ(driver.count("Cliënt"), 2);
   // Bron serves something of no criticality: it inherits nothing; Kern/Systeem inherits
   // nothing above its own High but Extreme from Afnemer.
   EXPECT_TRUE(driver.shown("⚠ geërfd: extreem"));
@@ -216,20 +216,24 @@ TEST_F(ImpactWindow, TracesOnlyWhenSomethingChanged) {
   EXPECT_EQ(cache.builds().dependencies, before.dependencies);
   EXPECT_EQ(cache.builds().inherited, before.inherited);
 
-  // Another minimum: the sections anew, the index and the inherited criticalities kept.
+  // Another minimum: the sections anew, the index and the inherited criticalities kept. (The
+  // Repository pane lists every name once besides the window.)
+  const int client_rows = driver.count("Cliënt");
   driver.state().impact->min_criticality = Criticality::Extreme;
   driver.frames(2);
   EXPECT_EQ(cache.builds().impact, before.impact + 1);
   EXPECT_EQ(cache.builds().dependencies, before.dependencies);
-  EXPECT_FALSE(driver.shown("Cliënt"));
+  EXPECT_EQ(driver.count("Cliënt"), client_rows - 1);
 
   // A change of the model in answer to input: traced anew.
   driver.state().impact->min_criticality.reset();
+  driver.frames(2);
+  const int afnemer_rows = driver.count("Afnemer");
   remove_relationship_and_normalize(driver.state().document, first);
   driver.click_at(ImVec2(5, 790));
   EXPECT_GT(cache.builds().dependencies, before.dependencies);
   EXPECT_TRUE(driver.find("Direct (1)", 1));  // downstream now only Bron
-  EXPECT_FALSE(driver.shown("Afnemer"));
+  EXPECT_EQ(driver.count("Afnemer"), afnemer_rows - 1);
 }
 
 }  // namespace

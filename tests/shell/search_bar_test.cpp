@@ -155,7 +155,8 @@ TEST_F(SearchBar, ReplacingWhereTheNameStillMatchesStepsOn) {
 TEST_F(SearchBar, TheFilterAloneIsAnActiveSearch) {
   open(false);
   driver.click("zoekfilter");
-  driver.click("Common");
+  // The Repository pane has a "Common" group too; the list's entry is drawn last.
+  driver.click("Common", driver.count("Common") - 1);
   EXPECT_EQ(driver.state().search->filter, ElementFilter::category(Layer::Common));
   EXPECT_EQ(selection(), Selection::node(south));
   EXPECT_TRUE(driver.shown("1 van 1 in deze view · 2 in het model"));
