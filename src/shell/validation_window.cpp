@@ -55,8 +55,13 @@ void finding_text_ui(const Finding& finding) {
                                               dot_colour(finding.severity), 12);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
+  const float room = ImGui::GetContentRegionAvail().x;
   text_label(finding.message);
   log_last_item(finding.message);
+  // A message longer than its column is cut at the column's edge: hovering shows it whole.
+  if (ImGui::IsItemHovered() && ImGui::CalcTextSize(finding.message.c_str()).x > room) {
+    ImGui::SetTooltip("%s", finding.message.c_str());
+  }
 }
 
 bool show_finding_button() {
