@@ -7,7 +7,8 @@
 // snapshots of an undo history share every piece that did not change between them. The maker
 // fingerprints every record on each call (hashing its fields, which costs a fraction of writing
 // them) and writes only the pieces whose records changed; the others are taken over from the
-// snapshot it made before. Pieces end where a record's fingerprint says so, not at fixed
+// snapshot it made before. On a large document the fingerprints, and the pieces written anew,
+// are spread over the processor's cores. Pieces end where a record's fingerprint says so, not at fixed
 // positions, so inserting or removing a record changes only the piece around it.
 #include <cstddef>
 #include <cstdint>
@@ -82,8 +83,17 @@ class DocumentSnapshotMaker {
     bool indexed = false;
   };
 
+  // A record's fingerprint, about the length of its text, and the bits of its id that decide
+  // whether a piece ends after it.
+  struct RecordPrint {
+    std::uint64_t hash;
+    std::uint32_t size;
+    std::uint32_t boundary;
+  };
+
  private:
   Shared shared_;
+  std::vector<RecordPrint> prints_;  // kept, so a large document's prints reuse their memory
 };
 
 }  // namespace korvane

@@ -21,6 +21,7 @@
 #include "persist/json_key.hpp"
 #include "persist/json_writer.hpp"
 #include "persist/model_forms.hpp"
+#include "persist/parallel_tasks.hpp"
 #include "persist/view_forms.hpp"
 #include "persist/whole_document.hpp"
 
@@ -333,45 +334,141 @@ void write_unit(std::string& out, const PendingUnit& u) {
 constexpr std::size_t kPieceStep = 16 * 1024;
 constexpr std::size_t kPieceUnitStep = 512;
 
-std::uint64_t id_hash(const RecordId& id) {
+// What decides whether a piece may end after a record: bits of its id, or kNoBoundary.
+constexpr std::uint32_t kNoBoundary = 0xFFFF'FFFF;
+
+std::uint32_t boundary_bits(const RecordId* id) {
+  if (id == nullptr) return kNoBoundary;
   std::uint64_t a, b;
-  std::memcpy(&a, id.bytes.data(), 8);
-  std::memcpy(&b, id.bytes.data() + 8, 8);
-  return ((a ^ (b * 0x9E3779B97F4A7C15ULL) ^ process_seed()) * 0xD6E8FEB86659FD93ULL) >> 40;
+  std::memcpy(&a, id->bytes.data(), 8);
+  std::memcpy(&b, id->bytes.data() + 8, 8);
+  return static_cast<std::uint32_t>(((a ^ (b * 0x9E3779B97F4A7C15ULL) ^ process_seed()) * 0xD6E8FEB86659FD93ULL) >> 40);
 }
 
-bool ends_piece(const RecordId* id, std::size_t bytes, std::size_t units) {
+bool ends_piece(std::uint32_t boundary, std::size_t bytes, std::size_t units) {
   const std::size_t level = std::max(bytes / kPieceStep, units / kPieceUnitStep);
   if (level >= 4) return true;
-  if (id == nullptr) return false;
-  static constexpr std::uint64_t kMasks[] = {255, 15, 1, 1};
-  return (id_hash(*id) & kMasks[level]) == 0;
+  if (boundary == kNoBoundary) return false;
+  static constexpr std::uint32_t kMasks[] = {255, 15, 1, 1};
+  return (boundary & kMasks[level]) == 0;
 }
 
-// Gathers the units of one piece: their fields go into one fingerprint, the key of the piece.
+// The id after which a piece may end, per record kind.
+const RecordId* boundary_of(const Element& e) { return &e.id; }
+const RecordId* boundary_of(const Relationship& r) { return &r.id; }
+const RecordId* boundary_of(const Node& n) { return &n.element; }
+const RecordId* boundary_of(const Connection& c) { return &c.relationship; }
+const RecordId* boundary_of(const ViewRef& v) { return &v.view; }
+const RecordId* boundary_of(const Note&) { return nullptr; }
+const RecordId* boundary_of(const Folder& f) { return &f.id; }
+
+template <class T>
+void print_records(const void* records, std::size_t count, DocumentSnapshotMaker::RecordPrint* out) {
+  const T* list = static_cast<const T*>(records);
+  const std::uint64_t seed = process_seed();
+  for (std::size_t i = 0; i < count; ++i) {
+    Fingerprint f(seed);
+    korvane::add(f, list[i]);
+    const std::size_t size = f.size();
+    out[i] = {f.finish(), static_cast<std::uint32_t>(std::min<std::size_t>(size, 0xFFFF'FFFF)),
+              boundary_bits(boundary_of(list[i]))};
+  }
+}
+
+// A run of records of one list to fingerprint: a task of its own on a large document.
+struct PrintJob {
+  void (*run)(const void* records, std::size_t count, DocumentSnapshotMaker::RecordPrint* out);
+  const void* records;
+  std::size_t count;
+  std::size_t out;  // position of the first record's print
+};
+
+constexpr std::size_t kPrintJobRecords = 4096;
+// Below this many records the threads would cost more than they save.
+constexpr std::size_t kParallelRecords = 20'000;
+
+class PrintPlan {
+ public:
+  template <class T>
+  void list(const std::vector<T>& records) {
+    for (std::size_t at = 0; at < records.size(); at += kPrintJobRecords) {
+      const std::size_t count = std::min(kPrintJobRecords, records.size() - at);
+      jobs_.push_back(PrintJob{&print_records<T>, records.data() + at, count, total_ + at});
+    }
+    total_ += records.size();
+  }
+  void run(std::vector<DocumentSnapshotMaker::RecordPrint>& prints) {
+    prints.resize(total_);
+    DocumentSnapshotMaker::RecordPrint* out = prints.data();
+    run_tasks(
+        jobs_.size(), [&](std::size_t i) { jobs_[i].run(jobs_[i].records, jobs_[i].count, out + jobs_[i].out); },
+        total_ < kParallelRecords ? 1u : std::min(task_threads(), 4u));
+  }
+
+ private:
+  std::vector<PrintJob> jobs_;
+  std::size_t total_ = 0;
+};
+
+// A piece that no snapshot to share from has: written once the pieces are cut.
+struct FreshPiece {
+  std::size_t index;  // in the snapshot's pieces
+  std::uint64_t key;
+  std::vector<PendingUnit> units;
+};
+
+// The key of a piece, from its units' kinds and fingerprints in their order: a multiply-xorshift
+// step per unit (the fingerprints are keyed hashes already), mixed once more at the end.
+class PieceKey {
+ public:
+  explicit PieceKey(std::uint64_t seed) : state_(seed) {}
+  void add(std::uint8_t tag, std::uint64_t print) {
+    state_ = (state_ ^ print ^ (std::uint64_t{tag} << 56)) * 0x9E3779B97F4A7C15ULL;
+    state_ ^= state_ >> 29;
+  }
+  std::uint64_t finish(std::size_t units) const {
+    std::uint64_t h = (state_ ^ units) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 32);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Cuts the units into pieces: each piece's key is the fingerprint of its units' fingerprints.
 class PieceBuilder {
  public:
-  PieceBuilder(DocumentSnapshotMaker::Shared& shared, std::vector<SnapshotPiecePtr>& pieces)
-      : shared_(shared), pieces_(pieces) {}
+  PieceBuilder(DocumentSnapshotMaker::Shared& shared, std::vector<SnapshotPiecePtr>& pieces,
+               std::vector<FreshPiece>& fresh)
+      : shared_(shared), pieces_(pieces), fresh_(fresh) {
+    pending_.reserve(kPieceUnitStep * 4);
+  }
 
   // A punctuation unit.
   void glue(Unit unit) {
     add(unit, true, nullptr, nullptr, [](Fingerprint&) {});
   }
 
-  template <class T>
-  void record(Unit unit, bool first, const T& record, const RecordId* boundary) {
-    add(unit, first, &record, boundary, [&](Fingerprint& f) { korvane::add(f, record); });
+  // A record unit, with the print made of it beforehand.
+  void record(Unit unit, bool first, const void* record, const DocumentSnapshotMaker::RecordPrint& print) {
+    piece_.add(tag(unit, first), print.hash);
+    bytes_ += print.size;
+    pending_.push_back(PendingUnit{unit, first, record});
+    if (ends_piece(print.boundary, bytes_, pending_.size())) close();
   }
 
-  // A unit whose fields `fields` puts into the fingerprint; `boundary` the id that may end the
+  // A unit whose fields `fields` puts into its fingerprint; `boundary` the id that may end the
   // piece after it.
   template <class Fields>
   void add(Unit unit, bool first, const void* record, const RecordId* boundary, Fields fields) {
-    piece_.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(unit) * 2 + (first ? 1 : 0)));
-    fields(piece_);
+    Fingerprint f(seed_);
+    fields(f);
+    bytes_ += f.size();
+    piece_.add(tag(unit, first), f.finish());
     pending_.push_back(PendingUnit{unit, first, record});
-    if (ends_piece(boundary, piece_.size(), pending_.size())) close();
+    if (ends_piece(boundary_bits(boundary), bytes_, pending_.size())) close();
   }
 
   void finish() {
@@ -379,6 +476,10 @@ class PieceBuilder {
   }
 
  private:
+  static std::uint8_t tag(Unit unit, bool first) {
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(unit) * 2 + (first ? 1 : 0));
+  }
+
   // The piece of the last snapshot with this key: most often the one after the piece matched
   // before, otherwise found through the index of all of them.
   const SnapshotPiecePtr* shared_piece(std::uint64_t key) {
@@ -399,47 +500,72 @@ class PieceBuilder {
   }
 
   void close() {
-    const std::size_t bytes = piece_.size();
-    piece_.u64(pending_.size());
-    const std::uint64_t key = piece_.finish() | 1;  // never 0
+    const std::uint64_t key = piece_.finish(pending_.size()) | 1;  // never 0
     if (const SnapshotPiecePtr* piece = shared_piece(key)) {
       pieces_.push_back(*piece);
+      pending_.clear();
     } else {
-      SnapshotPiece fresh;
-      fresh.key = key;
-      fresh.text.reserve(bytes + bytes / 2 + 64);
-      for (const PendingUnit& unit : pending_) write_unit(fresh.text, unit);
-      pieces_.push_back(std::make_shared<const SnapshotPiece>(std::move(fresh)));
+      fresh_.push_back(FreshPiece{pieces_.size(), key, {pending_.begin(), pending_.end()}});
+      pieces_.emplace_back();
+      pending_.clear();
     }
-    pending_.clear();
-    piece_ = Fingerprint(process_seed());
+    piece_ = PieceKey(seed_);
+    bytes_ = 0;
   }
 
   DocumentSnapshotMaker::Shared& shared_;
   std::vector<SnapshotPiecePtr>& pieces_;
+  std::vector<FreshPiece>& fresh_;
   std::vector<PendingUnit> pending_;
-  Fingerprint piece_{process_seed()};
+  const std::uint64_t seed_ = process_seed();
+  PieceKey piece_{seed_};
+  std::size_t bytes_ = 0;  // about the length of the piece's text so far
   std::size_t next_ = 0;
 };
+
+// The text of a fresh piece, allocated at its length: written where the thread writes its
+// pieces, then copied once.
+SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
+  thread_local std::string scratch;
+  scratch.clear();
+  for (const PendingUnit& unit : fresh.units) write_unit(scratch, unit);
+  return std::make_shared<const SnapshotPiece>(SnapshotPiece{std::string(scratch), fresh.key});
+}
 
 }  // namespace
 
 DocumentSnapshotMaker::DocumentSnapshotMaker() = default;
 
 DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
+  const Model& model = document.model;
+
+  // Every record's fingerprint first, in the order the walk below takes them; spread over the
+  // cores on a large document, since this part reads every byte of it.
+  PrintPlan plan;
+  plan.list(model.elements);
+  plan.list(model.relationships);
+  for (const Diagram& view : document.diagrams) {
+    plan.list(view.nodes);
+    plan.list(view.connections);
+    plan.list(view.view_refs);
+    plan.list(view.notes);
+  }
+  plan.list(document.folders);
+  plan.run(prints_);
+  const RecordPrint* print = prints_.data();
+
   std::vector<SnapshotPiecePtr> pieces;
   pieces.reserve(shared_.pieces.size() + 16);
-  PieceBuilder b(shared_, pieces);
+  std::vector<FreshPiece> fresh;
+  PieceBuilder b(shared_, pieces, fresh);
+  auto records = [&](Unit unit, const auto& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) b.record(unit, i == 0, &list[i], *print++);
+  };
 
-  const Model& model = document.model;
   b.add(Unit::Head, true, &model, nullptr, [&](Fingerprint& f) { f.text(model.name); });
-  for (std::size_t i = 0; i < model.elements.size(); ++i) {
-    b.record(Unit::Element, i == 0, model.elements[i], &model.elements[i].id);
-  }
+  records(Unit::Element, model.elements);
   b.glue(Unit::Relationships);
-  for (std::size_t i = 0; i < model.relationships.size(); ++i) {
-    b.record(Unit::Relationship, i == 0, model.relationships[i], &model.relationships[i].id);
-  }
+  records(Unit::Relationship, model.relationships);
   b.glue(Unit::Diagrams);
   for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
     const Diagram& view = document.diagrams[v];
@@ -447,31 +573,31 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
       f.id(view.id);
       f.text(view.name);
     });
-    for (std::size_t i = 0; i < view.nodes.size(); ++i) b.record(Unit::Node, i == 0, view.nodes[i], &view.nodes[i].element);
+    records(Unit::Node, view.nodes);
     b.glue(Unit::Connections);
-    for (std::size_t i = 0; i < view.connections.size(); ++i) {
-      b.record(Unit::Connection, i == 0, view.connections[i], &view.connections[i].relationship);
-    }
+    records(Unit::Connection, view.connections);
     b.glue(Unit::ViewRefs);
-    for (std::size_t i = 0; i < view.view_refs.size(); ++i) {
-      b.record(Unit::ViewRef, i == 0, view.view_refs[i], &view.view_refs[i].view);
-    }
+    records(Unit::ViewRef, view.view_refs);
     b.add(Unit::ViewTail, true, &view, nullptr, [&](Fingerprint& f) {
       f.id(view.folder);
       f.e(view.notation);
       f.u8(!view.notes.empty());
     });
     if (!view.notes.empty()) {
-      for (std::size_t i = 0; i < view.notes.size(); ++i) b.record(Unit::Note, i == 0, view.notes[i], nullptr);
+      records(Unit::Note, view.notes);
       b.glue(Unit::NotesEnd);
     }
   }
   b.glue(Unit::Folders);
-  for (std::size_t i = 0; i < document.folders.size(); ++i) {
-    b.record(Unit::Folder, i == 0, document.folders[i], &document.folders[i].id);
-  }
+  records(Unit::Folder, document.folders);
   b.glue(Unit::End);
   b.finish();
+
+  // The pieces no earlier snapshot has, written side by side when there are many (the first
+  // snapshot of a document that was just opened).
+  run_tasks(
+      fresh.size(), [&](std::size_t i) { pieces[fresh[i].index] = write_piece(fresh[i]); },
+      fresh.size() < 16 ? 1u : task_threads());
 
   DocumentSnapshot snapshot(std::move(pieces));
   adopt(snapshot);
