@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+#include "persist/parallel_tasks.hpp"
 
 namespace korvane {
 
@@ -220,14 +224,67 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   return content;
 }
 
+namespace {
+
+// Reads the file's first `size` bytes in parts side by side (each thread making the pages of its
+// part); false when the file turned out shorter.
+Status read_in_parts(int fd, char* data, std::size_t size, bool& complete) {
+  constexpr std::size_t kPart = 16u << 20;
+  const std::size_t parts = (size + kPart - 1) / kPart;
+  std::vector<int> errors(parts, 0);
+  std::vector<char> short_parts(parts, 0);
+  run_tasks(parts, [&](std::size_t i) {
+    std::size_t at = i * kPart;
+    const std::size_t end = std::min(size, at + kPart);
+    while (at < end) {
+      const ssize_t got = ::pread(fd, data + at, end - at, static_cast<off_t>(at));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        errors[i] = errno;
+        return;
+      }
+      if (got == 0) {
+        short_parts[i] = 1;
+        return;
+      }
+      at += static_cast<std::size_t>(got);
+    }
+  });
+  for (const int code : errors) {
+    if (code != 0) return errno_error(code);
+  }
+  complete = std::find(short_parts.begin(), short_parts.end(), 1) == short_parts.end();
+  return {};
+}
+
+}  // namespace
+
 Result<FileBytes> read_file_bytes(const std::filesystem::path& path) {
   auto opened = open_for_reading(path);
   if (!opened) return Error{opened.error()};
   const auto [fd, expected] = *opened;
   FileBytes bytes;
-  bytes.block_ = LargeBlock(expected + 1);
+  constexpr std::size_t kInParts = 64u << 20;
+  const bool in_parts = expected >= kInParts && task_threads() > 1;
+  bytes.block_ = LargeBlock(expected + 1, !in_parts);
   char* data = reinterpret_cast<char*>(bytes.block_.data());
   std::size_t capacity = expected + 1;
+  if (in_parts) {
+    // What is found after the expected size (a file that grew) is read on below; a file that
+    // shrank is read again from its start.
+    bool complete = false;
+    if (Status status = read_in_parts(fd, data, expected, complete); !status) {
+      ::close(fd);
+      return Error{status.error()};
+    }
+    if (complete && ::lseek(fd, static_cast<off_t>(expected), SEEK_SET) >= 0) {
+      bytes.size_ = expected;
+    } else if (::lseek(fd, 0, SEEK_SET) < 0) {
+      const int code = errno;
+      ::close(fd);
+      return errno_error(code);
+    }
+  }
   Status status = read_to_end(fd, data, capacity, bytes.size_, [&](std::size_t bigger) {
     LargeBlock larger(bigger);
     std::memcpy(larger.data(), bytes.block_.data(), bytes.size_);

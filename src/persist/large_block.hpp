@@ -1,7 +1,8 @@
 #pragma once
 // A block of memory that is not cleared, for large buffers filled at once (a file read whole, a
-// text parsed in place). Large blocks are mapped with transparent huge pages where the system
-// offers them: touching fresh memory page by page costs more than what is done with it.
+// text parsed in place). Large blocks are mapped with their pages made at once: taking a fault on
+// each fresh page costs more than what is done with it. (Not on huge pages: where the system
+// makes them on demand, a machine whose memory is fragmented stalls for seconds compacting it.)
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -15,13 +16,15 @@ namespace korvane {
 class LargeBlock {
  public:
   LargeBlock() = default;
-  explicit LargeBlock(std::size_t size) {
+  // `populate` false leaves the pages to be made where they are first written (by the threads
+  // that fill the block's parts).
+  explicit LargeBlock(std::size_t size, bool populate = true) {
 #if defined(__linux__)
     if (size >= kLarge) {
       const std::size_t mapped = (size + kHuge - 1) / kHuge * kHuge;
-      void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      const int flags = MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0);
+      void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, flags, -1, 0);
       if (p != MAP_FAILED) {
-        ::madvise(p, mapped, MADV_HUGEPAGE);
         data_ = static_cast<std::byte*>(p);
         size_ = mapped;
         mapped_ = true;
@@ -51,7 +54,7 @@ class LargeBlock {
 
  private:
   static constexpr std::size_t kLarge = std::size_t{1} << 20;
-  static constexpr std::size_t kHuge = std::size_t{2} << 20;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;  // the mapping's granule
 
   void release() {
 #if defined(__linux__)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "model/normalize.hpp"
 #include "persist/atomic_file.hpp"
 #include "persist/line_records.hpp"
+#include "persist/parallel_tasks.hpp"
 #include "persist/utf8_check.hpp"
 #include "persist/whole_document.hpp"
 #include "text/unicode.hpp"
@@ -45,25 +50,34 @@ Status check_format_and_version(const std::string& format, std::uint32_t version
 }
 
 // The records of a line file: the first pass collects them, the second puts the contents of the
-// views into their views.
+// views into their views. A large file's lines are read in runs side by side, each run into a
+// reader of its own; the readers are then joined in the order of their runs, which gives the
+// lists (and the line number of the first refused line) that reading line by line gives.
 class LineFileReader {
  public:
-  Status read_lines(std::string_view text, std::size_t first_line_start, JsonDocument& json, TextCheck check) {
-    std::size_t number = 1;
-    std::size_t start = first_line_start;
-    Line record;
-    while (start <= text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      ++number;
-      const std::string_view line = trim_line(without_cr(text.substr(start, end - start)));
-      start = end + 1;
-      if (line.empty()) continue;
-      Status status = json.read(line, check);
-      if (status) status = read_line(json.root(), record);
-      if (!status) return Error{"ongeldige regel " + std::to_string(number) + ": " + status.error()};
-      take(record);
+  // `read` runs once the lines are read, before the runs' records are joined.
+  Status read_lines(std::string_view text, std::size_t first_line_start, TextCheck check,
+                    const std::function<void()>& read) {
+    const std::vector<std::size_t> starts = run_starts(text, first_line_start);
+    const std::size_t runs = starts.size() - 1;
+    if (runs == 1) {
+      JsonDocument json;
+      read_run(text, starts[0], starts[1], json, check);
+      if (!refused_ && read) read();
+      return refusal(1);
     }
+    std::vector<LineFileReader> parts(runs);
+    run_tasks(runs, [&](std::size_t i) {
+      JsonDocument json;
+      parts[i].read_run(text, starts[i], starts[i + 1], json, check);
+    });
+    std::size_t lines_before = 1;  // the header line
+    for (LineFileReader& part : parts) {
+      if (part.refused_) return part.refusal(lines_before);
+      lines_before += part.lines_;
+    }
+    if (read) read();
+    join(parts);
     return {};
   }
 
@@ -77,9 +91,86 @@ class LineFileReader {
   }
 
  private:
+  // Where the runs of lines start: after a LF, about equally far apart; the last entry is one
+  // past the end of the text (where the line after the last LF ends).
+  static std::vector<std::size_t> run_starts(std::string_view text, std::size_t first) {
+    constexpr std::size_t kRunBytes = 1 << 20;  // smaller files are read on one thread
+    std::vector<std::size_t> starts{first};
+    const std::size_t length = text.size() >= first ? text.size() - first : 0;
+    const unsigned threads = task_threads();
+    if (threads > 1 && length >= 2 * kRunBytes) {
+      const std::size_t runs = std::min<std::size_t>(length / kRunBytes, std::size_t{threads} * 4);
+      for (std::size_t i = 1; i < runs; ++i) {
+        const std::size_t lf = text.find('\n', first + length / runs * i);
+        if (lf == std::string_view::npos) break;
+        if (lf + 1 > starts.back()) starts.push_back(lf + 1);
+      }
+    }
+    starts.push_back(text.size() + 1);
+    return starts;
+  }
+
+  // Reads the lines that start in [start, stop); stops at the first refused one.
+  void read_run(std::string_view text, std::size_t start, std::size_t stop, JsonDocument& json, TextCheck check) {
+    Line record;
+    while (start < stop) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      ++lines_;
+      const std::string_view line = trim_line(without_cr(text.substr(start, end - start)));
+      start = end + 1;
+      if (line.empty()) continue;
+      Status status = json.read(line, check);
+      if (status) status = read_line(json.root(), record);
+      if (!status) {
+        refused_ = status.error();
+        return;
+      }
+      take(record);
+    }
+  }
+
+  // The refusal of the run's refused line, numbered after `lines_before` lines.
+  Status refusal(std::size_t lines_before) const {
+    if (!refused_) return {};
+    return Error{"ongeldige regel " + std::to_string(lines_before + lines_) + ": " + *refused_};
+  }
+
+  template <class T>
+  static void append_all(std::vector<T>& to, std::vector<LineFileReader>& parts, std::vector<T> LineFileReader::*list) {
+    std::size_t total = to.size();
+    for (const LineFileReader& part : parts) total += (part.*list).size();
+    to.reserve(total);
+    for (LineFileReader& part : parts) {
+      std::vector<T>& from = part.*list;
+      to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+      std::vector<T>().swap(from);  // its memory goes before the next run's is taken over
+    }
+  }
+
+  void join(std::vector<LineFileReader>& parts) {
+    for (LineFileReader& part : parts) {
+      if (part.has_model_name_) {
+        model_name_ = std::move(part.model_name_);
+        has_model_name_ = true;
+      }
+    }
+    append_all(folders_, parts, &LineFileReader::folders_);
+    append_all(views_, parts, &LineFileReader::views_);
+    append_all(elements_, parts, &LineFileReader::elements_);
+    append_all(relationships_, parts, &LineFileReader::relationships_);
+    append_all(nodes_, parts, &LineFileReader::nodes_);
+    append_all(connections_, parts, &LineFileReader::connections_);
+    append_all(view_refs_, parts, &LineFileReader::view_refs_);
+    append_all(notes_, parts, &LineFileReader::notes_);
+  }
+
   void take(Line& record) {
     switch (record.index()) {
-      case 0: model_name_ = std::move(std::get<ModelLine>(record).name); return;
+      case 0:
+        model_name_ = std::move(std::get<ModelLine>(record).name);
+        has_model_name_ = true;
+        return;
       case 1: folders_.push_back(std::move(std::get<Folder>(record))); return;
       case 2: {
         ViewLine& line = std::get<ViewLine>(record);
@@ -130,7 +221,10 @@ class LineFileReader {
     }
   }
 
+  std::size_t lines_ = 0;  // lines of the run read, the refused one among them
+  std::optional<std::string> refused_;
   std::string model_name_;
+  bool has_model_name_ = false;
   std::vector<Folder> folders_;
   std::vector<Diagram> views_;
   std::vector<Element> elements_;
@@ -214,8 +308,10 @@ void for_each_sorted(const std::vector<T>& list, const std::vector<std::uint32_t
 }
 
 // Both document texts, read as parse_model_file describes; `check` says whether the text was
-// already checked as UTF-8 as a whole.
-Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextCheck check) {
+// already checked as UTF-8 as a whole. `read` (when given) runs once every line of a line file
+// is read, before the document is put together: the text is not looked at any more then.
+Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextCheck check,
+                                  const std::function<void()>& read = {}) {
   const std::size_t lf = text.find('\n');
   const std::string_view header_line = lf == std::string_view::npos ? text : without_cr(text.substr(0, lf));
   JsonDocument json;
@@ -225,7 +321,7 @@ Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextC
     if (Status status = check_format_and_version(header.format, header.version); !status) return Error{status.error()};
     LineFileReader reader;
     if (lf != std::string_view::npos) {
-      if (Status status = reader.read_lines(text, lf + 1, json, check); !status) return Error{status.error()};
+      if (Status status = reader.read_lines(text, lf + 1, check, read); !status) return Error{status.error()};
     }
     return checked_and_repaired(reader.document(), use);
   }
@@ -247,13 +343,15 @@ Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
 Result<Document> open_model_file(const std::filesystem::path& path) {
   auto file = read_file_bytes(path);
   if (!file.ok()) return Error{"openen mislukt: " + file.error()};
-  const std::string_view bytes = file->view();
+  std::optional<FileBytes> held(std::move(*file));
+  const std::string_view bytes = held->view();
   const std::size_t bad = invalid_utf8_offset(bytes);
   if (bad != std::string_view::npos) {
     return Error{"openen mislukt: het bestand is geen geldige UTF-8-tekst (ongeldige byte op positie " +
                  std::to_string(bad + 1) + ")"};
   }
-  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8);
+  // The file's memory goes before the document is put together, which needs memory of its own.
+  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8, [&] { held.reset(); });
 }
 
 std::string model_file_text(const Document& document) {

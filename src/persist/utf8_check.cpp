@@ -2,8 +2,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "persist/parallel_tasks.hpp"
 
 namespace korvane {
 
@@ -57,9 +61,32 @@ std::size_t scan_for_invalid_utf8(std::string_view text) {
 
 std::size_t invalid_utf8_offset(std::string_view text) {
   // Most texts are valid: simdjson says so at memory speed; only a text it refuses is scanned
-  // for the place where it goes wrong.
-  if (simdjson::validate_utf8(text.data(), text.size())) return std::string_view::npos;
-  return scan_for_invalid_utf8(text);
+  // for the place where it goes wrong. A large text is checked in parts side by side, cut after
+  // a LF: that byte is no part of any longer sequence, so the text is valid exactly when every
+  // part is, and the first invalid part holds the first invalid byte.
+  constexpr std::size_t kPart = 16u << 20;
+  if (text.size() < 2 * kPart || task_threads() == 1) {
+    if (simdjson::validate_utf8(text.data(), text.size())) return std::string_view::npos;
+    return scan_for_invalid_utf8(text);
+  }
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = kPart; at < text.size(); at += kPart) {
+    const std::size_t lf = text.find('\n', std::max(at, starts.back()));
+    if (lf == std::string_view::npos) break;
+    starts.push_back(lf + 1);
+  }
+  starts.push_back(text.size());
+  std::vector<std::size_t> bad(starts.size() - 1, std::string_view::npos);
+  run_tasks(bad.size(), [&](std::size_t i) {
+    const std::string_view part = text.substr(starts[i], starts[i + 1] - starts[i]);
+    if (simdjson::validate_utf8(part.data(), part.size())) return;
+    const std::size_t offset = scan_for_invalid_utf8(part);
+    if (offset != std::string_view::npos) bad[i] = starts[i] + offset;
+  });
+  for (const std::size_t offset : bad) {
+    if (offset != std::string_view::npos) return offset;
+  }
+  return std::string_view::npos;
 }
 
 bool is_encoded_surrogate(std::string_view text, std::size_t offset) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -105,6 +106,21 @@ TEST_F(AtomicFileTest, TheNamedWayWritesAndFailsLikeTheOther) {
   const Status below_file = write_file_atomically(target / "x", "x", AtomicWriteWay::NamedOnly);
   EXPECT_EQ(below_file.error(), "een deel van het pad is geen map");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 2);
+}
+
+// A file of 64 MB and more is read in parts side by side: every byte lands in its place.
+TEST_F(AtomicFileTest, LargeFilesReadInPartsWhole) {
+  std::string content((70u << 20) + 12345, '\0');
+  std::mt19937_64 random(7);
+  for (std::size_t i = 0; i + 8 <= content.size(); i += 8) {
+    const std::uint64_t word = random();
+    std::memcpy(content.data() + i, &word, 8);
+  }
+  const fs::path target = dir_ / "groot.bin";
+  ASSERT_TRUE(write_file_atomically(target, content).ok());
+  const auto bytes = read_file_bytes(target);
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  EXPECT_TRUE(bytes->view() == content);
 }
 
 TEST_F(AtomicFileTest, ReadErrorsAreDutch) {

@@ -361,6 +361,52 @@ TEST(ModelFile, SavedDocumentsOpenAsSaved) {
   EXPECT_EQ(document_to_json(*back), document_to_json(as_saved(rich)));
 }
 
+// A file of megabytes is read in runs of lines side by side: the document is the one of a small
+// file, and a refused line is numbered across the runs (blank and CRLF lines counted) and is the
+// first one of the file, not the first one a run happened to reach.
+TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
+  Document doc = testing::rich_document();
+  for (std::uint64_t i = 0; i < 24'000; ++i) {
+    Element e;
+    e.id = testing::fixed_id(100'000 + i);
+    e.name = "element " + std::to_string(i);
+    e.documentation = std::string(120, static_cast<char>('a' + i % 26));
+    doc.model.elements.push_back(std::move(e));
+    if (i % 4 == 0) {
+      Node node;
+      node.element = doc.model.elements.back().id;
+      node.rect = testing::rect_of(20, 20, 120, 55);
+      doc.diagrams.front().nodes.push_back(node);
+    }
+  }
+  std::string text = model_file_text(doc);
+  ASSERT_GT(text.size(), 4u << 20);
+  // A blank line and a CRLF line early on.
+  std::size_t third = text.find('\n', text.find('\n', text.find('\n') + 1) + 1);
+  text.insert(third + 1, "\n");
+  text.insert(text.find('\n', third + 2), "\r");
+  auto back = parse_model_file(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(document_to_json(*back), document_to_json(as_saved(doc)));
+
+  // Lines of the file from 1, and the start of each.
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) line_starts.push_back(at + 1);
+  const std::string refused = "{\"element\":17}";
+  const std::string message = parse_error(file(refused));
+  ASSERT_EQ(message.rfind("ongeldige regel 2: ", 0), 0u) << message;
+  const std::string reason = message.substr(std::string("ongeldige regel 2: ").size());
+  for (const double where : {0.3, 0.6, 0.95}) {
+    const std::size_t line = static_cast<std::size_t>(static_cast<double>(line_starts.size()) * where);
+    std::string broken = text;
+    // The later line broken first, so the earlier one's position stays.
+    const std::size_t later = line_starts[line_starts.size() - 3];
+    broken.replace(later, broken.find('\n', later) - later, refused);
+    broken.replace(line_starts[line - 1], broken.find('\n', line_starts[line - 1]) - line_starts[line - 1], refused);
+    EXPECT_EQ(parse_error(broken), "ongeldige regel " + std::to_string(line) + ": " + reason) << where;
+  }
+}
+
 // ---- Files --------------------------------------------------------------------------------------
 
 TEST(ModelFile, SaveAndOpen) {
