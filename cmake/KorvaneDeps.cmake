@@ -14,6 +14,8 @@ add_library(korvane_rapidjson INTERFACE)
 target_include_directories(korvane_rapidjson SYSTEM INTERFACE ${RAPIDJSON_HEADER_DIR})
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-png)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+# The SVG reader's font database of the exports (one embedded face).
+pkg_check_modules(EXPORT_FONTS REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 

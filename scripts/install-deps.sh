@@ -18,6 +18,8 @@ packages=(
   libxxhash-dev libsimdjson-dev
   # rendering of exports and the window icon
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
+  # the exports' font database: the embedded face alone (Pango on fontconfig)
+  libpango1.0-dev libfontconfig-dev
   # embedded font and its metrics
   fonts-dejavu-core libstb-dev
   # the oblique face of the italic texts in the panes

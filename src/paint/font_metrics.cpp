@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "resources/embedded.hpp"
 
@@ -33,6 +34,10 @@ EmbeddedFontMetrics::EmbeddedFontMetrics() {
   // The toolkit scales design units by the pixel-height scale of its base size and keeps
   // the float product as the glyph's advance.
   const float scale = stbtt_ScaleForPixelHeight(&info, kMeasureFontSize);
+  // The toolkit rounds the scaled ascent up to whole pixels and puts the baseline there.
+  int unscaled_ascent = 0, unscaled_descent = 0, line_gap = 0;
+  stbtt_GetFontVMetrics(&info, &unscaled_ascent, &unscaled_descent, &line_gap);
+  ascent_ = std::round(std::floor(static_cast<float>(unscaled_ascent) * scale + (unscaled_ascent > 0 ? 1.0f : -1.0f)));
   char32_t highest = 0;
   for (std::size_t i = 0; kGlyphRanges[i] != 0; i += 2) highest = std::max(highest, kGlyphRanges[i + 1]);
   advances_.assign(static_cast<std::size_t>(highest) + 1, -1.0f);

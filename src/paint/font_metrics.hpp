@@ -23,6 +23,9 @@ class FontMetrics {
   // Horizontal advance of one character at base_size(); a character the font cannot show
   // advances as its replacement glyph does.
   virtual float advance(char32_t codepoint) const = 0;
+  // Distance from the top of a line to its baseline at base_size(), as the toolkit places
+  // the glyphs of a line (other sizes scale it linearly).
+  virtual float ascent() const = 0;
 };
 
 // The embedded DejaVu Sans, measured with stb_truetype over the glyph ranges the UI font
@@ -33,19 +36,22 @@ class EmbeddedFontMetrics final : public FontMetrics {
   EmbeddedFontMetrics();
   float base_size() const override { return kMeasureFontSize; }
   float advance(char32_t codepoint) const override;
+  float ascent() const override { return ascent_; }
 
  private:
   std::vector<float> advances_;  // by codepoint; negative: not loaded
   float fallback_ = 0.0f;
+  float ascent_ = 0.0f;
 };
 
 // A deterministic measurer for tests: every character advances `em` times the size, a tab
-// four times that; base size 1.
+// four times that; the baseline lies at 0.75 of the size; base size 1.
 class FakeFontMetrics final : public FontMetrics {
  public:
   explicit FakeFontMetrics(float em = 0.5f) : em_(em) {}
   float base_size() const override { return 1.0f; }
   float advance(char32_t codepoint) const override { return codepoint == U'\t' ? 4.0f * em_ : em_; }
+  float ascent() const override { return 0.75f; }
 
  private:
   float em_;

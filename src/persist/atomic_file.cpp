@@ -16,9 +16,7 @@
 
 namespace korvane {
 
-namespace {
-
-std::string describe_errno(int code) {
+std::string describe_file_error(int code) {
   switch (code) {
     case ENOENT: return "het bestand of de map bestaat niet";
     case ENOTDIR: return "een deel van het pad is geen map";
@@ -34,7 +32,9 @@ std::string describe_errno(int code) {
   }
 }
 
-Error errno_error(int code) { return Error{describe_errno(code)}; }
+namespace {
+
+Error errno_error(int code) { return Error{describe_file_error(code)}; }
 
 // The temporary name of a target: short (so a target whose own name is near the file-system
 // limit can still be written) and always the same for the same target, so a temporary file

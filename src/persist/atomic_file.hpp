@@ -23,6 +23,9 @@ enum class AtomicWriteWay { Best, NamedOnly };
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                              AtomicWriteWay way = AtomicWriteWay::Best);
 
+// A Dutch description of a system error number of a file operation ("de schijf is vol").
+std::string describe_file_error(int code);
+
 // Reads the whole file. The error text is a Dutch description (without a prefix).
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 

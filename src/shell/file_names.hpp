@@ -11,12 +11,8 @@ namespace korvane {
 // The stem proposed when there is no usable name.
 inline constexpr std::string_view kFallbackFileStem = "Naamloos";
 
-// A name made safe as the stem of a file name on every system the program runs on: white space
-// at both ends removed; path separators, control characters and the characters Windows refuses
-// in file names (< > : " | ? *) each replaced by "-"; dots and white space at both ends removed
-// (so never "." or ".."); nothing left gives kFallbackFileStem; a name that Windows reserves for
-// a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, in any case, also before a dot)
-// gets a leading "_".
+// The model's name made safe as a file stem (`safe_file_stem`, text/file_stem.hpp), with
+// kFallbackFileStem when nothing usable is left.
 std::string safe_file_stem_of_name(std::string_view name);
 
 // Whether the path's file name has an extension: a dot after its first character.

@@ -183,3 +183,17 @@ TEST(PaintReplay, LayoutWidthsEqualTheScreenFont) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The SVG export puts each line's baseline where the screen font puts its glyphs.
+TEST(PaintReplay, LayoutBaselineEqualsTheScreenFont) {
+  in_frame([&](ImDrawList&, ImFont& font) {
+    EXPECT_FLOAT_EQ(TextLayout::shared().metrics().ascent(), std::round(font.Ascent));
+    EXPECT_EQ(font.FontSize, TextLayout::shared().metrics().base_size());
+  });
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,70 @@
+#pragma once
+// The export of every view at once into a chosen folder, in a tree of sub-folders that
+// mirrors the view folders. A run works on its own copy of the document and exports one view
+// per `step`, so that the caller (the frame loop) can draw the window and show the progress
+// between views; nothing of a view (its picture, its pixels) is kept after its file is
+// written.
+//
+// File names: the view's name made safe as a file stem plus the format's extension; a name
+// already used in this run (compared without regard to case, so that two views never share
+// a file on a file system that ignores case) gets " (2)", " (3)", ... before the extension.
+// Files already on disk do not count: they are replaced.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/export_format.hpp"
+#include "model/document.hpp"
+
+namespace korvane {
+
+// The sub-folder of a view below the chosen folder: the names of its folder and of the folders
+// above it, from the top level down, each made safe as a file stem (one level per folder, so
+// a folder named "In / Uit" stays one folder). Empty for a view at the top level or in a
+// folder that does not exist; a cycle of parents ends after as many steps as there are folders.
+std::filesystem::path view_export_folder(const Document& document, const Diagram& view);
+
+class ExportAllRun {
+ public:
+  ExportAllRun(Document document, std::filesystem::path folder, ExportFormat format);
+
+  ExportFormat format() const { return format_; }
+  const std::filesystem::path& folder() const { return folder_; }
+  std::size_t total() const { return targets_.size(); }
+  std::size_t handled() const { return next_; }
+  bool done() const { return next_ >= targets_.size(); }
+
+  // Exports the next view (in document order): a view whose notation refuses the format and
+  // an empty view are skipped; any other failure (rendering, making the folder, writing) is
+  // noted as "{view name}: {error}" and the run goes on. Nothing once done.
+  void step();
+  // Steps until done.
+  void run();
+
+  // The target of every view below the chosen folder (none for a view the format refuses).
+  const std::vector<std::optional<std::filesystem::path>>& targets() const { return targets_; }
+  std::size_t exported() const { return exported_; }
+  std::size_t skipped() const { return skipped_; }
+  const std::vector<std::string>& failures() const { return failures_; }
+
+  // "Views exporteren als {format}: {handled} van {total}…", for the status bar meanwhile.
+  std::string progress_text() const;
+  // The outcome: "1 view geëxporteerd naar {folder}" or "{n} views geëxporteerd naar
+  // {folder}", then "; {n} overgeslagen (leeg of niet als {format})" when views were skipped
+  // and "; {n} mislukt, o.a. {first failure}" when some failed.
+  std::string summary_text() const;
+
+ private:
+  Document document_;
+  std::filesystem::path folder_;
+  ExportFormat format_;
+  std::vector<std::optional<std::filesystem::path>> targets_;
+  std::size_t next_ = 0;
+  std::size_t exported_ = 0;
+  std::size_t skipped_ = 0;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace korvane

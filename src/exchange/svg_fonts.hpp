@@ -1,0 +1,20 @@
+#pragma once
+// The font database of the SVG reader while an export is drawn.
+
+namespace korvane {
+
+// While alive, the SVG reader of this thread finds exactly one font: the embedded DejaVu Sans.
+// The thread's previous font setup is put back afterwards (the file dialogs draw with it).
+// Should the embedded face not load, the system's fonts stay in use.
+class ExportFontScope {
+ public:
+  ExportFontScope();
+  ~ExportFontScope();
+  ExportFontScope(const ExportFontScope&) = delete;
+  ExportFontScope& operator=(const ExportFontScope&) = delete;
+
+ private:
+  void* previous_ = nullptr;
+};
+
+}  // namespace korvane

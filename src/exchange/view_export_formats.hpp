@@ -1,0 +1,20 @@
+#pragma once
+// The writers behind render_view_export, one function per format that does not come from the
+// view's SVG. Each takes a view that check_export_format allowed for its format.
+#include <string>
+
+#include "model/document.hpp"
+#include "text/result.hpp"
+
+namespace korvane {
+
+// The view in the ArchiMate Model Exchange File Format.
+Result<std::string> ameff_view_export(const Document& document, const Diagram& view);
+
+// The SQL DDL of an ERD view; the empty text when it shows no database and no table.
+Result<std::string> sql_view_export(const Document& document, const Diagram& view);
+
+// The BPMN 2.0 XML of a BPMN view.
+Result<std::string> bpmn_view_export(const Document& document, const Diagram& view);
+
+}  // namespace korvane

@@ -1,0 +1,42 @@
+#include "exchange/view_svg.hpp"
+
+#include <cmath>
+
+#include "exchange/svg_writer.hpp"
+#include "paint/diagram_painter.hpp"
+#include "paint/geometry.hpp"
+
+namespace korvane {
+
+std::optional<std::string> render_view_svg(const Document& document, std::size_t view) {
+  const Diagram& diagram = document.diagrams[view];
+  const std::optional<Rect> bounds = diagram_bounds(document, diagram);
+  if (!bounds) return std::nullopt;
+  const Vec2 offset{kSvgMargin - bounds->min.x, kSvgMargin - bounds->min.y};
+  const float width = std::ceil((bounds->max.x + kSvgMargin) - (bounds->min.x - kSvgMargin));
+  const float height = std::ceil((bounds->max.y + kSvgMargin) - (bounds->min.y - kSvgMargin));
+
+  DisplayList list;
+  TextLayout& layout = TextLayout::shared();
+  Painter painter(list, ScreenRect::unbounded(), &layout);
+  const std::vector<ViewName> names = view_names(document);
+  paint_diagram(painter, document, diagram, names, ViewTransform{1.0f, offset}, PaintStyle{1.0f, kBlack, kWhite},
+                PaintHighlight{});
+
+  std::string svg;
+  svg.reserve(256 + list.size() * 160);
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  append_svg_number(svg, width);
+  svg += "\" height=\"";
+  append_svg_number(svg, height);
+  svg += "\" viewBox=\"0 0 ";
+  append_svg_number(svg, width);
+  svg += ' ';
+  append_svg_number(svg, height);
+  svg += "\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
+  SvgShapeWriter(svg, list, layout.metrics()).write_all();
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace korvane

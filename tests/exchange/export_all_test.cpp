@@ -1,0 +1,166 @@
+#include "exchange/export_all.hpp"
+
+#include <gtest/gtest.h>
+
+#include "exchange/view_export.hpp"
+#include "export_fixture.hpp"
+#include "model/folders.hpp"
+#include "platform/temp_folder.hpp"
+
+namespace korvane {
+namespace {
+
+using paint_test::ViewFixture;
+using testing::TempFolder;
+
+// Views added to one document, each with one node unless asked empty.
+class Views {
+ public:
+  std::size_t view(std::string name, std::optional<RecordId> folder = std::nullopt, Notation notation = Notation::ArchiMate,
+                   bool empty = false) {
+    Diagram diagram(std::move(name));
+    diagram.folder = folder;
+    diagram.notation = notation;
+    if (!empty) {
+      const RecordId element = f.element(ElementType::Role, "Rol");
+      Node node;
+      node.element = element;
+      node.rect = Rect{{0, 0}, {140, 60}};
+      diagram.nodes.push_back(node);
+    }
+    f.document.diagrams.push_back(std::move(diagram));
+    return f.document.diagrams.size() - 1;
+  }
+  RecordId folder(std::string name, std::optional<RecordId> parent = std::nullopt) {
+    return add_folder(f.document, std::move(name), parent);
+  }
+
+  ViewFixture f;
+
+  Views() { f.document.diagrams.clear(); }
+};
+
+std::vector<std::string> targets_of(const ExportAllRun& run) {
+  std::vector<std::string> out;
+  for (const auto& target : run.targets()) out.push_back(target ? target->generic_string() : "-");
+  return out;
+}
+
+TEST(ExportAll, FileNamesAndFoldersOfTheViews) {
+  Views v;
+  const RecordId domein = v.folder("Domein");
+  const RecordId klanten = v.folder("Klanten", domein);
+  const RecordId in_uit = v.folder("In / Uit");
+  const RecordId anders = v.folder("anders");
+  v.view("Proces");
+  v.view("Proces");
+  v.view("proces");          // differs in case only
+  v.view("Proces.");         // and in a trailing dot
+  v.view("Proces ");         // and a trailing blank
+  v.view("Proces", anders);  // another folder: no number
+  v.view("Proces", klanten);
+  v.view("Overzicht", in_uit);
+  v.view("RACI", std::nullopt, Notation::Raci);  // refused: no name used
+  v.view("Proces (2)");      // taken by the second view above
+  v.view("A/B: C?");
+  v.view(" ...");
+  const ExportAllRun run(v.f.document, "/doel", ExportFormat::Png);
+  EXPECT_EQ(targets_of(run), (std::vector<std::string>{
+                                 "Proces.png",
+                                 "Proces (2).png",
+                                 "proces (3).png",
+                                 "Proces (4).png",
+                                 "Proces (5).png",
+                                 "anders/Proces.png",
+                                 "Domein/Klanten/Proces.png",
+                                 "In - Uit/Overzicht.png",
+                                 "-",
+                                 "Proces (2) (2).png",
+                                 "A-B- C-.png",
+                                 "view.png",
+                             }));
+}
+
+TEST(ExportAll, FolderWalkStopsAtCyclesAndMissingFolders) {
+  Views v;
+  const RecordId a = v.folder("a");
+  const RecordId b = v.folder("b", a);
+  find_folder_mut(v.f.document, a)->parent = b;  // a cycle
+  v.view("in cyclus", b);
+  v.view("in niets", RecordId::from_words(77, 77));
+  const ExportAllRun run(v.f.document, "/doel", ExportFormat::Svg);
+  EXPECT_EQ(targets_of(run), (std::vector<std::string>{"a/b/in cyclus.svg", "in niets.svg"}));
+}
+
+TEST(ExportAll, WritesTheTreeCountsAndReports) {
+  TempFolder folder;
+  Views v;
+  const RecordId klanten = v.folder("Klanten", v.folder("Domein"));
+  v.view("Proces", klanten);
+  v.view("Proces", klanten);
+  v.view("Leeg", v.folder("Lege map"), Notation::ArchiMate, true);
+  v.view("Matrix", std::nullopt, Notation::Raci);
+  v.view("Bestaat al");
+  TempFolder::write(folder.path() / "Bestaat al.svg", "oud");
+
+  ExportAllRun run(v.f.document, folder.path(), ExportFormat::Svg);
+  EXPECT_EQ(run.total(), 5u);
+  EXPECT_EQ(run.progress_text(), "Views exporteren als SVG-afbeelding: 0 van 5…");
+  run.step();
+  EXPECT_EQ(run.handled(), 1u);
+  EXPECT_EQ(run.progress_text(), "Views exporteren als SVG-afbeelding: 1 van 5…");
+  EXPECT_FALSE(run.done());
+  run.run();
+  EXPECT_TRUE(run.done());
+  run.step();  // nothing more
+  EXPECT_EQ(run.handled(), 5u);
+
+  EXPECT_EQ(run.exported(), 3u);
+  EXPECT_EQ(run.skipped(), 2u);
+  EXPECT_TRUE(run.failures().empty());
+  EXPECT_EQ(run.summary_text(), "3 views geëxporteerd naar " + folder.path().string() +
+                                    "; 2 overgeslagen (leeg of niet als SVG-afbeelding)");
+  EXPECT_EQ(TempFolder::read(folder.path() / "Domein" / "Klanten" / "Proces.svg").substr(0, 5), "<svg ");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Domein" / "Klanten" / "Proces (2).svg"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Lege map"));  // no folder for an empty view
+  EXPECT_EQ(TempFolder::read(folder.path() / "Bestaat al.svg").substr(0, 5), "<svg ");  // replaced, not numbered
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Bestaat al (2).svg"));
+
+  // Once more into the same folder: the same names again, replaced.
+  ExportAllRun again(v.f.document, folder.path(), ExportFormat::Svg);
+  again.run();
+  EXPECT_EQ(again.exported(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Domein" / "Klanten" / "Proces (3).svg"));
+}
+
+TEST(ExportAll, FailuresAreCountedAndTheRunGoesOn) {
+  TempFolder folder;
+  Views v;
+  v.view("Eerste", v.folder("Geblokt"));
+  v.view("Tweede", v.folder("Ook geblokt"));
+  v.view("Enige");
+  TempFolder::write(folder.path() / "Geblokt", "een bestand waar een map moet komen");
+  TempFolder::write(folder.path() / "Ook geblokt", "idem");
+  ExportAllRun run(v.f.document, folder.path(), ExportFormat::Html);
+  run.run();
+  EXPECT_EQ(run.exported(), 1u);
+  ASSERT_EQ(run.failures().size(), 2u);
+  EXPECT_EQ(run.failures()[0].rfind("Eerste: ", 0), 0u) << run.failures()[0];
+  EXPECT_EQ(run.summary_text(), "1 view geëxporteerd naar " + folder.path().string() + "; 2 mislukt, o.a. " +
+                                    run.failures()[0]);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Enige.html"));
+}
+
+TEST(ExportAll, RunKeepsItsOwnCopyOfTheDocument) {
+  TempFolder folder;
+  Views v;
+  v.view("Eén");
+  ExportAllRun run(v.f.document, folder.path(), ExportFormat::Svg);
+  v.f.document.diagrams.clear();  // the document changes while the run goes on
+  run.run();
+  EXPECT_EQ(run.exported(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Eén.svg"));
+}
+
+}  // namespace
+}  // namespace korvane
