@@ -8,6 +8,7 @@
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/dock_layout.hpp"
+#include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/frame_panels.hpp"
 #include "shell/history_commands.hpp"
@@ -48,7 +49,7 @@ void run_file_shortcuts(AppState& state, UiFrame& ui) {
   }
   if (shortcuts.open) request_file_action(state, ui.dialogs, FileAction::Open);
   if (shortcuts.new_document) request_file_action(state, ui.dialogs, FileAction::New);
-  // Ctrl+J, the current view as JPG into the last export folder, waits for the exports.
+  if (shortcuts.export_jpg) export_view_jpg_to_last_folder(state, ui.dialogs);
 }
 
 // Step 3, whatever has focus.
@@ -180,12 +181,17 @@ void App::update(UiFrame& ui) {
   run_undo_countdown(ui, state.snapshot_countdown, state.history,
                      [&state] { return state.history.snapshot_of(state.document); });
   pointer_held_ = pointer_down(ui);
+
+  // Step 11: the next views of an export of all views, after this frame's window is drawn.
+  continue_export_all(state, kExportAllFrameBudget);
+  if (state.export_run) ui.request_next_frame();
 }
 
 void App::save(KvStore& store) { put_settings(state_, store); }
 
 bool App::wants_next_frame() const {
-  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed;
+  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
+         state_.export_run.has_value();
 }
 
 }  // namespace korvane

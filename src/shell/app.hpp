@@ -27,15 +27,16 @@ class App final : public WindowClient {
   // The frame, in this order (the shell's comments name these steps by their number):
   //  1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
   //  5 the dialog windows; 6 the close request; 7 the window title; 8 the menu bar, notation
-  //  bar and status bar; 9 the dock area; 10 the undo countdown.
+  //  bar and status bar; 9 the dock area; 10 the undo countdown; 11 the next views of an
+  //  export of all views under way.
   void update(UiFrame& ui);
   // Stores the settings made from the state under kSettingsKey; a record that cannot be
   // written as text leaves the stored one as it was.
   void save(KvStore& store) override;
 
   void frame(UiFrame& ui) override { update(ui); }
-  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged or the
-  // quit is decided. A window that waits for an answer (the unsaved-changes question) needs
+  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
+  // quit is decided or an export of all views is under way. A window that waits for an answer (the unsaved-changes question) needs
   // no frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
 

@@ -17,6 +17,7 @@
 #include "analysis/analysis_cache.hpp"
 #include "canvas/canvas_state.hpp"
 #include "canvas/clipboard_selection.hpp"
+#include "exchange/export_all.hpp"
 #include "model/document.hpp"
 #include "model/record_id.hpp"
 #include "model/search_filter.hpp"
@@ -63,6 +64,8 @@ struct AppState {
   std::optional<std::filesystem::path> current_path;
   // The folder of the last export.
   std::optional<std::filesystem::path> export_dir;
+  // The export of all views under way, one step per frame (export_commands.hpp).
+  std::optional<ExportAllRun> export_run;
   // The window "opruimen" shows while set.
   std::optional<std::vector<CleanupEntry>> cleanup;
   // The last copied or cut selection.

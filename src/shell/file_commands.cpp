@@ -14,10 +14,6 @@
 
 namespace korvane {
 
-namespace {
-
-// The status message after a dialog that returned no path: the dialog's failure, or nothing
-// after a plain cancel.
 void report_dialog_failure(AppState& state, FileDialogs* dialogs) {
   if (dialogs == nullptr) {
     state.canvas.status = kNoFileDialogsMessage;
@@ -27,6 +23,8 @@ void report_dialog_failure(AppState& state, FileDialogs* dialogs) {
     state.canvas.status = std::move(*failure);
   }
 }
+
+namespace {
 
 std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDialogs* dialogs, FileFilter filter) {
   if (dialogs == nullptr) {

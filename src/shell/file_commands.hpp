@@ -40,6 +40,10 @@ FileFilter exchange_file_filter();
 // The extension of the native model file, without the dot.
 inline constexpr const char* kModelFileExtension = "plessdoc";
 
+// The status message after a dialog that returned no path: kNoFileDialogsMessage without
+// dialogs, the dialog's failure when it could not be shown, nothing after a plain cancel.
+void report_dialog_failure(AppState& state, FileDialogs* dialogs);
+
 // Whether the document differs from the saved snapshot: its whole JSON, made now, compared byte
 // for byte (so a change not yet recorded by the undo history counts too).
 bool document_modified(const AppState& state);

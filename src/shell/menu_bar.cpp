@@ -7,6 +7,7 @@
 
 #include "persist/pane.hpp"
 #include "shell/dock_layout.hpp"
+#include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/history_commands.hpp"
 #include "shell/impact_window.hpp"
@@ -239,6 +240,13 @@ void AppMenuActions::save_document_as() { korvane::save_document_as(state_, ui_.
 
 void AppMenuActions::open_template_picker() { korvane::open_template_picker(state_); }
 void AppMenuActions::open_save_template_dialog() { korvane::open_save_template_dialog(state_); }
+
+void AppMenuActions::pick_export_file(ExportFormat format) { korvane::pick_export_file(state_, ui_.dialogs, format); }
+
+void AppMenuActions::export_view_jpg_to_last_folder() { korvane::export_view_jpg_to_last_folder(state_, ui_.dialogs); }
+
+void AppMenuActions::export_all_views(ExportFormat format) { korvane::export_all_views(state_, ui_.dialogs, format); }
+
 void AppMenuActions::undo() { korvane::undo(state_); }
 
 void AppMenuActions::redo() { korvane::redo(state_); }

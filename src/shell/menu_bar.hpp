@@ -51,7 +51,7 @@ class MenuActions {
 };
 
 // The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (the view exports, the RACI window, the edit commands) do nothing.
+// program yet (the RACI window, the edit commands) do nothing.
 class AppMenuActions final : public MenuActions {
  public:
   AppMenuActions(AppState& state, UiFrame& ui) : state_(state), ui_(ui) {}
@@ -61,9 +61,9 @@ class AppMenuActions final : public MenuActions {
   void save_document_as() override;
   void open_template_picker() override;
   void open_save_template_dialog() override;
-  void pick_export_file(ExportFormat) override {}
-  void export_view_jpg_to_last_folder() override {}
-  void export_all_views(ExportFormat) override {}
+  void pick_export_file(ExportFormat format) override;
+  void export_view_jpg_to_last_folder() override;
+  void export_all_views(ExportFormat format) override;
   void export_repository_exchange() override;
   void undo() override;
   void redo() override;

@@ -450,3 +450,42 @@ TEST(OpenSearch, KeepsWhatIsOpen) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The export rows run the export commands: a format the view refuses leaves its refusal in the
+// status, any other asks for a file or a folder.
+TEST_F(MenuBarTest, ExportRowsRunTheExports) {
+  real_actions = true;
+  testing::TempFolder folder;
+  add_element(state.document.model, ElementType::Goal, "Doel");
+  Node node;
+  node.element = state.document.model.elements.back().id;
+  node.rect = Rect{{0, 0}, {140, 60}};
+  state.document.diagrams[0].nodes.push_back(node);
+
+  open_menu("Bestand");
+  hover("Exporteer view als");
+  click("SQL (ERD)…");
+  EXPECT_EQ(state.canvas.status, "SQL kan alleen vanuit een ERD-view.");
+  EXPECT_TRUE(ui.dialogs().requests().empty());
+
+  ui.dialogs().answer(folder.path() / "standaard.svg");
+  open_menu("Bestand");
+  hover("Exporteer view als");
+  click("SVG-afbeelding…");
+  ASSERT_EQ(ui.dialogs().requests().size(), 1u);
+  EXPECT_EQ(ui.dialogs().last_request().proposed_name, "Standaardview.svg");
+  EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / "standaard.svg").string());
+
+  ui.dialogs().answer(folder.path());
+  open_menu("Bestand");
+  hover("Exporteer alle views als");
+  click("PDF-document…");
+  EXPECT_EQ(ui.dialogs().last_request().title, "Map voor alle views als PDF-document");
+  EXPECT_TRUE(state.export_run.has_value());
+}
+
+}  // namespace
+}  // namespace korvane

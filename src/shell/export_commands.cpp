@@ -1,0 +1,122 @@
+#include "shell/export_commands.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "exchange/view_export.hpp"
+#include "shell/file_commands.hpp"
+#include "text/file_stem.hpp"
+
+namespace korvane {
+
+namespace {
+
+std::string file_name_of_view(const std::string& view_name, ExportFormat format) {
+  return safe_file_stem(view_name) + "." + std::string(export_format_info(format).extension);
+}
+
+bool is_existing_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+FileFilter export_file_filter(ExportFormat format) {
+  const ExportFormatInfo& info = export_format_info(format);
+  return FileFilter{std::string(info.name), {std::string(info.extension)}};
+}
+
+std::optional<std::string> current_export_view(AppState& state, ExportFormat format) {
+  if (!current_view_is_shown(state)) {
+    state.canvas.status = kOpenViewFirst;
+    return std::nullopt;
+  }
+  const Diagram& view = *current_diagram(state);
+  if (std::optional<std::string> refusal = check_export_format(format, view)) {
+    state.canvas.status = std::move(*refusal);
+    return std::nullopt;
+  }
+  return view.name;
+}
+
+void write_export(AppState& state, ExportFormat format, const std::filesystem::path& path) {
+  Result<std::string> bytes = render_view_export(state.document, state.current_view, format);
+  if (!bytes) {
+    state.canvas.status = "Exporteren mislukt: " + bytes.error();
+    return;
+  }
+  if (Status written = write_export_file(path, *bytes); !written) {
+    state.canvas.status = "Exporteren mislukt: " + written.error();
+    return;
+  }
+  const std::filesystem::path folder = path.parent_path();
+  state.export_dir = folder.empty() ? std::nullopt : std::optional<std::filesystem::path>(folder);
+  state.canvas.status = "View geëxporteerd naar " + path.string();
+}
+
+void pick_export_file(AppState& state, FileDialogs* dialogs, ExportFormat format) {
+  const std::optional<std::string> name = current_export_view(state, format);
+  if (!name) return;
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  SaveFileRequest request;
+  request.filters.push_back(export_file_filter(format));
+  request.proposed_name = file_name_of_view(*name, format);
+  request.start_folder = state.export_dir;
+  const std::optional<std::filesystem::path> path = dialogs->save_file(request);
+  if (!path) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  write_export(state, format, *path);
+}
+
+void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs) {
+  if (!state.export_dir || !is_existing_folder(*state.export_dir)) {
+    pick_export_file(state, dialogs, ExportFormat::Jpg);
+    return;
+  }
+  const std::optional<std::string> name = current_export_view(state, ExportFormat::Jpg);
+  if (!name) return;
+  const std::filesystem::path folder = *state.export_dir;
+  write_export(state, ExportFormat::Jpg, folder / file_name_of_view(*name, ExportFormat::Jpg));
+}
+
+void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format) {
+  if (state.export_run) return;
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  ChooseFolderRequest request;
+  request.title = "Map voor alle views als " + std::string(export_format_info(format).name);
+  request.start_folder = state.export_dir;
+  std::optional<std::filesystem::path> folder = dialogs->choose_folder(request);
+  if (!folder) {
+    report_dialog_failure(state, dialogs);
+    return;
+  }
+  state.export_run.emplace(state.document, std::move(*folder), format);
+  state.canvas.status = state.export_run->progress_text();
+}
+
+void continue_export_all(AppState& state, std::chrono::steady_clock::duration budget) {
+  if (!state.export_run) return;
+  ExportAllRun& run = *state.export_run;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    run.step();
+  } while (!run.done() && std::chrono::steady_clock::now() - start < budget);
+  if (!run.done()) {
+    state.canvas.status = run.progress_text();
+    return;
+  }
+  state.canvas.status = run.summary_text();
+  state.export_dir = run.folder();
+  state.export_run.reset();
+}
+
+}  // namespace korvane
