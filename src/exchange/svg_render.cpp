@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -142,6 +143,10 @@ bool write_png_rgba(const unsigned char* pixels, int width, int height, int stri
     return false;
   }
   png_set_write_fn(png, &write, png_append, png_flush);
+  // Diagrams are mostly flat colour: the fastest compression without row filters gives
+  // files smaller than the defaults do, in a third of the time.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -154,7 +159,50 @@ bool write_png_rgba(const unsigned char* pixels, int width, int height, int stri
   return true;
 }
 
+const cairo_user_data_key_t kPixelMapping{};
+
+struct PixelMapping {
+  void* address;
+  std::size_t size;
+};
+
+void unmap_pixels(void* data) {
+  auto* mapping = static_cast<PixelMapping*>(data);
+  ::munmap(mapping->address, mapping->size);
+  delete mapping;
+}
+
+// A cleared (transparent) image whose pixels are mapped straight from the system, in large
+// pages where it offers them: a raster of tens of megabytes otherwise spends much of its time
+// in first touches of small pages. Null when the memory cannot be had.
+cairo_surface_t* transparent_surface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0) return nullptr;
+  const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  void* address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return nullptr;
+  ::madvise(address, size, MADV_HUGEPAGE);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(address), CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* mapping = new PixelMapping{address, size};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixelMapping, mapping, unmap_pixels) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    unmap_pixels(mapping);
+    return nullptr;
+  }
+  return surface;
+}
+
 }  // namespace
+
+bool raster_fits(double width, double height) {
+  if (!std::isfinite(width) || !std::isfinite(height)) return false;
+  const double pixels_wide = std::max(1.0, std::round(width)) * kRasterScale;
+  const double pixels_high = std::max(1.0, std::round(height)) * kRasterScale;
+  return pixels_wide <= kMaxRasterSide && pixels_high <= kMaxRasterSide &&
+         pixels_wide * pixels_high * 4.0 <= kMaxRasterBytes;
+}
 
 void SvgTree::Release::operator()(_RsvgHandle* handle) const { g_object_unref(handle); }
 
@@ -201,15 +249,11 @@ Result<PixelImage> rasterize_svg(std::string_view svg) {
   ExportFontScope fonts;
   Result<SvgTree> tree = parse_svg_tree(svg);
   if (!tree) return Error{tree.error()};
-  const double units_wide = std::max(1.0, std::round(tree->width()));
-  const double units_high = std::max(1.0, std::round(tree->height()));
-  const double pixels_wide = units_wide * kRasterScale;
-  const double pixels_high = units_high * kRasterScale;
-  if (pixels_wide > kMaxRasterSide || pixels_high > kMaxRasterSide || pixels_wide * pixels_high * 4.0 > kMaxRasterBytes) {
-    return Error{kImageTooLarge};
-  }
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels_wide), static_cast<int>(pixels_high));
+  if (!raster_fits(tree->width(), tree->height())) return Error{kImageTooLarge};
+  const double pixels_wide = std::max(1.0, std::round(tree->width())) * kRasterScale;
+  const double pixels_high = std::max(1.0, std::round(tree->height())) * kRasterScale;
+  cairo_surface_t* surface = transparent_surface(static_cast<int>(pixels_wide), static_cast<int>(pixels_high));
+  if (surface == nullptr) return Error{kImageTooLarge};
   PixelImage image;
   image.surface_.reset(surface);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return Error{kImageTooLarge};

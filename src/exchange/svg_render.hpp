@@ -28,6 +28,10 @@ inline constexpr double kMaxRasterBytes = 2147483647.0;
 // The error of a raster whose size the renderer cannot draw.
 inline constexpr const char* kImageTooLarge = "afbeelding te groot";
 
+// Whether the renderer draws a picture of this size in view units at kRasterScale (each side
+// rounded to whole units, at least 1).
+bool raster_fits(double width, double height);
+
 // A parsed SVG document and its size in view units.
 class SvgTree {
  public:

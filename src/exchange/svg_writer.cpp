@@ -58,6 +58,16 @@ bool all_finite(std::span<const Vec2> points) {
   return std::all_of(points.begin(), points.end(), [](Vec2 p) { return is_finite(p); });
 }
 
+// Whether the screen dashes the polyline (see dash_polyline): a positive dash and gap, and not
+// more than kMaxDashes dashes along its length.
+bool is_dashed(std::span<const Vec2> points, bool closed, float dash, float gap) {
+  if (!(dash > 0.0f) || !(gap > 0.0f) || !std::isfinite(dash) || !std::isfinite(gap)) return false;
+  double total = 0.0;
+  for (std::size_t i = 1; i < points.size(); ++i) total += length(points[i] - points[i - 1]);
+  if (closed && points.size() > 2) total += length(points.front() - points.back());
+  return total / (static_cast<double>(dash) + gap) <= static_cast<double>(kMaxDashes);
+}
+
 // The outline of a rectangle whose rounded corners are only some of the four, as path data.
 void partly_rounded_d(std::string& d, const ScreenRect& r, float radius, Corners corners) {
   const float k = std::min({radius, r.width() * 0.5f, r.height() * 0.5f});
@@ -152,7 +162,6 @@ struct SvgShapeWriter::Visitor {
   SvgShapeWriter& w;
   std::string& out;
   std::string d;
-  Dashes dashes;
 
   void operator()(const RectShape& s) {
     if (!finite_rect(s.rect)) return;
@@ -245,12 +254,25 @@ struct SvgShapeWriter::Visitor {
 
   void operator()(const DashedPathShape& s) {
     if (!s.stroke.visible() || !std::isfinite(s.stroke.width)) return;
-    dash_polyline(w.list_.points(s.points), s.closed, s.dash, s.gap, dashes);
-    if (dashes.count() == 0) return;
-    // One path of one sub-path per dash.
+    const auto points = w.list_.points(s.points);
+    if (!all_finite(points)) return;
     d.clear();
-    for (std::size_t k = 0; k < dashes.count(); ++k) polyline_d(d, dashes.dash(k));
-    write_svg_path(out, d, false, {}, s.stroke);
+    polyline_d(d, points);
+    out += "<path d=\"";
+    out += d;
+    out += s.closed ? "Z\"" : "\"";
+    out += " fill=\"none\"";
+    append_svg_stroke_attrs(out, s.stroke.width, s.stroke.colour);
+    // The reader lays the pattern as the screen does: from the first point, starting with a
+    // dash, running on across corners. A pattern the screen draws solid stays solid.
+    if (is_dashed(points, s.closed, s.dash, s.gap)) {
+      out += " stroke-dasharray=\"";
+      append_svg_number(out, s.dash);
+      out += ' ';
+      append_svg_number(out, s.gap);
+      out += '"';
+    }
+    out += " stroke-linejoin=\"round\"/>";
   }
 
   void operator()(const TextShape& s) {
@@ -316,12 +338,12 @@ SvgShapeWriter::SvgShapeWriter(std::string& out, const DisplayList& list, const 
     : out_(out), list_(list), metrics_(metrics) {}
 
 void SvgShapeWriter::write(const Shape& shape) {
-  Visitor visitor{*this, out_, {}, {}};
+  Visitor visitor{*this, out_, {}};
   std::visit(visitor, shape);
 }
 
 void SvgShapeWriter::write_all() {
-  Visitor visitor{*this, out_, {}, {}};
+  Visitor visitor{*this, out_, {}};
   for (const Shape& shape : list_.shapes()) std::visit(visitor, shape);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The SVG form of the display list: every recorded shape becomes one SVG element (a dashed
-// line one path per dash, a text block one text element per line), written into one buffer
+// line one path with the dash pattern, a text block one text element per line), written into one buffer
 // with nothing between the elements. The picture exports of a view all start from this text.
 //
 // Numbers are 32-bit floats in their shortest round-trip decimal form without exponent or

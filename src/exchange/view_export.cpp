@@ -37,6 +37,11 @@ Result<std::string> render_view_export(const Document& document, std::size_t vie
     default:
       break;
   }
+  if (format == ExportFormat::Png || format == ExportFormat::Jpg) {
+    // A view too large for a raster is refused before its picture is made.
+    const std::optional<SvgSize> size = view_svg_size(document, view);
+    if (size && !raster_fits(size->width, size->height)) return Error{kImageTooLarge};
+  }
   std::optional<std::string> svg = render_view_svg(document, view);
   if (!svg) return Error{kEmptyView};
   switch (format) {

@@ -8,15 +8,32 @@
 
 namespace korvane {
 
+namespace {
+
+SvgSize size_of(const Rect& bounds) {
+  return {std::ceil((bounds.max.x + kSvgMargin) - (bounds.min.x - kSvgMargin)),
+          std::ceil((bounds.max.y + kSvgMargin) - (bounds.min.y - kSvgMargin))};
+}
+
+}  // namespace
+
+std::optional<SvgSize> view_svg_size(const Document& document, std::size_t view) {
+  const std::optional<Rect> bounds = diagram_bounds(document, document.diagrams[view]);
+  if (!bounds) return std::nullopt;
+  return size_of(*bounds);
+}
+
 std::optional<std::string> render_view_svg(const Document& document, std::size_t view) {
   const Diagram& diagram = document.diagrams[view];
   const std::optional<Rect> bounds = diagram_bounds(document, diagram);
   if (!bounds) return std::nullopt;
   const Vec2 offset{kSvgMargin - bounds->min.x, kSvgMargin - bounds->min.y};
-  const float width = std::ceil((bounds->max.x + kSvgMargin) - (bounds->min.x - kSvgMargin));
-  const float height = std::ceil((bounds->max.y + kSvgMargin) - (bounds->min.y - kSvgMargin));
+  const auto [width, height] = size_of(*bounds);
 
-  DisplayList list;
+  // The list of the last export is kept for the next, so that a large view's shapes are not
+  // allocated (and their pages touched) anew each time.
+  static thread_local DisplayList list;
+  list.clear();
   TextLayout& layout = TextLayout::shared();
   Painter painter(list, ScreenRect::unbounded(), &layout);
   const std::vector<ViewName> names = view_names(document);
@@ -24,7 +41,7 @@ std::optional<std::string> render_view_svg(const Document& document, std::size_t
                 PaintHighlight{});
 
   std::string svg;
-  svg.reserve(256 + list.size() * 160);
+  svg.reserve(4096 + list.size() * 256);
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
   append_svg_number(svg, width);
   svg += "\" height=\"";
@@ -36,6 +53,7 @@ std::optional<std::string> render_view_svg(const Document& document, std::size_t
   svg += "\"><rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>";
   SvgShapeWriter(svg, list, layout.metrics()).write_all();
   svg += "</svg>\n";
+  list.clear();  // no text blocks held between exports
   return svg;
 }
 

@@ -20,4 +20,11 @@ inline constexpr float kSvgMargin = 20.0f;
 // declaration; one line feed after the closing tag. None when the view has no content.
 std::optional<std::string> render_view_svg(const Document& document, std::size_t view);
 
+// The width and height of that SVG document, or none for a view without content.
+struct SvgSize {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+std::optional<SvgSize> view_svg_size(const Document& document, std::size_t view);
+
 }  // namespace korvane

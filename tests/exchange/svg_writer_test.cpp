@@ -113,14 +113,24 @@ TEST(SvgWriter, CirclesEllipsesLinesAndPaths) {
             "stroke-linejoin=\"round\"/>");
 }
 
-TEST(SvgWriter, DashedLinesAreOnePathOfDashes) {
+TEST(SvgWriter, DashedLinesCarryTheirPattern) {
   DisplayList list;
   Painter p(list);
   const Vec2 points[] = {{0, 0}, {25, 0}, {25, 2}};
   p.dashed_polyline(points, 6, 4, {1.0f, kBlack});
+  p.dashed_polyline(points, 6, 4, {1.0f, kBlack}, true);
+  p.dashed_polyline(points, 0, 4, {1.0f, kBlack});  // no pattern: solid, as on the screen
+  const Vec2 far[] = {{0, 0}, {2e6f, 0}};
+  p.dashed_polyline(far, 6, 4, {1.0f, kBlack});  // beyond the screen's dash limit: solid
   EXPECT_EQ(svg_of(list),
-            "<path d=\"M0 0 L6 0 M10 0 L16 0 M20 0 L25 0 L25 1 \" fill=\"none\" stroke=\"#000000\" "
-            "stroke-width=\"1\" stroke-linejoin=\"round\"/>");
+            "<path d=\"M0 0 L25 0 L25 2 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+            "stroke-dasharray=\"6 4\" stroke-linejoin=\"round\"/>"
+            "<path d=\"M0 0 L25 0 L25 2 Z\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+            "stroke-dasharray=\"6 4\" stroke-linejoin=\"round\"/>"
+            "<path d=\"M0 0 L25 0 L25 2 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+            "stroke-linejoin=\"round\"/>"
+            "<path d=\"M0 0 L2000000 0 \" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
+            "stroke-linejoin=\"round\"/>");
 }
 
 TEST(SvgWriter, TextRowsAtTheirBaselineEscapedAndRotated) {

@@ -1,0 +1,113 @@
+// The view exports: the SVG and the PNG of the large view (2,000 nodes, 4,000 connections), and
+// the export of all 50 views of the reference model as PNG with its peak memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "exchange/export_all.hpp"
+#include "exchange/svg_render.hpp"
+#include "exchange/view_export.hpp"
+#include "exchange/view_svg.hpp"
+#include "reference_model.hpp"
+
+namespace korvane {
+namespace {
+
+const Document& large_view() {
+  static const Document document = bench::make_large_view();
+  return document;
+}
+
+void BM_ExportSvgLargeView(benchmark::State& state) {
+  const Document& document = large_view();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::optional<std::string> svg = render_view_svg(document, 0);
+    bytes = svg->size();
+    benchmark::DoNotOptimize(svg);
+  }
+  state.counters["svg_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportSvgLargeView)->Unit(benchmark::kMillisecond);
+
+// The large view spans about 14,000 × 10,500 units: at two pixels per unit its raster would
+// take 2.35 GB, beyond the renderer's limit, so the export is refused before any pixel is
+// allocated. Measured: the time to that refusal.
+void BM_ExportPngLargeView(benchmark::State& state) {
+  const Document& document = large_view();
+  bool refused = false;
+  for (auto _ : state) {
+    Result<std::string> png = render_view_export(document, 0, ExportFormat::Png);
+    refused = !png && png.error() == kImageTooLarge;
+  }
+  state.counters["refused"] = refused ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ExportPngLargeView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One view of the reference model (200 nodes, 400 connections) as PNG: about 4,000 × 4,500
+// pixels.
+void BM_ExportPngReferenceView(benchmark::State& state) {
+  static const Document document = bench::make_reference_model();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Result<std::string> png = render_view_export(document, 3, ExportFormat::Png);
+    if (!png) {
+      state.SkipWithError(png.error().c_str());
+      return;
+    }
+    bytes = png->size();
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportPngReferenceView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Peak resident memory of the process in MiB since the last reset_peak_memory().
+double peak_memory_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+double resident_memory_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_ExportAllViewsPng(benchmark::State& state) {
+  const Document document = bench::make_reference_model();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("korvane-bench-export-" + std::to_string(std::random_device{}()));
+  double before = 0.0, peak = 0.0;
+  std::size_t exported = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(folder);
+    before = resident_memory_mib();
+    reset_peak_memory();
+    state.ResumeTiming();
+    ExportAllRun run(document, folder, ExportFormat::Png);
+    run.run();
+    exported = run.exported();
+    state.PauseTiming();
+    peak = peak_memory_mib();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["views"] = static_cast<double>(exported);
+  state.counters["rss_before_mib"] = before;
+  state.counters["peak_rss_mib"] = peak;
+}
+BENCHMARK(BM_ExportAllViewsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace korvane
