@@ -3,7 +3,7 @@
 
 namespace korvane {
 
-Result<std::string> bpmn_view_export(const Document& /*document*/, const Diagram& /*view*/) {
+Result<std::string> bpmn_view_export(const Document& /*document*/, std::size_t /*view*/) {
   // Filled by the BPMN 2.0 XML writer when it lands.
   return Error{"de export naar BPMN 2.0 XML is nog niet beschikbaar"};
 }

@@ -3,7 +3,7 @@
 
 namespace korvane {
 
-Result<std::string> sql_view_export(const Document& /*document*/, const Diagram& /*view*/) {
+Result<std::string> sql_view_export(const Document& /*document*/, std::size_t /*view*/) {
   // Filled by the ERD notation's view_sql when it lands.
   return Error{"de SQL-export is nog niet beschikbaar"};
 }

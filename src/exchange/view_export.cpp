@@ -25,15 +25,15 @@ Result<std::string> render_view_export(const Document& document, std::size_t vie
   if (std::optional<std::string> refusal = check_export_format(format, diagram)) return Error{std::move(*refusal)};
   switch (format) {
     case ExportFormat::Ameff:
-      return ameff_view_export(document, diagram);
+      return ameff_view_export(document, view);
     case ExportFormat::Sql: {
-      Result<std::string> sql = sql_view_export(document, diagram);
+      Result<std::string> sql = sql_view_export(document, view);
       // No empty file for a view without databases or tables.
       if (sql && sql->empty()) return Error{kEmptyView};
       return sql;
     }
     case ExportFormat::Bpmn:
-      return bpmn_view_export(document, diagram);
+      return bpmn_view_export(document, view);
     default:
       break;
   }

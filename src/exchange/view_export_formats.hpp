@@ -1,6 +1,8 @@
 #pragma once
 // The writers behind render_view_export, one function per format that does not come from the
-// view's SVG. Each takes a view that check_export_format allowed for its format.
+// view's SVG. Each takes the position of a view that check_export_format allowed for its
+// format.
+#include <cstddef>
 #include <string>
 
 #include "model/document.hpp"
@@ -9,12 +11,12 @@
 namespace korvane {
 
 // The view in the ArchiMate Model Exchange File Format.
-Result<std::string> ameff_view_export(const Document& document, const Diagram& view);
+Result<std::string> ameff_view_export(const Document& document, std::size_t view);
 
 // The SQL DDL of an ERD view; the empty text when it shows no database and no table.
-Result<std::string> sql_view_export(const Document& document, const Diagram& view);
+Result<std::string> sql_view_export(const Document& document, std::size_t view);
 
 // The BPMN 2.0 XML of a BPMN view.
-Result<std::string> bpmn_view_export(const Document& document, const Diagram& view);
+Result<std::string> bpmn_view_export(const Document& document, std::size_t view);
 
 }  // namespace korvane

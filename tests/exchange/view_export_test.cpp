@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "exchange/ameff_writer.hpp"
 #include "exchange/html_page.hpp"
 #include "exchange/svg_render.hpp"
 #include "exchange/view_svg.hpp"
@@ -70,6 +71,19 @@ TEST(ViewExport, EveryPictureFormatOfEveryNotationButRaci) {
       }
     }
   }
+}
+
+TEST(ViewExport, ExchangeFormatOfOneView) {
+  const ViewFixture f = small_archimate_view();
+  const Result<std::string> xml = render_view_export(f.document, 0, ExportFormat::Ameff);
+  ASSERT_TRUE(xml) << xml.error();
+  EXPECT_EQ(*xml, write_ameff_view(f.document, 0));
+  EXPECT_NE(xml->find("Klant &amp; &lt;partner&gt;"), std::string::npos);
+  TempFolder folder;
+  TempFolder::write(folder.path() / "view.xml", *xml);
+  int status = -1;
+  run_command("xmllint --noout " + (folder.path() / "view.xml").string(), &status);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(ViewExport, ErrorsOfTheDispatch) {
