@@ -6,10 +6,12 @@
 #include <array>
 
 #include "exchange/ameff_writer.hpp"
+#include "exchange/bpmn_xml.hpp"
 #include "exchange/html_page.hpp"
 #include "exchange/svg_render.hpp"
 #include "exchange/view_svg.hpp"
 #include "export_fixture.hpp"
+#include "notations/erd_sql.hpp"
 #include "platform/temp_folder.hpp"
 
 namespace korvane {
@@ -84,6 +86,28 @@ TEST(ViewExport, ExchangeFormatOfOneView) {
   int status = -1;
   run_command("xmllint --noout " + (folder.path() / "view.xml").string(), &status);
   EXPECT_EQ(status, 0);
+}
+
+TEST(ViewExport, SqlOfAnErdViewAndBpmnXmlOfABpmnView) {
+  ViewFixture erd(Notation::Erd);
+  // An ERD view without databases and tables writes no empty file.
+  EXPECT_EQ(render_view_export(erd.document, 0, ExportFormat::Sql).error(), kEmptyView);
+  const RecordId database = erd.node(ElementType::DataObject, "Winkel", Rect{{0, 0}, {400, 300}});
+  const RecordId table = erd.node(ElementType::Artifact, "klant", Rect{{20, 40}, {200, 140}}, database);
+  erd.relationship(RelationshipType::Realization, table, database);
+  erd.element_of(table).columns.push_back(Column{"id", "INTEGER", true, false, false, std::nullopt});
+  const Result<std::string> sql = render_view_export(erd.document, 0, ExportFormat::Sql);
+  ASSERT_TRUE(sql) << sql.error();
+  EXPECT_EQ(*sql, view_sql(erd.document, erd.view()));
+  EXPECT_EQ(*sql, "-- Database: Winkel\n\nCREATE TABLE klant (\n    id INTEGER NOT NULL,\n    PRIMARY KEY (id)\n);\n");
+
+  ViewFixture bpmn(Notation::Bpmn);
+  bpmn.node(ElementType::Process, "Bestelling & levering", Rect{{0, 0}, {140, 60}});
+  bpmn.node_of(bpmn.document.model.elements.back().id).bpmn = BpmnShape::Task;
+  const Result<std::string> xml = render_view_export(bpmn.document, 0, ExportFormat::Bpmn);
+  ASSERT_TRUE(xml) << xml.error();
+  EXPECT_EQ(*xml, *write_bpmn_xml(bpmn.document, 0));
+  EXPECT_NE(xml->find("Bestelling &amp; levering"), std::string::npos);
 }
 
 TEST(ViewExport, ErrorsOfTheDispatch) {
