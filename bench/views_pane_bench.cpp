@@ -1,0 +1,94 @@
+// One headless frame of the Views pane as the dock draws it, on a tree of 1,000 folders five
+// levels deep holding 5,000 views, every folder open; and one frame of the window "Nieuwe view
+// uit sjabloon" showing the preview of a user template of 2,000 nodes.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "model/templates.hpp"
+#include "persist/pane.hpp"
+#include "shell/app_state.hpp"
+#include "shell/pane_dispatch.hpp"
+#include "shell/template_commands.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+// 5 top-level folders, each with 5 children, down to 625 on the fourth level and 220 on the
+// fifth; view i lies in folder i % 1,000 (every fifth at the top level).
+Document folder_tree(std::size_t folders, std::size_t views) {
+  Document document;
+  for (std::size_t i = 0; i < folders; ++i) {
+    Folder folder;
+    folder.id = new_random_id();
+    folder.name = "Map " + std::to_string((i * 7919) % folders);
+    if (i >= 5) folder.parent = document.folders[(i - 5) / 5].id;
+    document.folders.push_back(std::move(folder));
+  }
+  for (std::size_t i = 0; i < views; ++i) {
+    Diagram view("View " + std::to_string((i * 104729) % views));
+    if (i % 5 != 0) view.folder = document.folders[i % folders].id;
+    document.diagrams.push_back(std::move(view));
+  }
+  return document;
+}
+
+void BM_ViewsPaneFrame(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  app.document = folder_tree(1'000, 5'000);
+  app.open_views.assign(1, app.document.diagrams.front().id);
+  const auto frame = [&](UiFrame& f) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(230, 480));
+    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    show_pane(app, f, Pane::Views);
+    ImGui::End();
+  };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  for (auto _ : state) ui.frame(frame);
+  state.counters["rows"] = static_cast<double>(app.views_pane.rows.size());
+  state.counters["sorts"] = static_cast<double>(app.views_pane.tree.rebuilds());
+}
+BENCHMARK(BM_ViewsPaneFrame)->Unit(benchmark::kMillisecond);
+
+// 2,000 application components on a grid, every fourth nested in the one before it, with a
+// flow from each to its right-hand neighbour.
+Template large_template(std::size_t nodes) {
+  Template tmpl = Template::make("Groot", "Een sjabloon van " + std::to_string(nodes) + " elementen.");
+  for (std::size_t i = 0; i < nodes; ++i) {
+    const float x = static_cast<float>(i % 50) * 200.0f;
+    const float y = static_cast<float>(i / 50) * 100.0f;
+    TemplateElement element;
+    element.kind = ElementType::ApplicationComponent;
+    element.name = "Component " + std::to_string(i);
+    element.rect = Rect{{x, y}, {x + 140.0f, y + 60.0f}};
+    tmpl.elements.push_back(std::move(element));
+    if (i + 1 < nodes && (i + 1) % 50 != 0) {
+      TemplateRelationship flow;
+      flow.kind = RelationshipType::Flow;
+      flow.source = i;
+      flow.target = i + 1;
+      tmpl.relationships.push_back(std::move(flow));
+    }
+  }
+  return tmpl;
+}
+
+void BM_TemplatePickerPreviewFrame(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  app.user_templates.push_back(large_template(static_cast<std::size_t>(state.range(0))));
+  open_template_picker(app);
+  app.template_picker->chosen = kBuiltinTemplateCount;
+  const auto frame = [&](UiFrame& f) { show_template_windows(app, f.store); };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  for (auto _ : state) ui.frame(frame);
+  state.counters["paints"] = static_cast<double>(app.template_preview.paints());
+}
+BENCHMARK(BM_TemplatePickerPreviewFrame)->Arg(2'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
