@@ -76,8 +76,14 @@ void drop_payload_in_rect(const ImRect& rect, ImGuiID id, const std::optional<Re
   const bool is_view = payload != nullptr;
   if (!is_view) payload = ImGui::AcceptDragDropPayload(kFolderPayload, kFlags);
   if (payload != nullptr) {
-    ImGui::GetWindowDrawList()->AddRect(ImVec2(rect.Min.x - 1, rect.Min.y - 1), ImVec2(rect.Max.x + 1, rect.Max.y + 1),
-                                        ImGui::GetColorU32(ImGuiCol_DragDropTarget), 3.0f, 0, 2.0f);
+    // One unit outside the row, kept inside the visible part of the pane so that all four
+    // sides show (a row spans the pane's full width).
+    ImRect outline(ImVec2(rect.Min.x - 1, rect.Min.y - 1), ImVec2(rect.Max.x + 1, rect.Max.y + 1));
+    ImRect visible = ImGui::GetCurrentWindow()->InnerClipRect;
+    visible.Expand(-1.0f);
+    outline.ClipWith(visible);
+    ImGui::GetWindowDrawList()->AddRect(outline.Min, outline.Max, ImGui::GetColorU32(ImGuiCol_DragDropTarget), 3.0f,
+                                        0, 2.0f);
     if (payload->IsDelivery()) {
       const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(payload->Data),
                                                 static_cast<std::size_t>(payload->DataSize));
@@ -312,8 +318,13 @@ void views_toolbar(ViewsFrame& frame) {
   ImGui::SameLine();
   if (button("+ Map")) frame.action = ViewsAction{ViewsAction::NewFolder{}};
   item_tooltip("Nieuwe map om views in te ordenen");
-  ImGui::SameLine();
-  if (button("Uit sjabloon…")) frame.open_template_picker = true;
+  // A narrow pane puts the last button on a row of its own rather than cutting it off.
+  const char* from_template = "Uit sjabloon…";
+  const float width = ImGui::CalcTextSize(from_template).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+  const float room = ImGui::GetContentRegionAvail().x - ImGui::GetItemRectMax().x + ImGui::GetCursorScreenPos().x -
+                     ImGui::GetStyle().ItemSpacing.x;
+  if (width <= room) ImGui::SameLine();
+  if (button(from_template)) frame.open_template_picker = true;
 }
 
 void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
