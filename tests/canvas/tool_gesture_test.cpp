@@ -405,6 +405,15 @@ TEST(ContextMenus, NoteRemovalAndViewReferenceRename) {
   canvas.frames(2);
   canvas.click(menu_item(0));  // "Openen"
   EXPECT_EQ(canvas.state.open_view_request, target_id);
+
+  // A node's menu asks for the impact analysis of its element.
+  canvas.click(at(320, 320), 1);
+  canvas.frames(2);
+  EXPECT_EQ(canvas.state.selection, Selection::node(edited));
+  canvas.click(menu_item(0));  // "Impactanalyse…"
+  EXPECT_EQ(canvas.state.impact_request, edited);
+  canvas.frame();
+  EXPECT_FALSE(canvas.state.context_menu);
 }
 
 }  // namespace
