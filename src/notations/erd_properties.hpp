@@ -1,0 +1,61 @@
+#pragma once
+// What the ERD blocks of the properties show and do, without the toolkit: the column types
+// offered, the tables a foreign key may point to, the texts of the table list of a database,
+// and the edits the column editor gathers while it draws and carries out afterwards.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/document.hpp"
+#include "notations/erd_edit.hpp"
+
+namespace korvane {
+
+// The types of the menu "▾" beside a column's type field.
+inline constexpr std::array<std::string_view, 10> kErdColumnTypes = {
+    "INTEGER", "BIGINT", "VARCHAR(100)", "VARCHAR(255)", "TEXT", "BOOLEAN", "DATE", "TIMESTAMP", "DECIMAL(10,2)", "UUID"};
+
+// A table a foreign key may name.
+struct ErdTableChoice {
+  RecordId id;
+  std::string name;
+  friend bool operator==(const ErdTableChoice&, const ErdTableChoice&) = default;
+};
+// Every Artifact of the model (the table itself included), by name with the case-folded
+// comparison; equal names keep the model's order.
+std::vector<ErdTableChoice> erd_table_choices(const Model& model);
+// What a column's "FK naar" shows: the referenced table's name, or "(geen)" when the column
+// references nothing or no table of the list.
+std::string_view erd_reference_text(std::span<const ErdTableChoice> tables, const std::optional<RecordId>& references);
+
+// A line of a database's table list: "{} ({} kolommen)".
+std::string erd_table_line(const Element& table);
+
+// What the column editor gathered in one drawing of the block.
+struct ErdColumnEdits {
+  std::optional<std::pair<ColumnAction, std::size_t>> action;  // "↑", "↓", "Verwijderen"
+  std::vector<RecordId> foreign_keys;  // tables a "FK naar" changed to, in this frame
+  bool add_column = false;             // "+ Kolom"
+
+  bool any() const { return action || !foreign_keys.empty() || add_column; }
+};
+
+// Carries the edits out on the table, in this order: the row action, the new column
+// (new_erd_column), then for each foreign key to another table the one-to-many relation from
+// that table to this one, with a connection in `view` when it shows both and not the relation.
+// A reference to the table itself makes no relation. The last refusal of a relation, for the
+// status message; the references stay as chosen.
+std::optional<std::string> apply_erd_column_edits(Document& document, Diagram* view, const RecordId& table,
+                                                  const ErdColumnEdits& edits);
+
+// The three cardinality presets of an ERD relation's properties, in order: "1 : N", "1 : 1",
+// "N : M".
+inline constexpr std::array<ErdRelationKind, 3> kErdRelationButtons = {
+    ErdRelationKind::OneToMany, ErdRelationKind::OneToOne, ErdRelationKind::ManyToMany};
+
+}  // namespace korvane

@@ -1,0 +1,187 @@
+#include "panels/erd_properties_block.hpp"
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "notations/erd_properties.hpp"
+#include "notations/erd_sql.hpp"
+#include "panels/item_log.hpp"
+#include "panels/notation_widgets.hpp"
+#include "panels/widget_items.hpp"
+#include "panels/widget_text.hpp"
+
+namespace korvane {
+
+namespace {
+
+std::string numbered(const char* word, std::size_t index) { return std::string(word) + " " + std::to_string(index + 1); }
+
+void column_row(Column& column, std::size_t i) {
+  text_field("naam", "naam", column.name, 110.0f, numbered("naam", i));
+  ImGui::SameLine();
+  text_field("type", "type", column.data_type, 90.0f, numbered("type", i));
+  ImGui::SameLine();
+  if (logged_button("▾", true, numbered("typen", i))) ImGui::OpenPopup("typen");
+  if (ImGui::BeginPopup("typen")) {
+    for (const std::string_view type : kErdColumnTypes) {
+      const std::string label(type);
+      if (ImGui::Button(label.c_str())) {
+        column.data_type = label;
+        ImGui::CloseCurrentPopup();
+      }
+      log_last_item(label);
+    }
+    ImGui::EndPopup();
+  }
+}
+
+void column_flags(Column& column, std::size_t i) {
+  ImGui::Checkbox("PK", &column.primary_key);
+  log_last_item(numbered("PK", i), {}, true, column.primary_key);
+  item_tooltip("Primary key");
+  ImGui::SameLine();
+  ImGui::Checkbox("Verplicht", &column.not_null);
+  log_last_item(numbered("Verplicht", i), {}, true, column.not_null);
+  item_tooltip("NOT NULL");
+  ImGui::SameLine();
+  ImGui::Checkbox("Uniek", &column.unique);
+  log_last_item(numbered("Uniek", i), {}, true, column.unique);
+}
+
+// The combo works on a copy; a change to a table is remembered for its relation.
+void column_fk(Column& column, std::size_t i, const std::vector<ErdTableChoice>& tables, ErdColumnEdits& edits) {
+  const std::string shown(erd_reference_text(tables, column.references));
+  std::optional<RecordId> copy = column.references;
+  bool changed = false;
+  ImGui::SetNextItemWidth(160.0f);
+  const bool open = ImGui::BeginCombo("FK naar", shown.c_str());
+  log_last_item(numbered("FK naar", i), shown);
+  if (open) {
+    if (ImGui::Selectable("(geen)", !copy)) {
+      changed = copy.has_value();
+      copy.reset();
+    }
+    log_last_item("(geen)");
+    for (const ErdTableChoice& table : tables) {
+      push_record_id(table.id);
+      const bool current = copy && *copy == table.id;
+      if (ImGui::Selectable("##tabel", current) && !current) {
+        copy = table.id;
+        changed = true;
+      }
+      log_last_item(table.name);
+      ImGui::SameLine(ImGui::GetStyle().FramePadding.x);
+      text_label(table.name);
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  if (!changed) return;
+  column.references = copy;
+  if (copy) edits.foreign_keys.push_back(*copy);
+}
+
+void column_buttons(std::size_t i, std::size_t count, ErdColumnEdits& edits) {
+  if (logged_button("↑", i > 0, numbered("↑", i))) edits.action = std::pair(ColumnAction::MoveUp, i);
+  ImGui::SameLine();
+  if (logged_button("↓", i + 1 < count, numbered("↓", i))) edits.action = std::pair(ColumnAction::MoveDown, i);
+  ImGui::SameLine();
+  if (logged_button("Verwijderen", true, numbered("Verwijderen", i))) edits.action = std::pair(ColumnAction::Delete, i);
+}
+
+// The database line above the columns: where the table's node is nested.
+void database_line(const Model& model, const Diagram* view, const RecordId& table) {
+  const Node* node = view != nullptr ? view->node(table) : nullptr;
+  const Element* database = node != nullptr && node->parent ? model.element(*node->parent) : nullptr;
+  if (database == nullptr) return;
+  text_label("In database " + database->name);
+  weak_label("ArchiMate: dit Artifact realiseert het Data Object");
+}
+
+}  // namespace
+
+void erd_table_block(Document& document, Diagram* view, const RecordId& table, ErdBlockOutput& output) {
+  Model& model = document.model;
+  if (model.element(table) == nullptr) return;
+  const RecordIdScope scope("erd-tabel", table);
+  ImGui::Separator();
+  database_line(model, view, table);
+  ImGui::Separator();
+  strong_label("Kolommen");
+
+  const std::vector<ErdTableChoice> tables = erd_table_choices(model);
+  ErdColumnEdits edits;
+  // The fields bind to the columns directly: nothing below changes the element list while
+  // the rows are drawn.
+  std::vector<Column>& columns = model.element_mut(table)->columns;
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    ImGui::PushID("kolom");
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::BeginGroup();
+    column_row(columns[i], i);
+    column_flags(columns[i], i);
+    column_fk(columns[i], i, tables, edits);
+    column_buttons(i, columns.size(), edits);
+    ImGui::EndGroup();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 3, min.y - 3), ImVec2(max.x + 3, max.y + 3),
+                                        ImGui::GetColorU32(ImGuiCol_Border), 3.0f);
+    ImGui::Dummy(ImVec2(0.0f, spacing));
+    ImGui::PopID();
+    ImGui::PopID();
+  }
+
+  edits.add_column = logged_button("+ Kolom");
+  ImGui::SameLine();
+  if (logged_button("SQL kopiëren")) output.copy_table_sql = true;
+  item_tooltip("CREATE TABLE-statement van deze tabel");
+
+  if (edits.any()) {
+    if (std::optional<std::string> refusal = apply_erd_column_edits(document, view, table, edits)) {
+      output.status = std::move(refusal);
+    }
+  }
+}
+
+void erd_database_block(const Document& document, const RecordId& database, ErdBlockOutput& output) {
+  const Model& model = document.model;
+  const RecordIdScope scope("erd-database", database);
+  ImGui::Separator();
+  const std::vector<RecordId> tables = database_tables(model, database);
+  strong_label("Tabellen (" + std::to_string(tables.size()) + ")");
+  weak_label("ArchiMate: Artifacts die dit Data Object realiseren");
+  for (const RecordId& id : tables) {
+    const Element* table = model.element(id);
+    if (table == nullptr) continue;
+    push_record_id(id);
+    const std::string line = erd_table_line(*table);
+    if (ImGui::Selectable("##tabel", false)) output.clicked_table = id;
+    log_last_item(line);
+    ImGui::SameLine(ImGui::GetStyle().FramePadding.x);
+    text_label(line);
+    ImGui::PopID();
+  }
+  if (logged_button("SQL kopiëren")) output.copy_database_sql = true;
+  ImGui::SameLine();
+  if (logged_button("SQL opslaan…")) output.save_database_sql = true;
+}
+
+bool erd_relation_buttons(Cardinality& cardinality) {
+  bool clicked = false;
+  for (std::size_t i = 0; i < kErdRelationButtons.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const ErdRelationKind kind = kErdRelationButtons[i];
+    const std::string label(erd_relation_kind_label(kind));
+    if (logged_button(label.c_str())) {
+      cardinality = erd_relation_cardinality(kind);
+      clicked = true;
+    }
+  }
+  return clicked;
+}
+
+}  // namespace korvane
