@@ -88,6 +88,7 @@ struct AppState {
   // The RACI rename field asks for keyboard focus.
   bool raci_rename_focus = false;
   std::optional<DecisionTableWindow> decision_table;
+  NotationCaches notation_caches;
   // The view shown on the canvas (index into document.diagrams); indexes an existing view
   // whenever the document has one.
   std::size_t current_view = 0;

@@ -48,6 +48,10 @@ void report_dialog_failure(AppState& state, FileDialogs* dialogs);
 // for byte (so a change not yet recorded by the undo history counts too).
 bool document_modified(const AppState& state);
 
+// The status message after a file dialog that returned no path: kNoFileDialogsMessage without
+// dialogs, the dialog's failure when it could not be shown, nothing after a plain cancel.
+void report_dialog_failure(AppState& state, FileDialogs* dialogs);
+
 // Performs the action at once when the document is not modified; otherwise stores it in
 // `pending_action` (replacing a waiting one), so that the unsaved-changes window asks first.
 void request_file_action(AppState& state, FileDialogs* dialogs, FileAction action);

@@ -12,6 +12,7 @@
 #include "shell/history_commands.hpp"
 #include "shell/impact_window.hpp"
 #include "shell/item_log.hpp"
+#include "shell/notation_windows.hpp"
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
 #include "shell/template_commands.hpp"
@@ -258,5 +259,7 @@ void AppMenuActions::open_cleanup_dialog() { korvane::open_cleanup_dialog(state_
 void AppMenuActions::open_validation() { state_.validation_open = true; }
 
 void AppMenuActions::open_impact_window() { korvane::open_impact_window(state_); }
+
+void AppMenuActions::open_raci_dialog() { korvane::open_raci_dialog(state_); }
 
 }  // namespace korvane

@@ -51,7 +51,7 @@ class MenuActions {
 };
 
 // The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (the RACI window, the edit commands) do nothing.
+// program yet (the edit commands) do nothing.
 class AppMenuActions final : public MenuActions {
  public:
   AppMenuActions(AppState& state, UiFrame& ui) : state_(state), ui_(ui) {}
@@ -71,7 +71,7 @@ class AppMenuActions final : public MenuActions {
   void open_search(bool replace) override;
   void open_validation() override;
   void open_impact_window() override;
-  void open_raci_dialog() override {}
+  void open_raci_dialog() override;
   void open_cleanup_dialog() override;
 
  private:

@@ -13,6 +13,8 @@
 #include "panels/tools_pane.hpp"
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/notation_properties.hpp"
+#include "shell/raci_view_pane.hpp"
 #include "shell/search_bar.hpp"
 #include "shell/template_commands.hpp"
 #include "shell/view_tabs.hpp"
@@ -76,6 +78,7 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
   if (current_diagram(state)->notation == Notation::Raci) {
     // A RACI view shows its matrix instead of the canvas.
+    show_raci_view(state, ui);
     return;
   }
   show_canvas(state.canvas, ui, state.document, state.current_view);
@@ -125,6 +128,7 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
     case Pane::Properties:
       if (begin_vertical_scroll_area("eigenschappen-lijst")) {
         // The properties of the selection are drawn here.
+        show_notation_properties(state, ui);
       }
       ImGui::EndChild();
       break;

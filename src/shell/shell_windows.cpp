@@ -15,6 +15,7 @@
 #include "shell/file_commands.hpp"
 #include "shell/impact_window.hpp"
 #include "shell/item_log.hpp"
+#include "shell/notation_windows.hpp"
 #include "shell/template_commands.hpp"
 #include "shell/ui_text.hpp"
 #include "shell/validation_window.hpp"
@@ -324,6 +325,8 @@ void show_shell_windows(AppState& state, UiFrame& ui) {
   show_template_windows(state, ui.store);
   show_validation_window(state);
   show_impact_window(state, ui);
+  show_raci_window(state, ui);
+  show_decision_table_window(state);
 }
 
 }  // namespace korvane

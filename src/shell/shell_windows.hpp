@@ -9,7 +9,8 @@
 //
 // The frame's other windows follow these three in `show_shell_windows`, in this order, as they
 // are built: templates, save as template, "Modelvalidatie" (validation_window.hpp),
-// "impactanalyse" (impact_window.hpp), RACI, decision table.
+// "impactanalyse" (impact_window.hpp), "RACI-matrix" and the decision table
+// (notation_windows.hpp).
 // Only the windows' own buttons close them; the frame's shortcuts stay active meanwhile.
 #include <cstdint>
 #include <optional>

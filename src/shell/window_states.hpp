@@ -12,6 +12,9 @@
 #include "analysis/validation.hpp"
 #include "model/record_id.hpp"
 #include "model/types.hpp"
+#include "notations/dmn_unary_tests.hpp"
+#include "notations/raci_matrix.hpp"
+#include "notations/raci_window_state.hpp"
 
 namespace korvane {
 
@@ -43,17 +46,6 @@ struct SaveTemplateDialog {
   friend bool operator==(const SaveTemplateDialog&, const SaveTemplateDialog&) = default;
 };
 
-// The floating window "RACI-matrix" over the whole repository.
-struct RaciDialog {
-  std::string search;    // activity search text
-  std::string new_name;  // name for a new actor, role or process
-  bool hide_actors = false;
-  bool hide_roles = false;
-  bool only_filled = false;
-
-  friend bool operator==(const RaciDialog&, const RaciDialog&) = default;
-};
-
 // The floating window "Beslistabel: {}" of one decision element.
 struct DecisionTableWindow {
   RecordId element;
@@ -62,20 +54,28 @@ struct DecisionTableWindow {
   friend bool operator==(const DecisionTableWindow&, const DecisionTableWindow&) = default;
 };
 
+// What the notation windows derive from the document and keep between frames: the matrices
+// of the window "RACI-matrix" and of the RACI view shown, and the parsed cells of the
+// decision-table window. The frame loop forgets the matrices in each frame whose input may
+// have changed the model and in the frame after it; a window that changes the model itself
+// forgets them, and so does installing or restoring a document.
+struct NotationCaches {
+  RaciWindowMatrix raci_window;
+  RaciViewMatrix raci_view;
+  UnaryTestCache decision_cells;
+
+  void forget() {
+    raci_window.forget();
+    raci_view.forget();
+  }
+};
+
 // The cost field of the properties panel while it is being edited.
 struct CostEdit {
   std::optional<RecordId> element;  // none: no cost field is being edited
   std::string text;                 // what was typed so far
 
   friend bool operator==(const CostEdit&, const CostEdit&) = default;
-};
-
-// A RACI header whose name is being edited.
-struct RaciRename {
-  RecordId element;
-  std::string text;
-
-  friend bool operator==(const RaciRename&, const RaciRename&) = default;
 };
 
 }  // namespace korvane
