@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,7 +173,8 @@ void matrix_grid(const RaciWindowMatrix& matrix, const Model& model, RaciWindowO
   const Layout l = layout(matrix, model);
   const auto [first_column, end_column] = visible_columns(l);
   const std::span<const std::size_t> shown = matrix.shown_rows();
-  const float right = l.column_x.back() + 200.0f;
+  // Room for the longest problem text a row can have.
+  const float right = l.column_x.back() + text_width("⚠ meer dan één A, geen R");
 
   ImGui::PushID("raci-matrix");
   ImGui::PushID("kop");
@@ -194,7 +196,8 @@ void matrix_grid(const RaciWindowMatrix& matrix, const Model& model, RaciWindowO
     name_label(model, activity, l.name_width, output);
     const std::string_view row_name = item_log_active() ? name_of(model, activity) : std::string_view();
     for (std::size_t j = first_column; j < end_column; ++j) {
-      ImGui::SetCursorPos(ImVec2(l.column_x[j], y));
+      // The cell in the middle of its column, which its heading may make wider.
+      ImGui::SetCursorPos(ImVec2(std::floor(l.column_x[j] + (l.column_width[j] - kCellWidth) * 0.5f), y));
       const std::string label =
           item_log_active() ? std::string(row_name) + "/" + std::string(name_of(model, m.columns()[j])) : std::string();
       cell_button(activity, m.columns()[j], m.cell(row, j), output, label);
