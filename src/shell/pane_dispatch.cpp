@@ -8,6 +8,7 @@
 #include "model/document_ops.hpp"
 #include "notations/org_tree.hpp"
 #include "panels/item_log.hpp"
+#include "panels/option_widgets.hpp"
 #include "panels/relations_pane.hpp"
 #include "panels/repository_pane.hpp"
 #include "panels/tools_pane.hpp"
@@ -22,8 +23,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr const char* kEmptyCanvasHint = "Open een view vanuit het Views-paneel";
 
 // A scroll area filling the rest of the pane, scrolling vertically only.
 bool begin_vertical_scroll_area(const char* id) { return ImGui::BeginChild(id, ImVec2(0.0f, 0.0f), false); }
@@ -73,7 +72,7 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   write_search_highlight(state);
 
   if (!current_view_is_shown(state)) {
-    centred_weak_label(kEmptyCanvasHint);
+    empty_canvas_hint();
     return;
   }
   if (current_diagram(state)->notation == Notation::Raci) {
