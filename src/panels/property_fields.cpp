@@ -1,0 +1,48 @@
+#include "panels/property_fields.hpp"
+
+#include <imgui_stdlib.h>
+
+#include <unordered_map>
+
+#include "panels/item_log.hpp"
+
+namespace korvane {
+
+namespace {
+
+std::unordered_map<ImGuiID, std::string>& kept_texts() {
+  static std::unordered_map<ImGuiID, std::string> texts;
+  return texts;
+}
+
+}  // namespace
+
+bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width, const char* hint) {
+  if (width > 0.0f) ImGui::SetNextItemWidth(width);
+  const bool changed = hint != nullptr ? ImGui::InputTextWithHint(id, hint, &text) : ImGui::InputText(id, &text);
+  log_last_item(log_label, text);
+  return changed;
+}
+
+bool bound_multiline_field(const char* id, std::string& text, int rows, std::string_view log_label) {
+  const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2.0f;
+  const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(-1.0f, height));
+  log_last_item(log_label, text);
+  return changed;
+}
+
+bool field_lost_focus() { return ImGui::IsItemDeactivated(); }
+
+bool block_button(const char* label, bool enabled) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button(label);
+  if (!enabled) ImGui::EndDisabled();
+  log_last_item(label, {}, enabled);
+  return clicked && enabled;
+}
+
+std::string& widget_text(ImGuiID key) { return kept_texts()[key]; }
+
+void forget_widget_texts() { kept_texts().clear(); }
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// The fields and buttons of the property blocks: text fields bound straight to the record's
+// text (a keystroke changes the document in the same frame), buttons that can be disabled,
+// each logged for tests under a fixed label; and the small texts a row keeps between frames
+// in the toolkit's per-widget memory.
+#include <imgui.h>
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// A one-line field bound to `text`, `width` wide (0: the toolkit's item width), with a hint
+// while empty; the toolkit id is `id` in the current id scope. Logged under `log_label` with
+// the text as detail. True when the text changed in this frame.
+bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width = 0.0f,
+                      const char* hint = nullptr);
+// A multi-line field of `rows` text rows over the available width, bound to `text`.
+bool bound_multiline_field(const char* id, std::string& text, int rows, std::string_view log_label);
+// The field just drawn lost the keyboard focus in this frame.
+bool field_lost_focus();
+
+// A button, greyed and never clicked while disabled; logged under its label. True when clicked.
+bool block_button(const char* label, bool enabled = true);
+
+// The text kept for `key` in the current window's per-widget memory: empty at first, kept
+// while the program runs, never saved.
+std::string& widget_text(ImGuiID key);
+// Forgets every kept text (a new toolkit context in tests).
+void forget_widget_texts();
+
+}  // namespace korvane

@@ -1,0 +1,101 @@
+#include "panels/relationship_shortcut.hpp"
+
+#include <imgui.h>
+
+#include <vector>
+
+#include "model/model_ops.hpp"
+#include "model/normalize.hpp"
+#include "panels/option_lists.hpp"
+#include "panels/option_widgets.hpp"
+#include "panels/property_fields.hpp"
+#include "panels/widget_text.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow& row) {
+  for (const Relationship& r : model.relationships) {
+    if (r.kind.code != row.kind.code) continue;
+    const RecordId& own = row.outgoing ? r.source : r.target;
+    if (!(own == row.element)) continue;
+    const RecordId& other = row.outgoing ? r.target : r.source;
+    const Element* element = model.element(other);
+    if (element != nullptr && element->kind == row.target) return ShortcutLink{r.id, other};
+  }
+  return std::nullopt;
+}
+
+LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
+                                const std::optional<RecordId>& choice, std::optional<std::string>& status) {
+  const LinkState kept = link ? LinkState{true, link->other} : LinkState{};
+  if (link && choice && *choice == link->other) return kept;
+  if (!link && !choice) return kept;
+  if (choice) {
+    const RecordId& source = row.outgoing ? row.element : *choice;
+    const RecordId& target = row.outgoing ? *choice : row.element;
+    // Decided before the old link goes, so that a refusal changes nothing.
+    if (const std::optional<RelationshipError> refusal = relationship_refusal(document.model, row.kind, source, target)) {
+      status = refusal->text();
+      return kept;
+    }
+    if (link) remove_relationship_and_normalize(document, link->relationship);
+    const Result<RecordId> added = add_relationship(document.model, row.kind, source, target);
+    if (!added) {
+      status = added.error();
+      return LinkState{};
+    }
+    status.reset();
+    return LinkState{true, *choice};
+  }
+  remove_relationship_and_normalize(document, link->relationship);
+  status.reset();
+  return LinkState{};
+}
+
+LinkState add_linked_element(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
+                             std::string_view text, std::optional<std::string>& status) {
+  const RecordId added = add_element(document.model, row.target, trim(text));
+  return apply_shortcut_choice(document, row, link, added, status);
+}
+
+std::string new_linked_hint(ElementType target) {
+  return "nieuwe " + std::string(element_type_display_name(target));
+}
+
+bool new_linked_element_row(std::string& text, ElementType target) {
+  const std::string hint = new_linked_hint(target);
+  bound_text_field("##nieuw", text, "nieuw-gekoppeld", 150.0f, hint.c_str());
+  ImGui::SameLine();
+  return block_button("Toevoegen", !trim(text).empty());
+}
+
+LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row) {
+  // Copies and ids only: "Toevoegen" adds an element and a choice removes and adds a
+  // relationship, which may move every record of the lists.
+  const std::optional<ShortcutLink> link = shortcut_link(document.model, row);
+  std::vector<Candidate> candidates = elements_of_kind(document.model, row.target);
+  sort_candidates(candidates);
+
+  text_label(row.label);
+  const RecordIdScope scope(std::string(row.label).c_str(), row.element);
+  std::optional<RecordId> choice = link ? std::optional<RecordId>(link->other) : std::nullopt;
+  element_choice_combo("##koppeling", candidates, choice, row.label);
+
+  ImGui::PushID("nieuw-gekoppeld");
+  std::string& kept = widget_text(ImGui::GetID("tekst"));
+  std::string text = kept;
+  const bool add = new_linked_element_row(text, row.target);
+  ImGui::PopID();
+
+  if (add) {
+    const LinkState state = add_linked_element(document, row, link, text, status);
+    text.clear();
+    kept = text;
+    return state;
+  }
+  kept = text;
+  return apply_shortcut_choice(document, row, link, choice, status);
+}
+
+}  // namespace korvane

@@ -1,0 +1,73 @@
+#pragma once
+// A relationship shown as a property: one row of the Properties pane that links the element
+// to an element of a fixed type through a relationship of a fixed kind (a service task
+// performed by an application, a task realising a service, a table in a database). The row
+// offers the existing elements of that type and a field that makes a new one and links it at
+// once. Choosing changes the model in the same frame.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/document.hpp"
+#include "model/record_id.hpp"
+#include "model/types.hpp"
+
+namespace korvane {
+
+// What one row links.
+struct ShortcutRow {
+  RecordId element;       // the element the row belongs to
+  ElementType target;     // the type of the element linked to
+  RelationshipType kind;  // a kind without payload (Assignment, Realization, Aggregation)
+  bool outgoing = false;  // the element is the relationship's source; else its target
+  std::string_view label;
+};
+
+// What the row links after this frame.
+struct LinkState {
+  bool linked = false;
+  RecordId element;  // meaningful only when linked
+
+  friend bool operator==(const LinkState&, const LinkState&) = default;
+};
+
+// The row's current link: the first relationship in model order of the row's kind with the
+// element on the row's side and an existing element of the target type at the other end.
+struct ShortcutLink {
+  RecordId relationship;
+  RecordId other;
+
+  friend bool operator==(const ShortcutLink&, const ShortcutLink&) = default;
+};
+std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow& row);
+
+// Carries out a choice of the row (none: "(geen)"):
+// - the link's own element: nothing;
+// - none with a link: the link's relationship is removed (from the model and every view);
+// - another element: the new relationship is checked first (both ends exist, the rules allow
+//   it); a refusal puts its text into `status` and changes nothing, so the old link stays;
+//   otherwise the old relationship is removed and the new one added (a new id).
+// A change that succeeds clears `status`. Gives what the row links afterwards.
+LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
+                                const std::optional<RecordId>& choice, std::optional<std::string>& status);
+
+// "Toevoegen" of the row: a new element of the target type named by the trimmed text, then
+// chosen as above. A refused link leaves the new element in the model, unlinked.
+LinkState add_linked_element(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
+                             std::string_view text, std::optional<std::string>& status);
+
+// The hint of the new-element field: "nieuwe {}" with the type's display name.
+std::string new_linked_hint(ElementType target);
+
+// ---- Widgets ----
+
+// The row, drawn and applied: the label, the element choice (id made of the label and the
+// element id), then the new-element field and "Toevoegen". Keeps no reference into the
+// document across the change it makes.
+LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row);
+
+// The new-element field (150 wide, hint "nieuwe {}") bound to `text` and the button
+// "Toevoegen", enabled while the trimmed text is not empty. True when it was clicked.
+bool new_linked_element_row(std::string& text, ElementType target);
+
+}  // namespace korvane
