@@ -15,6 +15,7 @@
 #include "notations/dmn_unary_tests.hpp"
 #include "notations/raci_matrix.hpp"
 #include "notations/raci_window_state.hpp"
+#include "panels/impact_properties.hpp"  // CostEdit
 
 namespace korvane {
 
@@ -68,14 +69,6 @@ struct NotationCaches {
     raci_window.forget();
     raci_view.forget();
   }
-};
-
-// The cost field of the properties panel while it is being edited.
-struct CostEdit {
-  std::optional<RecordId> element;  // none: no cost field is being edited
-  std::string text;                 // what was typed so far
-
-  friend bool operator==(const CostEdit&, const CostEdit&) = default;
 };
 
 }  // namespace korvane
