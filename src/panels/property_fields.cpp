@@ -18,7 +18,7 @@ std::unordered_map<ImGuiID, std::string>& kept_texts() {
 }  // namespace
 
 bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width, const char* hint) {
-  if (width > 0.0f) ImGui::SetNextItemWidth(width);
+  if (width != 0.0f) ImGui::SetNextItemWidth(width);
   const bool changed = hint != nullptr ? ImGui::InputTextWithHint(id, hint, &text) : ImGui::InputText(id, &text);
   log_last_item(log_label, text);
   return changed;

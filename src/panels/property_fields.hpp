@@ -10,9 +10,9 @@
 
 namespace korvane {
 
-// A one-line field bound to `text`, `width` wide (0: the toolkit's item width), with a hint
-// while empty; the toolkit id is `id` in the current id scope. Logged under `log_label` with
-// the text as detail. True when the text changed in this frame.
+// A one-line field bound to `text`, `width` wide (0: the toolkit's item width; negative: up
+// to that far from the right edge), with a hint while empty; the toolkit id is `id` in the
+// current id scope. Logged under `log_label` with the text as detail. True when the text changed in this frame.
 bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width = 0.0f,
                       const char* hint = nullptr);
 // A multi-line field of `rows` text rows over the available width, bound to `text`.

@@ -82,12 +82,6 @@ void show_notation_properties(AppState& state, UiFrame& ui) {
       return;
     }
     apply_erd_block_output(state, ui, *selected, output);
-    return;
-  }
-  if (view->notation == Notation::Dmn && node->dmn == DmnShape::Decision) {
-    ImGui::Separator();
-    const char* label = element->decision_table ? "Beslistabel bewerken…" : "Beslistabel maken…";
-    if (logged_button(label)) open_decision_table(state, *selected);
   }
 }
 

@@ -9,12 +9,15 @@
 #include "notations/org_tree.hpp"
 #include "panels/item_log.hpp"
 #include "panels/option_widgets.hpp"
+#include "panels/properties_pane.hpp"
 #include "panels/relations_pane.hpp"
 #include "panels/repository_pane.hpp"
 #include "panels/tools_pane.hpp"
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/notation_properties.hpp"
+#include "shell/notation_windows.hpp"
 #include "shell/raci_view_pane.hpp"
 #include "shell/search_bar.hpp"
 #include "shell/template_commands.hpp"
@@ -91,6 +94,16 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
 }
 
+void show_properties_pane(AppState& state) {
+  PropertiesContext context{state.document, state.current_view, state.canvas, state.cost_edit, {}, {}, {}};
+  properties_tab(context);
+  const PropertiesRequests& requests = context.requests;
+  if (requests.impact) open_impact_for(state, *requests.impact);
+  if (requests.decision_table) open_decision_table(state, *requests.decision_table);
+  if (requests.open_view) activate_view(state, *requests.open_view);
+  if (requests.delete_view) delete_view(state, state.current_view);
+}
+
 void show_views_pane(AppState& state) {
   const Diagram* current = current_diagram(state);
   ViewsFrame frame{.document = state.document,
@@ -126,8 +139,8 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
       break;
     case Pane::Properties:
       if (begin_vertical_scroll_area("eigenschappen-lijst")) {
-        // The properties of the selection are drawn here.
-        show_notation_properties(state, ui);
+        show_properties_pane(state);
+        show_notation_properties(state, ui);  // the ERD blocks
       }
       ImGui::EndChild();
       break;

@@ -1,0 +1,62 @@
+#pragma once
+// What the blocks of the Properties pane work on in one frame, and what they ask the frame to
+// do after the pane has been drawn. The blocks hold ids, never references into the
+// document's lists, across any call that adds or removes records; the removals they offer
+// (an element, a relationship, a note) are queued and carried out after the block.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "canvas/canvas_state.hpp"
+#include "model/document.hpp"
+#include "model/record_id.hpp"
+#include "panels/impact_properties.hpp"
+
+namespace korvane {
+
+// What the pane asks of the frame, carried out after drawing by the pane dispatch.
+struct PropertiesRequests {
+  std::optional<RecordId> impact;          // open the impact window for the element
+  std::optional<RecordId> decision_table;  // open the decision-table window for the element
+  std::optional<std::size_t> open_view;    // make the view at that index current
+  bool delete_view = false;                // delete the current view
+
+  friend bool operator==(const PropertiesRequests&, const PropertiesRequests&) = default;
+};
+
+// A removal offered by a block, carried out by the pane right after it.
+struct RemoveElement {
+  RecordId element;
+};
+struct RemoveRelationship {
+  RecordId relationship;
+};
+struct RemoveNote {
+  std::size_t note = 0;
+};
+using PropertiesRemoval = std::variant<RemoveElement, RemoveRelationship, RemoveNote>;
+
+struct PropertiesContext {
+  Document& document;
+  std::size_t current_view = 0;  // index of the view on the canvas
+  CanvasState& canvas;           // selection, multi-selection, status message
+  CostEdit& cost_edit;
+  // Draws the note of the criticality the element inherits, when it inherits one.
+  std::function<void(const RecordId& element)> inherited_note;
+
+  PropertiesRequests requests;
+  std::optional<PropertiesRemoval> removal;
+
+  // The view on the canvas, or null; looked up anew on every call.
+  Diagram* view() {
+    return current_view < document.diagrams.size() ? &document.diagrams[current_view] : nullptr;
+  }
+  Notation notation() {
+    const Diagram* v = view();
+    return v != nullptr ? v->notation : Notation::ArchiMate;
+  }
+};
+
+}  // namespace korvane
