@@ -1,0 +1,145 @@
+// The Properties pane on the reference model: one headless frame for a BPMN service task with
+// its three shortcut rows, and one keystroke in the element's name field through the whole
+// frame loop (the edit, the modified check and, once the countdown falls due, the undo
+// snapshot).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "model/model_ops.hpp"
+#include "panels/item_log.hpp"
+#include "persist/pane.hpp"
+#include "persist/whole_document.hpp"
+#include "reference_model.hpp"
+#include "shell/app.hpp"
+#include "shell/pane_dispatch.hpp"
+#include "shell/undo_countdown.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+const Document& reference_document() {
+  static const Document doc = bench::make_reference_model();
+  return doc;
+}
+
+// The first view as a BPMN view whose first Process node is a service task linked to an
+// application, a service and, through the service, a product.
+Document service_task_document(RecordId& task) {
+  Document doc = reference_document();
+  Diagram& view = doc.diagrams.front();
+  view.notation = Notation::Bpmn;
+  for (Node& node : view.nodes) {
+    const Element* element = doc.model.element(node.element);
+    if (element != nullptr && element->kind == ElementType::Process) {
+      node.bpmn = BpmnShape::ServiceTask;
+      task = node.element;
+      break;
+    }
+  }
+  const auto first_of = [&](ElementType kind) {
+    for (const Element& e : doc.model.elements) {
+      if (e.kind == kind) return e.id;
+    }
+    return add_element(doc.model, kind, "Extra");
+  };
+  const RecordId application = first_of(ElementType::ApplicationComponent);
+  const RecordId service = first_of(ElementType::Service);
+  const RecordId product = first_of(ElementType::Product);
+  (void)add_relationship(doc.model, RelationshipType::Assignment, application, task);
+  (void)add_relationship(doc.model, RelationshipType::Realization, task, service);
+  (void)add_relationship(doc.model, RelationshipType::Aggregation, product, service);
+  return doc;
+}
+
+void BM_PropertiesPaneServiceTask(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  RecordId task;
+  app.document = service_task_document(task);
+  app.open_views.assign(1, app.document.diagrams.front().id);
+  app.canvas.selection = Selection::node(task);
+  const auto frame = [&](UiFrame& f) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 700));
+    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    show_pane(app, f, Pane::Properties);
+    ImGui::End();
+  };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  for (auto _ : state) ui.frame(frame);
+  state.counters["elements"] = static_cast<double>(app.document.model.elements.size());
+}
+BENCHMARK(BM_PropertiesPaneServiceTask)->Unit(benchmark::kMillisecond);
+
+// The App on the reference model with the first node selected and its name field focused.
+struct NameFieldApp {
+  testing::HeadlessUi ui;
+  std::unique_ptr<App> app;
+
+  NameFieldApp() {
+    AppState start;
+    start.document = reference_document();
+    start.history.reset(document_to_json(start.document));
+    start.saved_snapshot = start.history.current();
+    start.open_views.assign(1, start.document.diagrams.front().id);
+    start.canvas.selection = Selection::node(start.document.diagrams.front().nodes.front().element);
+    app = std::make_unique<App>(std::move(start));
+    std::vector<ShownItem> log;
+    set_item_log(&log);
+    const auto frame = [&](UiFrame& f) {
+      log.clear();
+      app->update(f);
+    };
+    for (int i = 0; i < 5; ++i) ui.frame(frame);
+    for (const ShownItem& item : log) {
+      if (item.label == "Naam") {
+        ui.click(ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2), frame);
+        break;
+      }
+    }
+    set_item_log(nullptr);
+    settle();
+  }
+  void frame() {
+    ui.frame([&](UiFrame& f) { app->update(f); });
+  }
+  void settle() {
+    for (int i = 0; i <= kSnapshotFrames; ++i) frame();
+  }
+};
+
+void BM_PropertiesNameKeystroke(benchmark::State& state) {
+  NameFieldApp fixture;
+  const RecordId element = fixture.app->state().document.diagrams.front().nodes.front().element;
+  for (auto _ : state) {
+    fixture.ui.type_text("a");
+    fixture.frame();
+  }
+  state.counters["name_bytes"] =
+      static_cast<double>(fixture.app->state().document.model.element(element)->name.size());
+}
+BENCHMARK(BM_PropertiesNameKeystroke)->Unit(benchmark::kMillisecond);
+
+// The keystroke and the frames after it until the countdown has offered the snapshot.
+void BM_PropertiesNameKeystrokeToSnapshot(benchmark::State& state) {
+  NameFieldApp fixture;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    fixture.ui.type_text("a");
+    fixture.frame();
+    ++frames;
+    while (fixture.app->state().snapshot_countdown > 0) {
+      fixture.frame();
+      ++frames;
+    }
+  }
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["undo"] = static_cast<double>(fixture.app->state().history.undo_stack().size());
+}
+BENCHMARK(BM_PropertiesNameKeystrokeToSnapshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
