@@ -87,6 +87,39 @@ void Diagram::connect_relationships_of(const Model& model, const RecordId& eleme
   }
 }
 
+void Diagram::connect_relationships_of(const Model& model, std::span<const RecordId> elements, Routing routing) {
+  if (elements.empty()) return;
+  if (elements.size() == 1) {
+    connect_relationships_of(model, elements.front(), routing);
+    return;
+  }
+  // Each element's relationships in model order, gathered in one pass over the model.
+  std::unordered_map<RecordId, std::vector<std::size_t>, RecordIdHash> of_element;
+  of_element.reserve(elements.size());
+  for (const RecordId& e : elements) of_element.try_emplace(e);
+  for (std::size_t k = 0; k < model.relationships.size(); ++k) {
+    const Relationship& r = model.relationships[k];
+    const auto source = of_element.find(r.source);
+    if (source != of_element.end()) source->second.push_back(k);
+    if (r.target == r.source) continue;
+    const auto target = of_element.find(r.target);
+    if (target != of_element.end()) target->second.push_back(k);
+  }
+  const IdSet shown = shown_elements();
+  IdSet connected;
+  connected.reserve(connections.size());
+  for (const Connection& c : connections) connected.insert(c.relationship);
+  for (const RecordId& element : elements) {
+    for (std::size_t k : of_element[element]) {
+      const Relationship& r = model.relationships[k];
+      const RecordId& other = r.source == element ? r.target : r.source;
+      if (!shown.contains(other) || connected.contains(r.id)) continue;
+      connections.push_back(Connection{r.id, routing, {}});
+      connected.insert(r.id);
+    }
+  }
+}
+
 std::vector<RecordId> Diagram::remove_node_subtree(const RecordId& element) {
   std::vector<RecordId> removed = descendants(element);
   const IdSet set(removed.begin(), removed.end());

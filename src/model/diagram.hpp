@@ -111,6 +111,9 @@ struct Diagram {
   // element to itself counts when the element is shown. The element's own node is not looked
   // at: call this right after adding it.
   void connect_relationships_of(const Model& model, const RecordId& element, Routing routing);
+  // The same for several elements, one after the other in the order given, with the view's
+  // sets and each element's relationships gathered once for all of them.
+  void connect_relationships_of(const Model& model, std::span<const RecordId> elements, Routing routing);
   // Removes the node and everything nested in it; gives descendants(element).
   std::vector<RecordId> remove_node_subtree(const RecordId& element);
   // Removes the relationship's connection; nodes nested through it lose nesting and parent.
@@ -147,6 +150,8 @@ struct Diagram {
   std::optional<RecordId> node_at(Point point, std::span<const RecordId> skipped) const;
   // The element first, then its children in list order, then theirs (breadth first).
   std::vector<RecordId> descendants(const RecordId& element) const;
+  // descendants with the child lists made once for asking about many nodes.
+  std::vector<RecordId> descendants(const RecordId& element, const ChildNodes& children) const;
   // The `nesting` of every node that has one.
   IdSet nesting_relationships() const;
 

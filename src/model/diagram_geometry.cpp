@@ -209,4 +209,18 @@ std::vector<RecordId> Diagram::descendants(const RecordId& element) const {
   return result;
 }
 
+std::vector<RecordId> Diagram::descendants(const RecordId& element, const ChildNodes& children) const {
+  std::vector<RecordId> result{element};
+  if (children.empty()) return result;
+  IdSet seen{element};
+  for (std::size_t k = 0; k < result.size(); ++k) {
+    const auto it = children.find(result[k]);
+    if (it == children.end()) continue;
+    for (const Node* child : it->second) {
+      if (seen.insert(child->element).second) result.push_back(child->element);
+    }
+  }
+  return result;
+}
+
 }  // namespace korvane

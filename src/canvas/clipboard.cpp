@@ -1,0 +1,321 @@
+#include "canvas/clipboard.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "canvas/connecting.hpp"
+#include "canvas/placing.hpp"
+#include "model/model_ops.hpp"
+#include "model/records.hpp"
+#include "notations/dmn_requirements.hpp"
+
+namespace korvane {
+
+namespace {
+
+using IdMap = std::unordered_map<RecordId, RecordId, RecordIdHash>;
+
+Point centre_of(const Rect& r) { return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f}; }
+
+Rect moved(const Rect& r, Point offset) {
+  return {{finite_add(r.min.x, offset.x), finite_add(r.min.y, offset.y)},
+          {finite_add(r.max.x, offset.x), finite_add(r.max.y, offset.y)}};
+}
+
+// The shapes and size a copied node gets in a view of the notation, or none when the
+// notation has no shape for it.
+struct PastedShape {
+  std::optional<BpmnShape> bpmn;
+  std::optional<DmnShape> dmn;
+  Point size;
+};
+
+std::optional<PastedShape> pasted_shape(Notation notation, const Node& copy, const Element& element) {
+  const Point own = copy.rect.size();
+  const bool plain = !copy.bpmn && !copy.dmn;
+  // A copy shaped for another notation becomes a plain box.
+  const Point plain_size = plain ? own : Point{kNewNodeWidth, kNewNodeHeight};
+  // The shape of the element's kind in the notation, with that shape's default size.
+  const auto derived = [&]() -> std::optional<PastedShape> {
+    const Result<ExistingShape> shape = existing_element_shape(notation, &element);
+    if (!shape) return std::nullopt;
+    return PastedShape{shape->bpmn, shape->dmn, shape->size};
+  };
+  switch (notation) {
+    case Notation::Bpmn:
+      if (copy.bpmn) return PastedShape{copy.bpmn, std::nullopt, own};
+      return derived();
+    case Notation::Dmn:
+      if (copy.dmn) return PastedShape{std::nullopt, copy.dmn, own};
+      return derived();
+    case Notation::Erd:
+    case Notation::Organigram:
+      if (!derived()) return std::nullopt;
+      return PastedShape{std::nullopt, std::nullopt, plain_size};
+    case Notation::ArchiMate:
+    case Notation::Raci:
+      break;
+  }
+  return PastedShape{std::nullopt, std::nullopt, plain_size};
+}
+
+// A new element made from a copied one: its kind, "{} (kopie)" and every other field.
+RecordId add_copy_of(Model& model, const Element& copied) {
+  const RecordId id = add_element(model, copied.kind, copied.name + " (kopie)");
+  Element& made = *model.element_mut(id);
+  made.documentation = copied.documentation;
+  made.criticality = copied.criticality;
+  made.owner = copied.owner;
+  made.cost = copied.cost;
+  made.or_junction = copied.or_junction;
+  made.columns = copied.columns;
+  made.decision_table = copied.decision_table;
+  return id;
+}
+
+const RecordId* mapped(const IdMap& map, const RecordId& id) {
+  const auto it = map.find(id);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::vector<Connection> selection_connections(std::span<const Connection> connections, const Model& model,
+                                              const IdSet& elements) {
+  std::vector<Connection> copies;
+  for (const Connection& c : connections) {
+    if (relationship_within(model, elements, c.relationship)) copies.push_back(c);
+  }
+  return copies;
+}
+
+std::optional<ClipboardSelection> copy_selection(const Document& document, const Diagram& view,
+                                                 const SelectionSet& set) {
+  const Model& model = document.model;
+  ClipboardSelection copy;
+
+  // The copied element ids: each selected node with every node nested in it.
+  const Diagram::ChildNodes children = view.child_nodes();
+  IdSet copied;
+  for (const RecordId& selected : set.nodes) {
+    if (copied.contains(selected)) continue;  // its nested nodes are in already
+    for (const RecordId& id : view.descendants(selected, children)) {
+      if (!copied.contains(id) && view.has_node(id)) copied.insert(id);
+    }
+  }
+
+  // The nodes, outermost first, and their elements.
+  if (!copied.empty()) {
+    copy.nodes.reserve(copied.size());
+    for (const RecordId& id : view.paint_order()) {
+      if (!copied.contains(id)) continue;
+      Node node = *view.node(id);
+      if (node.parent && !copied.contains(*node.parent)) {
+        node.parent.reset();
+        node.nesting.reset();
+      }
+      copy.nodes.push_back(std::move(node));
+    }
+    copy.elements.reserve(copy.nodes.size());
+    for (const Node& node : copy.nodes) {
+      if (const Element* e = model.element(node.element)) copy.elements.push_back(*e);
+    }
+    copy.connections = selection_connections(view.connections, model, copied);
+
+    // The relationships of the connections, then those of the nestings.
+    IdSet listed;
+    std::vector<RecordId> relationships;
+    for (const Connection& c : copy.connections) {
+      if (listed.insert(c.relationship).second) relationships.push_back(c.relationship);
+    }
+    for (const Node& node : copy.nodes) {
+      if (node.nesting && listed.insert(*node.nesting).second) relationships.push_back(*node.nesting);
+    }
+    for (const RecordId& id : relationships) {
+      if (const Relationship* r = model.relationship(id)) copy.relationships.push_back(*r);
+    }
+  }
+
+  for (std::size_t i : set.notes) {
+    if (i < view.notes.size()) copy.notes.push_back(view.notes[i]);
+  }
+  for (std::size_t i : set.view_refs) {
+    if (i < view.view_refs.size()) copy.view_refs.push_back(view.view_refs[i]);
+  }
+  if (copy.nodes.empty() && copy.notes.empty() && copy.view_refs.empty()) return std::nullopt;
+
+  bool first = true;
+  const auto add_line = [&](const std::string& line) {
+    if (!first) copy.text += '\n';
+    copy.text += line;
+    first = false;
+  };
+  for (const Element& e : copy.elements) add_line(e.name);
+  for (const Note& note : copy.notes) add_line(note.text);
+  return copy;
+}
+
+Point paste_offset(ClipboardSelection& clipboard, const Document& /*document*/, const Diagram& view) {
+  bool collides = false;
+  if (!clipboard.nodes.empty() && !view.nodes.empty()) {
+    std::unordered_map<RecordId, Rect, RecordIdHash> shown;
+    shown.reserve(view.nodes.size());
+    for (const Node& node : view.nodes) shown.emplace(node.element, node.rect);
+    for (const Node& copy : clipboard.nodes) {
+      const auto it = shown.find(copy.element);
+      if (it != shown.end() && it->second == copy.rect) {
+        collides = true;
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; !collides && i < clipboard.notes.size(); ++i) {
+    for (const Note& note : view.notes) collides = collides || note.rect == clipboard.notes[i].rect;
+  }
+  for (std::size_t i = 0; !collides && i < clipboard.view_refs.size(); ++i) {
+    for (const ViewRef& ref : view.view_refs) collides = collides || ref.rect == clipboard.view_refs[i].rect;
+  }
+  std::uint32_t& count = clipboard.paste_counts[view.id];
+  const std::uint32_t n = collides && count == 0 ? 1 : count;
+  count = n + 1;
+  const float step = kPasteStep * static_cast<float>(n);
+  return {step, step};
+}
+
+PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
+                            bool duplicate, Point offset, Routing routing) {
+  PasteResult result;
+  if (view_index >= document.diagrams.size()) return result;
+  Model& model = document.model;
+  Diagram& view = document.diagrams[view_index];
+
+  // 1. Elements and nodes.
+  std::unordered_map<RecordId, std::size_t, RecordIdHash> copied_element;
+  copied_element.reserve(clipboard.elements.size());
+  for (std::size_t i = 0; i < clipboard.elements.size(); ++i) copied_element.emplace(clipboard.elements[i].id, i);
+  IdSet shown = view.shown_elements();
+  IdMap element_map;
+  std::unordered_map<RecordId, std::size_t, RecordIdHash> pasted_position;  // copied id -> node position
+  std::vector<RecordId> reused;
+  for (const Node& copy : clipboard.nodes) {
+    const auto found = copied_element.find(copy.element);
+    if (found == copied_element.end()) continue;
+    const Element& element = clipboard.elements[found->second];
+    const std::optional<PastedShape> shape = pasted_shape(view.notation, copy, element);
+    if (!shape) {
+      ++result.skipped;
+      continue;
+    }
+    RecordId used;
+    if (!duplicate && !shown.contains(element.id) && model.element(element.id) != nullptr) {
+      used = element.id;
+      reused.push_back(used);
+    } else {
+      used = add_copy_of(model, element);
+    }
+    element_map.emplace(copy.element, used);
+
+    Node node;
+    node.element = used;
+    const Point centre = centre_of(copy.rect);
+    node.rect = rect_around({finite_add(centre.x, offset.x), finite_add(centre.y, offset.y)}, shape->size.x,
+                            shape->size.y);
+    node.bpmn = shape->bpmn;
+    node.dmn = shape->dmn;
+    view.nodes.push_back(std::move(node));
+    view.node_index.insert(used, view.nodes.size() - 1);
+    pasted_position.emplace(copy.element, view.nodes.size() - 1);
+    shown.insert(used);
+    result.pasted.nodes.push_back(used);
+  }
+
+  // 2. Relationships between the pasted ends.
+  IdMap relationship_map;
+  if (!result.pasted.nodes.empty()) {
+    for (const Relationship& r : clipboard.relationships) {
+      const RecordId* source = mapped(element_map, r.source);
+      const RecordId* target = mapped(element_map, r.target);
+      if (source == nullptr || target == nullptr) continue;
+      if (*source == r.source && *target == r.target && model.relationship(r.id) != nullptr) {
+        relationship_map.emplace(r.id, r.id);
+        continue;
+      }
+      Result<RecordId> added = add_relationship(model, r.kind, *source, *target);
+      if (!added) continue;
+      model.relationship_mut(*added)->name = r.name;
+      relationship_map.emplace(r.id, *added);
+    }
+  }
+
+  // 3. Their connections, with the copied routes moved along.
+  if (!relationship_map.empty()) {
+    IdSet connected;
+    connected.reserve(view.connections.size() + clipboard.connections.size());
+    for (const Connection& c : view.connections) connected.insert(c.relationship);
+    for (const Connection& copy : clipboard.connections) {
+      const RecordId* relationship = mapped(relationship_map, copy.relationship);
+      if (relationship == nullptr) continue;
+      Connection* connection = nullptr;
+      if (connected.insert(*relationship).second) {
+        view.connections.push_back(Connection{*relationship, copy.routing, {}});
+        view.connection_index.insert(*relationship, view.connections.size() - 1);
+        connection = &view.connections.back();
+      } else {
+        connection = view.connection_mut(*relationship);
+      }
+      if (connection == nullptr) continue;
+      connection->routing = copy.routing;
+      connection->bendpoints.clear();
+      connection->bendpoints.reserve(copy.bendpoints.size());
+      for (const Point& p : copy.bendpoints) {
+        connection->bendpoints.push_back({finite_add(p.x, offset.x), finite_add(p.y, offset.y)});
+      }
+    }
+  }
+
+  // 4. The nestings among the pasted nodes.
+  for (const Node& copy : clipboard.nodes) {
+    if (!copy.parent || !copy.nesting) continue;
+    const auto position = pasted_position.find(copy.element);
+    const RecordId* parent = mapped(element_map, *copy.parent);
+    const RecordId* nesting = mapped(relationship_map, *copy.nesting);
+    if (position == pasted_position.end() || parent == nullptr || nesting == nullptr) continue;
+    Node& node = view.nodes[position->second];
+    node.parent = *parent;
+    node.nesting = *nesting;
+  }
+
+  // 5. Containers grown to hold what was pasted into them.
+  for (const RecordId& element : result.pasted.nodes) view.grow_parents_to_fit(element);
+
+  // 6. The connections of the reused elements to what the view shows.
+  switch (view.notation) {
+    case Notation::Bpmn:
+      for (const RecordId& element : reused) add_flow_connections(model, view, element, Routing::Orthogonal);
+      break;
+    case Notation::Dmn:
+      for (const RecordId& element : reused) connect_dmn_requirements(model, view, element, Routing::Straight);
+      break;
+    case Notation::ArchiMate:
+    case Notation::Raci:
+    case Notation::Erd:
+    case Notation::Organigram:
+      view.connect_relationships_of(model, reused, routing);
+      break;
+  }
+
+  // 7 and 8. Notes, and view references except to the view itself.
+  for (const Note& note : clipboard.notes) {
+    view.notes.push_back(Note{moved(note.rect, offset), note.text});
+    result.pasted.notes.push_back(view.notes.size() - 1);
+  }
+  for (const ViewRef& ref : clipboard.view_refs) {
+    if (ref.view == view.id) continue;
+    view.view_refs.push_back(ViewRef{ref.view, moved(ref.rect, offset)});
+    result.pasted.view_refs.push_back(view.view_refs.size() - 1);
+  }
+  return result;
+}
+
+}  // namespace korvane

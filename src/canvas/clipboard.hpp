@@ -1,0 +1,66 @@
+#pragma once
+// Copy and paste of canvas selections: a selection made into a self-contained
+// ClipboardSelection (the nodes with everything nested in them, their elements, the
+// relationships among them, notes and view references), the offset of the next paste into a
+// view, and the paste itself, which re-creates the copy in the target view's notation,
+// reusing the elements the view does not show yet and making " (kopie)" elements otherwise.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "canvas/clipboard_selection.hpp"
+#include "canvas/selection.hpp"
+#include "model/document.hpp"
+#include "model/geometry.hpp"
+#include "model/types.hpp"
+
+namespace korvane {
+
+// What a paste inserted, as a set to select, and how many copied nodes the target notation
+// has no shape for.
+struct PasteResult {
+  // Element ids of the pasted nodes in paste order; indexes of the appended notes and view
+  // references in the target view.
+  SelectionSet pasted;
+  std::uint32_t skipped = 0;
+
+  friend bool operator==(const PasteResult&, const PasteResult&) = default;
+};
+
+// The distance between a copy and what it was copied from when a paste would cover it, and
+// the step between repeated pastes into one view; duplicate pastes at this offset.
+inline constexpr float kPasteStep = 40.0f;
+
+// The selection of `view` copied: each selected node with every node nested in it (outermost
+// first; a node whose container is not copied loses parent and nesting), the elements they
+// show, the connections among them and the relationships of those connections and of the
+// copied nestings, the selected notes and view references, and the text for the system
+// clipboard. None when the set names nothing the view has.
+std::optional<ClipboardSelection> copy_selection(const Document& document, const Diagram& view,
+                                                 const SelectionSet& set);
+
+// How far the next paste of `clipboard` into `view` is shifted, counted in the clipboard's
+// paste counters: 40 × the number of earlier pastes into that view, and 40, 40 for a first
+// paste onto the copied items themselves (a node of the same element, a note or a view
+// reference with exactly the copied rectangle).
+Point paste_offset(ClipboardSelection& clipboard, const Document& document, const Diagram& view);
+
+// Inserts the copy into the view at `view_index`, shifted by the offset: a node per copied
+// node that the view's notation has a shape for (the element reused when not `duplicate`, the
+// element still exists and the view does not show it; otherwise a new element named
+// "{} (kopie)"), the relationships between the pasted ends that the rules allow (reused when
+// both ends were), their connections with the copied routes, the nestings among the pasted
+// nodes, containers grown to hold them, the connections of reused elements to what the view
+// shows (`routing` in ArchiMate, ERD and organigram views), the notes and the view references
+// (not one that refers to the view itself).
+PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
+                            bool duplicate, Point offset, Routing routing);
+
+// The copies of the connections whose relationship exists and has both ends among `elements`,
+// in the order of `connections`.
+std::vector<Connection> selection_connections(std::span<const Connection> connections, const Model& model,
+                                              const IdSet& elements);
+
+}  // namespace korvane
