@@ -26,6 +26,8 @@ packages=(
   fonts-dejavu-extra
   # smoke test under a virtual display, screenshots, export checks
   xvfb xauth xdotool imagemagick poppler-utils libxml2-utils
+  # reads the system clipboard in the smoke check of copying
+  xclip
 )
 
 missing=()

@@ -63,7 +63,7 @@ std::optional<PastedShape> pasted_shape(Notation notation, const Node& copy, con
 // A new element made from a copied one: its kind, "{} (kopie)" and every other field.
 RecordId add_copy_of(Model& model, const Element& copied) {
   const RecordId id = add_element(model, copied.kind, copied.name + " (kopie)");
-  Element& made = *model.element_mut(id);
+  Element& made = model.elements.back();  // add_element appends
   made.documentation = copied.documentation;
   made.criticality = copied.criticality;
   made.owner = copied.owner;
@@ -191,17 +191,23 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
   Diagram& view = document.diagrams[view_index];
 
   // 1. Elements and nodes.
-  std::unordered_map<RecordId, std::size_t, RecordIdHash> copied_element;
-  copied_element.reserve(clipboard.elements.size());
-  for (std::size_t i = 0; i < clipboard.elements.size(); ++i) copied_element.emplace(clipboard.elements[i].id, i);
   IdSet shown = view.shown_elements();
   IdMap element_map;
   std::unordered_map<RecordId, std::size_t, RecordIdHash> pasted_position;  // copied id -> node position
   std::vector<RecordId> reused;
+  const std::size_t copied_nodes = clipboard.nodes.size();
+  shown.reserve(shown.size() + copied_nodes);
+  element_map.reserve(copied_nodes);
+  pasted_position.reserve(copied_nodes);
+  model.elements.reserve(model.elements.size() + copied_nodes);
+  model.relationships.reserve(model.relationships.size() + clipboard.relationships.size());
+  view.nodes.reserve(view.nodes.size() + copied_nodes);
+  view.connections.reserve(view.connections.size() + clipboard.connections.size());
+  // The elements are in the order of the nodes, those missing at the copy left out.
+  std::size_t next_element = 0;
   for (const Node& copy : clipboard.nodes) {
-    const auto found = copied_element.find(copy.element);
-    if (found == copied_element.end()) continue;
-    const Element& element = clipboard.elements[found->second];
+    if (next_element == clipboard.elements.size() || clipboard.elements[next_element].id != copy.element) continue;
+    const Element& element = clipboard.elements[next_element++];
     const std::optional<PastedShape> shape = pasted_shape(view.notation, copy, element);
     if (!shape) {
       ++result.skipped;
@@ -232,6 +238,7 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
 
   // 2. Relationships between the pasted ends.
   IdMap relationship_map;
+  relationship_map.reserve(clipboard.relationships.size());
   if (!result.pasted.nodes.empty()) {
     for (const Relationship& r : clipboard.relationships) {
       const RecordId* source = mapped(element_map, r.source);
@@ -243,7 +250,7 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
       }
       Result<RecordId> added = add_relationship(model, r.kind, *source, *target);
       if (!added) continue;
-      model.relationship_mut(*added)->name = r.name;
+      model.relationships.back().name = r.name;  // add_relationship appends
       relationship_map.emplace(r.id, *added);
     }
   }

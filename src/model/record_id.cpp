@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -132,8 +134,25 @@ RecordId make_v4_id(const std::array<std::uint8_t, 16>& random_bytes) {
 }
 
 RecordId new_random_id() {
+  // Random bytes for new ids, drawn from the source 256 ids at a time: a paste or import that
+  // makes thousands of records asks the system for them a few times, not once per record.
+  // Bytes drawn from another source than the current one are thrown away.
+  struct Drawn {
+    RandomSource source = nullptr;
+    std::array<std::uint8_t, 16 * 256> bytes{};
+    std::size_t used = 16 * 256;
+  };
+  thread_local Drawn drawn;
+  const RandomSource source = g_source.load();
+  if (drawn.source != source || drawn.used == drawn.bytes.size()) {
+    drawn.source = nullptr;
+    if (!source(drawn.bytes.data(), drawn.bytes.size())) stop_without_random_source();
+    drawn.source = source;
+    drawn.used = 0;
+  }
   std::array<std::uint8_t, 16> random_bytes{};
-  fill_os_random(random_bytes.data(), random_bytes.size());
+  std::copy_n(drawn.bytes.begin() + static_cast<std::ptrdiff_t>(drawn.used), 16, random_bytes.begin());
+  drawn.used += 16;
   return make_v4_id(random_bytes);
 }
 

@@ -31,6 +31,7 @@ class Viewport {
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
+  // The text goes to the system clipboard at the end of the frame; the last one set wins.
   virtual void set_text(std::string_view text) = 0;
 };
 

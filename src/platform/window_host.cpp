@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,13 +38,22 @@ class GlfwViewport final : public Viewport {
   GLFWwindow* window_;
 };
 
+// Keeps the last text the frame asked for and hands it to the window system once the frame
+// is done, so the frame never waits on the clipboard's owner.
 class GlfwClipboard final : public Clipboard {
  public:
   explicit GlfwClipboard(GLFWwindow* window) : window_(window) {}
-  void set_text(std::string_view text) override { glfwSetClipboardString(window_, std::string(text).c_str()); }
+  void set_text(std::string_view text) override { pending_ = std::string(text); }
+
+  void end_of_frame() {
+    if (!pending_) return;
+    glfwSetClipboardString(window_, pending_->c_str());
+    pending_.reset();
+  }
 
  private:
   GLFWwindow* window_;
+  std::optional<std::string> pending_;
 };
 
 // Saves the client's state and the widget toolkit's UI memory, then writes the store. A
@@ -171,6 +181,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       glClear(GL_COLOR_BUFFER_BIT);
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       glfwSwapBuffers(window);
+      clipboard.end_of_frame();
 
       // After a dialog the window is drawn anew at once, and so is a window or menu that
       // appeared in this frame, until its layout has settled.

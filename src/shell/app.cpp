@@ -8,6 +8,7 @@
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/dock_layout.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/frame_panels.hpp"
@@ -58,12 +59,10 @@ void run_search_shortcut(AppState& state, UiFrame& ui) {
   if (shortcut != SearchShortcut::None) open_search(state, shortcut == SearchShortcut::SearchReplace);
 }
 
-// Step 4: only without keyboard focus. The shortcuts and clipboard events are read here; the
-// edit commands that carry them out (cut, copy, paste, duplicate, select all) wait for the
-// canvas's selection operations.
-void run_edit_shortcuts(AppState& /*state*/, UiFrame& ui) {
-  const std::vector<EditCommand> commands = edit_commands(ui);
-  (void)commands;
+// Step 4: only without keyboard focus: the clipboard events in their order, then Ctrl+D and
+// Ctrl+A.
+void run_edit_shortcuts(AppState& state, UiFrame& ui) {
+  for (const EditCommand command : edit_commands(ui)) run_edit_command(state, ui.clipboard, command);
 }
 
 // Step 6.

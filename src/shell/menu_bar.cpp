@@ -7,6 +7,7 @@
 
 #include "persist/pane.hpp"
 #include "shell/dock_layout.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/history_commands.hpp"
@@ -251,6 +252,8 @@ void AppMenuActions::export_all_views(ExportFormat format) { korvane::export_all
 void AppMenuActions::undo() { korvane::undo(state_); }
 
 void AppMenuActions::redo() { korvane::redo(state_); }
+
+void AppMenuActions::run_edit_command(EditCommand command) { korvane::run_edit_command(state_, ui_.clipboard, command); }
 
 void AppMenuActions::open_search(bool replace) { korvane::open_search(state_, replace); }
 

@@ -50,8 +50,7 @@ class MenuActions {
   virtual void open_cleanup_dialog() = 0;
 };
 
-// The program's operations behind the menu items. Those whose operation is not part of the
-// program yet (the edit commands) do nothing.
+// The program's operations behind the menu items.
 class AppMenuActions final : public MenuActions {
  public:
   AppMenuActions(AppState& state, UiFrame& ui) : state_(state), ui_(ui) {}
@@ -67,7 +66,7 @@ class AppMenuActions final : public MenuActions {
   void export_repository_exchange() override;
   void undo() override;
   void redo() override;
-  void run_edit_command(EditCommand) override {}
+  void run_edit_command(EditCommand command) override;
   void open_search(bool replace) override;
   void open_validation() override;
   void open_impact_window() override;

@@ -429,6 +429,38 @@ TEST_F(MenuBarTest, ProgramOperations) {
   EXPECT_TRUE(state.search->focus_request);
 }
 
+TEST_F(MenuBarTest, EditItemsRunTheEditCommands) {
+  real_actions = true;
+  Diagram& view = state.document.diagrams[state.current_view];
+  const RecordId goal = add_element(state.document.model, ElementType::Goal, "Doel");
+  view.nodes.push_back(Node{goal, {{0, 0}, {140, 60}}, {}, {}, {}, {}});
+
+  open_menu("Bewerken");
+  EXPECT_FALSE(find("Plakken")->enabled);  // nothing copied yet
+  click("Alles selecteren");
+  EXPECT_EQ(state.canvas.selection, Selection::node(goal));
+  open_menu("Bewerken");
+  click("Kopiëren");
+  EXPECT_EQ(ui.clipboard().texts(), (std::vector<std::string>{"Doel"}));
+  open_menu("Bewerken");
+  click("Plakken");
+  ASSERT_EQ(view.nodes.size(), 2u);
+  EXPECT_EQ(view.nodes[1].rect, (Rect{{40, 40}, {180, 100}}));
+  open_menu("Bewerken");
+  click("Dupliceren");
+  EXPECT_EQ(view.nodes.size(), 3u);
+  open_menu("Bewerken");
+  click("Verwijderen uit view");
+  EXPECT_EQ(view.nodes.size(), 2u);
+  open_menu("Bewerken");
+  click("Hernoemen");
+  EXPECT_EQ(state.canvas.status, "Selecteer eerst één element");
+  state.open_views.clear();
+  open_menu("Bewerken");
+  click("Knippen");
+  EXPECT_EQ(state.canvas.status, "Open eerst een view");
+}
+
 TEST(OpenSearch, KeepsWhatIsOpen) {
   AppState state;
   open_search(state, false);
