@@ -8,6 +8,7 @@
 
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
+#include "notations/bpmn_flow.hpp"
 #include "notations/dmn_requirements.hpp"
 #include "notations/erd_edit.hpp"
 #include "notations/org_tree.hpp"
@@ -16,35 +17,20 @@ namespace korvane {
 
 namespace {
 
-bool is_activity(BpmnShape s) {
-  switch (s) {
-    case BpmnShape::Task:
-    case BpmnShape::UserTask:
-    case BpmnShape::ManualTask:
-    case BpmnShape::ServiceTask:
-    case BpmnShape::ScriptTask:
-    case BpmnShape::SubProcess:
-    case BpmnShape::CallActivity:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The relationship a BPMN container's shape implies towards a child's shape, if any.
 std::optional<RelationshipType> bpmn_nesting_kind(const Node& container, const Node& child) {
   if (!container.bpmn || !child.bpmn) return std::nullopt;
   const BpmnShape outer = *container.bpmn, inner = *child.bpmn;
   switch (outer) {
     case BpmnShape::Pool:
-      if (inner == BpmnShape::Lane || is_activity(inner)) return RelationshipType(RelationshipType::Assignment);
+      if (inner == BpmnShape::Lane || is_bpmn_activity_shape(inner)) return RelationshipType(RelationshipType::Assignment);
       return std::nullopt;
     case BpmnShape::Lane:
-      if (is_activity(inner)) return RelationshipType(RelationshipType::Assignment);
+      if (is_bpmn_activity_shape(inner)) return RelationshipType(RelationshipType::Assignment);
       return std::nullopt;
     case BpmnShape::SubProcess:
     case BpmnShape::CallActivity:
-      if (is_activity(inner)) return RelationshipType(RelationshipType::Composition);
+      if (is_bpmn_activity_shape(inner)) return RelationshipType(RelationshipType::Composition);
       return std::nullopt;
     case BpmnShape::Group:
       if (inner != BpmnShape::Annotation) return RelationshipType(RelationshipType::Aggregation);

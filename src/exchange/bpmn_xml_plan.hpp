@@ -14,6 +14,8 @@
 
 #include "model/document.hpp"
 
+#include "notations/bpmn_flow.hpp"
+
 namespace korvane {
 
 inline constexpr std::size_t kNoNode = std::numeric_limits<std::size_t>::max();
@@ -31,8 +33,6 @@ struct BpmnFlow {
   bool written = false;  // the flow has a semantic element
 };
 
-bool is_bpmn_flow_node_shape(BpmnShape shape);
-bool is_bpmn_activity_shape(BpmnShape shape);
 
 // Per node position of the view (the vectors are as long as the view's node list).
 struct BpmnPlan {

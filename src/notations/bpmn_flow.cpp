@@ -147,4 +147,40 @@ Result<RecordId> create_bpmn_connection(Model& model, BpmnConnectionKind kind, c
   return added;
 }
 
+bool is_bpmn_flow_node_shape(BpmnShape shape) {
+  switch (shape) {
+    case BpmnShape::Task:
+    case BpmnShape::UserTask:
+    case BpmnShape::ManualTask:
+    case BpmnShape::ServiceTask:
+    case BpmnShape::ScriptTask:
+    case BpmnShape::SubProcess:
+    case BpmnShape::CallActivity:
+    case BpmnShape::StartEvent:
+    case BpmnShape::IntermediateEvent:
+    case BpmnShape::EndEvent:
+    case BpmnShape::ExclusiveGateway:
+    case BpmnShape::ParallelGateway:
+    case BpmnShape::InclusiveGateway:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_bpmn_activity_shape(BpmnShape shape) {
+  switch (shape) {
+    case BpmnShape::Task:
+    case BpmnShape::UserTask:
+    case BpmnShape::ManualTask:
+    case BpmnShape::ServiceTask:
+    case BpmnShape::ScriptTask:
+    case BpmnShape::SubProcess:
+    case BpmnShape::CallActivity:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace korvane

@@ -39,6 +39,10 @@ std::string_view bpmn_connection_kind_label(BpmnConnectionKind kind);
 // association. Every other type counts as an activity or event.
 bool is_passive_element_type(ElementType type);
 
+// The flow-node shapes (activities, events, gateways) and, among them, the activities.
+bool is_bpmn_flow_node_shape(BpmnShape shape);
+bool is_bpmn_activity_shape(BpmnShape shape);
+
 // The relationship that stands for a flow drawn from `source` to `target`:
 // - a sequence flow a Triggering, a message flow a Flow, an association an undirected
 //   Association, from source to target; an existing one of that kind between the same ends
