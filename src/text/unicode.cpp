@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace korvane {
@@ -146,17 +148,36 @@ const std::array<char32_t, 0x200>& latin_lower() {
 }  // namespace
 
 void append_lower_simple(std::string& out, std::string_view text) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size();) {
-    // A run of ASCII, most of every text: copied, then lower-cased in place.
+    // A run of ASCII, most of every text: found and lower-cased eight bytes at a time. With no
+    // byte above 0x7F, adding 0x3F sets a byte's top bit from 'A' on and adding 0x25 from past
+    // 'Z' on, without a carry into the next byte; the capitals get 0x20 added.
     const char* const data = text.data();
     std::size_t end = i;
-    while (end < text.size() && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+    bool found = false;
+    for (std::uint64_t word = 0; end + 8 <= text.size(); end += 8) {
+      std::memcpy(&word, data + end, 8);
+      if (const std::uint64_t high = word & kHigh; high != 0) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+        end += static_cast<std::size_t>(bit / 8);
+        found = true;
+        break;
+      }
+    }
+    while (!found && end < text.size() && static_cast<unsigned char>(data[end]) < 0x80) ++end;
     if (end > i) {
       const std::size_t at = out.size();
       out.append(text.substr(i, end - i));
       char* p = out.data() + at;
       char* const last = out.data() + out.size();
+      for (std::uint64_t word = 0; last - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        const std::uint64_t capitals = (word + 0x3F3F3F3F3F3F3F3Full) & ~(word + 0x2525252525252525ull) & kHigh;
+        word |= capitals >> 2;
+        std::memcpy(p, &word, 8);
+      }
       for (; p != last; ++p) {
         const auto ch = static_cast<unsigned char>(*p);
         *p = static_cast<char>(static_cast<unsigned>(ch - 'A') < 26u ? ch + ('a' - 'A') : ch);

@@ -124,6 +124,18 @@ TEST(Unicode, LowerCasingCharacterByCharacter) {
   EXPECT_EQ(to_lower_simple("\xc3"), "\xc3");   // a lead byte without its trail byte
   EXPECT_EQ(to_lower_simple("\xc3" "A"), "\xc3" "a");
   EXPECT_EQ(to_lower_simple_char(U'ς'), U'σ');
+  // Long ASCII runs are lower-cased a word at a time: every ASCII byte at every place of a run,
+  // with a non-ASCII character before or after it.
+  for (int byte = 0; byte < 0x80; ++byte) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'Q');
+      text[at] = static_cast<char>(byte);
+      std::string expected(19, 'q');
+      expected[at] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+      EXPECT_EQ(to_lower_simple(text), expected) << byte << " at " << at;
+      EXPECT_EQ(to_lower_simple("É" + text + "É"), "é" + expected + "é") << byte << " at " << at;
+    }
+  }
 }
 
 }  // namespace
