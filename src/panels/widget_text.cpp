@@ -1,5 +1,7 @@
 #include "panels/widget_text.hpp"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 
 #include "platform/fonts.hpp"
@@ -64,6 +66,25 @@ void weak_italic_label(std::string_view text) {
 void warning_label(std::string_view text) { coloured_label(text, warning_text_colour()); }
 
 void error_label(std::string_view text) { coloured_label(text, error_text_colour()); }
+
+void fitted_label(std::string_view text, float width, const ImVec4& colour) {
+  text = label_text(text);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const ImVec2 size = ImGui::CalcTextSize(begin, end);
+  if (size.x <= width) {
+    coloured_label(text, colour);
+    return;
+  }
+  const float shown = std::max(width, 1.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float y = at.y + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset;
+  ImGui::Dummy(ImVec2(shown, size.y));
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x, y), ImVec2(at.x + shown, y + size.y),
+                            at.x + shown, at.x + shown, begin, end, &size);
+  ImGui::PopStyleColor();
+}
 
 void small_weak_text(std::string_view text) {
   // The font scale of the window applies to what follows until it is set back.

@@ -30,6 +30,9 @@ void weak_italic_label(std::string_view text);
 // Problems that do not block an edit, and refused input or evaluation errors.
 void warning_label(std::string_view text);
 void error_label(std::string_view text);
+// A label in `colour` at most `width` points wide: a longer text is cut with "…" at that width,
+// and the item is then that wide.
+void fitted_label(std::string_view text, float width, const ImVec4& colour);
 // Weak text at size 13, wrapped at the edge of the content region: the hints of the panes.
 void small_weak_text(std::string_view text);
 // Weak text centred in the rest of the current window's content region.

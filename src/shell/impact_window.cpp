@@ -22,9 +22,17 @@ namespace korvane {
 namespace {
 
 constexpr float kBodyWidth = 1000.0f;
+// Wider where the main window leaves room, so fewer rows need the sideways scroll bar.
+constexpr float kWidestBody = 1600.0f;
+constexpr float kScreenMargin = 40.0f;
 constexpr float kColumnHeight = 460.0f;
 constexpr std::uint32_t kMinDepth = 1;
 constexpr std::uint32_t kMaxDepth = 5;
+
+float body_width() {
+  const float room = ImGui::GetMainViewport()->Size.x - kScreenMargin;
+  return std::clamp(room, kBodyWidth, kWidestBody);
+}
 
 ImVec4 colour_of(ImpactColour c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 
@@ -70,12 +78,17 @@ void criticality_badge(std::optional<Criticality> criticality) {
   log_last_item(word);
 }
 
-// "⚠ geërfd: {}" in the criticality's colour; the path on hovering, traced only then.
-void inherited_criticality_ui(const Model& model, const InheritedCriticalities& inherited, const RecordId& element,
-                              Criticality criticality) {
+// "⚠ geërfd: {}" in the criticality's colour.
+void inherited_label(Criticality criticality) {
   const std::string text = inherited_text(criticality);
   coloured_label(text, colour_of(criticality_badge_colour(criticality)));
   log_last_item(text);
+}
+
+// The label, with the path on hovering, traced only then.
+void inherited_criticality_ui(const Model& model, const InheritedCriticalities& inherited, const RecordId& element,
+                              Criticality criticality) {
+  inherited_label(criticality);
   if (ImGui::IsItemHovered()) {
     if (const std::optional<InheritedCriticality> found = inherited.with_path(model, element)) {
       tooltip(inherited_hover_text(model, *found));
@@ -128,11 +141,14 @@ void impact_element_facts(const Model& model, const ImpactElementSnapshot& eleme
 }
 
 void dependency_kind_filter_popup(ImpactOptions& options) {
+  // Framed, so that an unticked box shows on the popup's white.
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   for (auto& [kind, enabled] : options.kinds) {
     const std::string label = kind_filter_label(kind);
     ImGui::Checkbox(label.c_str(), &enabled);
     log_last_item(label, {}, true, enabled);
   }
+  ImGui::PopStyleVar();
   ImGui::Separator();
   if (button("Standaard")) options.kinds = default_impact_options().kinds;
 }
@@ -216,7 +232,7 @@ void impact_row_ui(const Model& model, const InheritedCriticalities& inherited, 
   if (row.paths > 1) {
     same_line();
     const std::string ways = std::to_string(row.paths) + " paden";
-    weak_label(ways);
+    italic_label(ways);
     log_last_item(ways);
     tooltip("Op meer manieren bereikbaar; telt één keer mee.");
   }
@@ -274,11 +290,23 @@ void impact_section_ui(const Model& model, const InheritedCriticalities& inherit
   impact_depth_groups_ui(model, inherited, section, answer);
 }
 
-void impact_columns_ui(const Model& model, const ImpactContent& content, const InheritedCriticalities& inherited,
-                       ImpactWindowAnswer& answer) {
+// A column that shows another element than in its last frame starts at its top left, not
+// where the rows of the element before were scrolled to.
+void scroll_home_for(const RecordId& element) {
+  const int shown = static_cast<int>(ImHashData(element.bytes.data(), element.bytes.size()));
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID("getoond-element");
+  if (storage->GetInt(key, 0) == shown) return;
+  storage->SetInt(key, shown);
+  ImGui::SetScrollX(0.0f);
+  ImGui::SetScrollY(0.0f);
+}
+
+void impact_columns_ui(const Model& model, const RecordId& element, const ImpactContent& content,
+                       const InheritedCriticalities& inherited, ImpactWindowAnswer& answer) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float width = std::max(ImGui::GetContentRegionAvail().x,
-                               kBodyWidth - 2.0f * ImGui::GetStyle().WindowPadding.x);
+                               body_width() - 2.0f * ImGui::GetStyle().WindowPadding.x);
   const float column = std::floor((width - spacing) * 0.5f);
   const float height = std::min(kColumnHeight, ImGui::GetMainViewport()->Size.y * 0.55f);
   for (std::size_t i = 0; i < content.sections.size(); ++i) {
@@ -287,6 +315,7 @@ void impact_columns_ui(const Model& model, const ImpactContent& content, const I
     const char* id = section.direction == ImpactDirection::Downstream ? "Downstream" : "Upstream";
     // Rows wider than the column scroll sideways rather than lose their end.
     if (ImGui::BeginChild(id, ImVec2(column, height), true, ImGuiWindowFlags_HorizontalScrollbar)) {
+      scroll_home_for(element);
       impact_section_ui(model, inherited, section, content.summaries[i], answer);
     }
     ImGui::EndChild();
@@ -324,9 +353,18 @@ void impact_window_ui(const Model& model, const ImpactElementSnapshot& element, 
   ImGui::Separator();
   impact_filter_row(dialog);
   ImGui::Dummy(ImVec2(0.0f, 4.0f));
-  impact_columns_ui(model, content, inherited, answer);
+  impact_columns_ui(model, dialog.element, content, inherited, answer);
   ImGui::Separator();
   impact_export_buttons(answer);
+}
+
+void inherited_criticality_note(AppState& state, const RecordId& element) {
+  const Model& model = state.document.model;
+  const std::optional<InheritedCriticality> found =
+      inherited_criticality(state.analysis.dependencies(model), model, element, default_impact_options());
+  if (!found) return;
+  inherited_label(found->criticality);
+  tooltip(inherited_hover_text(model, *found));
 }
 
 void open_impact_window(AppState& state) {
@@ -382,7 +420,7 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   const InheritedCriticalities& inherited = state.analysis.inherited(model, state.impact->options);
 
   ImpactWindowAnswer answer;
-  if (begin_modal("impactanalyse", {.min_width = kBodyWidth})) {
+  if (begin_modal("impactanalyse", {.min_width = body_width()})) {
     impact_window_ui(model, snapshot, content, inherited, *state.impact, answer);
   }
   end_modal();

@@ -1,7 +1,6 @@
 #include "shell/search_bar.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -18,7 +17,17 @@ namespace korvane {
 namespace {
 
 constexpr float kFieldWidth = 240.0f;
-constexpr float kFilterWidth = 220.0f;
+constexpr const char* kQueryHint = "Zoek op naam, type of documentatie";
+
+// A text field 240 wide, or wider when its hint would not fit.
+float field_width(const char* hint) {
+  return std::max(kFieldWidth, ImGui::CalcTextSize(hint).x + 2.0f * ImGui::GetStyle().FramePadding.x);
+}
+
+// The filter combo as wide as its shown label and arrow: the counter after it keeps its room.
+float filter_width(const std::string& preview) {
+  return ImGui::CalcTextSize(preview.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight();
+}
 
 void tooltip(const char* text) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -31,24 +40,6 @@ bool button(const char* label, bool enabled, const char* hover) {
   log_last_item(label, {}, enabled);
   tooltip(hover);
   return clicked && enabled;
-}
-
-// Weak text on a frame-padded line, cut with "…" to at most `width`.
-void weak_fitted_label(const std::string& text, float width) {
-  ImGui::AlignTextToFramePadding();
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  if (size.x <= width) {
-    weak_label(text);
-    return;
-  }
-  const float shown = std::max(width, 1.0f);
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float y = at.y + ImGui::GetStyle().FramePadding.y;
-  ImGui::Dummy(ImVec2(shown, ImGui::GetFrameHeight()));
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x, y), ImVec2(at.x + shown, y + size.y),
-                            at.x + shown, at.x + shown, text.c_str(), nullptr, &size);
-  ImGui::PopStyleColor();
 }
 
 bool escape_pressed(const UiFrame& ui) {
@@ -65,9 +56,9 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
     ImGui::SetKeyboardFocusHere();
     search.focus_request = false;
   }
-  ImGui::SetNextItemWidth(kFieldWidth);
+  ImGui::SetNextItemWidth(field_width(kQueryHint));
   const std::string before = search.query;
-  const bool enter = ImGui::InputTextWithHint("##zoeken", "Zoek op naam, type of documentatie", &search.query,
+  const bool enter = ImGui::InputTextWithHint("##zoeken", kQueryHint, &search.query,
                                               ImGuiInputTextFlags_EnterReturnsTrue);
   log_last_item("zoeken", search.query);
   const bool focused = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
@@ -83,8 +74,8 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
 }
 
 void filter_combo(SearchState& search, SearchBarRequests& requests) {
-  ImGui::SetNextItemWidth(kFilterWidth);
   const std::string preview = element_type_filter_label(search.filter);
+  ImGui::SetNextItemWidth(filter_width(preview));
   if (ImGui::BeginCombo("##zoekfilter", preview.c_str(), ImGuiComboFlags_HeightLarge)) {
     static const std::vector<std::pair<std::string, ElementFilter>> options = element_type_filter_options();
     for (std::size_t i = 0; i < options.size(); ++i) {
@@ -143,7 +134,8 @@ void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std
     ImGui::SameLine();
     const std::string counter = search_counter_text(search.current, hits, total);
     const float room = close_x - style.ItemSpacing.x - ImGui::GetCursorPosX();
-    weak_fitted_label(counter, room);
+    ImGui::AlignTextToFramePadding();
+    fitted_label(counter, room, weak_text_colour());
     log_last_item(counter);
   }
   ImGui::SameLine();
@@ -155,7 +147,7 @@ void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std
 void replace_bar_ui(std::string& replacement, const SearchState& search, std::size_t hits, std::size_t total,
                     SearchBarRequests& requests) {
   ImGui::PushID("vervangbalk");
-  ImGui::SetNextItemWidth(kFieldWidth);
+  ImGui::SetNextItemWidth(field_width(kQueryHint));  // lined up with the query field
   ImGui::InputTextWithHint("##vervangen", "Vervangen door", &replacement);
   log_last_item("vervangen", replacement);
   const bool query = !trim(search.query).empty();

@@ -56,9 +56,9 @@ void finding_text_ui(const Finding& finding) {
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   const float room = ImGui::GetContentRegionAvail().x;
-  text_label(finding.message);
+  // A message longer than its column ends in "…" at the column's edge; hovering shows it whole.
+  fitted_label(finding.message, room, ImGui::GetStyleColorVec4(ImGuiCol_Text));
   log_last_item(finding.message);
-  // A message longer than its column is cut at the column's edge: hovering shows it whole.
   if (ImGui::IsItemHovered() && ImGui::CalcTextSize(finding.message.c_str()).x > room) {
     ImGui::SetTooltip("%s", finding.message.c_str());
   }

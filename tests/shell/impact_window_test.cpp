@@ -129,6 +129,51 @@ TEST_F(ImpactWindow, ShowsBothSectionsByDepthAndClosesWithEscapeOnly) {
   EXPECT_TRUE(driver.state().search);
 }
 
+// The Properties pane of a selected element notes what it inherits, under the default options
+// whatever the open window's are.
+TEST_F(ImpactWindow, ThePropertiesNoteTheInheritedCriticality) {
+  AppState& state = driver.state();
+  state.canvas.selection = Selection::node(bron);
+  driver.frames(3);
+  EXPECT_FALSE(driver.shown("⚠ geërfd: extreem"));
+  state.canvas.selection = Selection::node(hub);
+  driver.frames(3);
+  EXPECT_EQ(driver.count("⚠ geërfd: extreem"), 1);
+
+  // Without Serving the window's facts note nothing; the properties still do.
+  open_impact_window(state);
+  for (auto& [kind, enabled] : state.impact->options.kinds) enabled = kind != DependencyKind::Serving && enabled;
+  driver.frames(3);
+  EXPECT_TRUE(driver.shown("Niets gevonden."));
+  EXPECT_EQ(driver.count("⚠ geërfd: extreem"), 1);
+}
+
+// Rows wider than their column scroll sideways; the column of the next element analysed
+// starts at its left edge again.
+TEST_F(ImpactWindow, AnotherElementShowsItsColumnsFromTheStart) {
+  AppState& state = driver.state();
+  const std::string long_owner(40, 'w');
+  state.document.model.element_mut(afnemer)->owner = long_owner + " afnemer";
+  state.document.model.element_mut(client)->owner = long_owner + " cliënt";
+  state.analysis.forget();
+  open_for_hub();
+  const ShownItem* row = driver.find("Afnemer");
+  ASSERT_NE(row, nullptr);
+  const float left = row->min.x;
+  driver.ui.move_mouse(AppDriver::centre(*row));
+  driver.frames(2);
+  driver.ui.wheel(0.0f, -5.0f);
+  driver.frames(2);
+  ASSERT_LT(driver.find("Afnemer")->min.x, left);  // scrolled sideways
+
+  // Bron's downstream column holds Cliënt, again wider than the column.
+  open_impact_dialog(state.impact, bron);
+  driver.frames(3);
+  const ShownItem* next = driver.find("Cliënt");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FLOAT_EQ(next->min.x, left);
+}
+
 TEST_F(ImpactWindow, SluitenCloses) {
   open_for_hub();
   driver.click("Sluiten");

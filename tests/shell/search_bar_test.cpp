@@ -109,6 +109,33 @@ TEST_F(SearchBar, EscapeClosesFromTheFieldOrWithoutFocusOnly) {
   EXPECT_TRUE(driver.state().search);
 }
 
+// In the default layout of a 1200 × 800 window the hint and the counter show whole, the
+// counter left of "×".
+TEST_F(SearchBar, TheHintAndTheCounterFitTheDefaultCanvasPane) {
+  open(false);
+  const ShownItem* field = driver.find("zoeken");
+  ASSERT_NE(field, nullptr);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  EXPECT_GE(field->max.x - field->min.x,
+            ImGui::CalcTextSize("Zoek op naam, type of documentatie").x + 2.0f * style.FramePadding.x);
+
+  type("klant");
+  const std::string counter = "1 van 3 in deze view · 4 in het model";
+  const ShownItem* shown = driver.find(counter);
+  const ShownItem* close = driver.find("×");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(close, nullptr);
+  EXPECT_GE(shown->max.x - shown->min.x, ImGui::CalcTextSize(counter.c_str()).x);
+  EXPECT_LE(shown->max.x, close->min.x);
+
+  // A long filter label widens the combo, which then leaves the counter less room.
+  driver.state().search->filter = ElementFilter::category(Layer::ImplementationMigration);
+  driver.frames(2);
+  const ShownItem* combo = driver.find("zoekfilter");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_GE(combo->max.x - combo->min.x, ImGui::CalcTextSize("Implementation & Migration").x);
+}
+
 TEST_F(SearchBar, NoHitsDisableTheSteps) {
   open(true);
   type("niemand");

@@ -130,6 +130,28 @@ TEST_F(ValidationWindow, TheWindowListsTogglesAndShows) {
   EXPECT_TRUE(driver.state().validation_open);
 }
 
+// A message longer than its column stops short of its "Tonen" button.
+TEST_F(ValidationWindow, ALongMessageEndsBeforeItsButton) {
+  Model& model = driver.state().document.model;
+  model.element_mut(nowhere)->name = "Een proces met een naam die veel langer is dan het venster breed";
+  driver.state().analysis.forget();
+  driver.state().validation_open = true;
+  driver.state().validation_filter.tips = true;
+  driver.frames(3);
+  const std::string message =
+      "Process \"Een proces met een naam die veel langer is dan het venster breed\" staat in geen enkele view";
+  const ShownItem* text = driver.find(message);
+  ASSERT_NE(text, nullptr);
+  // The rows in order: the nesting error, Nergens without relations, then the tips; the
+  // message's own button is on its line.
+  const ShownItem* button = nullptr;
+  for (int i = 0; const ShownItem* item = driver.find("Tonen", i); ++i) {
+    if (item->min.y < text->max.y && item->max.y > text->min.y) button = item;
+  }
+  ASSERT_NE(button, nullptr);
+  EXPECT_LE(text->max.x, button->min.x);
+}
+
 TEST_F(ValidationWindow, MendedCausesLeaveTheListAfterTheInput) {
   driver.state().validation_open = true;
   driver.frames(3);
