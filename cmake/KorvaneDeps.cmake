@@ -7,6 +7,7 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)  # fingerprints of snapshot pieces
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)  # UTF-8 validation at memory speed
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)  # packed undo snapshot pieces
 find_package(pugixml REQUIRED)
 find_package(RapidJSON QUIET)
 find_path(RAPIDJSON_HEADER_DIR rapidjson/reader.h REQUIRED)

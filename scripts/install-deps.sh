@@ -16,6 +16,8 @@ packages=(
   rapidjson-dev libpugixml-dev uuid-dev libicu-dev
   # fingerprints of undo snapshot pieces; UTF-8 validation of large model files
   libxxhash-dev libsimdjson-dev
+  # packs the text of undo snapshot pieces
+  libzstd-dev
   # rendering of exports and the window icon
   librsvg2-dev libcairo2-dev libjpeg62-turbo-dev libpng-dev
   # the exports' font database: the embedded face alone (Pango on fontconfig)

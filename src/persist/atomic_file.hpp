@@ -34,6 +34,9 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 class FileBytes {
  public:
   std::string_view view() const { return {reinterpret_cast<const char*>(block_.data()), size_}; }
+  // The bytes in [from, to) are read: their memory may go (whole pages of it) before the rest
+  // is read. Parts of the view apart may be released from several threads at once.
+  void release(std::size_t from, std::size_t to) { block_.release_pages(from, to); }
 
  private:
   friend Result<FileBytes> read_file_bytes(const std::filesystem::path& path);

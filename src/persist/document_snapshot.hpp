@@ -10,6 +10,10 @@
 // snapshot it made before. On a large document the fingerprints, and the pieces written anew,
 // are spread over the processor's cores. Pieces end where a record's fingerprint says so, not at fixed
 // positions, so inserting or removing a record changes only the piece around it.
+//
+// The maker's pieces hold their text packed (zstd at its fastest levels packs such JSON to about
+// a quarter): a large model's first snapshot then costs a quarter of its text in memory. A
+// piece is unpacked where its text is compared or joined.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,10 +27,31 @@
 namespace korvane {
 
 struct SnapshotPiece {
-  std::string text;
+  // A piece of a plain text, held as it is.
+  static SnapshotPiece plain(std::string text, std::uint64_t key = 0);
+  // A piece holding `text` packed.
+  static SnapshotPiece packed(std::string_view text, std::uint64_t key);
+
+  // The piece's text: its bytes themselves, or those unpacked into `scratch`.
+  std::string_view text(std::string& scratch) const;
+  void append_to(std::string& out) const;
+  // The length of the text.
+  std::size_t size() const { return size_; }
+  // The bytes the piece holds: its text's length, or less when packed.
+  std::size_t held_bytes() const { return bytes_.size(); }
+  std::string_view bytes() const { return bytes_; }
+  bool is_packed() const { return packed_; }
   // What the maker knows the piece by (the fingerprint of its records); 0 for a piece made of
   // a plain text, which the maker never takes over.
   std::uint64_t key = 0;
+
+  // Byte comparison of two pieces' texts.
+  friend bool same_text(const SnapshotPiece& a, const SnapshotPiece& b);
+
+ private:
+  std::string bytes_;
+  std::size_t size_ = 0;
+  bool packed_ = false;
 };
 
 using SnapshotPiecePtr = std::shared_ptr<const SnapshotPiece>;

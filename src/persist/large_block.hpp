@@ -3,6 +3,7 @@
 // text parsed in place). Large blocks are mapped with their pages made at once: taking a fault on
 // each fresh page costs more than what is done with it. (Not on huge pages: where the system
 // makes them on demand, a machine whose memory is fragmented stalls for seconds compacting it.)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -51,6 +52,21 @@ class LargeBlock {
 
   std::byte* data() const { return data_; }
   std::size_t size() const { return size_; }
+
+  // Gives the memory of the whole pages in [from, to) back to the system, where the block is
+  // mapped: they are not looked at any more (they would read as zeros).
+  void release_pages(std::size_t from, std::size_t to) {
+#if defined(__linux__)
+    if (!mapped_) return;
+    constexpr std::size_t kPage = 4096;
+    from = (from + kPage - 1) / kPage * kPage;
+    to = std::min(to, size_) / kPage * kPage;
+    if (from < to) ::madvise(data_ + from, to - from, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+  }
 
  private:
   static constexpr std::size_t kLarge = std::size_t{1} << 20;

@@ -55,9 +55,16 @@ Status check_format_and_version(const std::string& format, std::uint32_t version
 // lists (and the line number of the first refused line) that reading line by line gives.
 class LineFileReader {
  public:
-  // `read` runs once the lines are read, before the runs' records are joined.
-  Status read_lines(std::string_view text, std::size_t first_line_start, TextCheck check,
-                    const std::function<void()>& read) {
+  // What the reader tells the owner of the text: `read` runs once the lines are read, before
+  // the runs' records are joined; `done_with` (from the runs' threads) names parts of the text
+  // that the reader has read and will not look at again.
+  struct TextUse {
+    std::function<void()> read;
+    std::function<void(std::size_t from, std::size_t to)> done_with;
+  };
+
+  Status read_lines(std::string_view text, std::size_t first_line_start, TextCheck check, const TextUse& use) {
+    const std::function<void()>& read = use.read;
     const std::vector<std::size_t> starts = run_starts(text, first_line_start);
     const std::size_t runs = starts.size() - 1;
     if (runs == 1) {
@@ -69,7 +76,7 @@ class LineFileReader {
     std::vector<LineFileReader> parts(runs);
     run_tasks(runs, [&](std::size_t i) {
       JsonDocument json;
-      parts[i].read_run(text, starts[i], starts[i + 1], json, check);
+      parts[i].read_run(text, starts[i], starts[i + 1], json, check, use.done_with);
     });
     std::size_t lines_before = 1;  // the header line
     for (LineFileReader& part : parts) {
@@ -110,10 +117,19 @@ class LineFileReader {
     return starts;
   }
 
-  // Reads the lines that start in [start, stop); stops at the first refused one.
-  void read_run(std::string_view text, std::size_t start, std::size_t stop, JsonDocument& json, TextCheck check) {
+  // Reads the lines that start in [start, stop); stops at the first refused one. The text read
+  // is handed to `done_with` every few megabytes, so that a large file's memory goes while its
+  // records are made.
+  void read_run(std::string_view text, std::size_t start, std::size_t stop, JsonDocument& json, TextCheck check,
+                const std::function<void(std::size_t, std::size_t)>& done_with = {}) {
+    constexpr std::size_t kDoneStep = 4u << 20;
+    std::size_t done = start;
     Line record;
     while (start < stop) {
+      if (done_with && start - done >= kDoneStep) {
+        done_with(done, start);
+        done = start;
+      }
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       ++lines_;
@@ -308,10 +324,11 @@ void for_each_sorted(const std::vector<T>& list, const std::vector<std::uint32_t
 }
 
 // Both document texts, read as parse_model_file describes; `check` says whether the text was
-// already checked as UTF-8 as a whole. `read` (when given) runs once every line of a line file
-// is read, before the document is put together: the text is not looked at any more then.
+// already checked as UTF-8 as a whole. `text_use` (when given) hears which parts of a line file
+// are read, and when every line is, before the document is put together: the text is not
+// looked at any more then.
 Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextCheck check,
-                                  const std::function<void()>& read = {}) {
+                                  const LineFileReader::TextUse& text_use = {}) {
   const std::size_t lf = text.find('\n');
   const std::string_view header_line = lf == std::string_view::npos ? text : without_cr(text.substr(0, lf));
   JsonDocument json;
@@ -321,7 +338,7 @@ Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextC
     if (Status status = check_format_and_version(header.format, header.version); !status) return Error{status.error()};
     LineFileReader reader;
     if (lf != std::string_view::npos) {
-      if (Status status = reader.read_lines(text, lf + 1, check, read); !status) return Error{status.error()};
+      if (Status status = reader.read_lines(text, lf + 1, check, text_use); !status) return Error{status.error()};
     }
     return checked_and_repaired(reader.document(), use);
   }
@@ -350,8 +367,12 @@ Result<Document> open_model_file(const std::filesystem::path& path) {
     return Error{"openen mislukt: het bestand is geen geldige UTF-8-tekst (ongeldige byte op positie " +
                  std::to_string(bad + 1) + ")"};
   }
-  // The file's memory goes before the document is put together, which needs memory of its own.
-  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8, [&] { held.reset(); });
+  // The file's memory goes while its records are made and before the document is put together,
+  // which needs memory of its own.
+  LineFileReader::TextUse text_use;
+  text_use.read = [&] { held.reset(); };
+  text_use.done_with = [&](std::size_t from, std::size_t to) { held->release(from, to); };
+  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8, text_use);
 }
 
 std::string model_file_text(const Document& document) {

@@ -523,13 +523,14 @@ class PieceBuilder {
   std::size_t next_ = 0;
 };
 
-// The text of a fresh piece, allocated at its length: written where the thread writes its
-// pieces, then copied once.
+// A fresh piece: its text written where the thread writes its pieces, then packed.
 SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
   thread_local std::string scratch;
   scratch.clear();
   for (const PendingUnit& unit : fresh.units) write_unit(scratch, unit);
-  return std::make_shared<const SnapshotPiece>(SnapshotPiece{std::string(scratch), fresh.key});
+  SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(SnapshotPiece::packed(scratch, fresh.key));
+  if (scratch.capacity() > (1u << 20)) std::string().swap(scratch);  // after a record of many megabytes
+  return piece;
 }
 
 }  // namespace

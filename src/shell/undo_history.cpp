@@ -30,7 +30,7 @@ void UndoHistory::set_current(DocumentSnapshot text) {
   shared_bytes_ = 0;
   for (const SnapshotPiecePtr& piece : current_.pieces()) {
     if (current_pieces_.insert(piece.get()).second && undo_pieces_.contains(piece.get())) {
-      shared_bytes_ += piece->text.size();
+      shared_bytes_ += piece->held_bytes();
     }
   }
 }
@@ -38,8 +38,8 @@ void UndoHistory::set_current(DocumentSnapshot text) {
 void UndoHistory::hold(const DocumentSnapshot& text) {
   for (const SnapshotPiecePtr& piece : text.pieces()) {
     if (++undo_pieces_[piece.get()] > 1) continue;
-    held_bytes_ += piece->text.size();
-    if (current_pieces_.contains(piece.get())) shared_bytes_ += piece->text.size();
+    held_bytes_ += piece->held_bytes();
+    if (current_pieces_.contains(piece.get())) shared_bytes_ += piece->held_bytes();
   }
 }
 
@@ -48,8 +48,8 @@ void UndoHistory::release(const DocumentSnapshot& text) {
     auto found = undo_pieces_.find(piece.get());
     if (--found->second > 0) continue;
     undo_pieces_.erase(found);
-    held_bytes_ -= piece->text.size();
-    if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->text.size();
+    held_bytes_ -= piece->held_bytes();
+    if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
   }
 }
 

@@ -69,8 +69,8 @@ class UndoHistory {
   std::uint64_t current_version() const { return current_version_; }
   const std::deque<DocumentSnapshot>& undo_stack() const { return undo_; }
   const std::vector<DocumentSnapshot>& redo_stack() const { return redo_; }
-  // The bytes of the pieces the undo side holds, each counted once, leaving out the pieces of
-  // the current snapshot.
+  // The bytes the pieces of the undo side hold (a packed piece its packed bytes), each piece
+  // counted once, leaving out the pieces of the current snapshot.
   std::uint64_t undo_bytes() const { return held_bytes_ - shared_bytes_; }
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "document_fixture.hpp"
 #include "random_edits.hpp"
@@ -109,6 +112,53 @@ TEST(DocumentSnapshot, ComparesBytesWhereverThePiecesEnd) {
   a.diagrams[0].nodes[0].rect.min.x = std::numeric_limits<float>::quiet_NaN();
   b.diagrams[0].nodes[0].rect.min.x = -std::numeric_limits<float>::quiet_NaN();
   EXPECT_TRUE(maker.make(a) == maker.make(b));
+}
+
+// The maker's pieces hold their text packed; comparisons with plain texts cut elsewhere, and
+// between packed pieces of equal or different texts, are still byte comparisons.
+TEST(DocumentSnapshot, PackedPiecesCompareAndJoinAsTheirTexts) {
+  const Document doc = large_document();
+  DocumentSnapshotMaker maker;
+  const DocumentSnapshot made = maker.make(doc);
+  const std::string text = document_to_json(doc);
+  std::size_t held = 0;
+  for (const auto& piece : made.pieces()) {
+    EXPECT_TRUE(piece->is_packed());
+    held += piece->held_bytes();
+  }
+  EXPECT_LT(held, text.size() / 2);
+  EXPECT_EQ(made.text(), text);
+
+  // The same text as plain pieces of another length, and with one byte changed anywhere.
+  std::vector<SnapshotPiecePtr> plain;
+  for (std::size_t at = 0; at < text.size(); at += 1000) {
+    plain.push_back(std::make_shared<const SnapshotPiece>(SnapshotPiece::plain(text.substr(at, 1000))));
+  }
+  EXPECT_TRUE(made == DocumentSnapshot(plain));
+  EXPECT_TRUE(DocumentSnapshot(plain) == made);
+  for (const std::size_t at : {std::size_t{0}, text.size() / 3, text.size() - 1}) {
+    std::string changed = text;
+    changed[at] = changed[at] == 'x' ? 'y' : 'x';
+    EXPECT_FALSE(made == changed) << at;
+    EXPECT_FALSE(made == DocumentSnapshot(changed)) << at;
+  }
+
+  // A second maker packs the same texts into other piece objects: equal; a renamed record's
+  // piece differs.
+  DocumentSnapshotMaker other;
+  Document renamed = doc;
+  EXPECT_TRUE(other.make(doc) == made);
+  renamed.model.elements[2000].name = "elemenT 1989";
+  EXPECT_FALSE(other.make(renamed) == made);
+
+  // A text that does not get shorter packed stays as it is.
+  const SnapshotPiece tiny = SnapshotPiece::packed("{}", 3);
+  EXPECT_FALSE(tiny.is_packed());
+  std::string scratch;
+  EXPECT_EQ(tiny.text(scratch), "{}");
+  EXPECT_TRUE(same_text(tiny, SnapshotPiece::plain("{}")));
+  EXPECT_FALSE(same_text(SnapshotPiece::packed(text, 1), SnapshotPiece::packed(text.substr(1) + "}", 1)));
+  EXPECT_TRUE(same_text(SnapshotPiece::packed(text, 1), SnapshotPiece::plain(text)));
 }
 
 }  // namespace
