@@ -35,4 +35,4 @@ sleep 2  # a few idle frames with the model open
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid"
 app_pid=""
-grep -E "Maximum resident set size|Elapsed|User time|System time|Percent of CPU" "$work/time.txt"
+grep -E "Maximum resident set size|Elapsed|User time|System time|Percent of CPU|Minor" "$work/time.txt"

@@ -10,6 +10,10 @@
 #include "shell/app.hpp"
 
 int main(int argc, char** argv) {
+  // A model file named on the command line is read while the window is made.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto reading = korvane::start_reading_argument_file(arguments);
+
   korvane::WindowOptions options;
   options.title = "Korvane";
   options.app_id = "korvane";
@@ -26,8 +30,7 @@ int main(int argc, char** argv) {
   korvane::migrate_storage_folder();
   options.storage_folder = korvane::storage_folder(korvane::kStorageName);
 
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return korvane::run_window(options, [&arguments](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
-    return korvane::create_app(store, arguments);
+  return korvane::run_window(options, [&](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
+    return korvane::create_app(store, arguments, reading ? &*reading : nullptr);
   });
 }

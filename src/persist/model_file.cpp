@@ -74,6 +74,7 @@ class LineFileReader {
       return refusal(1);
     }
     std::vector<LineFileReader> parts(runs);
+    place_large_lists(text, starts, parts);
     run_tasks(runs, [&](std::size_t i) {
       JsonDocument json;
       parts[i].read_run(text, starts[i], starts[i + 1], json, check, use.done_with);
@@ -115,6 +116,101 @@ class LineFileReader {
     }
     starts.push_back(text.size() + 1);
     return starts;
+  }
+
+  // Where a run puts the records of a large list: straight into the joined list, at the places
+  // its records take there, as many as the run has lines that start with the list's tag; any
+  // more go to the run's own list, and then the lists are joined record by record. So a large
+  // file's records are not moved again, nor kept twice while the lists grow.
+  template <class T>
+  struct Placement {
+    T* at = nullptr;
+    std::size_t room = 0;
+    std::size_t placed = 0;
+  };
+
+  // Lines of a run that start as the program writes the large lists' records.
+  struct TagCounts {
+    std::size_t elements = 0;
+    std::size_t relationships = 0;
+    std::size_t nodes = 0;
+    std::size_t connections = 0;
+  };
+
+  static TagCounts count_tags(std::string_view text, std::size_t start, std::size_t stop) {
+    static constexpr std::string_view kElement = R"({"type":"element")";
+    static constexpr std::string_view kRelationship = R"({"type":"relationship")";
+    static constexpr std::string_view kNode = R"({"type":"node")";
+    static constexpr std::string_view kConnection = R"({"type":"connection")";
+    TagCounts counts;
+    stop = std::min(stop, text.size());
+    while (start < stop) {
+      const std::string_view line = text.substr(start, 24);
+      if (line.starts_with(kElement)) ++counts.elements;
+      else if (line.starts_with(kRelationship)) ++counts.relationships;
+      else if (line.starts_with(kNode)) ++counts.nodes;
+      else if (line.starts_with(kConnection)) ++counts.connections;
+      const std::size_t lf = text.find('\n', start);
+      if (lf == std::string_view::npos) break;
+      start = lf + 1;
+    }
+    return counts;
+  }
+
+  template <class T>
+  static void make_room(std::vector<T>& joined, std::vector<LineFileReader>& parts,
+                        const std::vector<TagCounts>& counts, std::size_t TagCounts::*count,
+                        Placement<T> LineFileReader::*place) {
+    std::size_t total = 0;
+    for (const TagCounts& c : counts) total += c.*count;
+    joined.resize(total);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      parts[i].*place = Placement<T>{joined.data() + at, counts[i].*count, 0};
+      at += counts[i].*count;
+    }
+  }
+
+  void place_large_lists(std::string_view text, const std::vector<std::size_t>& starts,
+                         std::vector<LineFileReader>& parts) {
+    std::vector<TagCounts> counts(parts.size());
+    run_tasks(parts.size(), [&](std::size_t i) { counts[i] = count_tags(text, starts[i], starts[i + 1]); });
+    make_room(elements_, parts, counts, &TagCounts::elements, &LineFileReader::element_place_);
+    make_room(relationships_, parts, counts, &TagCounts::relationships, &LineFileReader::relationship_place_);
+    make_room(nodes_, parts, counts, &TagCounts::nodes, &LineFileReader::node_place_);
+    make_room(connections_, parts, counts, &TagCounts::connections, &LineFileReader::connection_place_);
+  }
+
+  template <class T>
+  static void put(std::vector<T>& own, Placement<T>& place, T&& record) {
+    if (place.placed < place.room && own.empty()) {
+      place.at[place.placed++] = std::move(record);
+    } else {
+      own.push_back(std::move(record));
+    }
+  }
+
+  // The joined list holds the runs' records in their order when each run placed as many as
+  // it had room for and no more; otherwise it is made anew from what each run placed and kept.
+  template <class T>
+  static void join_placed(std::vector<T>& joined, std::vector<LineFileReader>& parts, std::vector<T> LineFileReader::*own,
+                          Placement<T> LineFileReader::*place) {
+    const bool exact = std::all_of(parts.begin(), parts.end(), [&](const LineFileReader& part) {
+      return (part.*place).placed == (part.*place).room && (part.*own).empty();
+    });
+    if (exact) return;
+    std::vector<T> records;
+    std::size_t total = 0;
+    for (const LineFileReader& part : parts) total += (part.*place).placed + (part.*own).size();
+    records.reserve(total);
+    for (LineFileReader& part : parts) {
+      const Placement<T>& p = part.*place;
+      records.insert(records.end(), std::make_move_iterator(p.at), std::make_move_iterator(p.at + p.placed));
+      std::vector<T>& from = part.*own;
+      records.insert(records.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+      std::vector<T>().swap(from);
+    }
+    joined = std::move(records);
   }
 
   // Reads the lines that start in [start, stop); stops at the first refused one. The text read
@@ -173,10 +269,10 @@ class LineFileReader {
     }
     append_all(folders_, parts, &LineFileReader::folders_);
     append_all(views_, parts, &LineFileReader::views_);
-    append_all(elements_, parts, &LineFileReader::elements_);
-    append_all(relationships_, parts, &LineFileReader::relationships_);
-    append_all(nodes_, parts, &LineFileReader::nodes_);
-    append_all(connections_, parts, &LineFileReader::connections_);
+    join_placed(elements_, parts, &LineFileReader::elements_, &LineFileReader::element_place_);
+    join_placed(relationships_, parts, &LineFileReader::relationships_, &LineFileReader::relationship_place_);
+    join_placed(nodes_, parts, &LineFileReader::nodes_, &LineFileReader::node_place_);
+    join_placed(connections_, parts, &LineFileReader::connections_, &LineFileReader::connection_place_);
     append_all(view_refs_, parts, &LineFileReader::view_refs_);
     append_all(notes_, parts, &LineFileReader::notes_);
   }
@@ -197,10 +293,10 @@ class LineFileReader {
         view.notation = line.notation;
         return;
       }
-      case 3: elements_.push_back(std::move(std::get<Element>(record))); return;
-      case 4: relationships_.push_back(std::move(std::get<Relationship>(record))); return;
-      case 5: nodes_.push_back(std::move(std::get<NodeLine>(record))); return;
-      case 6: connections_.push_back(std::move(std::get<ConnectionLine>(record))); return;
+      case 3: put(elements_, element_place_, std::move(std::get<Element>(record))); return;
+      case 4: put(relationships_, relationship_place_, std::move(std::get<Relationship>(record))); return;
+      case 5: put(nodes_, node_place_, std::move(std::get<NodeLine>(record))); return;
+      case 6: put(connections_, connection_place_, std::move(std::get<ConnectionLine>(record))); return;
       case 7: view_refs_.push_back(std::get<ViewRefLine>(record)); return;
       default: notes_.push_back(std::move(std::get<NoteLine>(record))); return;
     }
@@ -249,6 +345,10 @@ class LineFileReader {
   std::vector<ConnectionLine> connections_;
   std::vector<ViewRefLine> view_refs_;
   std::vector<NoteLine> notes_;
+  Placement<Element> element_place_;
+  Placement<Relationship> relationship_place_;
+  Placement<NodeLine> node_place_;
+  Placement<ConnectionLine> connection_place_;
 };
 
 Result<Document> checked_and_repaired(Document document, ModelTextUse use) {

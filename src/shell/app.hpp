@@ -3,6 +3,7 @@
 // before the first frame, `App::update` runs every frame, `App::save` stores the settings
 // every 30 seconds and at exit.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/ui_frame.hpp"
 #include "platform/window_host.hpp"
 #include "shell/app_state.hpp"
+#include "shell/file_commands.hpp"
 
 namespace korvane {
 
@@ -68,6 +70,15 @@ class App final : public WindowClient {
 // extension is exactly "plessdoc". A file that cannot be opened leaves the new document, with
 // the error as the status message.
 std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments);
+
+// The model file that create_app would open for `arguments`, read (and its first snapshot
+// made) on a thread of its own from now on, so that it is read while the window is made; none
+// when the arguments name no model file.
+std::optional<std::future<OpenedDocumentFile>> start_reading_argument_file(std::span<const std::string> arguments);
+// create_app, taking the file of the arguments from `reading` when that reads it
+// (start_reading_argument_file with the same arguments): the same state, made sooner.
+std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments,
+                                std::future<OpenedDocumentFile>* reading);
 
 // Whether a command-line argument names a native model file: the file name's extension (after
 // its last full stop; a name whose only full stop is its first character has none) is exactly

@@ -106,9 +106,12 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
   }
 }
 
-void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path) {
+namespace {
+
+// install_document with the document's snapshot made already.
+void install_document_as(AppState& state, Document document, std::optional<std::filesystem::path> path,
+                         DocumentSnapshot json) {
   // The saved snapshot and the history's current text share their pieces: no copy of the text.
-  DocumentSnapshot json = state.history.snapshot_of(document);
   state.history.reset(json);
   state.saved_snapshot = std::move(json);
   state.snapshot_countdown = 0;
@@ -125,6 +128,13 @@ void install_document(AppState& state, Document document, std::optional<std::fil
   forget_document_state(state);
 }
 
+}  // namespace
+
+void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path) {
+  DocumentSnapshot json = state.history.snapshot_of(document);
+  install_document_as(state, std::move(document), std::move(path), std::move(json));
+}
+
 bool open_document_file(AppState& state, std::filesystem::path path) {
   Result<Document> opened = open_model_file(path);
   if (!opened) {
@@ -132,6 +142,22 @@ bool open_document_file(AppState& state, std::filesystem::path path) {
     return false;
   }
   install_document(state, std::move(*opened), std::move(path));
+  return true;
+}
+
+OpenedDocumentFile read_document_file(std::filesystem::path path) {
+  Result<Document> document = open_model_file(path);
+  DocumentSnapshot snapshot;
+  if (document) snapshot = DocumentSnapshotMaker().make(*document);
+  return OpenedDocumentFile{std::move(path), std::move(document), std::move(snapshot)};
+}
+
+bool install_document_file(AppState& state, OpenedDocumentFile opened) {
+  if (!opened.document) {
+    state.canvas.status = opened.document.error();
+    return false;
+  }
+  install_document_as(state, std::move(*opened.document), std::move(opened.path), std::move(opened.snapshot));
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "persist/document_snapshot.hpp"
 #include "platform/file_dialogs.hpp"
 #include "shell/app_state.hpp"
 #include "shell/file_action.hpp"
@@ -76,6 +77,18 @@ void install_document(AppState& state, Document document, std::optional<std::fil
 // cannot be read or is no model file leaves the document as it was, with the error as the
 // status message.
 bool open_document_file(AppState& state, std::filesystem::path path);
+
+// What open_document_file does before it installs: the file read and, when it is a model, the
+// document's first snapshot made. Needs no state, so it may run on any thread (at start-up,
+// while the window is made).
+struct OpenedDocumentFile {
+  std::filesystem::path path;
+  Result<Document> document;
+  DocumentSnapshot snapshot;
+};
+OpenedDocumentFile read_document_file(std::filesystem::path path);
+// The rest of open_document_file for what read_document_file gave.
+bool install_document_file(AppState& state, OpenedDocumentFile opened);
 
 // An imported document: installed without a path, the saved snapshot emptied so that it counts
 // as modified and "Opslaan" asks for a file, and the import's messages replacing the old ones

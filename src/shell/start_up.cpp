@@ -1,4 +1,6 @@
 // The application's start: settings, command line, and the window title's text.
+#include <future>
+#include <optional>
 #include <utility>
 
 #include "persist/settings.hpp"
@@ -55,10 +57,24 @@ std::string window_title_text(const std::optional<std::filesystem::path>& path, 
 }
 
 std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments) {
+  return create_app(store, arguments, nullptr);
+}
+
+std::optional<std::future<OpenedDocumentFile>> start_reading_argument_file(std::span<const std::string> arguments) {
+  if (arguments.empty() || !is_model_file_argument(arguments.front())) return std::nullopt;
+  return std::async(std::launch::async, read_document_file, std::filesystem::path(arguments.front()));
+}
+
+std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments,
+                                std::future<OpenedDocumentFile>* reading) {
   AppState state;
   if (store != nullptr) apply_stored_settings(state, *store);
   if (!arguments.empty() && is_model_file_argument(arguments.front())) {
-    open_document_file(state, std::filesystem::path(arguments.front()));
+    if (reading != nullptr && reading->valid()) {
+      install_document_file(state, reading->get());
+    } else {
+      open_document_file(state, std::filesystem::path(arguments.front()));
+    }
   }
   return std::make_unique<App>(std::move(state));
 }

@@ -389,6 +389,28 @@ TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ(document_to_json(*back), document_to_json(as_saved(doc)));
 
+  // Records whose lines do not start as the program writes them (white space before them, the
+  // tag after the id) are read in their place as well.
+  std::string spaced;
+  std::size_t line_number = 0;
+  for (std::size_t at = 0; at < text.size(); ++line_number) {
+    const std::size_t lf = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, lf - at);
+    const std::string tag = "{\"type\":\"element\",";
+    if (line_number % 97 == 5) line = "  " + line;
+    if (line_number % 89 == 7 && line.starts_with(tag)) {
+      const std::size_t id_end = line.find(',', tag.size());
+      line = "{" + line.substr(tag.size(), id_end - tag.size()) + ",\"type\":\"element\"" + line.substr(id_end);
+    }
+    spaced += line;
+    if (lf < text.size()) spaced += '\n';
+    at = lf + 1;
+  }
+  ASSERT_NE(spaced, text);
+  auto spaced_back = parse_model_file(spaced);
+  ASSERT_TRUE(spaced_back.ok()) << spaced_back.error();
+  EXPECT_EQ(document_to_json(*spaced_back), document_to_json(as_saved(doc)));
+
   // Lines of the file from 1, and the start of each.
   std::vector<std::size_t> line_starts{0};
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) line_starts.push_back(at + 1);

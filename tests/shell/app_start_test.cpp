@@ -70,6 +70,41 @@ TEST(CreateApp, OpensTheFirstArgument) {
   EXPECT_FALSE(state.canvas.status);
 }
 
+// The file read on a thread of its own while the window is made gives the state that opening it
+// in create_app gives: the document, its snapshot, and an edit recorded against it; a file that
+// cannot be read gives the same message.
+TEST(CreateApp, TheFileReadBeforehandGivesTheSameState) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.path() / "plan.plessdoc";
+  write_model(file);
+  const std::filesystem::path missing = folder.path() / "weg.plessdoc";
+  for (const std::filesystem::path& path : {file, missing}) {
+    const std::vector<std::string> arguments{path.string()};
+    std::unique_ptr<App> direct = create_app(nullptr, arguments);
+    auto reading = start_reading_argument_file(arguments);
+    ASSERT_TRUE(reading.has_value());
+    std::unique_ptr<App> read_before = create_app(nullptr, arguments, &*reading);
+    AppState& a = direct->state();
+    AppState& b = read_before->state();
+    EXPECT_EQ(b.current_path, a.current_path);
+    EXPECT_EQ(b.canvas.status, a.canvas.status);
+    EXPECT_EQ(b.document.model.name, a.document.model.name);
+    if (path == missing) continue;  // the new document: its view's id is drawn anew
+    EXPECT_EQ(document_to_json(b.document), document_to_json(a.document));
+    EXPECT_EQ(b.saved_snapshot, a.saved_snapshot.snapshot());
+    EXPECT_EQ(b.history.current(), a.history.current());
+    EXPECT_EQ(b.open_views, a.open_views);
+    EXPECT_EQ(b.palette_notation, a.palette_notation);
+    add_element(b.document.model, ElementType::BusinessActor, "Leverancier");
+    b.history.record(b.history.snapshot_of(b.document));
+    EXPECT_TRUE(b.history.can_undo());
+    EXPECT_EQ(b.history.undo_stack().back(), a.history.current());
+    EXPECT_EQ(b.history.current(), document_to_json(b.document));
+  }
+  EXPECT_FALSE(start_reading_argument_file(std::vector<std::string>{"plan.txt"}).has_value());
+  EXPECT_FALSE(start_reading_argument_file({}).has_value());
+}
+
 TEST(CreateApp, OnlyTheFirstArgumentCounts) {
   TempFolder folder;
   const std::filesystem::path file = folder.path() / "plan.plessdoc";
