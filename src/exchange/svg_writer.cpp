@@ -305,6 +305,8 @@ struct SvgShapeWriter::Visitor {
       out += ")\">";
     }
     const float baseline = w.metrics_.ascent() * (block.size / w.metrics_.base_size());
+    // The block's size is a pixel height; readers take font-size as the em.
+    const float em_scale = w.metrics_.em_size() / w.metrics_.base_size();
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
       const std::string_view text = block.line_text(i);
       if (trim(text).empty()) continue;
@@ -318,7 +320,7 @@ struct SvgShapeWriter::Visitor {
       out += "\" font-weight=\"";
       out += kSvgFontWeight;
       out += '"';
-      attr(out, "font-size", block.size);
+      attr(out, "font-size", block.size * em_scale);
       out += " xml:space=\"preserve\"";
       append_svg_fill_attrs(out, s.colour);
       out += '>';

@@ -34,6 +34,8 @@ EmbeddedFontMetrics::EmbeddedFontMetrics() {
   // The toolkit scales design units by the pixel-height scale of its base size and keeps
   // the float product as the glyph's advance.
   const float scale = stbtt_ScaleForPixelHeight(&info, kMeasureFontSize);
+  // Design units per em times that scale.
+  em_size_ = scale / stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
   // The toolkit rounds the scaled ascent up to whole pixels and puts the baseline there.
   int unscaled_ascent = 0, unscaled_descent = 0, line_gap = 0;
   stbtt_GetFontVMetrics(&info, &unscaled_ascent, &unscaled_descent, &line_gap);

@@ -26,6 +26,10 @@ class FontMetrics {
   // Distance from the top of a line to its baseline at base_size(), as the toolkit places
   // the glyphs of a line (other sizes scale it linearly).
   virtual float ascent() const = 0;
+  // The em size of the face at base_size(): the toolkit's sizes are pixel heights (ascent to
+  // descent), so a text of size s has glyphs of an em of s * em_size() / base_size(), which is
+  // the font size that SVG, CSS and PDF readers need to draw it as wide as it was measured.
+  virtual float em_size() const { return base_size(); }
 };
 
 // The embedded DejaVu Sans, measured with stb_truetype over the glyph ranges the UI font
@@ -37,11 +41,13 @@ class EmbeddedFontMetrics final : public FontMetrics {
   float base_size() const override { return kMeasureFontSize; }
   float advance(char32_t codepoint) const override;
   float ascent() const override { return ascent_; }
+  float em_size() const override { return em_size_; }
 
  private:
   std::vector<float> advances_;  // by codepoint; negative: not loaded
   float fallback_ = 0.0f;
   float ascent_ = 0.0f;
+  float em_size_ = kMeasureFontSize;
 };
 
 // A deterministic measurer for tests: every character advances `em` times the size, a tab

@@ -152,6 +152,37 @@ TEST(SvgWriter, TextRowsAtTheirBaselineEscapedAndRotated) {
             "font-weight=\"400\" font-size=\"8\" xml:space=\"preserve\" fill=\"#0000ff\">omhoog</text></g>");
 }
 
+// The exports draw a text as wide as the canvas measured it: the renderer takes font-size as
+// the em and does not stretch glyphs to textLength, so the size is written as the em of the
+// block's pixel height.
+TEST(SvgWriter, RenderedTextIsAsWideAsItWasLaidOut) {
+  TextLayout layout(embedded_font_metrics());
+  DisplayList list;
+  Painter p(list, ScreenRect::unbounded(), &layout);
+  std::shared_ptr<const TextBlock> block = p.lay_out("INTEGER Bestelling plaatsen", 12);
+  p.text({10, 10}, block, kBlack);
+  const float laid_out = block->lines.at(0).width;
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"260\" height=\"40\" viewBox=\"0 0 260 40\">"
+                          "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>" +
+                          svg_of(list) + "</svg>";
+  Result<PixelImage> image = rasterize_svg(svg);
+  ASSERT_TRUE(image) << image.error();
+  int first = -1, last = -1;
+  for (int x = 0; x < image->width(); ++x) {
+    for (int y = 0; y < image->height(); ++y) {
+      if (image->pixel(x, y).r < 160) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  const double inked = (last + 1 - first) / kRasterScale;  // in view units
+  EXPECT_NEAR(inked, laid_out, 2.0) << "text inked " << inked << " wide, laid out " << laid_out;
+  EXPECT_NEAR(first / kRasterScale, 10.0, 1.5);
+}
+
 TEST(SvgWriter, TextOverflowingItsClipGetsAClipPath) {
   const FakeFontMetrics metrics(0.5f);
   TextLayout layout(std::make_shared<FakeFontMetrics>(metrics));
