@@ -1,5 +1,9 @@
 #include "persist/model_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
 #include "persist/atomic_file.hpp"
+#include "persist/file_lines.hpp"
 #include "persist/line_records.hpp"
 #include "persist/parallel_tasks.hpp"
 #include "persist/utf8_check.hpp"
@@ -48,6 +53,14 @@ Status check_format_and_version(const std::string& format, std::uint32_t version
   }
   return {};
 }
+
+// A run's buffer for reading a file's lines: one per thread, kept.
+std::string& run_buffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+
+bool valid_utf8(std::string_view text) { return invalid_utf8_offset(text) == std::string_view::npos; }
 
 // The records of a line file: the first pass collects them, the second puts the contents of the
 // views into their views. A large file's lines are read in runs side by side, each run into a
@@ -87,6 +100,52 @@ class LineFileReader {
     if (read) read();
     join(parts);
     return {};
+  }
+
+  // The lines of an open file after its header line (which ends before `first_line_start`),
+  // as read_lines reads them, but from the file in runs side by side, each through a buffer of
+  // its own, each line checked as UTF-8 before it is read. False when the file cannot be read
+  // so, a line is no valid UTF-8 or a line is refused: reading the text as a whole then says
+  // what is wrong where. `size` is about the file's size (a file that grew is read to its end).
+  bool read_file_lines(int fd, std::size_t first_line_start, std::size_t size) {
+    const unsigned threads = task_threads();
+    const std::size_t length = size > first_line_start ? size - first_line_start : 0;
+    const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(length >> 20, std::size_t{threads} * 4));
+    // Runs begin at these positions; each reads the lines that start in its range.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < runs; ++i) starts.push_back(first_line_start + length / runs * i);
+    starts.push_back(static_cast<std::size_t>(-1));
+    std::vector<LineFileReader> parts(runs);
+    std::vector<TagCounts> counts(runs);
+    std::vector<char> failed(runs, 0);
+    run_tasks(runs, [&](std::size_t i) {
+      std::string& buffer = run_buffer();
+      TagCounts& c = counts[i];
+      const bool read = for_each_file_line(fd, starts[i], starts[i + 1], buffer, [&](std::string_view line, std::size_t) {
+        count_tag(line, c);
+        return true;
+      });
+      if (!read) failed[i] = 1;
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return false;
+    make_room(elements_, parts, counts, &TagCounts::elements, &LineFileReader::element_place_);
+    make_room(relationships_, parts, counts, &TagCounts::relationships, &LineFileReader::relationship_place_);
+    make_room(nodes_, parts, counts, &TagCounts::nodes, &LineFileReader::node_place_);
+    make_room(connections_, parts, counts, &TagCounts::connections, &LineFileReader::connection_place_);
+    run_tasks(runs, [&](std::size_t i) {
+      std::string& buffer = run_buffer();
+      JsonDocument json;
+      Line record;
+      LineFileReader& part = parts[i];
+      const bool read = for_each_file_line(fd, starts[i], starts[i + 1], buffer, [&](std::string_view line, std::size_t) {
+        return valid_utf8(line) && part.read_one_line(line, json, TextCheck::KnownUtf8, record);
+      });
+      if (!read) failed[i] = 1;
+      if (buffer.capacity() > (4u << 20)) std::string().swap(buffer);  // after a line of many megabytes
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return false;
+    join(parts);
+    return true;
   }
 
   Document document() {
@@ -137,19 +196,22 @@ class LineFileReader {
     std::size_t connections = 0;
   };
 
-  static TagCounts count_tags(std::string_view text, std::size_t start, std::size_t stop) {
+  static void count_tag(std::string_view line, TagCounts& counts) {
     static constexpr std::string_view kElement = R"({"type":"element")";
     static constexpr std::string_view kRelationship = R"({"type":"relationship")";
     static constexpr std::string_view kNode = R"({"type":"node")";
     static constexpr std::string_view kConnection = R"({"type":"connection")";
+    if (line.starts_with(kElement)) ++counts.elements;
+    else if (line.starts_with(kRelationship)) ++counts.relationships;
+    else if (line.starts_with(kNode)) ++counts.nodes;
+    else if (line.starts_with(kConnection)) ++counts.connections;
+  }
+
+  static TagCounts count_tags(std::string_view text, std::size_t start, std::size_t stop) {
     TagCounts counts;
     stop = std::min(stop, text.size());
     while (start < stop) {
-      const std::string_view line = text.substr(start, 24);
-      if (line.starts_with(kElement)) ++counts.elements;
-      else if (line.starts_with(kRelationship)) ++counts.relationships;
-      else if (line.starts_with(kNode)) ++counts.nodes;
-      else if (line.starts_with(kConnection)) ++counts.connections;
+      count_tag(text.substr(start, 24), counts);
       const std::size_t lf = text.find('\n', start);
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -228,18 +290,25 @@ class LineFileReader {
       }
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
-      ++lines_;
-      const std::string_view line = trim_line(without_cr(text.substr(start, end - start)));
+      const std::string_view line = text.substr(start, end - start);
       start = end + 1;
-      if (line.empty()) continue;
-      Status status = json.read(line, check);
-      if (status) status = read_line(json.root(), record);
-      if (!status) {
-        refused_ = status.error();
-        return;
-      }
-      take(record);
+      if (!read_one_line(line, json, check, record)) return;
     }
+  }
+
+  // One line of the file (without its LF): false when it is refused.
+  bool read_one_line(std::string_view text, JsonDocument& json, TextCheck check, Line& record) {
+    ++lines_;
+    const std::string_view line = trim_line(without_cr(text));
+    if (line.empty()) return true;
+    Status status = json.read(line, check);
+    if (status) status = read_line(json.root(), record);
+    if (!status) {
+      refused_ = status.error();
+      return false;
+    }
+    take(record);
+    return true;
   }
 
   // The refusal of the run's refused line, numbered after `lines_before` lines.
@@ -457,7 +526,47 @@ Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
   return parse_model_text(text, use, TextCheck::Full);
 }
 
+namespace {
+
+// A large line file read from the file in runs (LineFileReader::read_file_lines), never whole in
+// memory; none when the file is small or no line file, or when reading it so fails: the caller
+// reads it whole then, which gives the message of what is wrong.
+std::optional<Result<Document>> open_large_line_file(const std::filesystem::path& path, std::size_t large) {
+  if (task_threads() == 1) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) < large) {
+    return std::nullopt;
+  }
+  std::string head(std::size_t{64} << 10, '\0');
+  const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+  if (got <= 0) return std::nullopt;
+  head.resize(static_cast<std::size_t>(got));
+  const std::size_t lf = head.find('\n');
+  if (lf == std::string::npos) return std::nullopt;
+  const std::string_view header_line = without_cr(std::string_view(head).substr(0, lf));
+  JsonDocument json;
+  Header header;
+  if (!valid_utf8(header_line) || !json.read(header_line) || !read_header(json.root(), header)) return std::nullopt;
+  if (!check_format_and_version(header.format, header.version)) return std::nullopt;
+  LineFileReader reader;
+  if (!reader.read_file_lines(fd, lf + 1, static_cast<std::size_t>(info.st_size))) return std::nullopt;
+  return checked_and_repaired(reader.document(), ModelTextUse::OpenFile);
+}
+
+}  // namespace
+
 Result<Document> open_model_file(const std::filesystem::path& path) {
+  return open_model_file(path, kModelFileReadInRuns);
+}
+
+Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from) {
+  if (std::optional<Result<Document>> opened = open_large_line_file(path, read_in_runs_from)) return std::move(*opened);
   auto file = read_file_bytes(path);
   if (!file.ok()) return Error{"openen mislukt: " + file.error()};
   std::optional<FileBytes> held(std::move(*file));

@@ -32,6 +32,13 @@ Result<Document> parse_model_file(std::string_view text, ModelTextUse use = Mode
 // valid UTF-8 gives "openen mislukt: {}".
 Result<Document> open_model_file(const std::filesystem::path& path);
 
+// From this size on, a line file is read from the file in runs side by side, each run through
+// a buffer of its own, never whole in memory (when that finds the file faulty, it is read whole
+// for the message). The same document, or the same message, as reading it whole.
+inline constexpr std::size_t kModelFileReadInRuns = std::size_t{64} << 20;
+// open_model_file with another such size (for tests).
+Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from);
+
 // The line file of the document (header, model, folders, views, elements, relationships, then
 // the nodes, connections, view references and notes of the views in view order).
 std::string model_file_text(const Document& document);

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document_fixture.hpp"
 #include "model/document_ops.hpp"
@@ -364,7 +367,7 @@ TEST(ModelFile, SavedDocumentsOpenAsSaved) {
 // A file of megabytes is read in runs of lines side by side: the document is the one of a small
 // file, and a refused line is numbered across the runs (blank and CRLF lines counted) and is the
 // first one of the file, not the first one a run happened to reach.
-TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
+Document large_document() {
   Document doc = testing::rich_document();
   for (std::uint64_t i = 0; i < 24'000; ++i) {
     Element e;
@@ -379,6 +382,11 @@ TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
       doc.diagrams.front().nodes.push_back(node);
     }
   }
+  return doc;
+}
+
+TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
+  const Document doc = large_document();
   std::string text = model_file_text(doc);
   ASSERT_GT(text.size(), 4u << 20);
   // A blank line and a CRLF line early on.
@@ -430,6 +438,54 @@ TEST(ModelFile, LargeFilesReadInRunsAsLineByLine) {
 }
 
 // ---- Files --------------------------------------------------------------------------------------
+
+// A large file read from the file in runs gives what reading it whole gives: the document, or
+// the message of the first fault (a refused line, a byte that is no UTF-8, another format).
+TEST(ModelFile, ReadingInRunsFromTheFileGivesWhatReadingItWholeGives) {
+  TempFolder folder;
+  const std::filesystem::path path = folder.path() / "groot.plessdoc";
+  const std::string text = model_file_text(large_document());
+  std::vector<std::size_t> line_starts{0};
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) line_starts.push_back(at + 1);
+  const auto line_at = [&](double where) { return line_starts[static_cast<std::size_t>(static_cast<double>(line_starts.size() - 2) * where)]; };
+
+  std::vector<std::pair<std::string, std::string>> cases{{"as written", text}};
+  cases.emplace_back("without the last LF", text.substr(0, text.size() - 1));
+  cases.emplace_back("blank lines and CRLF", text);
+  for (const double where : {0.1, 0.5, 0.9}) cases.back().second.insert(line_at(where), where < 0.5 ? "\n" : "  \r\n");
+  for (const double where : {0.0, 0.45, 0.999}) {
+    std::string refused = text;
+    const std::size_t at = where == 0.0 ? line_starts[1] : line_at(where);
+    refused.replace(at, refused.find('\n', at) - at, "{\"type\":\"element\"}");
+    cases.emplace_back("refused line at " + std::to_string(where), refused);
+    std::string invalid = text;
+    invalid[line_at(where) + 30] = '\xC3';  // a lead byte followed by ASCII
+    cases.emplace_back("invalid byte at " + std::to_string(where), invalid);
+  }
+  std::string both = text;
+  both.replace(line_at(0.3), both.find('\n', line_at(0.3)) - line_at(0.3), "[]");
+  both[line_at(0.7) + 10] = '\xFF';  // a later byte that is no UTF-8 wins over an earlier refused line
+  cases.emplace_back("refused line, then an invalid byte", both);
+  cases.emplace_back("another format", "{\"format\":\"archi\",\"version\":2}" + text.substr(text.find('\n')));
+  cases.emplace_back("a newer version", "{\"format\":\"plessary\",\"version\":9}" + text.substr(text.find('\n')));
+  cases.emplace_back("header only", text.substr(0, text.find('\n') + 1));
+  cases.emplace_back("a whole document", document_to_json(large_document()));
+
+  for (const auto& [name, bytes] : cases) {
+    ASSERT_TRUE(write_file_atomically(path, bytes).ok());
+    const auto whole = open_model_file(path, std::numeric_limits<std::size_t>::max());
+    const auto in_runs = open_model_file(path, 0);
+    ASSERT_EQ(in_runs.ok(), whole.ok()) << name;
+    if (whole.ok() && whole->model.elements.empty()) {
+      EXPECT_TRUE(in_runs->model.elements.empty()) << name;  // the default view, of an id drawn anew
+      EXPECT_EQ(in_runs->diagrams.size(), 1u) << name;
+    } else if (whole.ok()) {
+      EXPECT_EQ(document_to_json(*in_runs), document_to_json(*whole)) << name;
+    } else {
+      EXPECT_EQ(in_runs.error(), whole.error()) << name;
+    }
+  }
+}
 
 TEST(ModelFile, SaveAndOpen) {
   TempFolder folder;
