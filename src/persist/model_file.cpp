@@ -421,9 +421,22 @@ class LineFileReader {
 };
 
 Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
-  if (Status status = check_relationships(document.model); !status) {
-    return Error{"ongeldig model: " + status.error()};
+  // On a large model the id caches of elements and relationships, which the repair below needs,
+  // are made while the relationships are checked: each task touches only its own part of the
+  // model (the check reads the lists, each lookup fills its own cache).
+  constexpr std::size_t kLargeModel = 50'000;
+  const Model& model = document.model;
+  Status checked;
+  if (model.elements.size() + model.relationships.size() >= kLargeModel && task_threads() > 1) {
+    run_tasks(3, [&](std::size_t task) {
+      if (task == 0) checked = check_relationships(model);
+      if (task == 1 && !model.elements.empty()) (void)model.element(model.elements.back().id);
+      if (task == 2 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
+    });
+  } else {
+    checked = check_relationships(model);
   }
+  if (!checked) return Error{"ongeldig model: " + checked.error()};
   if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
   normalize_document(document);
   return document;
