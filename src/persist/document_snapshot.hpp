@@ -93,6 +93,11 @@ class DocumentSnapshotMaker {
   // snapshot made or adopted are the same objects as in it.
   DocumentSnapshot make(const Document& document);
 
+  // Writes the pieces of the model's elements and relationships as the next `make` of a
+  // document with this model takes them over: a large document's pieces are written so while
+  // the rest of the document is still being put together (the model is only read).
+  void prepare(const Model& model);
+
   // Takes the pieces of `snapshot` as those to share from, as when the document has just been
   // made the one the snapshot describes (undo, redo).
   void adopt(const DocumentSnapshot& snapshot);
@@ -117,6 +122,10 @@ class DocumentSnapshotMaker {
   };
 
  private:
+  // The text of the model followed by the rest of the document; only the model's pieces
+  // without `rest`.
+  DocumentSnapshot make_from(const Model& model, const Document* rest);
+
   Shared shared_;
   std::vector<RecordPrint> prints_;  // kept, so a large document's prints reuse their memory
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -442,6 +443,27 @@ Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
   return document;
 }
 
+// checked_and_repaired, with `model_read` given the model meanwhile: the check and the repair
+// run on threads of their own (the check only reads the model's lists; the repair writes only
+// the views, the folders and the model's id caches), `model_read` on this one.
+Result<Document> checked_and_repaired(Document document, ModelTextUse use,
+                                      const std::function<void(const Model&)>& model_read) {
+  if (!model_read) return checked_and_repaired(std::move(document), use);
+  // The repair does not need the check's outcome (it is thrown away with the document when the
+  // check fails), so the two run side by side as well.
+  Status checked;
+  std::thread check([&] { checked = check_relationships(document.model); });
+  std::thread repair([&] {
+    if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
+    normalize_document(document);
+  });
+  model_read(document.model);
+  check.join();
+  repair.join();
+  if (!checked) return Error{"ongeldig model: " + checked.error()};
+  return document;
+}
+
 // ---- Writing ------------------------------------------------------------------------------------
 
 std::uint64_t big_endian_word(const std::uint8_t* bytes) {
@@ -544,7 +566,8 @@ namespace {
 // A large line file read from the file in runs (LineFileReader::read_file_lines), never whole in
 // memory; none when the file is small or no line file, or when reading it so fails: the caller
 // reads it whole then, which gives the message of what is wrong.
-std::optional<Result<Document>> open_large_line_file(const std::filesystem::path& path, std::size_t large) {
+std::optional<Result<Document>> open_large_line_file(const std::filesystem::path& path, std::size_t large,
+                                                    const std::function<void(const Model&)>& model_read) {
   if (task_threads() == 1) return std::nullopt;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -569,17 +592,16 @@ std::optional<Result<Document>> open_large_line_file(const std::filesystem::path
   if (!check_format_and_version(header.format, header.version)) return std::nullopt;
   LineFileReader reader;
   if (!reader.read_file_lines(fd, lf + 1, static_cast<std::size_t>(info.st_size))) return std::nullopt;
-  return checked_and_repaired(reader.document(), ModelTextUse::OpenFile);
+  return checked_and_repaired(reader.document(), ModelTextUse::OpenFile, model_read);
 }
 
 }  // namespace
 
-Result<Document> open_model_file(const std::filesystem::path& path) {
-  return open_model_file(path, kModelFileReadInRuns);
-}
-
-Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from) {
-  if (std::optional<Result<Document>> opened = open_large_line_file(path, read_in_runs_from)) return std::move(*opened);
+Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from,
+                                 const std::function<void(const Model&)>& model_read) {
+  if (std::optional<Result<Document>> opened = open_large_line_file(path, read_in_runs_from, model_read)) {
+    return std::move(*opened);
+  }
   auto file = read_file_bytes(path);
   if (!file.ok()) return Error{"openen mislukt: " + file.error()};
   std::optional<FileBytes> held(std::move(*file));
@@ -595,6 +617,14 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
   text_use.read = [&] { held.reset(); };
   text_use.done_with = [&](std::size_t from, std::size_t to) { held->release(from, to); };
   return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8, text_use);
+}
+
+Result<Document> open_model_file(const std::filesystem::path& path) {
+  return open_model_file(path, kModelFileReadInRuns, {});
+}
+
+Result<Document> open_model_file(const std::filesystem::path& path, const std::function<void(const Model&)>& model_read) {
+  return open_model_file(path, kModelFileReadInRuns, model_read);
 }
 
 std::string model_file_text(const Document& document) {

@@ -7,6 +7,7 @@
 // grid. The reader also takes the whole-document text (whole_document.hpp), which is how the undo
 // history's snapshots come back.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,13 @@ Result<Document> open_model_file(const std::filesystem::path& path);
 // a buffer of its own, never whole in memory (when that finds the file faulty, it is read whole
 // for the message). The same document, or the same message, as reading it whole.
 inline constexpr std::size_t kModelFileReadInRuns = std::size_t{64} << 20;
-// open_model_file with another such size (for tests).
-Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from);
+// open_model_file that hands the model to `model_read` once a large line file's records are
+// read; it runs while the relationships are checked and the views repaired on another thread,
+// and may only read the model's name and lists (to write their snapshot pieces meanwhile).
+Result<Document> open_model_file(const std::filesystem::path& path, const std::function<void(const Model&)>& model_read);
+// Both with another size from which a file is read in runs (for tests).
+Result<Document> open_model_file(const std::filesystem::path& path, std::size_t read_in_runs_from,
+                                 const std::function<void(const Model&)>& model_read = {});
 
 // The line file of the document (header, model, folders, views, elements, relationships, then
 // the nodes, connections, view references and notes of the views in view order).

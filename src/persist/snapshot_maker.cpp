@@ -533,12 +533,21 @@ SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
   return piece;
 }
 
+void views_and_folders(PieceBuilder& b, const Document& document, const DocumentSnapshotMaker::RecordPrint*& print);
+
 }  // namespace
 
 DocumentSnapshotMaker::DocumentSnapshotMaker() = default;
 
 DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
-  const Model& model = document.model;
+  return make_from(document.model, &document);
+}
+
+void DocumentSnapshotMaker::prepare(const Model& model) { make_from(model, nullptr); }
+
+DocumentSnapshot DocumentSnapshotMaker::make_from(const Model& model, const Document* rest) {
+  static const Document kNoRest;
+  const Document& document = rest != nullptr ? *rest : kNoRest;
 
   // Every record's fingerprint first, in the order the walk below takes them; spread over the
   // cores on a large document, since this part reads every byte of it.
@@ -567,6 +576,30 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   records(Unit::Element, model.elements);
   b.glue(Unit::Relationships);
   records(Unit::Relationship, model.relationships);
+  if (rest == nullptr) {
+    b.finish();
+  } else {
+    views_and_folders(b, document, print);
+  }
+
+  // The pieces no earlier snapshot has, written side by side when there are many (the first
+  // snapshot of a document that was just opened).
+  run_tasks(
+      fresh.size(), [&](std::size_t i) { pieces[fresh[i].index] = write_piece(fresh[i]); },
+      fresh.size() < 16 ? 1u : task_threads());
+
+  DocumentSnapshot snapshot(std::move(pieces));
+  adopt(snapshot);
+  return snapshot;
+}
+
+namespace {
+
+// The units after the relationships: the views with their contents, and the folders.
+void views_and_folders(PieceBuilder& b, const Document& document, const DocumentSnapshotMaker::RecordPrint*& print) {
+  auto records = [&](Unit unit, const auto& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) b.record(unit, i == 0, &list[i], *print++);
+  };
   b.glue(Unit::Diagrams);
   for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
     const Diagram& view = document.diagrams[v];
@@ -593,17 +626,9 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   records(Unit::Folder, document.folders);
   b.glue(Unit::End);
   b.finish();
-
-  // The pieces no earlier snapshot has, written side by side when there are many (the first
-  // snapshot of a document that was just opened).
-  run_tasks(
-      fresh.size(), [&](std::size_t i) { pieces[fresh[i].index] = write_piece(fresh[i]); },
-      fresh.size() < 16 ? 1u : task_threads());
-
-  DocumentSnapshot snapshot(std::move(pieces));
-  adopt(snapshot);
-  return snapshot;
 }
+
+}  // namespace
 
 void DocumentSnapshotMaker::adopt(const DocumentSnapshot& snapshot) {
   shared_.pieces = snapshot.pieces();

@@ -146,9 +146,12 @@ bool open_document_file(AppState& state, std::filesystem::path path) {
 }
 
 OpenedDocumentFile read_document_file(std::filesystem::path path) {
-  Result<Document> document = open_model_file(path);
+  // A large model's elements and relationships are written into snapshot pieces while its views
+  // are checked and repaired; the snapshot then takes those pieces over.
+  DocumentSnapshotMaker maker;
+  Result<Document> document = open_model_file(path, [&maker](const Model& model) { maker.prepare(model); });
   DocumentSnapshot snapshot;
-  if (document) snapshot = DocumentSnapshotMaker().make(*document);
+  if (document) snapshot = maker.make(*document);
   return OpenedDocumentFile{std::move(path), std::move(document), std::move(snapshot)};
 }
 

@@ -114,6 +114,26 @@ TEST(DocumentSnapshot, ComparesBytesWhereverThePiecesEnd) {
   EXPECT_TRUE(maker.make(a) == maker.make(b));
 }
 
+// Pieces of the model written beforehand are taken over by the snapshot of the document.
+TEST(DocumentSnapshot, PreparedModelPiecesAreTakenOver) {
+  const Document doc = large_document();
+  DocumentSnapshotMaker maker;
+  maker.prepare(doc.model);
+  const DocumentSnapshot made = maker.make(doc);
+  EXPECT_EQ(made.text(), document_to_json(doc));
+  DocumentSnapshotMaker plain;
+  const DocumentSnapshot whole = plain.make(doc);
+  EXPECT_TRUE(made == whole);
+  DocumentSnapshotMaker again;
+  again.prepare(doc.model);
+  const DocumentSnapshot prepared = again.make(Document{});  // another document: nothing to take
+  EXPECT_EQ(prepared.text(), document_to_json(Document{}));
+  again.prepare(doc.model);
+  const DocumentSnapshot first = again.make(doc);
+  const DocumentSnapshot second = again.make(doc);
+  EXPECT_EQ(shared_pieces(first, second), first.pieces().size());
+}
+
 // The maker's pieces hold their text packed; comparisons with plain texts cut elsewhere, and
 // between packed pieces of equal or different texts, are still byte comparisons.
 TEST(DocumentSnapshot, PackedPiecesCompareAndJoinAsTheirTexts) {

@@ -474,13 +474,18 @@ TEST(ModelFile, ReadingInRunsFromTheFileGivesWhatReadingItWholeGives) {
   for (const auto& [name, bytes] : cases) {
     ASSERT_TRUE(write_file_atomically(path, bytes).ok());
     const auto whole = open_model_file(path, std::numeric_limits<std::size_t>::max());
-    const auto in_runs = open_model_file(path, 0);
+    Model model_read;
+    const auto in_runs = open_model_file(path, 0, [&](const Model& model) { model_read = model; });
     ASSERT_EQ(in_runs.ok(), whole.ok()) << name;
     if (whole.ok() && whole->model.elements.empty()) {
       EXPECT_TRUE(in_runs->model.elements.empty()) << name;  // the default view, of an id drawn anew
       EXPECT_EQ(in_runs->diagrams.size(), 1u) << name;
     } else if (whole.ok()) {
       EXPECT_EQ(document_to_json(*in_runs), document_to_json(*whole)) << name;
+      if (name != "a whole document") {  // its model is not read in runs
+        EXPECT_EQ(model_read.elements.size(), whole->model.elements.size()) << name;
+        EXPECT_EQ(model_read.relationships.size(), whole->model.relationships.size()) << name;
+      }
     } else {
       EXPECT_EQ(in_runs.error(), whole.error()) << name;
     }
