@@ -36,6 +36,17 @@ std::strong_ordering compare_bytes(std::string_view a, std::string_view b) {
 
 bool cmp_case_folded(std::string_view a, std::string_view b) { return less_lower_cased(a, b); }
 
+std::vector<std::size_t> case_folded_order(std::span<const std::string_view> names) {
+  std::vector<std::string> lowered;
+  lowered.reserve(names.size());
+  for (const std::string_view name : names) lowered.push_back(to_lower(name));
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // std::string compares as unsigned bytes, as cmp_case_folded does.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lowered[a] < lowered[b]; });
+  return order;
+}
+
 std::strong_ordering cmp_case_insensitive(std::string_view a, std::string_view b) {
   std::strong_ordering folded = std::strong_ordering::equal;
   if (is_ascii(a) && is_ascii(b)) {

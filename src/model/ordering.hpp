@@ -17,6 +17,9 @@ namespace korvane {
 // text at once) and compared byte by byte, a prefix first. Names equal after lower-casing are
 // not ordered, so a stable sort keeps their input order.
 bool cmp_case_folded(std::string_view a, std::string_view b);
+// The positions of `names` in the order a stable sort with cmp_case_folded gives them, each
+// name lower-cased once instead of twice per comparison.
+std::vector<std::size_t> case_folded_order(std::span<const std::string_view> names);
 // Three-way comparison of the repository tree: character by character after lower-casing
 // each character (compared by code point), the name that runs out first first; names equal
 // so are ordered by their bytes as they are (shorter first), so "Actor" < "actor". Only

@@ -1,7 +1,8 @@
 #pragma once
 // What the ERD blocks of the properties show and do, without the toolkit: the column types
-// offered, the tables a foreign key may point to, the texts of the table list of a database,
-// and the edits the column editor gathers while it draws and carries out afterwards.
+// offered, the texts of the table list of a database, and the edits the column editor
+// gathers while it draws and carries out afterwards. The tables a foreign key may point to are
+// the Properties pane's table candidates (panels/option_lists.hpp).
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -19,19 +20,6 @@ namespace korvane {
 // The types of the menu "▾" beside a column's type field.
 inline constexpr std::array<std::string_view, 10> kErdColumnTypes = {
     "INTEGER", "BIGINT", "VARCHAR(100)", "VARCHAR(255)", "TEXT", "BOOLEAN", "DATE", "TIMESTAMP", "DECIMAL(10,2)", "UUID"};
-
-// A table a foreign key may name.
-struct ErdTableChoice {
-  RecordId id;
-  std::string name;
-  friend bool operator==(const ErdTableChoice&, const ErdTableChoice&) = default;
-};
-// Every Artifact of the model (the table itself included), by name with the case-folded
-// comparison; equal names keep the model's order.
-std::vector<ErdTableChoice> erd_table_choices(const Model& model);
-// What a column's "FK naar" shows: the referenced table's name, or "(geen)" when the column
-// references nothing or no table of the list.
-std::string_view erd_reference_text(std::span<const ErdTableChoice> tables, const std::optional<RecordId>& references);
 
 // A line of a database's table list: "{} ({} kolommen)".
 std::string erd_table_line(const Element& table);

@@ -10,6 +10,7 @@
 #include "notations/dmn_table_edit.hpp"
 #include "panels/item_log.hpp"
 #include "panels/notation_widgets.hpp"
+#include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
 
@@ -73,27 +74,27 @@ void toolbar(DecisionTable& table, std::span<const std::string> input_names, Fra
     frame.changed |= enum_combo("##aggregation", width, current, table.aggregation, kAggregations, aggregation_choice);
   }
   ImGui::SameLine();
-  if (logged_button("+ Invoer")) {
+  if (block_button("+ Invoer")) {
     add_input_clause(table, "Invoer");
     frame.changed = true;
   }
   ImGui::SameLine();
-  if (logged_button("+ Uitvoer")) {
+  if (block_button("+ Uitvoer")) {
     add_output_clause(table);
     frame.changed = true;
   }
   ImGui::SameLine();
-  if (logged_button("+ Regel")) {
+  if (block_button("+ Regel")) {
     add_rule(table);
     frame.changed = true;
   }
   ImGui::SameLine();
-  if (logged_button("Invoer uit DRD", can_add_suggested_inputs(table, input_names))) {
+  if (block_button("Invoer uit DRD", can_add_suggested_inputs(table, input_names))) {
     frame.changed |= add_suggested_inputs(table, input_names) > 0;
   }
   item_tooltip(kInputsFromDrdHint);
   ImGui::SameLine();
-  if (logged_button("Tabel verwijderen")) frame.delete_table = true;
+  if (block_button("Tabel verwijderen")) frame.delete_table = true;
 }
 
 // The grid's column positions, window-local.
@@ -135,7 +136,7 @@ GridLayout grid_layout(const DecisionTable& table) {
 
 void cross_button(const char* hint, std::string_view log_label, bool& clicked) {
   ImGui::SameLine(0.0f, kInner);
-  if (logged_button("×", true, log_label)) clicked = true;
+  if (block_button("×", true, log_label)) clicked = true;
   item_tooltip(hint);
 }
 
@@ -149,12 +150,12 @@ void header_row(DecisionTable& table, const GridLayout& g, Frame& frame) {
     ImGui::PushID(static_cast<int>(i));
     Clause& clause = table.inputs[i];
     ImGui::SetCursorPos(ImVec2(g.input_x(i), g.top));
-    frame.changed |= text_field("label", "invoer", clause.label, kLabelWidth, numbered("invoer", i + 1));
+    frame.changed |= bound_text_field("##label", clause.label, numbered("invoer", i + 1), kLabelWidth, "invoer");
     bool remove = false;
     cross_button("Kolom weg", numbered("× invoer", i + 1), remove);
     if (remove) frame.pending.delete_input = i;
     ImGui::SetCursorPos(ImVec2(g.input_x(i), g.top + ImGui::GetFrameHeight() + kSpacingY));
-    frame.changed |= text_field("type", "type", clause.type_ref, kLabelWidth, numbered("type", i + 1));
+    frame.changed |= bound_text_field("##type", clause.type_ref, numbered("type", i + 1), kLabelWidth, "type");
     ImGui::PopID();
   }
   ImGui::PopID();
@@ -166,7 +167,7 @@ void header_row(DecisionTable& table, const GridLayout& g, Frame& frame) {
     Clause& clause = table.outputs[j];
     ImGui::SetCursorPos(ImVec2(g.output_x(j), g.top));
     ImGui::PushStyleColor(ImGuiCol_Text, rgb(32, 96, 176));
-    frame.changed |= text_field("label", "uitvoer", clause.label, kLabelWidth, numbered("uitvoer", j + 1));
+    frame.changed |= bound_text_field("##label", clause.label, numbered("uitvoer", j + 1), kLabelWidth, "uitvoer");
     ImGui::PopStyleColor();
     if (removable) {
       bool remove = false;
@@ -174,8 +175,8 @@ void header_row(DecisionTable& table, const GridLayout& g, Frame& frame) {
       if (remove) frame.pending.delete_output = j;
     }
     ImGui::SetCursorPos(ImVec2(g.output_x(j), g.top + ImGui::GetFrameHeight() + kSpacingY));
-    frame.changed |= text_field("waarden", "waarden, op prioriteit", clause.allowed, kLabelWidth,
-                                numbered("waarden", j + 1));
+    frame.changed |= bound_text_field("##waarden", clause.allowed, numbered("waarden", j + 1), kLabelWidth,
+                                      "waarden, op prioriteit");
     ImGui::PopID();
   }
   ImGui::PopID();
@@ -196,9 +197,9 @@ void rule_row(DecisionTable& table, std::size_t r, const GridLayout& g, UnaryTes
   ImGui::AlignTextToFramePadding();
   text_label(number);
   ImGui::SameLine(g.left + ImGui::CalcTextSize("000").x + ImGui::GetStyle().ItemSpacing.x);
-  if (logged_button("op", r > 0, "op " + number)) frame.pending.swap_rules = std::pair(r - 1, r);
+  if (block_button("op", r > 0, "op " + number)) frame.pending.swap_rules = std::pair(r - 1, r);
   ImGui::SameLine();
-  if (logged_button("neer", r + 1 < table.rules.size(), "neer " + number)) frame.pending.swap_rules = std::pair(r, r + 1);
+  if (block_button("neer", r + 1 < table.rules.size(), "neer " + number)) frame.pending.swap_rules = std::pair(r, r + 1);
 
   ImGui::PushID("in");
   for (std::size_t i = 0; i < rule.inputs.size() && i < g.inputs; ++i) {
@@ -206,8 +207,7 @@ void rule_row(DecisionTable& table, std::size_t r, const GridLayout& g, UnaryTes
     ImGui::SetCursorPos(ImVec2(g.input_x(i), y));
     const bool valid = cells.parse(rule.inputs[i]).ok();
     if (!valid) ImGui::PushStyleColor(ImGuiCol_Text, error_text_colour());
-    frame.changed |= text_field("cel", "", rule.inputs[i], kCellWidth,
-                                "regel " + number + " invoer " + std::to_string(i + 1));
+    frame.changed |= bound_text_field("##cel", rule.inputs[i], "regel " + number + " invoer " + std::to_string(i + 1), kCellWidth);
     if (!valid) ImGui::PopStyleColor();
     ImGui::PopID();
   }
@@ -217,14 +217,13 @@ void rule_row(DecisionTable& table, std::size_t r, const GridLayout& g, UnaryTes
   for (std::size_t j = 0; j < rule.outputs.size() && j < g.outputs; ++j) {
     ImGui::PushID(static_cast<int>(j));
     ImGui::SetCursorPos(ImVec2(g.output_x(j), y));
-    frame.changed |= text_field("cel", "", rule.outputs[j], kCellWidth,
-                                "regel " + number + " uitvoer " + std::to_string(j + 1));
+    frame.changed |= bound_text_field("##cel", rule.outputs[j], "regel " + number + " uitvoer " + std::to_string(j + 1), kCellWidth);
     ImGui::PopID();
   }
   ImGui::PopID();
 
   ImGui::SetCursorPos(ImVec2(g.annotation_x(), y));
-  frame.changed |= text_field("toelichting", "", rule.annotation, kAnnotationWidth, "regel " + number + " toelichting");
+  frame.changed |= bound_text_field("##toelichting", rule.annotation, "regel " + number + " toelichting", kAnnotationWidth);
   bool remove = false;
   cross_button("Regel weg", "× regel " + number, remove);
   if (remove) frame.pending.delete_rule = r;
@@ -264,7 +263,7 @@ void try_out_section(const DecisionTable& table, std::vector<std::string>& try_o
       ImGui::AlignTextToFramePadding();
       text_label(table.inputs[i].label);
       ImGui::TableNextColumn();
-      text_field("waarde", "", try_out[i], kTryOutWidth, numbered("proef", i + 1));
+      bound_text_field("##waarde", try_out[i], numbered("proef", i + 1), kTryOutWidth);
       ImGui::PopID();
     }
     ImGui::EndTable();

@@ -9,6 +9,9 @@
 #include "notations/erd_sql.hpp"
 #include "panels/item_log.hpp"
 #include "panels/notation_widgets.hpp"
+#include "panels/option_lists.hpp"
+#include "panels/option_widgets.hpp"
+#include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
 
@@ -19,11 +22,11 @@ namespace {
 std::string numbered(const char* word, std::size_t index) { return std::string(word) + " " + std::to_string(index + 1); }
 
 void column_row(Column& column, std::size_t i) {
-  text_field("naam", "naam", column.name, 110.0f, numbered("naam", i));
+  bound_text_field("##naam", column.name, numbered("naam", i), 110.0f, "naam");
   ImGui::SameLine();
-  text_field("type", "type", column.data_type, 90.0f, numbered("type", i));
+  bound_text_field("##type", column.data_type, numbered("type", i), 90.0f, "type");
   ImGui::SameLine();
-  if (logged_button("▾", true, numbered("typen", i))) ImGui::OpenPopup("typen");
+  if (block_button("▾", true, numbered("typen", i))) ImGui::OpenPopup("typen");
   if (ImGui::BeginPopup("typen")) {
     for (const std::string_view type : kErdColumnTypes) {
       const std::string label(type);
@@ -38,57 +41,30 @@ void column_row(Column& column, std::size_t i) {
 }
 
 void column_flags(Column& column, std::size_t i) {
-  ImGui::Checkbox("PK", &column.primary_key);
-  log_last_item(numbered("PK", i), {}, true, column.primary_key);
+  logged_checkbox("PK", column.primary_key, numbered("PK", i));
   item_tooltip("Primary key");
   ImGui::SameLine();
-  ImGui::Checkbox("Verplicht", &column.not_null);
-  log_last_item(numbered("Verplicht", i), {}, true, column.not_null);
+  logged_checkbox("Verplicht", column.not_null, numbered("Verplicht", i));
   item_tooltip("NOT NULL");
   ImGui::SameLine();
-  ImGui::Checkbox("Uniek", &column.unique);
-  log_last_item(numbered("Uniek", i), {}, true, column.unique);
+  logged_checkbox("Uniek", column.unique, numbered("Uniek", i));
 }
 
 // The combo works on a copy; a change to a table is remembered for its relation.
-void column_fk(Column& column, std::size_t i, const std::vector<ErdTableChoice>& tables, ErdColumnEdits& edits) {
-  const std::string shown(erd_reference_text(tables, column.references));
+void column_fk(Column& column, std::size_t i, const std::vector<Candidate>& tables, ErdColumnEdits& edits) {
   std::optional<RecordId> copy = column.references;
-  bool changed = false;
   ImGui::SetNextItemWidth(160.0f);
-  const bool open = ImGui::BeginCombo("FK naar", shown.c_str());
-  log_last_item(numbered("FK naar", i), shown);
-  if (open) {
-    if (ImGui::Selectable("(geen)", !copy)) {
-      changed = copy.has_value();
-      copy.reset();
-    }
-    log_last_item("(geen)");
-    for (const ErdTableChoice& table : tables) {
-      push_record_id(table.id);
-      const bool current = copy && *copy == table.id;
-      if (ImGui::Selectable("##tabel", current) && !current) {
-        copy = table.id;
-        changed = true;
-      }
-      log_last_item(table.name);
-      ImGui::SameLine(ImGui::GetStyle().FramePadding.x);
-      text_label(table.name);
-      ImGui::PopID();
-    }
-    ImGui::EndCombo();
-  }
-  if (!changed) return;
+  if (!element_choice_combo("FK naar", tables, copy, numbered("FK naar", i)) || copy == column.references) return;
   column.references = copy;
   if (copy) edits.foreign_keys.push_back(*copy);
 }
 
 void column_buttons(std::size_t i, std::size_t count, ErdColumnEdits& edits) {
-  if (logged_button("↑", i > 0, numbered("↑", i))) edits.action = std::pair(ColumnAction::MoveUp, i);
+  if (block_button("↑", i > 0, numbered("↑", i))) edits.action = std::pair(ColumnAction::MoveUp, i);
   ImGui::SameLine();
-  if (logged_button("↓", i + 1 < count, numbered("↓", i))) edits.action = std::pair(ColumnAction::MoveDown, i);
+  if (block_button("↓", i + 1 < count, numbered("↓", i))) edits.action = std::pair(ColumnAction::MoveDown, i);
   ImGui::SameLine();
-  if (logged_button("Verwijderen", true, numbered("Verwijderen", i))) edits.action = std::pair(ColumnAction::Delete, i);
+  if (block_button("Verwijderen", true, numbered("Verwijderen", i))) edits.action = std::pair(ColumnAction::Delete, i);
 }
 
 // The database line above the columns: where the table's node is nested.
@@ -111,7 +87,8 @@ void erd_table_block(Document& document, Diagram* view, const RecordId& table, E
   ImGui::Separator();
   strong_label("Kolommen");
 
-  const std::vector<ErdTableChoice> tables = erd_table_choices(model);
+  std::vector<Candidate> tables = table_candidates(model);
+  sort_candidates(tables);
   ErdColumnEdits edits;
   // The fields bind to the columns directly: nothing below changes the element list while
   // the rows are drawn.
@@ -135,9 +112,9 @@ void erd_table_block(Document& document, Diagram* view, const RecordId& table, E
     ImGui::PopID();
   }
 
-  edits.add_column = logged_button("+ Kolom");
+  edits.add_column = block_button("+ Kolom");
   ImGui::SameLine();
-  if (logged_button("SQL kopiëren")) output.copy_table_sql = true;
+  if (block_button("SQL kopiëren")) output.copy_table_sql = true;
   item_tooltip("CREATE TABLE-statement van deze tabel");
 
   if (edits.any()) {
@@ -165,9 +142,9 @@ void erd_database_block(const Document& document, const RecordId& database, ErdB
     text_label(line);
     ImGui::PopID();
   }
-  if (logged_button("SQL kopiëren")) output.copy_database_sql = true;
+  if (block_button("SQL kopiëren")) output.copy_database_sql = true;
   ImGui::SameLine();
-  if (logged_button("SQL opslaan…")) output.save_database_sql = true;
+  if (block_button("SQL opslaan…")) output.save_database_sql = true;
 }
 
 bool erd_relation_buttons(Cardinality& cardinality) {
@@ -176,7 +153,7 @@ bool erd_relation_buttons(Cardinality& cardinality) {
     if (i > 0) ImGui::SameLine();
     const ErdRelationKind kind = kErdRelationButtons[i];
     const std::string label(erd_relation_kind_label(kind));
-    if (logged_button(label.c_str())) {
+    if (block_button(label.c_str())) {
       cardinality = erd_relation_cardinality(kind);
       clicked = true;
     }

@@ -1,44 +1,13 @@
 #include "panels/notation_widgets.hpp"
 
-#include <imgui_stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "panels/item_log.hpp"
-
 namespace korvane {
-
-bool logged_button(const char* label, bool enabled, std::string_view log_label) {
-  return sized_button(label, ImVec2(0.0f, 0.0f), enabled, log_label);
-}
-
-bool sized_button(const char* label, ImVec2 size, bool enabled, std::string_view log_label) {
-  ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label, size);
-  ImGui::EndDisabled();
-  log_last_item(log_label.empty() ? std::string_view(label) : log_label, {}, enabled);
-  return clicked && enabled;
-}
 
 float button_width(std::string_view label) {
   return ImGui::CalcTextSize(label.data(), label.data() + label.size(), true).x +
          2.0f * ImGui::GetStyle().FramePadding.x;
-}
-
-bool text_field(const char* id, const char* hint, std::string& text, float width, std::string_view log_label) {
-  ImGui::PushID(id);
-  ImGui::SetNextItemWidth(width);
-  const bool changed = ImGui::InputTextWithHint("##veld", hint, &text);
-  ImGui::PopID();
-  if (item_log_active()) log_last_item(log_label.empty() ? std::string_view(id) : log_label, text);
-  return changed;
-}
-
-bool logged_checkbox(const char* label, bool& value) {
-  const bool changed = ImGui::Checkbox(label, &value);
-  log_last_item(label, {}, true, value);
-  return changed;
 }
 
 VisibleRows visible_rows(std::size_t row_count, float top, float row_height) {

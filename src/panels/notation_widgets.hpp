@@ -1,30 +1,17 @@
 #pragma once
-// Small widgets shared by the notation windows and blocks (decision table, RACI grids, ERD
-// properties): logged buttons and fields, and a grid of fixed row height that lays out only
-// the rows in sight, so that a table of hundreds of rows costs a frame only what is shown.
+// Layout helpers shared by the notation windows and blocks (decision table, RACI grids, ERD
+// properties): button widths, and a grid of fixed row height that lays out only the rows in
+// sight, so that a table of hundreds of rows costs a frame only what is shown. Their fields,
+// buttons and checkboxes are those of property_fields.hpp.
 #include <imgui.h>
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace korvane {
 
-// A button, greyed and never clicked when disabled; logged under `log_label` (its label when
-// empty). True when clicked.
-bool logged_button(const char* label, bool enabled = true, std::string_view log_label = {});
-// A button of a given size.
-bool sized_button(const char* label, ImVec2 size, bool enabled = true, std::string_view log_label = {});
 // The width a button with this label takes.
 float button_width(std::string_view label);
-
-// A single-line field bound to `text`, `width` wide, with a hint shown while it is empty; the
-// widget id is `id` in the current id scope. Logged under `log_label` (the id when empty).
-// True when the text changed in this frame.
-bool text_field(const char* id, const char* hint, std::string& text, float width, std::string_view log_label = {});
-
-// A checkbox bound to `value`; logged with its state. True when it changed.
-bool logged_checkbox(const char* label, bool& value);
 
 // Positions below are window-local, as ImGui::SetCursorPos takes them (scrolled content, the
 // window padding included).

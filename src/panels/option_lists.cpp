@@ -73,8 +73,14 @@ std::vector<Candidate> org_parent_candidates(const Model& model, const Diagram& 
 }
 
 void sort_candidates(std::vector<Candidate>& candidates) {
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return cmp_case_folded(a.name, b.name); });
+  std::vector<std::string_view> names;
+  names.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) names.push_back(candidate.name);
+  const std::vector<std::size_t> order = case_folded_order(names);
+  std::vector<Candidate> sorted;
+  sorted.reserve(candidates.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(candidates[i]));
+  candidates = std::move(sorted);
 }
 
 std::vector<ElementOption> optional_element_options(std::span<const Candidate> candidates) {

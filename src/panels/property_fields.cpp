@@ -33,12 +33,18 @@ bool bound_multiline_field(const char* id, std::string& text, int rows, std::str
 
 bool field_lost_focus() { return ImGui::IsItemDeactivated(); }
 
-bool block_button(const char* label, bool enabled) {
+bool block_button(const char* label, bool enabled, std::string_view log_label) {
   if (!enabled) ImGui::BeginDisabled();
   const bool clicked = ImGui::Button(label);
   if (!enabled) ImGui::EndDisabled();
-  log_last_item(label, {}, enabled);
+  log_last_item(log_label.empty() ? std::string_view(label) : log_label, {}, enabled);
   return clicked && enabled;
+}
+
+bool logged_checkbox(const char* label, bool& value, std::string_view log_label) {
+  const bool changed = ImGui::Checkbox(label, &value);
+  log_last_item(log_label.empty() ? std::string_view(label) : log_label, {}, true, value);
+  return changed;
 }
 
 std::string& widget_text(ImGuiID key) { return kept_texts()[key]; }

@@ -1,7 +1,7 @@
 #pragma once
-// The fields and buttons of the property blocks: text fields bound straight to the record's
-// text (a keystroke changes the document in the same frame), buttons that can be disabled,
-// each logged for tests under a fixed label; and the small texts a row keeps between frames
+// The fields and buttons of the property blocks and the notation windows: text fields bound
+// straight to the record's text (a keystroke changes the document in the same frame), buttons
+// that can be disabled and checkboxes, each logged for tests under a fixed label; and the small texts a row keeps between frames
 // in the toolkit's per-widget memory.
 #include <imgui.h>
 
@@ -20,8 +20,12 @@ bool bound_multiline_field(const char* id, std::string& text, int rows, std::str
 // The field just drawn lost the keyboard focus in this frame.
 bool field_lost_focus();
 
-// A button, greyed and never clicked while disabled; logged under its label. True when clicked.
-bool block_button(const char* label, bool enabled = true);
+// A button, greyed and never clicked while disabled; logged under `log_label` (its label when
+// empty). True when clicked.
+bool block_button(const char* label, bool enabled = true, std::string_view log_label = {});
+// A checkbox bound to `value`; logged under `log_label` (its label when empty) with its state.
+// True when it changed.
+bool logged_checkbox(const char* label, bool& value, std::string_view log_label = {});
 
 // The text kept for `key` in the current window's per-widget memory: empty at first, kept
 // while the program runs, never saved.

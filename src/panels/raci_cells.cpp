@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "panels/item_log.hpp"
+#include "panels/widget_items.hpp"
+#include "panels/widget_text.hpp"
 #include "platform/fonts.hpp"
 
 namespace korvane {
@@ -72,6 +74,56 @@ RaciMenuChoice raci_cell_menu() {
   if (ImGui::Selectable("Leegmaken")) choice = RaciMenuChoice{true, std::nullopt};
   log_last_item("Leegmaken");
   return choice;
+}
+
+std::optional<RaciCellChange> raci_cell_widget(const RecordId& activity, const RecordId& who, RaciCell cell,
+                                               ImVec2 min, ImVec2 max, RaciCellLook look,
+                                               std::string_view log_label) {
+  push_record_id(who);
+  push_record_id(activity);
+  ImGui::SetCursorScreenPos(min);
+  const bool clicked = ImGui::InvisibleButton("##cel", ImVec2(max.x - min.x, max.y - min.y));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const bool window = look == RaciCellLook::Window;
+  const ImU32 weak = ImGui::ColorConvertFloat4ToU32(weak_text_colour());
+  if (cell.kind == RaciCell::Kind::Empty) {
+    if (window) {
+      const ImGuiCol background = ImGui::IsItemActive() ? ImGuiCol_ButtonActive
+                                  : hovered             ? ImGuiCol_ButtonHovered
+                                                        : ImGuiCol_Button;
+      draw.AddRectFilled(min, max, ImGui::GetColorU32(background), ImGui::GetStyle().FrameRounding);
+    }
+    if (window || hovered) {
+      ImFont* font = ImGui::GetFont();
+      const float size = window ? ImGui::GetFontSize() : kRaciSmallText;
+      const ImVec2 dot = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "·");
+      draw.AddText(font, size, ImVec2((min.x + max.x - dot.x) * 0.5f, (min.y + max.y - dot.y) * 0.5f), weak, "·");
+    }
+  } else {
+    if (window) {
+      paint_raci_letter(draw, min, max, cell, ImGui::GetStyle().FrameRounding, hovered);
+    } else {
+      paint_raci_letter(draw, ImVec2(min.x + 3, min.y + 3), ImVec2(max.x - 3, max.y - 3), cell, 3.0f, false);
+    }
+    item_tooltip(raci_cell_hover(cell));
+  }
+  if (item_log_active()) {
+    const std::optional<Raci> letter = cell.counted_letter();
+    log_last_item(log_label, letter ? std::string(1, raci_letter(*letter)) : std::string());
+  }
+  std::optional<RaciCellChange> change;
+  if (clicked) change = RaciCellChange{who, activity, raci_click_step(cell)};
+  if (ImGui::BeginPopupContextItem("celmenu")) {
+    if (const RaciMenuChoice menu = raci_cell_menu(); menu.chosen) {
+      change = RaciCellChange{who, activity, menu.letter};
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
+  ImGui::PopID();
+  ImGui::PopID();
+  return change;
 }
 
 std::string raci_problem_text(std::string_view problems) {

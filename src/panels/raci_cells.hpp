@@ -35,6 +35,20 @@ struct RaciMenuChoice {
 };
 RaciMenuChoice raci_cell_menu();
 
+// How a cell widget looks. Grid (the RACI view): an empty cell paints only a small weak "·"
+// while hovered; a letter is a box inset by 3 points with corners of 3. Window (the window
+// "RACI-matrix"): an empty cell is a plain button with a weak "·"; a letter fills the whole
+// button with the frame rounding and lightens while hovered.
+enum class RaciCellLook { Grid, Window };
+
+// One cell of a matrix at [min, max] (screen positions): painted as above with the hover text
+// of a letter, logged under `log_label` with its counted letter, and with its context menu. A
+// click gives the next letter of the click cycle, a menu entry its letter (none: clear); both
+// as the change of the cell (column `who`, row `activity`).
+std::optional<RaciCellChange> raci_cell_widget(const RecordId& activity, const RecordId& who, RaciCell cell,
+                                               ImVec2 min, ImVec2 max, RaciCellLook look,
+                                               std::string_view log_label);
+
 // "⚠ " and the problems, or empty when there are none.
 std::string raci_problem_text(std::string_view problems);
 
@@ -45,5 +59,7 @@ void paint_rotated_text(ImDrawList& draw, ImFont* font, float size, ImVec2 start
                         std::string_view text, float wrap, float angle);
 
 inline constexpr float kRaciHeadingAngle = -1.4835f;  // −85 degrees
+// The small text of the RACI view: the headings' captions and the "·" of an empty cell.
+inline constexpr float kRaciSmallText = 13.0f;
 
 }  // namespace korvane

@@ -20,7 +20,6 @@ namespace korvane {
 
 namespace {
 
-constexpr float kSmallText = 13.0f;
 constexpr float kProblemsWidth = 160.0f;
 
 ImVec2 to_im(Point p) { return ImVec2(p.x, p.y); }
@@ -122,43 +121,6 @@ struct Heading {
   }
 };
 
-void cell(const RecordId& row, const RecordId& column, RaciCell value, const Rect& rect, RaciGridOutput& output,
-          std::string_view log_label) {
-  push_record_id(column);
-  push_record_id(row);
-  ImGui::SetCursorScreenPos(to_im(rect.min));
-  const ImVec2 min = to_im(rect.min);
-  const ImVec2 max = to_im(rect.max);
-  const bool clicked = ImGui::InvisibleButton("##raci-cel", ImVec2(max.x - min.x, max.y - min.y));
-  const bool hovered = ImGui::IsItemHovered();
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
-  if (value.kind == RaciCell::Kind::Empty) {
-    if (hovered) {
-      ImFont* font = ImGui::GetFont();
-      const ImVec2 dot = font->CalcTextSizeA(kSmallText, FLT_MAX, 0.0f, "·");
-      draw.AddText(font, kSmallText, ImVec2((min.x + max.x - dot.x) * 0.5f, (min.y + max.y - dot.y) * 0.5f),
-                   weak_colour(), "·");
-    }
-  } else {
-    paint_raci_letter(draw, ImVec2(min.x + 3, min.y + 3), ImVec2(max.x - 3, max.y - 3), value, 3.0f, false);
-    item_tooltip(raci_cell_hover(value));
-  }
-  if (item_log_active()) {
-    const std::optional<Raci> letter = value.counted_letter();
-    log_last_item(log_label, letter ? std::string(1, raci_letter(*letter)) : std::string());
-  }
-  if (clicked) output.cell = RaciCellChange{column, row, raci_click_step(value)};
-  if (ImGui::BeginPopupContextItem("celmenu")) {
-    if (const RaciMenuChoice menu = raci_cell_menu(); menu.chosen) {
-      output.cell = RaciCellChange{column, row, menu.letter};
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
-  }
-  ImGui::PopID();
-  ImGui::PopID();
-}
-
 void outline(const Rect& zone) {
   ImGui::GetWindowDrawList()->AddRect(to_im(zone.min), to_im(zone.max), ImGui::GetColorU32(ImGuiCol_DragDropTarget),
                                       2.0f, 0, 1.5f);
@@ -193,16 +155,16 @@ RaciGridOutput raci_view_grid(const RaciViewMatrix& matrix, const Model& model, 
   const float free_column_x = origin.x + kRaciHeadingWidth + kRaciCellWidth * static_cast<float>(c);
   {
     constexpr std::string_view text = "+ actor of rol";
-    const float line = font->CalcTextSizeA(kSmallText, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
+    const float line = font->CalcTextSizeA(kRaciSmallText, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
     const ImVec2 start(std::floor(free_column_x + kRaciCellWidth * 0.5f - line * 0.5f),
                        origin.y + kRaciHeadingHeight - 6.0f);
-    paint_rotated_text(draw, font, kSmallText, start, weak_colour(), text, 0.0f, kRaciHeadingAngle);
+    paint_rotated_text(draw, font, kRaciSmallText, start, weak_colour(), text, 0.0f, kRaciHeadingAngle);
   }
   {
     constexpr std::string_view text = "+ proces";
-    const float line = font->CalcTextSizeA(kSmallText, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
+    const float line = font->CalcTextSizeA(kRaciSmallText, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).y;
     const float slot_top = origin.y + kRaciHeadingHeight + kRaciCellHeight * static_cast<float>(r);
-    draw.AddText(font, kSmallText, ImVec2(origin.x + 6.0f, std::floor(slot_top + (kRaciCellHeight - line) * 0.5f)),
+    draw.AddText(font, kRaciSmallText, ImVec2(origin.x + 6.0f, std::floor(slot_top + (kRaciCellHeight - line) * 0.5f)),
                  weak_colour(), text.data(), text.data() + text.size());
   }
   if (drag_active) {
@@ -220,14 +182,18 @@ RaciGridOutput raci_view_grid(const RaciViewMatrix& matrix, const Model& model, 
       if (item_log_active()) {
         label = std::string(name_of(activity)) + "/" + std::string(name_of(model.element(axes.columns[j])));
       }
-      cell(axes.rows[i], axes.columns[j], m.cell(i, j), rect, output, label);
+      if (std::optional<RaciCellChange> change =
+              raci_cell_widget(axes.rows[i], axes.columns[j], m.cell(i, j), to_im(rect.min), to_im(rect.max),
+                               RaciCellLook::Grid, label)) {
+        output.cell = *change;
+      }
     }
     const std::string problems = raci_problem_text(m.problems(i));
     if (!problems.empty()) {
-      const float line = font->CalcTextSizeA(kSmallText, FLT_MAX, 0.0f, problems.c_str()).y;
+      const float line = font->CalcTextSizeA(kRaciSmallText, FLT_MAX, 0.0f, problems.c_str()).y;
       const float top = origin.y + kRaciHeadingHeight + kRaciCellHeight * static_cast<float>(i);
       const ImVec2 at(free_column_x + 8.0f, std::floor(top + (kRaciCellHeight - line) * 0.5f));
-      draw.AddText(font, kSmallText, at, raci_problem_colour(), problems.c_str());
+      draw.AddText(font, kRaciSmallText, at, raci_problem_colour(), problems.c_str());
       if (item_log_active()) {
         ImGui::SetCursorScreenPos(at);
         ImGui::Dummy(ImVec2(1.0f, line));

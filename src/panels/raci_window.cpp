@@ -10,6 +10,7 @@
 
 #include "panels/item_log.hpp"
 #include "panels/notation_widgets.hpp"
+#include "panels/property_fields.hpp"
 #include "panels/raci_cells.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
@@ -40,7 +41,7 @@ void filter_row(RaciDialog& dialog) {
   ImGui::AlignTextToFramePadding();
   text_label("Zoek activiteit:");
   ImGui::SameLine();
-  text_field("zoek", "", dialog.search, 160.0f, "Zoek activiteit");
+  bound_text_field("##zoek", dialog.search, "Zoek activiteit", 160.0f);
   ImGui::SameLine();
   bool actors = !dialog.hide_actors;
   if (logged_checkbox("Actoren", actors)) dialog.hide_actors = !actors;
@@ -131,43 +132,6 @@ void name_label(const Model& model, const RecordId& id, float width, RaciWindowO
   ImGui::PopID();
 }
 
-void cell_button(const RecordId& row, const RecordId& column, RaciCell cell, RaciWindowOutput& output,
-                 std::string_view log_label) {
-  push_record_id(column);
-  push_record_id(row);
-  const ImVec2 min = ImGui::GetCursorScreenPos();
-  const ImVec2 size(kCellWidth, kCellHeight);
-  const bool clicked = ImGui::InvisibleButton("##cel", size, ImGuiButtonFlags_MouseButtonLeft);
-  const bool hovered = ImGui::IsItemHovered();
-  const ImVec2 max(min.x + size.x, min.y + size.y);
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
-  const float rounding = ImGui::GetStyle().FrameRounding;
-  if (cell.kind == RaciCell::Kind::Empty) {
-    const ImGuiCol background = ImGui::IsItemActive() ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
-    draw.AddRectFilled(min, max, ImGui::GetColorU32(background), rounding);
-    const ImVec2 dot = ImGui::CalcTextSize("·");
-    draw.AddText(ImVec2((min.x + max.x - dot.x) * 0.5f, (min.y + max.y - dot.y) * 0.5f),
-                 ImGui::ColorConvertFloat4ToU32(weak_text_colour()), "·");
-  } else {
-    paint_raci_letter(draw, min, max, cell, rounding, hovered);
-    item_tooltip(raci_cell_hover(cell));
-  }
-  if (item_log_active()) {
-    const std::optional<Raci> letter = cell.counted_letter();
-    log_last_item(log_label, letter ? std::string(1, raci_letter(*letter)) : std::string());
-  }
-  if (clicked) output.cell = RaciCellChange{column, row, raci_click_step(cell)};
-  if (ImGui::BeginPopupContextItem("menu")) {
-    if (const RaciMenuChoice menu = raci_cell_menu(); menu.chosen) {
-      output.cell = RaciCellChange{column, row, menu.letter};
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
-  }
-  ImGui::PopID();
-  ImGui::PopID();
-}
-
 void matrix_grid(const RaciWindowMatrix& matrix, const Model& model, RaciWindowOutput& output) {
   const RaciMatrix& m = matrix.matrix();
   const Layout l = layout(matrix, model);
@@ -200,7 +164,12 @@ void matrix_grid(const RaciWindowMatrix& matrix, const Model& model, RaciWindowO
       ImGui::SetCursorPos(ImVec2(std::floor(l.column_x[j] + (l.column_width[j] - kCellWidth) * 0.5f), y));
       const std::string label =
           item_log_active() ? std::string(row_name) + "/" + std::string(name_of(model, m.columns()[j])) : std::string();
-      cell_button(activity, m.columns()[j], m.cell(row, j), output, label);
+      const ImVec2 min = ImGui::GetCursorScreenPos();
+      if (std::optional<RaciCellChange> change =
+              raci_cell_widget(activity, m.columns()[j], m.cell(row, j), min,
+                               ImVec2(min.x + kCellWidth, min.y + kCellHeight), RaciCellLook::Window, label)) {
+        output.cell = *change;
+      }
     }
     ImGui::SetCursorPos(ImVec2(l.column_x.back(), y + text_offset));
     const std::string problems = raci_problem_text(m.problems(row));
@@ -213,18 +182,18 @@ void matrix_grid(const RaciWindowMatrix& matrix, const Model& model, RaciWindowO
 }
 
 void add_row(RaciDialog& dialog, RaciWindowOutput& output) {
-  text_field("naam", "Naam", dialog.new_name, 160.0f, "Naam");
+  bound_text_field("##naam", dialog.new_name, "Naam", 160.0f, "Naam");
   const bool named = !trim(dialog.new_name).empty();
   ImGui::SameLine();
-  if (logged_button("+ Actor", named)) output.add = ElementType::BusinessActor;
+  if (block_button("+ Actor", named)) output.add = ElementType::BusinessActor;
   ImGui::SameLine();
-  if (logged_button("+ Rol", named)) output.add = ElementType::Role;
+  if (block_button("+ Rol", named)) output.add = ElementType::Role;
   ImGui::SameLine();
-  if (logged_button("+ Proces", named)) output.add = ElementType::Process;
+  if (block_button("+ Proces", named)) output.add = ElementType::Process;
   const char* export_label = "Exporteer CSV…";
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - button_width(export_label)));
-  if (logged_button(export_label)) output.export_csv = true;
+  if (block_button(export_label)) output.export_csv = true;
 }
 
 }  // namespace

@@ -21,22 +21,6 @@ std::vector<std::string> names(const std::vector<Column>& columns) {
   return out;
 }
 
-TEST(ErdTableChoices, EveryArtifactByCaseFoldedNameStably) {
-  ErdDoc d;
-  const RecordId order = d.table("order");
-  const RecordId klant = d.table("Klant");
-  d.database("Archief");
-  const RecordId order2 = d.table("Order");
-  const std::vector<ErdTableChoice> tables = erd_table_choices(d.doc.model);
-  ASSERT_EQ(tables.size(), 3u);
-  EXPECT_EQ(tables[0].id, klant);
-  EXPECT_EQ(tables[1].id, order);
-  EXPECT_EQ(tables[2].id, order2);
-  EXPECT_EQ(erd_reference_text(tables, klant), "Klant");
-  EXPECT_EQ(erd_reference_text(tables, std::nullopt), "(geen)");
-  EXPECT_EQ(erd_reference_text(tables, RecordId::from_words(9, 9)), "(geen)");
-}
-
 TEST(ErdColumnEdits, NewColumnsMovesAndDeletes) {
   ErdDoc d;
   const RecordId t = d.table("Klant");

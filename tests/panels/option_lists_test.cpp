@@ -122,6 +122,24 @@ TEST(OptionLists, CandidateLists) {
   EXPECT_FALSE(none[0].value);
 }
 
+// The foreign-key choice of the ERD column editor: every Artifact, databases left out, by
+// case-folded name in a stable sort; the shown text of a missing or unset reference.
+TEST(OptionLists, TableCandidatesSortedCaseFoldedAndStably) {
+  Model model;
+  model.elements = {
+      element(id(1), ElementType::Artifact, "order"),
+      element(id(2), ElementType::Artifact, "Klant"),
+      element(id(3), ElementType::DataObject, "Archief"),
+      element(id(4), ElementType::Artifact, "Order"),
+  };
+  std::vector<Candidate> tables = table_candidates(model);
+  sort_candidates(tables);
+  EXPECT_EQ(tables, (std::vector<Candidate>{{id(2), "Klant"}, {id(1), "order"}, {id(4), "Order"}}));
+  EXPECT_EQ(element_choice_text(tables, id(2)), "Klant");
+  EXPECT_EQ(element_choice_text(tables, std::nullopt), "(geen)");
+  EXPECT_EQ(element_choice_text(tables, RecordId::from_words(9, 9)), "(geen)");
+}
+
 class ElementCombo : public testing::PaneTest {
  protected:
   void SetUp() override {
