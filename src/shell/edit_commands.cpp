@@ -10,14 +10,14 @@
 #include "canvas/rename.hpp"
 #include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
-#include "notations/raci_layout.hpp"
+#include "shell/raci_view_pane.hpp"
 
 namespace korvane {
 
 namespace {
 
-// A RACI view edits its headings, not nodes: rename and remove act on the selected heading,
-// nothing is copied or pasted.
+// A RACI view edits its headings, not nodes: rename and remove act on the selected heading as
+// F2 and Delete do in the view itself; nothing is copied or pasted.
 void run_raci_command(AppState& state, const Diagram& view, EditCommand command) {
   CanvasState& canvas = state.canvas;
   const Selection::Node* heading = canvas.selection ? std::get_if<Selection::Node>(&canvas.selection->item) : nullptr;
@@ -26,14 +26,9 @@ void run_raci_command(AppState& state, const Diagram& view, EditCommand command)
     if (!shown) {
       canvas.status = kSelectMatrixHeading;
     } else if (command == EditCommand::Rename) {
-      // The heading's name editor, starting with the element's name.
-      if (const Element* element = state.document.model.element(heading->element)) {
-        state.raci_rename = RaciRename{element->id, element->name};
-        state.raci_rename_focus = true;
-      }
+      start_raci_header_rename(state, heading->element);
     } else {
-      raci_remove(state.document.model, *current_diagram(state), heading->element);
-      clear_canvas_selection(state);
+      raci_remove_selected(state);
     }
     return;
   }
