@@ -4,16 +4,17 @@ namespace korvane {
 
 void AnalysisCache::forget() {
   inherited_.reset();
-  index_.reset();
+  index_checked_ = false;
   impact_.reset();
   findings_.reset();
 }
 
 const DependencyIndex& AnalysisCache::dependencies(const Model& model) {
-  if (!index_) {
+  if (!index_ || (!index_checked_ && !index_->reads(model))) {
     index_ = std::make_unique<DependencyIndex>(model);
     ++builds_.dependencies;
   }
+  index_checked_ = true;
   return *index_;
 }
 

@@ -7,7 +7,9 @@
 //
 // Whoever owns the cache calls `forget` whenever the document may have changed: the frame loop
 // does so in each frame whose input may have changed the model and in the frame after it, and
-// when a document is installed or restored. A copy starts empty.
+// when a document is installed or restored. The dependency index outlives a `forget` while it
+// still reads the model's relationships (checked on its next use: typing a name costs no new
+// index). A copy starts empty.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -33,7 +35,8 @@ class AnalysisCache {
   AnalysisCache& operator=(AnalysisCache&&) noexcept = default;
   ~AnalysisCache() = default;
 
-  // The document may have changed: everything is made anew on its next use.
+  // The document may have changed: everything is made anew on its next use, the index only
+  // when the relationships changed.
   void forget();
 
   const DependencyIndex& dependencies(const Model& model);
@@ -56,6 +59,7 @@ class AnalysisCache {
   // Behind pointers, so that the inherited criticalities keep pointing at their index when the
   // cache moves.
   std::unique_ptr<DependencyIndex> index_;
+  bool index_checked_ = false;  // index_ is known to read the model since the last forget
   std::unique_ptr<InheritedCriticalities> inherited_;
   ImpactOptions inherited_options_;
   std::optional<std::pair<ImpactDialogState, ImpactContent>> impact_;

@@ -57,6 +57,25 @@ DependencyIndex::DependencyIndex(const Model& model) {
   group_by_node(ids_.size(), edges_, false, from_begin_, from_edges_);
 }
 
+bool DependencyIndex::reads(const Model& model) const {
+  std::size_t next = 0;
+  bool same = true;
+  for (const Relationship& relationship : model.relationships) {
+    for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
+      if (!same) return;
+      if (next == edges_.size()) {
+        same = false;
+        return;
+      }
+      const Edge& held = edges_[next++];
+      same = held.kind == edge.kind && held.relationship == edge.relationship && ids_[held.from] == edge.from &&
+             ids_[held.to] == edge.to;
+    });
+    if (!same) return false;
+  }
+  return next == edges_.size();
+}
+
 std::optional<std::uint32_t> DependencyIndex::node_of(const RecordId& id) const {
   const std::uint32_t* found = node_of_.find(id);
   if (found == nullptr) return std::nullopt;

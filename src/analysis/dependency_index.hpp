@@ -54,6 +54,11 @@ class DependencyIndex {
   std::span<const std::uint32_t> edges_to(std::uint32_t node) const;
   std::span<const std::uint32_t> edges_from(std::uint32_t node) const;
 
+  // The index holds exactly the edges the model's relationships give now (so a model whose
+  // names, criticalities or elements changed but not its relationships needs no new index).
+  // One pass over the relationships, without hashing.
+  bool reads(const Model& model) const;
+
   // The trace described above.
   std::vector<ImpactRow> trace(const RecordId& start, ImpactDirection direction, const ImpactOptions& options) const;
 
