@@ -85,6 +85,13 @@ void nesting_block(PropertiesContext& context, const RecordId& element) {
 
 }  // namespace
 
+std::optional<InheritedCriticality> inherited_of(PropertiesContext& context, const RecordId& element) {
+  const Model& model = context.document.model;
+  const ImpactOptions options = default_impact_options();
+  if (context.analysis == nullptr) return inherited_criticality(model, element, options);
+  return inherited_criticality(context.analysis->dependencies(model), model, element, options);
+}
+
 void properties_panel(PropertiesContext& context, const RecordId& id) {
   // Each step looks the element up again: a shortcut row may add elements and so move them.
   Element* element = context.document.model.element_mut(id);
@@ -93,12 +100,14 @@ void properties_panel(PropertiesContext& context, const RecordId& id) {
 
   element_type_header(element->kind);
   text_label("Naam");
-  bound_text_field("##naam", element->name, "Naam", -1.0f);
+  // A new name is out of date in the candidate lists.
+  if (bound_text_field("##naam", element->name, "Naam", -1.0f)) context.lists().forget();
   text_label("Documentatie");
   bound_multiline_field("##documentatie", element->documentation, 4, "Documentatie");
 
-  ImpactBlock impact{context.cost_edit, context.inherited_note, false};
-  impact_properties(context.document.model, id, impact);
+  Model& model = context.document.model;
+  ImpactBlock impact{context.cost_edit, context.lists().owners(model), inherited_of(context, id), false};
+  if (impact_properties(model, id, impact)) context.lists().forget();
   if (impact.impact_requested) context.requests.impact = id;
 
   bpmn_block(context, id);

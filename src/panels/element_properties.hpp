@@ -13,6 +13,11 @@ namespace korvane {
 // queued in the context (the pane carries it out and clears the selection).
 void properties_panel(PropertiesContext& context, const RecordId& element);
 
+// The criticality the element inherits (inherited_criticality with the default impact
+// options, whatever the impact window's are), traced on the context's dependency index when it
+// has one.
+std::optional<InheritedCriticality> inherited_of(PropertiesContext& context, const RecordId& element);
+
 // The icon of the type and "{} ({})" with the type's and its layer's display names.
 void element_type_header(ElementType kind);
 std::string element_type_heading(ElementType kind);

@@ -2,10 +2,11 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "model/ordering.hpp"
+#include "panels/criticality_note.hpp"
 #include "panels/item_log.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/property_fields.hpp"
@@ -17,37 +18,51 @@
 namespace korvane {
 
 std::vector<std::string> owner_names(const Model& model) {
-  std::vector<std::string> names;
+  std::vector<std::string_view> trimmed;
   for (const Element& element : model.elements) {
     const std::string_view owner = trim(element.owner);
-    if (!owner.empty()) names.emplace_back(owner);
+    if (!owner.empty()) trimmed.push_back(owner);
   }
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return cmp_case_folded(a, b); });
   // Exact duplicates may lie apart, with a name of other letter case between them.
   std::unordered_set<std::string_view> seen;
   std::vector<std::string> unique;
-  unique.reserve(names.size());
-  for (std::string& name : names) {
-    if (seen.contains(name)) continue;
-    unique.push_back(std::move(name));
-    seen.insert(unique.back());
+  for (const std::size_t i : case_folded_order(trimmed)) {
+    if (seen.insert(trimmed[i]).second) unique.emplace_back(trimmed[i]);
   }
   return unique;
 }
 
+OwnerList::OwnerList(std::vector<std::string> owner_names) : names(std::move(owner_names)) {
+  lowered.reserve(names.size());
+  for (const std::string& name : names) lowered.push_back(to_lower(name));
+}
+
+namespace {
+
+// The test of owner_suggestion_matches with the owner text trimmed and lower-cased once.
+bool matches(std::string_view typed, std::string_view typed_lower, std::string_view name, std::string_view lowered) {
+  return trim(name) != typed && lowered.find(typed_lower) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool owner_suggestion_matches(std::string_view owner, std::string_view name) {
   const std::string_view typed = trim(owner);
-  if (trim(name) == typed) return false;
-  return to_lower(name).find(to_lower(typed)) != std::string::npos;
+  return matches(typed, to_lower(typed), name, to_lower(name));
+}
+
+std::vector<std::string> owner_suggestions(const OwnerList& owners, std::string_view owner) {
+  const std::string_view typed = trim(owner);
+  const std::string typed_lower = to_lower(typed);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < owners.names.size(); ++i) {
+    if (matches(typed, typed_lower, owners.names[i], owners.lowered[i])) out.push_back(owners.names[i]);
+  }
+  return out;
 }
 
 std::vector<std::string> owner_suggestions(const std::vector<std::string>& names, std::string_view owner) {
-  std::vector<std::string> out;
-  for (const std::string& name : names) {
-    if (owner_suggestion_matches(owner, name)) out.push_back(name);
-  }
-  return out;
+  return owner_suggestions(OwnerList(names), owner);
 }
 
 std::string cost_field_text(const std::optional<double>& cost) { return cost ? cost_decimal_text(*cost) : std::string(); }
@@ -69,15 +84,15 @@ bool criticality_field(const RecordId& element, std::optional<Criticality>& crit
   return changed;
 }
 
-void owner_field(std::string& owner, const std::vector<std::string>& names) {
-  bound_text_field("##eigenaar", owner, "Eigenaar", 150.0f);
-  const std::vector<std::string> suggestions = owner_suggestions(names, owner);
-  if (suggestions.empty()) return;
+bool owner_field(std::string& owner, const OwnerList& owners) {
+  bool changed = bound_text_field("##eigenaar", owner, "Eigenaar", 150.0f);
+  const std::vector<std::string> suggestions = owner_suggestions(owners, owner);
+  if (suggestions.empty()) return changed;
   ImGui::SameLine();
   if (ImGui::Button("▾##eigenaren")) ImGui::OpenPopup("eigenaren");
   log_last_item("▾");
   item_tooltip("Eigenaren die al in het model staan");
-  if (!ImGui::BeginPopup("eigenaren")) return;
+  if (!ImGui::BeginPopup("eigenaren")) return changed;
   // owner_suggestion_menu
   std::optional<std::size_t> chosen;
   for (std::size_t i = 0; i < suggestions.size(); ++i) {
@@ -94,9 +109,11 @@ void owner_field(std::string& owner, const std::vector<std::string>& names) {
   }
   if (chosen) {
     owner = suggestions[*chosen];
+    changed = true;
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();
+  return changed;
 }
 
 void cost_field(CostEdit& edit, std::optional<double>& cost) {
@@ -121,26 +138,29 @@ void grid_label(const char* text) {
 
 }  // namespace
 
-void impact_properties(Model& model, const RecordId& id, ImpactBlock& block) {
+bool impact_properties(Model& model, const RecordId& id, ImpactBlock& block) {
   // Found again after every step that could move the list; nothing here adds or removes.
   Element* element = model.element_mut(id);
-  if (element == nullptr) return;
+  if (element == nullptr) return false;
   refresh_cost_edit(block.cost_edit, id, element->cost);
-  const std::vector<std::string> names = owner_names(model);
 
+  bool owner_changed = false;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4.0f, 2.0f));
   if (ImGui::BeginTable("impact-eigenschappen", 2, ImGuiTableFlags_SizingFixedFit)) {
     grid_label("Kriticiteit");
     criticality_field(id, element->criticality);
     grid_label("Eigenaar");
-    owner_field(element->owner, names);
+    owner_changed = owner_field(element->owner, block.owners);
     grid_label("Kosten");
     cost_field(block.cost_edit, element->cost);
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
-  if (block.inherited_note) block.inherited_note(id);
+  if (const std::optional<InheritedCriticality>& inherited = block.inherited) {
+    inherited_criticality_ui(model, inherited->criticality, [&] { return inherited; });
+  }
   if (block_button("Impactanalyse…")) block.impact_requested = true;
+  return owner_changed;
 }
 
 }  // namespace korvane

@@ -4,12 +4,12 @@
 // the element inherits from what it serves, and the button that opens the impact window.
 // The cost field keeps the text as typed between frames (CostEdit) while the element's cost
 // follows it keystroke by keystroke.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/impact_trace.hpp"
 #include "model/records.hpp"
 
 namespace korvane {
@@ -27,11 +27,19 @@ struct CostEdit {
 // Every element's owner trimmed, empty ones skipped, sorted stably with cmp_case_folded, each
 // exact text once (names differing only in case each stay once).
 std::vector<std::string> owner_names(const Model& model);
+// The owner names with their lower-cased forms, for matching many names against one text.
+struct OwnerList {
+  std::vector<std::string> names;
+  std::vector<std::string> lowered;  // to_lower of each name, in the same order
+
+  explicit OwnerList(std::vector<std::string> owner_names = {});
+};
 // The name is offered for the owner text: its lower-cased form contains the trimmed,
 // lower-cased owner text (an empty one matches every name) and it differs, trimmed, from the
 // trimmed owner text.
 bool owner_suggestion_matches(std::string_view owner, std::string_view name);
 // The names of the list that match, in list order.
+std::vector<std::string> owner_suggestions(const OwnerList& owners, std::string_view owner);
 std::vector<std::string> owner_suggestions(const std::vector<std::string>& names, std::string_view owner);
 
 // ---- Cost ----
@@ -44,23 +52,26 @@ void refresh_cost_edit(CostEdit& edit, const RecordId& element, const std::optio
 
 // ---- The block ----
 
-// What the block needs besides the element: the cost field's state, the inherited
-// criticality's note (drawn by the caller's function when it has one; none: no note), and
-// the request of "Impactanalyse…".
+// What the block needs besides the element: the cost field's state, the owners used in the
+// model, the criticality the element inherits (none: no note), and the request of
+// "Impactanalyse…".
 struct ImpactBlock {
   CostEdit& cost_edit;
-  std::function<void(const RecordId& element)> inherited_note;
+  const OwnerList& owners;
+  std::optional<InheritedCriticality> inherited;
   bool impact_requested = false;
 };
 
 // The grid "impact-eigenschappen" (criticality, owner, cost), the inherited note and the
-// button "Impactanalyse…". Edits the element found by id in place.
-void impact_properties(Model& model, const RecordId& element, ImpactBlock& block);
+// button "Impactanalyse…". Edits the element found by id in place; true when the owner text
+// changed (the owner list is then out of date).
+bool impact_properties(Model& model, const RecordId& element, ImpactBlock& block);
 
 // The combo "kriticiteit" of the element: a choice is written at once. True when changed.
 bool criticality_field(const RecordId& element, std::optional<Criticality>& criticality);
-// The owner field (150 wide) bound to `owner` with the menu "▾" of suggestions.
-void owner_field(std::string& owner, const std::vector<std::string>& names);
+// The owner field (150 wide) bound to `owner` with the menu "▾" of suggestions. True when the
+// owner changed.
+bool owner_field(std::string& owner, const OwnerList& owners);
 // "€", the field (110 wide, hint "onbekend") on the edit's text, "per jaar": a changed text sets
 // the cost to what it reads as (none when it does not read); leaving the field switches the
 // edit off.

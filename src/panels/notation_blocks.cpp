@@ -87,16 +87,19 @@ void bpmn_block(PropertiesContext& context, const RecordId& element) {
   if (bpmn_shape_performed_by_application(shape)) {
     relationship_shortcut(context.document, status,
                           ShortcutRow{element, ElementType::ApplicationComponent, RelationshipType::Assignment, false,
-                                      "Uitgevoerd door applicatie"});
+                                      "Uitgevoerd door applicatie"},
+                          context.lists());
   }
   if (bpmn_shape_realises_service(shape)) {
     const LinkState service = relationship_shortcut(
         context.document, status,
-        ShortcutRow{element, ElementType::Service, RelationshipType::Realization, true, "Realiseert service"});
+        ShortcutRow{element, ElementType::Service, RelationshipType::Realization, true, "Realiseert service"},
+        context.lists());
     if (service.linked) {
       relationship_shortcut(context.document, status,
                             ShortcutRow{service.element, ElementType::Product, RelationshipType::Aggregation, false,
-                                        "Service hoort bij product"});
+                                        "Service hoort bij product"},
+                            context.lists());
     }
   }
 }
@@ -173,6 +176,7 @@ void dmn_block(PropertiesContext& context, const RecordId& element) {
     if (copy != kind) {
       const Status changed = set_element_kind(context.document.model, element, copy);
       if (changed) {
+        context.lists().forget();  // the element is in another type's list now
         context.canvas.status.reset();
       } else {
         context.canvas.status = changed.error();

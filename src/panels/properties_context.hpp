@@ -4,15 +4,16 @@
 // document's lists, across any call that adds or removes records; the removals they offer
 // (an element, a relationship, a note) are queued and carried out after the block.
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "analysis/analysis_cache.hpp"
 #include "canvas/canvas_state.hpp"
 #include "model/document.hpp"
 #include "model/record_id.hpp"
 #include "panels/impact_properties.hpp"
+#include "panels/properties_lists.hpp"
 
 namespace korvane {
 
@@ -43,11 +44,18 @@ struct PropertiesContext {
   std::size_t current_view = 0;  // index of the view on the canvas
   CanvasState& canvas;           // selection, multi-selection, status message
   CostEdit& cost_edit;
-  // Draws the note of the criticality the element inherits, when it inherits one.
-  std::function<void(const RecordId& element)> inherited_note;
+  // The lists kept between frames (none: made anew for this context, that is for one drawing
+  // of the pane).
+  PropertiesLists* kept_lists = nullptr;
+  // The frame's analyses, whose dependency index the inherited criticality is traced on
+  // (none: traced over the model's relationships).
+  AnalysisCache* analysis = nullptr;
 
-  PropertiesRequests requests;
-  std::optional<PropertiesRemoval> removal;
+  PropertiesRequests requests{};
+  std::optional<PropertiesRemoval> removal{};
+
+  PropertiesLists fresh_lists{};
+  PropertiesLists& lists() { return kept_lists != nullptr ? *kept_lists : fresh_lists; }
 
   // The view on the canvas, or null; looked up anew on every call.
   Diagram* view() {

@@ -101,8 +101,7 @@ void relationship_block(PropertiesContext& context, const RecordId& id) {
     access_kind_combo(relationship->kind);
   } else if (relationship->kind == RelationshipType::Association) {
     bool directed = relationship->kind.directed();
-    if (ImGui::Checkbox("Gericht", &directed)) relationship->kind = RelationshipType::association(directed);
-    log_last_item("Gericht", {}, true, directed);
+    if (logged_checkbox("Gericht", directed)) relationship->kind = RelationshipType::association(directed);
   }
   text_label("Naam");
   bound_text_field("##naam", relationship->name, "Naam", -1.0f);
@@ -249,6 +248,7 @@ void properties_tab(PropertiesContext& context) {
   }
   if (const std::optional<PropertiesRemoval> removal = std::exchange(context.removal, std::nullopt)) {
     apply_properties_removal(context, *removal);
+    context.lists().forget();
   }
 }
 

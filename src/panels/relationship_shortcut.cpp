@@ -8,6 +8,7 @@
 #include "model/normalize.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
+#include "panels/properties_lists.hpp"
 #include "panels/property_fields.hpp"
 #include "panels/widget_text.hpp"
 #include "text/unicode.hpp"
@@ -70,17 +71,17 @@ bool new_linked_element_row(std::string& text, ElementType target) {
   return block_button("Toevoegen", !trim(text).empty());
 }
 
-LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row) {
+LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row,
+                                PropertiesLists& lists) {
   // Copies and ids only: "Toevoegen" adds an element and a choice removes and adds a
   // relationship, which may move every record of the lists.
   const std::optional<ShortcutLink> link = shortcut_link(document.model, row);
-  std::vector<Candidate> candidates = elements_of_kind(document.model, row.target);
-  sort_candidates(candidates);
+  const std::optional<RecordId> linked = link ? std::optional<RecordId>(link->other) : std::nullopt;
 
   text_label(row.label);
   const RecordIdScope scope(std::string(row.label).c_str(), row.element);
-  std::optional<RecordId> choice = link ? std::optional<RecordId>(link->other) : std::nullopt;
-  element_choice_combo("##koppeling", candidates, choice, row.label);
+  std::optional<RecordId> choice = linked;
+  element_choice_combo("##koppeling", lists.candidates(document.model, row.target), choice, row.label);
 
   ImGui::PushID("nieuw-gekoppeld");
   std::string& kept = widget_text(ImGui::GetID("tekst"));
@@ -90,6 +91,8 @@ LinkState relationship_shortcut(Document& document, std::optional<std::string>& 
 
   if (add) {
     const LinkState state = add_linked_element(document, row, link, text, status);
+    // A new element: the candidate lists are out of date.
+    lists.forget();
     text.clear();
     kept = text;
     return state;

@@ -14,6 +14,8 @@
 
 namespace korvane {
 
+class PropertiesLists;
+
 // What one row links.
 struct ShortcutRow {
   RecordId element;       // the element the row belongs to
@@ -62,9 +64,11 @@ std::string new_linked_hint(ElementType target);
 // ---- Widgets ----
 
 // The row, drawn and applied: the label, the element choice (id made of the label and the
-// element id), then the new-element field and "Toevoegen". Keeps no reference into the
-// document across the change it makes.
-LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row);
+// element id, its candidates from `lists`), then the new-element field and "Toevoegen".
+// Keeps no reference into the document across the change it makes; forgets the lists after
+// adding an element.
+LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row,
+                                PropertiesLists& lists);
 
 // The new-element field (150 wide, hint "nieuwe {}") bound to `text` and the button
 // "Toevoegen", enabled while the trimmed text is not empty. True when it was clicked.

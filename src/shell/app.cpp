@@ -155,6 +155,7 @@ void App::update(UiFrame& ui) {
   if (model_input || model_input_last_frame_) {
     state.search_matches.forget();
     state.analysis.forget();
+    state.properties_lists.forget();
     state.notation_caches.forget();
   }
   model_input_last_frame_ = model_input;

@@ -76,6 +76,7 @@ void forget_document_state(AppState& state) {
   state.renaming_folder.reset();
   state.search_matches.forget();
   state.analysis.forget();
+  state.properties_lists.forget();
   state.notation_caches.forget();
   // Editing under way on the canvas belongs to the document it started on; its indexes and
   // ids mean nothing in another one.

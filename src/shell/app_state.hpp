@@ -23,6 +23,7 @@
 #include "model/search_filter.hpp"
 #include "model/types.hpp"
 #include "paint/template_preview.hpp"
+#include "panels/properties_lists.hpp"
 #include "panels/repository_rows.hpp"
 #include "panels/views_pane.hpp"
 #include "persist/dock_tree.hpp"
@@ -80,6 +81,9 @@ struct AppState {
   // The dependency index, impact content and validation findings, kept between frames
   // (analysis_cache.hpp).
   AnalysisCache analysis;
+  // The owner and candidate lists of the Properties pane, kept between frames and forgotten
+  // with the analyses (properties_lists.hpp).
+  PropertiesLists properties_lists;
   std::optional<TemplatePicker> template_picker;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;

@@ -8,6 +8,7 @@
 
 #include "analysis/impact_report.hpp"
 #include "canvas/selection.hpp"
+#include "panels/criticality_note.hpp"
 #include "persist/atomic_file.hpp"
 #include "platform/icon_widgets.hpp"
 #include "platform/modal_layer.hpp"
@@ -33,8 +34,6 @@ float body_width() {
   const float room = ImGui::GetMainViewport()->Size.x - kScreenMargin;
   return std::clamp(room, kBodyWidth, kWidestBody);
 }
-
-ImVec4 colour_of(ImpactColour c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 
 void same_line() { ImGui::SameLine(); }
 
@@ -73,27 +72,15 @@ void criticality_badge(std::optional<Criticality> criticality) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImVec2 min(at.x, at.y + offset);
   draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y),
-                      ImGui::ColorConvertFloat4ToU32(colour_of(criticality_badge_colour(*criticality))), 4.0f);
+                      ImGui::ColorConvertFloat4ToU32(impact_colour(criticality_badge_colour(*criticality))), 4.0f);
   draw->AddText(ImVec2(min.x + 5.0f, min.y + 1.0f), IM_COL32(0, 0, 0, 255), word.data(), word.data() + word.size());
   log_last_item(word);
 }
 
-// "⚠ geërfd: {}" in the criticality's colour.
-void inherited_label(Criticality criticality) {
-  const std::string text = inherited_text(criticality);
-  coloured_label(text, colour_of(criticality_badge_colour(criticality)));
-  log_last_item(text);
-}
-
-// The label, with the path on hovering, traced only then.
-void inherited_criticality_ui(const Model& model, const InheritedCriticalities& inherited, const RecordId& element,
-                              Criticality criticality) {
-  inherited_label(criticality);
-  if (ImGui::IsItemHovered()) {
-    if (const std::optional<InheritedCriticality> found = inherited.with_path(model, element)) {
-      tooltip(inherited_hover_text(model, *found));
-    }
-  }
+// The note of an inherited criticality; its path is traced only while it is hovered.
+void inherited_note(const Model& model, const InheritedCriticalities& inherited, const RecordId& element,
+                    Criticality criticality) {
+  inherited_criticality_ui(model, criticality, [&] { return inherited.with_path(model, element); });
 }
 
 // A name drawn as a link; true when clicked.
@@ -132,7 +119,7 @@ void impact_element_facts(const Model& model, const ImpactElementSnapshot& eleme
   criticality_badge(element.criticality);
   if (content.element_inherited) {
     same_line();
-    inherited_criticality_ui(model, inherited, id, *content.element_inherited);
+    inherited_note(model, inherited, id, *content.element_inherited);
   }
   vertical_separator();
   text_label("Eigenaar: " + (element.owner.empty() ? std::string("onbekend") : element.owner));
@@ -219,7 +206,7 @@ void impact_row_ui(const Model& model, const InheritedCriticalities& inherited, 
   criticality_badge(element.criticality);
   if (const std::optional<Criticality> own = inherited.criticality(model, row.element)) {
     same_line();
-    inherited_criticality_ui(model, inherited, row.element, *own);
+    inherited_note(model, inherited, row.element, *own);
   }
   if (!element.owner.empty()) {
     same_line();
@@ -356,15 +343,6 @@ void impact_window_ui(const Model& model, const ImpactElementSnapshot& element, 
   impact_columns_ui(model, dialog.element, content, inherited, answer);
   ImGui::Separator();
   impact_export_buttons(answer);
-}
-
-void inherited_criticality_note(AppState& state, const RecordId& element) {
-  const Model& model = state.document.model;
-  const std::optional<InheritedCriticality> found =
-      inherited_criticality(state.analysis.dependencies(model), model, element, default_impact_options());
-  if (!found) return;
-  inherited_label(found->criticality);
-  tooltip(inherited_hover_text(model, *found));
 }
 
 void open_impact_window(AppState& state) {

@@ -20,11 +20,6 @@ namespace korvane {
 // shows it; the view is not changed), a report request saves that report, "Sluiten" closes.
 void show_impact_window(AppState& state, UiFrame& ui);
 
-// The element properties' note of the criticality the element inherits, "⚠ geërfd: {}" with
-// its path on hovering, under the default options whatever those of the window are; nothing
-// when it inherits none.
-void inherited_criticality_note(AppState& state, const RecordId& element);
-
 // "Impactanalyse…" of the "Repository" menu: opens the window for the element of the selected
 // node; without a selected node only the status message "Selecteer eerst een element voor de
 // impactanalyse.".

@@ -16,7 +16,6 @@
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
 #include "shell/file_commands.hpp"
-#include "shell/impact_window.hpp"
 #include "shell/notation_properties.hpp"
 #include "shell/notation_windows.hpp"
 #include "shell/raci_view_pane.hpp"
@@ -97,8 +96,7 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
 
 void show_properties_pane(AppState& state) {
   PropertiesContext context{state.document, state.current_view, state.canvas, state.cost_edit,
-                            [&state](const RecordId& element) { inherited_criticality_note(state, element); },
-                            {}, {}};
+                            &state.properties_lists, &state.analysis};
   properties_tab(context);
   const PropertiesRequests& requests = context.requests;
   if (requests.impact) open_impact_for(state, *requests.impact);

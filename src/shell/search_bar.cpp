@@ -110,6 +110,7 @@ std::size_t model_count(AppState& state) {
 void names_changed(AppState& state) {
   state.search_matches.forget();
   state.analysis.forget();
+  state.properties_lists.forget();
 }
 
 }  // namespace

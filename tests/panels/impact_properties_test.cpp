@@ -2,6 +2,7 @@
 // stored (also under a Dutch locale), and the criticality combo, drawn headlessly.
 #include "panels/impact_properties.hpp"
 
+#include <algorithm>
 #include <clocale>
 #include <locale>
 
@@ -111,13 +112,16 @@ class ImpactBlockPane : public testing::PaneTest {
     PaneTest::SetUp();
     model = owners_model({"fin", "Finance", "Financiën", "HR"});
     body = [this] {
-      ImpactBlock block{cost_edit, {}, false};
+      // Made anew in every frame, as the pane does without kept lists.
+      const OwnerList owners(owner_names(model));
+      ImpactBlock block{cost_edit, owners, inherited, false};
       impact_properties(model, id(1), block);
       if (block.impact_requested) ++impact_requests;
     };
   }
   Model model;
   CostEdit cost_edit;
+  std::optional<InheritedCriticality> inherited;
   int impact_requests = 0;
 };
 
@@ -151,6 +155,18 @@ TEST_F(ImpactBlockPane, CriticalityOwnerCostAndTheButton) {
   EXPECT_EQ(impact_requests, 1);
   frames(1);
   EXPECT_EQ(find("Kosten")->detail, "1234,5");
+}
+
+TEST_F(ImpactBlockPane, TheInheritedNoteSitsBetweenTheGridAndTheButton) {
+  frames(2);
+  for (const ShownItem& item : log) EXPECT_EQ(item.label.find("geërfd"), std::string::npos) << item.label;
+  inherited = InheritedCriticality{Criticality::Extreme, {id(1), id(2)}};
+  frames(1);
+  const std::vector<std::string> shown = labels();
+  const auto at = [&](const std::string& label) { return std::find(shown.begin(), shown.end(), label) - shown.begin(); };
+  ASSERT_NE(find("⚠ geërfd: extreem"), nullptr);
+  EXPECT_LT(at("Kosten"), at("⚠ geërfd: extreem"));
+  EXPECT_LT(at("⚠ geërfd: extreem"), at("Impactanalyse…"));
 }
 
 TEST_F(ImpactBlockPane, NoMenuWhenTheOnlyOwnerIsTheElementsOwn) {

@@ -31,7 +31,7 @@ class PropertiesPane : public testing::PaneTest {
     document.model.name = "Model";
     document.diagrams.emplace_back("Eerste");
     body = [this] {
-      PropertiesContext context{document, current_view, canvas, cost_edit, {}, {}, {}};
+      PropertiesContext context{document, current_view, canvas, cost_edit, kept_lists, analysis, {}};
       properties_tab(context);
       requests = context.requests;
     };
@@ -57,6 +57,9 @@ class PropertiesPane : public testing::PaneTest {
   std::size_t current_view = 0;
   CanvasState canvas;
   CostEdit cost_edit;
+  // Kept between frames when set, as the program keeps them.
+  PropertiesLists* kept_lists = nullptr;
+  AnalysisCache* analysis = nullptr;
   PropertiesRequests requests;
 };
 
@@ -284,6 +287,48 @@ TEST_F(PropertiesPane, ElementHeaderFieldsAndViews) {
   EXPECT_FALSE(canvas.selection);
   frames(1);
   EXPECT_NE(find("Repository"), nullptr);
+}
+
+TEST_F(PropertiesPane, ElementShowsTheCriticalityItInheritsFromWhatItServes) {
+  // Made anew in every frame, or kept from frame to frame as the program does.
+  PropertiesLists lists;
+  AnalysisCache cache;
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept lists and index" : "made anew");
+    kept_lists = kept ? &lists : nullptr;
+    analysis = kept ? &cache : nullptr;
+    document.model.elements = {element(id(1), ElementType::ApplicationComponent, "Api"),
+                               element(id(2), ElementType::Process, "Betalen"),
+                               element(id(3), ElementType::Process, "Archiveren")};
+    document.model.elements[1].criticality = Criticality::High;
+    document.model.elements[2].criticality = Criticality::Extreme;
+    document.model.relationships = {relationship(id(11), RelationshipType::Serving, id(1), id(2))};
+    cache.forget();
+    lists.forget();
+    const auto notes = [&] {
+      std::vector<std::string> out;
+      for (const ShownItem& item : log) {
+        if (item.label.find("geërfd") != std::string::npos) out.push_back(item.label);
+      }
+      return out;
+    };
+    select(Selection::node(id(1)));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"⚠ geërfd: hoog"}));
+    // A criticality chosen for what it serves shows at once; the index holds only relationships.
+    document.model.elements[1].criticality = Criticality::Extreme;
+    frames(1);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"⚠ geërfd: extreem"}));
+    // Its own criticality as high: nothing above it to inherit.
+    choose("Kriticiteit", "extreem");
+    EXPECT_EQ(document.model.elements[0].criticality, Criticality::Extreme);
+    frames(1);
+    EXPECT_TRUE(notes().empty());
+    // What it serves inherits nothing from it; an unrelated element neither.
+    select(Selection::node(id(2)));
+    EXPECT_TRUE(notes().empty());
+    select(Selection::node(id(3)));
+    EXPECT_TRUE(notes().empty());
+  }
 }
 
 class NestedPane : public PropertiesPane {

@@ -6,6 +6,7 @@
 #include "model/doc_helpers.hpp"
 #include "model/rules.hpp"
 #include "panels/pane_harness.hpp"
+#include "panels/properties_lists.hpp"
 #include "panels/property_fields.hpp"
 
 namespace korvane {
@@ -131,7 +132,7 @@ class ShortcutRowPane : public testing::PaneTest {
     body = [this] {
       for (const RecordId& task : tasks) {
         ImGui::PushID(static_cast<int>(task.bytes[15]));
-        states.push_back(relationship_shortcut(document, status, realises(task)));
+        states.push_back(relationship_shortcut(document, status, realises(task), lists));
         ImGui::PopID();
       }
     };
@@ -146,6 +147,8 @@ class ShortcutRowPane : public testing::PaneTest {
   }
   Document document = shortcut_document();
   std::optional<std::string> status;
+  // Kept over the frames, as the program keeps them: the row itself forgets them on a change.
+  PropertiesLists lists;
   std::vector<RecordId> tasks{id(1), id(6)};
   std::vector<LinkState> states;
 };
