@@ -32,13 +32,15 @@ std::optional<Node> node_of(PropertiesContext& context, const RecordId& element)
   return view != nullptr ? view->node_copy(element) : std::nullopt;
 }
 
-// A label logged under its own text.
+// A label logged under its own text, wrapped at the pane's edge (the readings are long).
 void logged_label(const std::string& text, bool weak) {
+  ImGui::PushTextWrapPos(0.0f);
   if (weak) {
     weak_label(text);
   } else {
     text_label(text);
   }
+  ImGui::PopTextWrapPos();
   log_last_item(text);
 }
 
