@@ -78,6 +78,7 @@ BENCHMARK(BM_PropertiesPaneServiceTask)->Unit(benchmark::kMillisecond);
 struct NameFieldApp {
   testing::HeadlessUi ui;
   std::unique_ptr<App> app;
+  ImVec2 name_field;
 
   NameFieldApp() {
     AppState start;
@@ -96,7 +97,8 @@ struct NameFieldApp {
     for (int i = 0; i < 5; ++i) ui.frame(frame);
     for (const ShownItem& item : log) {
       if (item.label == "Naam") {
-        ui.click(ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2), frame);
+        name_field = ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2);
+        ui.click(name_field, frame);
         break;
       }
     }
@@ -123,18 +125,26 @@ void BM_PropertiesNameKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertiesNameKeystroke)->Unit(benchmark::kMillisecond);
 
-// The keystroke and the frames after it until the countdown has offered the snapshot.
+// The keystroke, Enter to leave the field (the snapshot waits while a field has the keyboard),
+// the frames until the countdown has offered the snapshot, and the click back into the field.
 void BM_PropertiesNameKeystrokeToSnapshot(benchmark::State& state) {
   NameFieldApp fixture;
   std::size_t frames = 0;
+  const auto draw = [&](UiFrame& f) { fixture.app->update(f); };
   for (auto _ : state) {
     fixture.ui.type_text("a");
     fixture.frame();
-    ++frames;
-    while (fixture.app->state().snapshot_countdown > 0) {
+    fixture.ui.key_down(Key::Enter);
+    fixture.frame();
+    fixture.ui.key_up(Key::Enter);
+    frames += 2;
+    // Bounded, so that a countdown that never falls due shows as frames, not as a hang.
+    for (int i = 0; i < 4 * kSnapshotFrames && fixture.app->state().snapshot_countdown > 0; ++i) {
       fixture.frame();
       ++frames;
     }
+    fixture.ui.click(fixture.name_field, draw);
+    frames += 4;
   }
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["undo"] = static_cast<double>(fixture.app->state().history.undo_stack().size());
