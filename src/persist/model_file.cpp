@@ -150,7 +150,15 @@ class LineFileReader {
   }
 
   Document document() {
-    attach_contents();
+    attach_contents(views_);
+    return document_without_contents();
+  }
+
+  // Puts the contents of the views read into `views` (those of document_without_contents).
+  void attach_contents_to(std::vector<Diagram>& views) { attach_contents(views); }
+
+  // document() with views that have none of their contents yet: attach_contents_to puts them in.
+  Document document_without_contents() {
     Document document;
     document.model = Model::from_parts(std::move(model_name_), std::move(elements_), std::move(relationships_));
     document.diagrams = std::move(views_);
@@ -373,13 +381,13 @@ class LineFileReader {
   }
 
   // A content line goes to the last view with its "view"; a line of no view is dropped.
-  void attach_contents() {
+  void attach_contents(std::vector<Diagram>& views) {
     std::unordered_map<RecordId, std::size_t, RecordIdHash> position;
-    position.reserve(views_.size());
-    for (std::size_t i = 0; i < views_.size(); ++i) position[views_[i].id] = i;
+    position.reserve(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i) position[views[i].id] = i;
     auto view_of = [&](const RecordId& id) -> Diagram* {
       auto found = position.find(id);
-      return found == position.end() ? nullptr : &views_[found->second];
+      return found == position.end() ? nullptr : &views[found->second];
     };
     for (NodeLine& line : nodes_) {
       if (Diagram* view = view_of(line.view)) {
@@ -443,17 +451,23 @@ Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
   return document;
 }
 
-// checked_and_repaired, with `model_read` given the model meanwhile: the check and the repair
+// checked_and_repaired of a document that `complete` completes (the views' contents put in),
+// with `model_read` given the model meanwhile: the check and the completion and repair
 // run on threads of their own (the check only reads the model's lists; the repair writes only
 // the views, the folders and the model's id caches), `model_read` on this one.
 Result<Document> checked_and_repaired(Document document, ModelTextUse use,
-                                      const std::function<void(const Model&)>& model_read) {
-  if (!model_read) return checked_and_repaired(std::move(document), use);
+                                      const std::function<void(const Model&)>& model_read,
+                                      const std::function<void(Document&)>& complete) {
+  if (!model_read) {
+    complete(document);
+    return checked_and_repaired(std::move(document), use);
+  }
   // The repair does not need the check's outcome (it is thrown away with the document when the
   // check fails), so the two run side by side as well.
   Status checked;
   std::thread check([&] { checked = check_relationships(document.model); });
   std::thread repair([&] {
+    complete(document);
     if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
     normalize_document(document);
   });
@@ -592,7 +606,8 @@ std::optional<Result<Document>> open_large_line_file(const std::filesystem::path
   if (!check_format_and_version(header.format, header.version)) return std::nullopt;
   LineFileReader reader;
   if (!reader.read_file_lines(fd, lf + 1, static_cast<std::size_t>(info.st_size))) return std::nullopt;
-  return checked_and_repaired(reader.document(), ModelTextUse::OpenFile, model_read);
+  return checked_and_repaired(reader.document_without_contents(), ModelTextUse::OpenFile, model_read,
+                              [&reader](Document& document) { reader.attach_contents_to(document.diagrams); });
 }
 
 }  // namespace

@@ -477,6 +477,17 @@ TEST(ModelFile, ReadingInRunsFromTheFileGivesWhatReadingItWholeGives) {
     Model model_read;
     const auto in_runs = open_model_file(path, 0, [&](const Model& model) { model_read = model; });
     ASSERT_EQ(in_runs.ok(), whole.ok()) << name;
+    const auto in_runs_alone = open_model_file(path, 0);
+    ASSERT_EQ(in_runs_alone.ok(), whole.ok()) << name;
+    if (whole.ok()) {
+      EXPECT_EQ(in_runs_alone->model.elements.size(), whole->model.elements.size()) << name;
+      EXPECT_EQ(in_runs_alone->diagrams.size(), whole->diagrams.size()) << name;
+      if (!whole->model.elements.empty()) {
+        EXPECT_EQ(document_to_json(*in_runs_alone), document_to_json(*whole)) << name;
+      }
+    } else {
+      EXPECT_EQ(in_runs_alone.error(), whole.error()) << name;
+    }
     if (whole.ok() && whole->model.elements.empty()) {
       EXPECT_TRUE(in_runs->model.elements.empty()) << name;  // the default view, of an id drawn anew
       EXPECT_EQ(in_runs->diagrams.size(), 1u) << name;
