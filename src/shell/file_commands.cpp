@@ -24,6 +24,28 @@ void report_dialog_failure(AppState& state, FileDialogs* dialogs) {
   }
 }
 
+std::optional<std::filesystem::path> save_text_through_dialog(AppState& state, FileDialogs* dialogs, FileFilter filter,
+                                                              std::string proposed_name, std::string_view text,
+                                                              std::string_view failure_prefix) {
+  if (dialogs == nullptr) {
+    report_dialog_failure(state, dialogs);
+    return std::nullopt;
+  }
+  SaveFileRequest request;
+  request.filters.push_back(std::move(filter));
+  request.proposed_name = std::move(proposed_name);
+  std::optional<std::filesystem::path> path = dialogs->save_file(request);
+  if (!path) {
+    report_dialog_failure(state, dialogs);
+    return std::nullopt;
+  }
+  if (const Status written = write_file_atomically(*path, text); !written) {
+    state.canvas.status = std::string(failure_prefix) + written.error();
+    return std::nullopt;
+  }
+  return path;
+}
+
 namespace {
 
 std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDialogs* dialogs, FileFilter filter) {

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/document.hpp"
@@ -45,13 +46,17 @@ inline constexpr const char* kModelFileExtension = "plessdoc";
 // dialogs, the dialog's failure when it could not be shown, nothing after a plain cancel.
 void report_dialog_failure(AppState& state, FileDialogs* dialogs);
 
+// A text of the program's own (a report, a CSV or SQL file) through the save dialog with one
+// filter and the proposed name, then written as the whole file. The path written; none after a
+// status: the dialog's (report_dialog_failure) or `failure_prefix` followed by the reason.
+std::optional<std::filesystem::path> save_text_through_dialog(AppState& state, FileDialogs* dialogs, FileFilter filter,
+                                                              std::string proposed_name, std::string_view text,
+                                                              std::string_view failure_prefix);
+
 // Whether the document differs from the saved snapshot: its whole JSON, made now, compared byte
 // for byte (so a change not yet recorded by the undo history counts too).
 bool document_modified(const AppState& state);
 
-// The status message after a file dialog that returned no path: kNoFileDialogsMessage without
-// dialogs, the dialog's failure when it could not be shown, nothing after a plain cancel.
-void report_dialog_failure(AppState& state, FileDialogs* dialogs);
 
 // Performs the action at once when the document is not modified; otherwise stores it in
 // `pending_action` (replacing a waiting one), so that the unsaved-changes window asks first.

@@ -9,9 +9,9 @@
 #include "analysis/impact_report.hpp"
 #include "canvas/selection.hpp"
 #include "panels/criticality_note.hpp"
-#include "persist/atomic_file.hpp"
 #include "platform/icon_widgets.hpp"
 #include "platform/modal_layer.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/file_names.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
@@ -322,15 +322,6 @@ void impact_export_buttons(ImpactWindowAnswer& answer) {
   if (button(close)) answer.close = true;
 }
 
-// The status message after a save dialog that gave no path: its failure, nothing after a cancel.
-void report_dialog_failure(AppState& state, FileDialogs* dialogs) {
-  if (dialogs == nullptr) {
-    state.canvas.status = kNoFileDialogsMessage;
-  } else if (std::optional<std::string> failure = dialogs->failure(); failure && !failure->empty()) {
-    state.canvas.status = std::move(*failure);
-  }
-}
-
 }  // namespace
 
 void impact_window_ui(const Model& model, const ImpactElementSnapshot& element, const ImpactContent& content,
@@ -361,23 +352,12 @@ void save_impact_report(AppState& state, FileDialogs* dialogs, std::string_view 
   const bool csv = format == "csv";
   const std::string extension = csv ? "csv" : "html";
   std::string text = csv ? export_impact_csv(model, element, sections) : export_impact_html(model, element, sections);
-  if (dialogs == nullptr) {
-    report_dialog_failure(state, dialogs);
-    return;
-  }
   const Element* analysed = model.element(element);
-  SaveFileRequest request;
-  request.filters.push_back(FileFilter{csv ? "CSV" : "HTML", {extension}});
-  request.proposed_name =
+  const std::string proposed =
       safe_file_stem_of_name(impact_report_stem(analysed != nullptr ? analysed->name : std::string())) + "." +
       extension;
-  const std::optional<std::filesystem::path> path = dialogs->save_file(request);
-  if (!path) {
-    report_dialog_failure(state, dialogs);
-    return;
-  }
-  if (const Status written = write_file_atomically(*path, text); !written) {
-    state.canvas.status = "Exporteren mislukt: " + written.error();
+  if (!save_text_through_dialog(state, dialogs, FileFilter{csv ? "CSV" : "HTML", {extension}}, proposed, text,
+                                "Exporteren mislukt: ")) {
     return;
   }
   state.canvas.status = "Impactanalyse geëxporteerd.";

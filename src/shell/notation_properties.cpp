@@ -6,7 +6,6 @@
 
 #include "notations/erd_sql.hpp"
 #include "panels/notation_widgets.hpp"
-#include "persist/atomic_file.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/file_names.hpp"
 #include "shell/notation_windows.hpp"
@@ -27,18 +26,10 @@ void save_database_sql(AppState& state, FileDialogs* dialogs, const RecordId& da
     return;
   }
   const Element* e = state.document.model.element(database);
-  SaveFileRequest request;
-  request.filters.push_back(FileFilter{"SQL", {"sql"}});
-  request.proposed_name = (e != nullptr ? safe_file_stem_of_name(e->name) : std::string("database")) + ".sql";
-  const std::optional<std::filesystem::path> path = dialogs->save_file(request);
-  if (!path) {
-    report_dialog_failure(state, dialogs);
-    return;
-  }
-  if (const Status written = write_file_atomically(*path, database_sql(state.document, database)); !written) {
-    state.canvas.status = "opslaan mislukt: " + written.error();
-    return;
-  }
+  const std::string proposed = (e != nullptr ? safe_file_stem_of_name(e->name) : std::string("database")) + ".sql";
+  const std::optional<std::filesystem::path> path = save_text_through_dialog(
+      state, dialogs, FileFilter{"SQL", {"sql"}}, proposed, database_sql(state.document, database), "opslaan mislukt: ");
+  if (!path) return;
   state.canvas.status = "SQL opgeslagen in " + path->string();
 }
 

@@ -13,7 +13,6 @@
 #include "notations/raci_model.hpp"
 #include "panels/decision_table_window.hpp"
 #include "panels/raci_window.hpp"
-#include "persist/atomic_file.hpp"
 #include "persist/id_text.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/file_names.hpp"
@@ -65,20 +64,8 @@ void open_raci_dialog(AppState& state) {
 void export_raci_csv(AppState& state, FileDialogs* dialogs, std::span<const RecordId> rows,
                      std::span<const RecordId> columns) {
   const std::string text = raci_csv(state.document.model, rows, columns);
-  if (dialogs == nullptr) {
-    report_dialog_failure(state, dialogs);
-    return;
-  }
-  SaveFileRequest request;
-  request.filters.push_back(FileFilter{"CSV", {"csv"}});
-  request.proposed_name = "RACI " + safe_file_stem_of_name(state.document.model.name) + ".csv";
-  const std::optional<std::filesystem::path> path = dialogs->save_file(request);
-  if (!path) {
-    report_dialog_failure(state, dialogs);
-    return;
-  }
-  if (const Status written = write_file_atomically(*path, text); !written) {
-    state.canvas.status = "Exporteren mislukt: " + written.error();
+  const std::string proposed = "RACI " + safe_file_stem_of_name(state.document.model.name) + ".csv";
+  if (!save_text_through_dialog(state, dialogs, FileFilter{"CSV", {"csv"}}, proposed, text, "Exporteren mislukt: ")) {
     return;
   }
   state.canvas.status = "RACI-matrix geëxporteerd.";
