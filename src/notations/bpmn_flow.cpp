@@ -148,14 +148,8 @@ Result<RecordId> create_bpmn_connection(Model& model, BpmnConnectionKind kind, c
 }
 
 bool is_bpmn_flow_node_shape(BpmnShape shape) {
+  if (is_bpmn_activity_shape(shape)) return true;
   switch (shape) {
-    case BpmnShape::Task:
-    case BpmnShape::UserTask:
-    case BpmnShape::ManualTask:
-    case BpmnShape::ServiceTask:
-    case BpmnShape::ScriptTask:
-    case BpmnShape::SubProcess:
-    case BpmnShape::CallActivity:
     case BpmnShape::StartEvent:
     case BpmnShape::IntermediateEvent:
     case BpmnShape::EndEvent:
