@@ -28,6 +28,7 @@ test: build
 bench: build
 	./$(BUILD)/bench/korvane_bench --benchmark_format=json --benchmark_out=$(BUILD)/bench.json \
 	    --benchmark_out_format=json $(BENCH_ARGS)
+	bash bench/start_to_title.sh $(BUILD) 10
 
 # libFuzzer targets, built with clang in a build folder of their own.
 FUZZ_BUILD ?= build-fuzz
