@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk_file_dialogs.hpp"
 #include "platform/png_image.hpp"
 #include "platform/storage_folder.hpp"
 #include "platform/window_host.hpp"
@@ -10,6 +11,7 @@
 #include "shell/app.hpp"
 
 int main(int argc, char** argv) {
+  korvane::prepare_file_dialogs();
   // A model file named on the command line is read while the window is made.
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto reading = korvane::start_reading_argument_file(arguments);
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
   options.height = 800;
   options.icon = korvane::decode_png_rgba(korvane::resources::window_icon_png());
   if (!options.icon) {
-    std::fprintf(stderr, "windows/icoon.png is geldig\n");
+    std::fprintf(stderr, "Korvane: het venstericoon (windows/icoon.png) is ongeldig.\n");
     return 1;
   }
 

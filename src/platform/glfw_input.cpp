@@ -25,9 +25,14 @@ std::string utf8_of(unsigned int cp) {
 }
 
 // The key as the current keyboard layout names it; keys without a printable name (arrows,
-// Escape, ...) by their position.
-Key logical_key(int key, int scancode) {
-  if (const char* name = glfwGetKeyName(key, scancode)) return key_from_character(name);
+// Escape, ...) by their position. GLFW names a key through its scancode and reports "Invalid
+// scancode" on the terminal when there is none to name: a key it does not know (a national
+// key, or one that xdotool maps to a spare keycode to type a character) and a known key
+// without a scancode on this keyboard. Those are only looked up by position; their text
+// still arrives as typed characters.
+Key logical_key(int key) {
+  if (key != GLFW_KEY_UNKNOWN && glfwGetKeyScancode(key) > 0)
+    if (const char* name = glfwGetKeyName(key, 0)) return key_from_character(name);
   return key_from_glfw(key);
 }
 
@@ -153,7 +158,7 @@ void GlfwInput::on_key(int key, int scancode, int action, int mods) {
     KeyAction what = action == GLFW_PRESS ? KeyAction::Press
                      : action == GLFW_REPEAT ? KeyAction::Repeat
                                              : KeyAction::Release;
-    frame_.push(KeyEvent{logical_key(key, scancode), key_from_glfw(key), what, modifiers_from_glfw(mods)});
+    frame_.push(KeyEvent{logical_key(key), key_from_glfw(key), what, modifiers_from_glfw(mods)});
   }
 
   const bool tracked = key >= 0 && key < kKeyStates;

@@ -1,5 +1,7 @@
 #include "platform/gtk_file_dialogs.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -52,6 +54,16 @@ struct ChooserSetup {
   std::string proposed_name;
   bool confirm_overwrite = false;
 };
+
+// The chooser's location field (a path typed and confirmed faster than its folder loads, as
+// a script types) makes GTK 3.24 report two assertions of its own widgets; nothing of the
+// program is involved and the dialog answers as it should, so only these two are kept off
+// the terminal while a chooser runs. Every other message goes to GLib's default handler.
+void quiet_chooser_assertions(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (message && (std::strstr(message, "WIDGET_REALIZED_FOR_EVENT") || std::strstr(message, "GTK_IS_TREE_MODEL")))
+    return;
+  g_log_default_handler(domain, level, message, nullptr);
+}
 
 // GTK is started once per process; a failed start is not retried.
 bool gtk_started() {
@@ -166,6 +178,7 @@ class GtkFileDialogs final : public FileDialogs {
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GdkWindow* foreign_parent = keep_above_parent(dialog);
 
+    const guint quiet = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, quiet_chooser_assertions, nullptr);
     std::optional<std::filesystem::path> chosen;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
       if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
@@ -173,9 +186,15 @@ class GtkFileDialogs final : public FileDialogs {
         g_free(file);
       }
     }
+    // Hidden first, and its pending events handled while every widget still stands: the
+    // location field's completion popup and its folder loading otherwise get their last
+    // events and callbacks after the dialog is gone (GTK then complains on the terminal).
+    gtk_widget_hide(dialog);
+    pump_gtk_events();
     gtk_widget_destroy(dialog);
     if (foreign_parent) g_object_unref(foreign_parent);
     pump_gtk_events();  // lets the dialog's window disappear before the program draws on
+    g_log_remove_handler("Gtk", quiet);
     if (after_dialog_) after_dialog_(held_input_now());
     return chosen;
   }
@@ -205,6 +224,19 @@ class GtkFileDialogs final : public FileDialogs {
 };
 
 }  // namespace
+
+void prepare_file_dialogs() {
+  // The chooser keeps its own settings (last folder, column widths) through GSettings, whose
+  // usual store is reached over the session bus. Without a bus (a terminal without a desktop
+  // session, a virtual display) every write would print a warning and store nothing; then the
+  // settings are kept in memory for the run. A store the user chose stays theirs.
+  if (std::getenv("GSETTINGS_BACKEND") || std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", error)) return;
+  }
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+}
 
 std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog) {
   return std::make_unique<GtkFileDialogs>(parent, std::move(after_dialog));

@@ -23,6 +23,10 @@ using AfterDialog = std::function<void(const HeldInput& held)>;
 // manager).
 std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog);
 
+// Readies the process for the dialogs; call it first in `main`, before any thread starts,
+// since it may set an environment variable.
+void prepare_file_dialogs();
+
 // The file chooser pattern for one extension, matching it in any case: "xml" gives
 // "*.[xX][mM][lL]". Pattern characters in the extension match only themselves.
 std::string case_insensitive_pattern(std::string_view extension);

@@ -136,13 +136,16 @@ inline void expect_golden(const std::string& name, const std::string& text) {
 // ---- Schema check ----
 
 inline std::filesystem::path schema_dir() {
-  return std::filesystem::path(KORVANE_SHARED_DIR) / "schemas" / "archimate";
+  return std::filesystem::path(KORVANE_TEST_DATA_DIR) / "schemas" / "archimate";
 }
 
 // Runs xmllint on the file against the 3.1 schemas, offline; gives its output when the file
 // does not validate, else the empty text.
 inline std::string schema_faults(const std::filesystem::path& file) {
   const std::filesystem::path dir = schema_dir();
+  // A missing schema is a failed check, never a skipped one.
+  for (const char* needed : {"catalog.xml", "archimate3_Diagram_with_dc.xsd", "archimate3_Diagram.xsd", "dc.xsd", "xml.xsd"})
+    if (!std::filesystem::is_regular_file(dir / needed)) return "schema file missing: " + (dir / needed).string();
   const std::string command = "XML_CATALOG_FILES='" + (dir / "catalog.xml").string() +
                               "' xmllint --noout --nonet --schema '" +
                               (dir / "archimate3_Diagram_with_dc.xsd").string() + "' '" + file.string() + "' 2>&1";

@@ -197,7 +197,7 @@ TEST(AmeffReader, OwnExportComesBackWithEveryRecord) {
 }
 
 TEST(AmeffReader, SampleModelImportsWithItsCounts) {
-  const std::string text = read_text_file(std::filesystem::path(KORVANE_SHARED_DIR) / "samples" / "exchange" /
+  const std::string text = read_text_file(std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples" / "exchange" /
                                           "archimetal.xml");
   ASSERT_FALSE(text.empty());
   const ExchangeImport result = imported(text);

@@ -40,7 +40,11 @@ inline Diagram bpmn_view(RecordId view_id, std::string name) {
 // xmllint on the files against BPMN20.xsd, without the network; its output when a file does
 // not validate, else the empty text. One run reads the schemas once for all files.
 inline std::string bpmn_schema_faults(const std::vector<std::filesystem::path>& files) {
-  const std::filesystem::path schema = std::filesystem::path(KORVANE_SHARED_DIR) / "schemas" / "bpmn" / "BPMN20.xsd";
+  const std::filesystem::path dir = std::filesystem::path(KORVANE_TEST_DATA_DIR) / "schemas" / "bpmn";
+  // A missing schema is a failed check, never a skipped one.
+  for (const char* needed : {"BPMN20.xsd", "Semantic.xsd", "BPMNDI.xsd", "DI.xsd", "DC.xsd"})
+    if (!std::filesystem::is_regular_file(dir / needed)) return "schema file missing: " + (dir / needed).string();
+  const std::filesystem::path schema = dir / "BPMN20.xsd";
   std::string command = "xmllint --noout --nonet --schema '" + schema.string() + "'";
   for (const auto& f : files) command += " '" + f.string() + "'";
   command += " 2>&1";

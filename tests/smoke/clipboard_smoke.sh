@@ -43,9 +43,15 @@ for _ in $(seq 50); do
 done
 [ "$text" = "$expected" ] || fail "klembord houdt '$text', verwacht '$expected'"
 
+# A character that the keyboard map lacks: xdotool types it through a spare keycode, which
+# the window toolkit knows no name for. The program must not complain about it.
+xdotool key --window "$window" eacute
+sleep 0.3
+
 "$xclose" "$window" || fail "sluitverzoek niet verstuurd"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "programma sluit niet binnen 10 s"
 wait "$app_pid"
 app_pid=""
+[ -s "$work/korvane.log" ] && fail "terminaluitvoer: $(cat "$work/korvane.log")"
 echo "smoke ok: klembord houdt de namen van de gekopieerde elementen"

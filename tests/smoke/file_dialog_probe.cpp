@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/file_dialogs.hpp"
+#include "platform/gtk_file_dialogs.hpp"
 #include "platform/window_host.hpp"
 
 namespace {
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gebruik: %s STARTMAP VOORGESTELDE-NAAM\n", argv[0]);
     return 64;
   }
+  prepare_file_dialogs();
   WindowOptions options;
   options.title = "Dialoogproef";
   options.app_id = "dialoogproef";

@@ -11,6 +11,10 @@ rm -rf "$work"; mkdir -p "$work/start"
 source "$(dirname "$0")/virtual_display.sh"
 start_virtual_display "$work"
 export NO_AT_BRIDGE=1 GTK_USE_PORTAL=0
+# As on a terminal without a desktop session: no session bus and no settings store chosen.
+# The dialog must still print nothing.
+unset GSETTINGS_BACKEND DBUS_SESSION_BUS_ADDRESS
+mkdir -m 700 -p "$work/run"; export XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 
 # Waits up to $2 tenths of a second for a visible window whose name is exactly $1.
@@ -48,6 +52,7 @@ round() {
   wait "$app_pid"; local status=$?
   app_pid=""
   [ "$status" -eq 0 ] || fail "afsluitstatus $status na $answer: $(cat "$log" "$work/probe-$1.err")"
+  [ -s "$work/probe-$1.err" ] && fail "terminaluitvoer na $answer: $(cat "$work/probe-$1.err")"
   grep -qxF "$expected" "$log" || fail "na $answer verwacht '$expected', kreeg: $(cat "$log")"
   grep -qxF "ctrl na venster: nee" "$log" || fail "Ctrl blijft ingedrukt na het venster: $(cat "$log")"
   grep -qxF "imgui ctrl: nee" "$log" || fail "ImGui houdt Ctrl vast na het venster: $(cat "$log")"
