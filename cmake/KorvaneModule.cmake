@@ -31,7 +31,11 @@ function(korvane_test name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE
       KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      KORVANE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+      KORVANE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+      KORVANE_TEST_LOCALE_DIR="${CMAKE_BINARY_DIR}/tests/locale")
+  if(TARGET korvane_test_locale)
+    add_dependencies(test_${name} korvane_test_locale)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES TIMEOUT 120)

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config make clang
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; the locale sources from which the tests compile a Dutch locale
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   # SQLite: the tests run the ERD's SQL in it (library), and by hand (shell)
   libsqlite3-dev sqlite3
   # window, GUI toolkit and GL

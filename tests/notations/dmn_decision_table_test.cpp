@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dutch_locale.hpp"
+
 namespace korvane {
 namespace {
 
@@ -183,14 +185,9 @@ TEST(DecisionTableTryOut, CacheGivesTheSameResults) {
 
 // Number reading and writing take no notice of the process locale.
 TEST(DecisionTableTryOut, SameUnderADutchLocale) {
-  const char* dutch = nullptr;
-  for (const char* name : {"nl_NL.UTF-8", "nl_NL.utf8", "nl_NL"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      dutch = name;
-      break;
-    }
-  }
-  if (dutch == nullptr) GTEST_SKIP() << "no Dutch locale installed";
+  const char* dutch = testing::set_dutch_locale();
+  ASSERT_NE(dutch, nullptr) << "the Dutch locale of the build is missing";
+  ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
   const std::locale before = std::locale::global(std::locale(dutch));
   DecisionTable t = table(HitPolicy::Collect, {"Bedrag"}, {"Totaal"},
                           {rule({"[1.5..2,5]"}, {"1.25"}), rule({">=1.5"}, {"0,5"}), rule({"-"}, {"1000000.5"})});

@@ -8,6 +8,7 @@
 
 #include "model/doc_helpers.hpp"
 #include "panels/pane_harness.hpp"
+#include "support/dutch_locale.hpp"
 #include "text/money_text.hpp"
 
 namespace korvane {
@@ -89,9 +90,8 @@ TEST(CostField, TypedTextsAndTheirStoredForm) { expect_cost_table(); }
 
 TEST(CostField, SameUnderADutchLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "nl_NL.UTF-8") == nullptr && std::setlocale(LC_ALL, "nl_NL.utf8") == nullptr) {
-    GTEST_SKIP() << "geen Nederlandse locale";
-  }
+  ASSERT_NE(testing::set_dutch_locale(), nullptr) << "the Dutch locale of the build is missing";
+  ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
   const std::locale global = std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
   expect_cost_table();
   std::locale::global(global);
