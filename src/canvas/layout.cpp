@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "canvas/view_math.hpp"
 #include "notations/erd_edit.hpp"
 
 namespace korvane {
@@ -14,6 +15,8 @@ namespace korvane {
 namespace {
 
 constexpr float kHeightTolerance = 0.5f;
+// How far the file's grid moves a position at most: half a grid step.
+constexpr float kGridRounding = kGridSize / 2.0f;
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -22,8 +25,8 @@ bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.
 // One round of the arrangement over the view as it stands.
 class PoolPass {
  public:
-  PoolPass(Diagram& view, const std::optional<RecordId>& selected)
-      : view_(view), selected_(selected), children_(view.child_nodes()) {}
+  PoolPass(Diagram& view, const std::optional<RecordId>& selected, LaneMove lane_move)
+      : view_(view), selected_(selected), lane_move_(lane_move), children_(view.child_nodes()) {}
 
   bool run() {
     for (std::size_t i = 0; i < view_.nodes.size(); ++i) {
@@ -86,6 +89,20 @@ class PoolPass {
     changed_ = true;
   }
 
+  // A lane to its place: with its contents, or (after the grid moved it) alone.
+  void place_lane(const RecordId& element, Point to) {
+    Node* lane = view_.node_mut(element);
+    if (lane != nullptr && lane_move_ == LaneMove::GridRoundingAlone &&
+        std::fabs(lane->rect.min.x - to.x) <= kGridRounding && std::fabs(lane->rect.min.y - to.y) <= kGridRounding) {
+      if (same(lane->rect.min.x, to.x) && same(lane->rect.min.y, to.y)) return;
+      const Point size = lane->rect.size();
+      lane->rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
+      changed_ = true;
+      return;
+    }
+    move_to(element, to);
+  }
+
   void arrange_pool(Node& pool, float common) {
     const float left = pool.rect.min.x;
     float width = common;
@@ -120,7 +137,7 @@ class PoolPass {
     float y = top;
     for (const Node* lane_node : lanes) {
       const RecordId element = lane_node->element;
-      move_to(element, {finite_add(left, kLaneInset), y});
+      place_lane(element, {finite_add(left, kLaneInset), y});
       Node& lane = at(lane_node);
       set(lane.rect.max.x, finite_add(lane.rect.min.x, width - kLaneInset));
       y = lane.rect.max.y;
@@ -145,6 +162,7 @@ class PoolPass {
 
   Diagram& view_;
   const std::optional<RecordId>& selected_;
+  const LaneMove lane_move_;
   const Diagram::ChildNodes children_;
   std::vector<std::size_t> pools_;
   bool changed_ = false;
@@ -152,7 +170,7 @@ class PoolPass {
 
 }  // namespace
 
-bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection) {
+bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move) {
   std::optional<RecordId> selected;
   if (selection) {
     if (const auto* node = std::get_if<Selection::Node>(&selection->item)) selected = node->element;
@@ -165,7 +183,7 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
   const std::size_t rounds = pools + 3;
   bool moved = false;
   for (std::size_t round = 0; round < rounds; ++round) {
-    if (!PoolPass(view, selected).run()) break;
+    if (!PoolPass(view, selected, lane_move).run()) break;
     moved = true;
   }
   return moved;
@@ -174,6 +192,49 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
 void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
   if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, state.selection);
   if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
+}
+
+namespace {
+
+// Every top-level pool on the grid, moved alone (the pool pass brings its lanes); whether one
+// moved.
+bool put_pools_on_grid(Diagram& view) {
+  bool moved = false;
+  for (Node& n : view.nodes) {
+    if (n.bpmn != BpmnShape::Pool || n.parent) continue;
+    const Point to = snap_point(n.rect.min, true);
+    if (same(to.x, n.rect.min.x) && same(to.y, n.rect.min.y)) continue;
+    const Point size = n.rect.size();
+    n.rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
+void settle_views_after_reading(Document& document) {
+  for (Diagram& view : document.diagrams) {
+    if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
+    if (view.notation == Notation::Erd) {
+      move_erd_containers_back(document.model, view, kGridRounding);
+      fit_erd_nodes(document.model, view);
+    }
+  }
+}
+
+void settle_views_before_saving(Document& document) {
+  for (Diagram& view : document.diagrams) {
+    if (view.notation == Notation::Bpmn) {
+      // Pushing pools apart may leave one off the grid again; a second round puts it on.
+      for (int round = 0; round < 3; ++round) {
+        const bool snapped = put_pools_on_grid(view);
+        const bool arranged = lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
+        if (!snapped && !arranged) break;
+      }
+    }
+    if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
+  }
 }
 
 }  // namespace korvane

@@ -20,15 +20,40 @@ inline constexpr float kMinLastLaneHeight = 60.0f;
 // Pools pushed apart end this far from each other.
 inline constexpr float kPoolGap = 40.0f;
 
+// How the pool pass moves a lane that is not at its place.
+enum class LaneMove {
+  // With everything nested in it: the arrangement while the user works.
+  WithContents,
+  // Lanes sit 30 in from their pool, off the 20-unit grid, and a saved file holds every node
+  // on the grid: a lane at most half a grid step from its place got there by the grid and
+  // goes back alone, its contents staying where the file has them. A lane farther off moves
+  // with its contents.
+  GridRoundingAlone,
+};
+
 // The pool and lane arrangement of a BPMN view. The common width follows a selected lane
 // (its width plus the inset) or a selected pool, else the widest pool; a pool whose content
 // reaches further is wider. A selected pool whose height no longer matches its lanes gives
 // the difference to its last lane, which keeps room for its content. The arrangement is
 // carried through until it holds, so a view laid out once stays exactly as it is: a frame
 // on it changes no coordinate. Whether anything moved.
-bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection);
+bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
+                        LaneMove lane_move = LaneMove::WithContents);
 
 // The passes of the view's notation.
 void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
+
+// A document just read from its file, before it is installed: every view as the canvas leaves
+// it with nothing selected, with what the file's grid moved told apart from a change. Lanes
+// the grid moved go back alone (LaneMove::GridRoundingAlone); nodes it moved off the tables
+// they hold go back around them (move_erd_containers_back). So a saved file shows its views as
+// they were saved, and the canvas's first frames on them change nothing.
+void settle_views_after_reading(Document& document);
+
+// A document about to be saved: every view as the canvas leaves it with nothing selected (a
+// view not shown since a change, a width that followed a selected pool or lane), and every
+// top-level pool moved alone onto the grid position the file holds, its lanes following it
+// alone. So the file read back and settled gives the arrangement that was saved.
+void settle_views_before_saving(Document& document);
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -247,6 +248,87 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
     }
   }
   return false;
+}
+
+namespace {
+
+// The move along one axis, at most `rounding`, that brings [low, high] around [need_low,
+// need_high] without growing it; 0 when none does.
+float move_back(float low, float high, float need_low, float need_high, float rounding) {
+  if (need_low < low) {
+    const float d = low - need_low;
+    return d <= rounding && high - d >= need_high ? -d : 0.0f;
+  }
+  if (need_high > high) {
+    const float d = need_high - high;
+    return d <= rounding && low + d <= need_low ? d : 0.0f;
+  }
+  return 0.0f;
+}
+
+// A table node's rectangle as fit_erd_nodes sizes it.
+Rect fitted_table_rect(const Element& table, Rect rect) {
+  const std::size_t rows = std::max<std::size_t>(1, table.columns.size());
+  rect.max.y = finite_add(rect.min.y, kErdHeaderHeight + kErdRowHeight * static_cast<float>(rows));
+  if (rect.width() < kErdMinTableWidth) rect.max.x = finite_add(rect.min.x, kErdMinTableWidth);
+  return rect;
+}
+
+}  // namespace
+
+bool move_erd_containers_back(const Model& model, Diagram& view, float rounding) {
+  if (std::none_of(view.nodes.begin(), view.nodes.end(), [](const Node& n) { return n.parent.has_value(); })) {
+    return false;
+  }
+  const IdSet looping = nodes_above_a_cycle(view);
+  // The nodes that hold a table, directly or further down: those the fit grows.
+  IdSet holding;
+  for (const Node& n : view.nodes) {
+    if (!element_is_table(model, n.element) || looping.contains(n.element)) continue;
+    for (const Node* up = n.parent ? view.node(*n.parent) : nullptr; up != nullptr && holding.insert(up->element).second;
+         up = up->parent ? view.node(*up->parent) : nullptr) {
+    }
+  }
+  const Diagram::ChildNodes children = view.child_nodes();
+  std::vector<std::pair<std::size_t, RecordId>> containers;
+  for (const Node& n : view.nodes) {
+    if (looping.contains(n.element) || !children.contains(n.element)) continue;
+    if (holding.contains(n.element) || is_database(model, n.element)) {
+      containers.emplace_back(view.nesting_depth(n.element), n.element);
+    }
+  }
+  std::stable_sort(containers.begin(), containers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+  bool moved = false;
+  for (const auto& [depth, container] : containers) {
+    const auto it = children.find(container);
+    // What the fit wants the node to hold: every table and table holder in it with the margin,
+    // and in a database the headroom above its highest nested node.
+    std::optional<Rect> need;
+    float highest = std::numeric_limits<float>::infinity();
+    for (const Node* child : it->second) {
+      highest = std::min(highest, child->rect.min.y);
+      const Element* element = model.element(child->element);
+      if (element != nullptr && is_table(*element)) {
+        const Rect box = rect_grown(fitted_table_rect(*element, child->rect), kErdFitMargin);
+        need = need ? rect_union(*need, box) : box;
+      } else if (holding.contains(child->element)) {
+        const Rect box = rect_grown(child->rect, kErdFitMargin);
+        need = need ? rect_union(*need, box) : box;
+      }
+    }
+    Node* node = view.node_mut(container);
+    if (node == nullptr) continue;
+    // Without tables to hold, only a database's headroom counts: its own sides stand for the rest.
+    Rect want = need.value_or(Rect{{node->rect.max.x, node->rect.max.y}, {node->rect.min.x, node->rect.min.y}});
+    if (is_database(model, container)) want.min.y = std::min(want.min.y, highest - kErdDatabaseHeadroom);
+    const float dx = move_back(node->rect.min.x, node->rect.max.x, want.min.x, want.max.x, rounding);
+    const float dy = move_back(node->rect.min.y, node->rect.max.y, want.min.y, want.max.y, rounding);
+    if (dx == 0.0f && dy == 0.0f) continue;
+    node->rect = Rect{{node->rect.min.x + dx, node->rect.min.y + dy}, {node->rect.max.x + dx, node->rect.max.y + dy}};
+    moved = true;
+  }
+  return moved;
 }
 
 Column default_key_column() {

@@ -64,6 +64,14 @@ inline constexpr float kErdDatabaseHeadroom = 30.0f;
 // fitted stays as it is: a second run changes nothing. Gives whether anything changed.
 bool fit_erd_nodes(const Model& model, Diagram& view);
 
+// For a view just read from a file, before fit_erd_nodes: the file holds every position on the
+// grid and every size as it was, so it may have moved a database (or any node that holds
+// tables) off the tables it was fitted around, by up to `rounding` each way. Such a node that
+// fit_erd_nodes would grow, but that holds its nodes as the fit wants once moved back by at
+// most `rounding`, is moved back alone, its size kept; inner ones first. The fit then changes
+// nothing, and the view saved again gives the same file. Gives whether anything moved.
+bool move_erd_containers_back(const Model& model, Diagram& view, float rounding);
+
 // ---- Columns ----
 // The first column of a new table: "id", INTEGER, primary key, not null.
 Column default_key_column();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "canvas/layout.hpp"
 #include "exchange/ameff_reader.hpp"
 #include "exchange/ameff_writer.hpp"
 #include "model/document_ops.hpp"
@@ -163,6 +164,7 @@ bool open_document_file(AppState& state, std::filesystem::path path) {
     state.canvas.status = opened.error();
     return false;
   }
+  settle_views_after_reading(*opened);
   install_document(state, std::move(*opened), std::move(path));
   return true;
 }
@@ -173,7 +175,10 @@ OpenedDocumentFile read_document_file(std::filesystem::path path) {
   DocumentSnapshotMaker maker;
   Result<Document> document = open_model_file(path, [&maker](const Model& model) { maker.prepare(model); });
   DocumentSnapshot snapshot;
-  if (document) snapshot = maker.make(*document);
+  if (document) {
+    settle_views_after_reading(*document);
+    snapshot = maker.make(*document);
+  }
   return OpenedDocumentFile{std::move(path), std::move(document), std::move(snapshot)};
 }
 
@@ -246,6 +251,8 @@ bool write_document(AppState& state, std::filesystem::path path) {
   if (!state.current_path) {
     if (std::optional<std::string> stem = file_stem_text(path)) former_name = std::exchange(name, std::move(*stem));
   }
+  // The views as the file read back will show them, so that opening it changes nothing.
+  settle_views_before_saving(state.document);
   if (Status saved = save_model_file(path, state.document); !saved) {
     if (former_name) name = std::move(*former_name);
     state.canvas.status = saved.error();

@@ -78,9 +78,10 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // The document must have at least one view (every reader and new_document give one).
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path);
 
-// Opens the model file at `path` and installs it with that path; true on success. A file that
-// cannot be read or is no model file leaves the document as it was, with the error as the
-// status message.
+// Opens the model file at `path` and installs it with that path; true on success. The views are
+// settled first as the canvas will show them (settle_views_after_reading), so that showing them
+// changes nothing. A file that cannot be read or is no model file leaves the document as it
+// was, with the error as the status message.
 bool open_document_file(AppState& state, std::filesystem::path path);
 
 // What open_document_file does before it installs: the file read and, when it is a model, the
@@ -115,7 +116,8 @@ void save_document(AppState& state, FileDialogs* dialogs);
 // extension stays. True when the document was written; false after a cancel or a failure.
 bool save_document_as(AppState& state, FileDialogs* dialogs);
 
-// Writes the model file (atomically: a failed write leaves the old file as it was). A document
+// Writes the model file (atomically: a failed write leaves the old file as it was), with the
+// views settled first as the file read back will show them (settle_views_before_saving). A document
 // without a current path (new, imported, never saved) takes the file's stem as its model name
 // first, so that the file holds it; when the write fails the name goes back to what it was.
 // On success: the saved snapshot is the document's JSON, the countdown offers it to the undo

@@ -4,6 +4,9 @@
 
 #include "canvas/canvas_harness.hpp"
 #include "canvas/nesting.hpp"
+#include "canvas/placing.hpp"
+#include "notations/erd_edit.hpp"
+#include "persist/model_file.hpp"
 
 namespace korvane {
 namespace {
@@ -147,6 +150,149 @@ TEST(SortedChildren, LanesByTopEdgeInNodeOrderOnTies) {
   f.node_of(f.l2).rect.min.y = 0;
   EXPECT_EQ(sorted_children(f.view().nodes, f.p1), (std::vector{f.l2, l3, f.l1}));
   EXPECT_TRUE(sorted_children(f.view().nodes, f.p2).empty());
+}
+
+// ---- Saving and opening ------------------------------------------------------------------
+
+// What the program does with a view from its file, three times over: read the file, settle the
+// views as opening does, let the canvas's pass run (it must find nothing to do), settle them as
+// saving does and write the file again. Gives the four files.
+std::vector<std::string> three_save_cycles(Document document) {
+  settle_views_before_saving(document);
+  std::vector<std::string> files{model_file_text(document)};
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    Result<Document> read = parse_model_file(files.back());
+    EXPECT_TRUE(read.ok()) << files.back();
+    if (!read) return files;
+    settle_views_after_reading(*read);
+    for (Diagram& view : read->diagrams) {
+      EXPECT_FALSE(lay_out_bpmn_pools(view, std::nullopt)) << "cycle " << cycle;
+      EXPECT_FALSE(fit_erd_nodes(read->model, view)) << "cycle " << cycle;
+    }
+    settle_views_before_saving(*read);
+    files.push_back(model_file_text(*read));
+  }
+  return files;
+}
+
+struct PoolSpec {
+  Point top_left;
+  std::vector<float> lanes;  // heights
+};
+
+// Pools one below the other, each with its lanes and a start event in every lane, laid out by
+// the canvas's pass; each later pool placed where placing a pool puts it (40 below the lowest).
+struct PoolView : ViewFixture {
+  explicit PoolView(const std::vector<PoolSpec>& pools) : ViewFixture(Notation::Bpmn) {
+    for (const PoolSpec& spec : pools) {
+      Rect rect = box(spec.top_left.x, spec.top_left.y, 640, 220);
+      const RecordId pool = shape(BpmnShape::Pool, ElementType::BusinessActor, aligned_pool_rect(view(), rect));
+      float y = node_of(pool).rect.min.y;
+      for (float height : spec.lanes) {
+        const float x = node_of(pool).rect.min.x + kLaneInset;
+        const RecordId lane = shape(BpmnShape::Lane, ElementType::Role, box(x, y, 610, height), pool);
+        // Placed with snapping on, as a click puts it.
+        const Point event = snap_point({x + 50, y + 30}, true);
+        events.push_back(shape(BpmnShape::StartEvent, ElementType::Event, box(event.x, event.y, 40, 40), lane));
+        y += height;
+      }
+      lay_out_bpmn_pools(view(), std::nullopt);
+    }
+  }
+  RecordId shape(BpmnShape s, ElementType kind, Rect r, std::optional<RecordId> parent = std::nullopt) {
+    const RecordId id = node(kind, "", r, parent);
+    node_of(id).bpmn = s;
+    return id;
+  }
+  std::vector<RecordId> events;
+};
+
+TEST(SavingBpmn, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
+  const struct {
+    const char* what;
+    std::vector<PoolSpec> pools;
+  } cases[] = {
+      // The lanes start at -10, which the file rounds to -20; the events sit right of 0.
+      {"pool left of the origin, lanes across it", {{{-40, 0}, {110, 110}}}},
+      {"pool at the origin", {{{0, 0}, {110, 110}}}},
+      {"pool far left and up", {{{-400, -300}, {150, 130, 90}}}},
+      // The second pool is placed 40 below the first's bottom at 110: at 150, off the grid.
+      {"pool below a pool of one lane", {{{0, 0}, {110}}, {{0, 0}, {110, 110}}}},
+      {"pool off the grid (snapping off)", {{{13, 7}, {111, 97}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PoolView f(c.pools);
+    std::vector<Rect> events;
+    for (const RecordId& e : f.events) events.push_back(f.node_of(e).rect);
+    const std::vector<std::string> files = three_save_cycles(f.document);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_EQ(files[3], files[0]);
+    // Every event where the user put it, in the lane it was put in.
+    Result<Document> read = parse_model_file(files[3]);
+    ASSERT_TRUE(read.ok());
+    settle_views_after_reading(*read);
+    const Diagram& view = read->diagrams.front();
+    for (std::size_t i = 0; i < f.events.size(); ++i) {
+      const Rect at = view.node(f.events[i])->rect;
+      EXPECT_EQ(at, events[i]) << i;
+      const Rect lane = view.node(*view.node(f.events[i])->parent)->rect;
+      EXPECT_TRUE(lane.min.x <= at.min.x && at.max.x <= lane.max.x && lane.min.y <= at.min.y && at.max.y <= lane.max.y)
+          << i;
+    }
+    // And the lanes 30 in from their pools, as on the canvas.
+    for (const Node& n : view.nodes) {
+      if (n.bpmn == BpmnShape::Lane) {
+        EXPECT_EQ(n.rect.min.x, view.node(*n.parent)->rect.min.x + kLaneInset);
+      }
+    }
+  }
+}
+
+TEST(SavingErd, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
+  // A database fitted around tables that sit on or near its edges: its top and left move off
+  // the grid (10 around a table, 30 above the highest), where the file cannot keep them.
+  const struct {
+    const char* what;
+    Rect database;
+    std::vector<Rect> tables;
+  } cases[] = {
+      {"table in the top-left corner", box(100, 80, 420, 260), {box(100, 80, 200, 51)}},
+      {"tables on every edge", box(100, 80, 420, 260), {box(100, 100, 200, 51), box(400, 300, 200, 51)}},
+      {"left of the origin", box(-300, -200, 420, 260), {box(-300, -200, 200, 51), box(-20, -40, 140, 51)}},
+      {"well inside", box(0, 0, 420, 260), {box(40, 60, 200, 51)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture f(Notation::Erd);
+    const RecordId database = f.node(ElementType::DataObject, "db", c.database);
+    for (const Rect& table : c.tables) {
+      const RecordId id = f.node(ElementType::Artifact, "t", table, database);
+      f.element_of(id).columns = {default_key_column(), new_erd_column({})};
+      f.node_of(id).nesting = f.connect(RelationshipType::Realization, id, database);
+    }
+    fit_erd_nodes(f.document.model, f.view());
+    const std::vector<std::string> files = three_save_cycles(f.document);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_EQ(files[3], files[0]);
+  }
+}
+
+TEST(SavingBpmn, AWiderContentOrASelectionIsSettledBeforeSaving) {
+  // The width that followed a selected pool is what the pass gives with nothing selected once
+  // saved, so opening the file does not widen the pools.
+  Pools f;
+  f.node_of(f.task).rect = box(800, 20, 190, 70);  // P1's content to 1000 with its margin
+  f.node_of(f.p2).rect.max.x = 700;
+  f.lay_out(Selection::node(f.p2));
+  ASSERT_EQ(f.r(f.p2).width(), 700);
+  settle_views_before_saving(f.document);
+  EXPECT_EQ(f.r(f.p2).width(), 1000);
+  EXPECT_EQ(three_save_cycles(f.document)[3], model_file_text(f.document));
 }
 
 }  // namespace
