@@ -159,28 +159,37 @@ class FixedPoint : public ::testing::Test {
  protected:
   FixedPoint() { app.frames(2); }
 
-  // Every view shown for a few frames, in turn, with a click on empty canvas in each; the
-  // current view back to the first. The document must stay as it was opened.
+  // Every view shown for a few frames, in turn, with a click on its topmost node (which selects
+  // it, or a connection over it, and shows it in the panes) and one on empty canvas; the current view back to the first.
+  // The document must stay as it was opened.
   void show_every_view() {
     AppState& state = app.state();
     for (std::size_t i = 0; i < state.document.diagrams.size(); ++i) {
       activate_view(state, i);
       app.frames(3);
-      if (state.document.diagrams[i].notation != Notation::Raci) click_on_empty_canvas();
+      const Diagram& view = state.document.diagrams[i];
+      if (view.notation == Notation::Raci) continue;
+      if (!view.nodes.empty()) {
+        const Rect top = view.node(view.paint_order().back())->rect;
+        click_on_model_point({(top.min.x + top.max.x) / 2, (top.min.y + top.max.y) / 2});
+        EXPECT_TRUE(state.canvas.selection);
+      }
+      // Far from every node.
+      click_on_model_point({5000, 5000});
+      EXPECT_FALSE(state.canvas.selection);
     }
     activate_view(state, 0);
     app.frames(3);
   }
-  void click_on_empty_canvas() {
-    AppState& state = app.state();
-    // Far from every node: the canvas shows the model from (5000, 5000) on.
-    state.canvas.pan = Vec2{-5000, -5000};
+  // The view panned so that the point lies in the middle of the canvas, and clicked there.
+  void click_on_model_point(Point p) {
+    CanvasState& canvas = app.state().canvas;
+    const ScreenRect area = canvas.canvas_rect;
+    const Vec2 middle{(area.min.x + area.max.x) / 2, (area.min.y + area.max.y) / 2};
+    canvas.pan = Vec2{middle.x - area.min.x - p.x * canvas.zoom, middle.y - area.min.y - p.y * canvas.zoom};
     app.frames(1);
-    const ScreenRect area = state.canvas.canvas_rect;
-    app.click_at(ImVec2((area.min.x + area.max.x) / 2, (area.min.y + area.max.y) / 2));
+    app.click_at(ImVec2(middle.x, middle.y));
     app.frames(4);
-    EXPECT_FALSE(state.canvas.selection);
-    state.canvas.pan = Vec2{};
   }
   std::string title() { return app.ui.viewport().title(); }
 
