@@ -77,30 +77,27 @@ class PoolPass {
     return lanes;
   }
 
-  // Moves a lane or pool with everything nested in it so that its top-left lies exactly at
-  // `to` (a move by the difference alone can miss it by a rounding step).
-  void move_to(const RecordId& element, Point to) {
+  // Moves a lane or pool, with everything nested in it or alone, so that its top-left lies
+  // exactly at `to` (a move by the difference alone can miss it by a rounding step).
+  void move_to(const RecordId& element, Point to, bool with_contents = true) {
     Node* node = view_.node_mut(element);
     if (node == nullptr || (same(node->rect.min.x, to.x) && same(node->rect.min.y, to.y))) return;
     const Point size = node->rect.size();
-    view_.move_nodes(element, to.x - node->rect.min.x, to.y - node->rect.min.y);
-    node = view_.node_mut(element);
+    if (with_contents) {
+      view_.move_nodes(element, to.x - node->rect.min.x, to.y - node->rect.min.y);
+      node = view_.node_mut(element);
+    }
     node->rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
     changed_ = true;
   }
 
-  // A lane to its place: with its contents, or (after the grid moved it) alone.
+  // A lane to its place: with its contents, or alone when the grid moved it there.
   void place_lane(const RecordId& element, Point to) {
-    Node* lane = view_.node_mut(element);
-    if (lane != nullptr && lane_move_ == LaneMove::GridRoundingAlone &&
-        std::fabs(lane->rect.min.x - to.x) <= kGridRounding && std::fabs(lane->rect.min.y - to.y) <= kGridRounding) {
-      if (same(lane->rect.min.x, to.x) && same(lane->rect.min.y, to.y)) return;
-      const Point size = lane->rect.size();
-      lane->rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
-      changed_ = true;
-      return;
-    }
-    move_to(element, to);
+    const Node* lane = view_.node(element);
+    const bool by_grid = lane != nullptr && lane_move_ == LaneMove::GridRoundingAlone &&
+                         std::fabs(lane->rect.min.x - to.x) <= kGridRounding &&
+                         std::fabs(lane->rect.min.y - to.y) <= kGridRounding;
+    move_to(element, to, !by_grid);
   }
 
   void arrange_pool(Node& pool, float common) {

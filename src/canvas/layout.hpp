@@ -6,6 +6,9 @@
 //   gaps 30 from its left edge, the pool is as high as its lanes, and overlapping pools are
 //   pushed apart.
 //   ERD: the table nodes are sized by their columns.
+// The same passes settle a document's views when a file is opened and before it is saved,
+// so that opening a saved file and showing its views changes nothing and saving it again
+// writes the same bytes.
 #include <optional>
 
 #include "canvas/canvas_state.hpp"
