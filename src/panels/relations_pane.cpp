@@ -24,15 +24,10 @@ std::vector<RelationEntry> element_relations(const Model& model, const RecordId&
   for (const Relationship& r : model.relationships) {
     const bool outgoing = r.source == element;
     if (!outgoing && !(r.target == element)) continue;
-    RelationEntry entry;
-    entry.outgoing = outgoing;
-    entry.kind = r.kind;
-    entry.relationship = r.id;
-    if (const Element* other = model.element(outgoing ? r.target : r.source)) {
-      entry.other_kind = other->kind;
-      entry.other_name = other->name;
-    }
-    entries.push_back(std::move(entry));
+    // A relationship whose other end the model lacks (a damaged file) is left out.
+    const Element* other = model.element(outgoing ? r.target : r.source);
+    if (other == nullptr) continue;
+    entries.push_back(RelationEntry{outgoing, r.kind, r.id, other->kind, other->name});
   }
   return entries;
 }
@@ -40,7 +35,7 @@ std::vector<RelationEntry> element_relations(const Model& model, const RecordId&
 std::string relation_row_text(const RelationEntry& entry) {
   std::string text(relationship_type_name(entry.kind));
   text += entry.outgoing ? " naar " : " van ";
-  text += entry.other_kind ? entry.other_name : std::string(kMissingEndName);
+  text += entry.other_name;
   return text;
 }
 
@@ -68,17 +63,12 @@ bool relation_row(const RelationEntry& entry, bool selected) {
                 paint_archimate_connection(painter, kind.code, kind.payload, route, kLineSampleZoom, false, colour,
                                            fill);
               }},
-      RowIcon{16.0f, {}},
+      RowIcon{16.0f,
+              [other = entry.other_kind](Painter& painter, const ScreenRect& rect, Rgba colour) {
+                paint_element_icon(painter, other, rect, colour);
+              }},
   };
-  if (entry.other_kind) {
-    const ElementType other = *entry.other_kind;
-    icons[1].paint = [other](Painter& painter, const ScreenRect& rect, Rgba colour) {
-      paint_element_icon(painter, other, rect, colour);
-    };
-  }
-  const RowResponse response =
-      list_row(icons, relation_row_text(entry), selected, entry.other_kind ? RowText::Normal : RowText::WeakItalic);
-  return response.clicked;
+  return list_row(icons, relation_row_text(entry), selected).clicked;
 }
 
 void relations_panel(const Model& model, CanvasState& canvas) {

@@ -21,22 +21,19 @@ struct RelationEntry {
   // The kind with its payload.
   RelationshipType kind;
   RecordId relationship;
-  // The other end's type and name; none when the model has no element with the other end's
-  // id (a damaged file). Such a relationship is listed all the same, so that the pane agrees
-  // with the model: the element does have it, and selecting it shows it in the properties.
-  std::optional<ElementType> other_kind;
+  // The other end's type and name.
+  ElementType other_kind = ElementType::Resource;
   std::string other_name;
 
   friend bool operator==(const RelationEntry&, const RelationEntry&) = default;
 };
 
-// The entries of the element, in model order.
+// The entries of the element, in model order; a relationship whose other end is not in the
+// model is left out.
 std::vector<RelationEntry> element_relations(const Model& model, const RecordId& element);
 
-// The row's text: the kind's English name, "naar" or "van", and the other end's name, or
-// "(ontbrekend element)" for a missing other end.
+// The row's text: the kind's English name, "naar" or "van", and the other end's name.
 std::string relation_row_text(const RelationEntry& entry);
-inline constexpr const char* kMissingEndName = "(ontbrekend element)";
 
 // The body of the pane's scroll area: the hint when no node is selected, nothing when the
 // selected node's element is gone, else the heading and one row per entry. A click on a row,

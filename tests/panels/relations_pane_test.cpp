@@ -1,5 +1,5 @@
 // The Relations pane: the entries of the selected element in model order, the row texts, a
-// missing other end, and the click that selects the connection.
+// missing other end left out, and the click that selects the connection.
 #include "panels/relations_pane.hpp"
 
 #include "model/doc_helpers.hpp"
@@ -24,7 +24,8 @@ Model relations_model() {
       relationship(id(12), RelationshipType::Realization, id(3), id(1)),
       relationship(id(13), RelationshipType::Flow, id(2), id(3)),  // not A's
       relationship(id(14), RelationshipType::association(true), id(1), id(1)),
-      relationship(id(15), RelationshipType::access(AccessKind::Read), id(99), id(1)),
+      relationship(id(15), RelationshipType::access(AccessKind::Read), id(99), id(1)),  // other end missing
+      relationship(id(16), RelationshipType::Triggering, id(1), id(98)),                 // other end missing
   };
   return model;
 }
@@ -32,11 +33,11 @@ Model relations_model() {
 TEST(ElementRelations, EntriesInModelOrderWithTheirTexts) {
   const Model model = relations_model();
   const std::vector<RelationEntry> entries = element_relations(model, id(1));
-  ASSERT_EQ(entries.size(), 4u);
+  // The two relationships whose other end is missing are left out.
+  ASSERT_EQ(entries.size(), 3u);
   std::vector<std::string> texts;
   for (const RelationEntry& e : entries) texts.push_back(relation_row_text(e));
-  EXPECT_EQ(texts, (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A",
-                                             "Access van (ontbrekend element)"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A"}));
   EXPECT_TRUE(entries[0].outgoing);
   EXPECT_EQ(entries[0].other_kind, ElementType::Service);
   EXPECT_FALSE(entries[1].outgoing);
@@ -44,9 +45,6 @@ TEST(ElementRelations, EntriesInModelOrderWithTheirTexts) {
   // A relationship from the element to itself is one outgoing entry.
   EXPECT_TRUE(entries[2].outgoing);
   EXPECT_EQ(entries[2].kind, RelationshipType::association(true));
-  // A missing other end is listed, without type.
-  EXPECT_FALSE(entries[3].other_kind);
-  EXPECT_EQ(entries[3].kind, RelationshipType::access(AccessKind::Read));
   EXPECT_TRUE(element_relations(model, id(42)).empty());
 }
 
@@ -78,20 +76,12 @@ TEST_F(RelationsPane, ClickOnARowSelectsTheConnection) {
   canvas.selection = Selection::node(id(1));
   canvas.selected_nodes = {id(2), id(3)};
   frames(2);
-  EXPECT_EQ(labels(), (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A",
-                                                "Access van (ontbrekend element)"}));
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Serving naar B", "Realization van C", "Association naar A"}));
   click("Realization van C");
   frames(1);
   EXPECT_EQ(canvas.selection, Selection::connection(id(12)));
   EXPECT_TRUE(canvas.selected_nodes.empty());
   EXPECT_TRUE(labels().empty()) << "the pane shows the hint now";
-}
-
-TEST_F(RelationsPane, ARelationshipWithAMissingEndCanBeSelected) {
-  canvas.selection = Selection::node(id(1));
-  frames(2);
-  click("Access van (ontbrekend element)");
-  EXPECT_EQ(canvas.selection, Selection::connection(id(15)));
 }
 
 TEST_F(RelationsPane, AnElementWithoutRelationships) {
