@@ -6,6 +6,7 @@
 
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
+#include "panels/erd_properties_block.hpp"
 #include "panels/notation_blocks.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
@@ -111,7 +112,7 @@ void properties_panel(PropertiesContext& context, const RecordId& id) {
   if (impact.impact_requested) context.requests.impact = id;
 
   bpmn_block(context, id);
-  // The ERD table and database block sits here.
+  erd_block(context, id);
   org_block(context, id);
   dmn_block(context, id);
   nesting_block(context, id);

@@ -12,6 +12,7 @@
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/property_fields.hpp"
+#include "panels/relationship_shortcut.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
 
@@ -67,26 +68,35 @@ void column_buttons(std::size_t i, std::size_t count, ErdColumnEdits& edits) {
   if (block_button("Verwijderen", true, numbered("Verwijderen", i))) edits.action = std::pair(ColumnAction::Delete, i);
 }
 
-// The database line above the columns: where the table's node is nested.
-void database_line(const Model& model, const Diagram* view, const RecordId& table) {
+// Where the table belongs: the database its node in the current view is nested in, or the
+// shortcut row that links it to a database by a Realization from the table.
+void database_row(PropertiesContext& context, const RecordId& table) {
+  const Diagram* view = context.view();
   const Node* node = view != nullptr ? view->node(table) : nullptr;
-  const Element* database = node != nullptr && node->parent ? model.element(*node->parent) : nullptr;
-  if (database == nullptr) return;
-  text_label("In database " + database->name);
-  weak_label("ArchiMate: dit Artifact realiseert het Data Object");
+  const Element* database =
+      node != nullptr && node->parent ? context.document.model.element(*node->parent) : nullptr;
+  if (database != nullptr) {
+    const std::string line = "In database " + database->name;
+    text_label(line);
+    log_last_item(line);
+    weak_label("ArchiMate: dit Artifact realiseert het Data Object");
+    return;
+  }
+  relationship_shortcut(context.document, context.canvas.status,
+                        ShortcutRow{table, ElementType::DataObject, RelationshipType::Realization, true,
+                                    "Hoort bij database (realization)"},
+                        context.lists());
 }
 
-}  // namespace
-
-void erd_table_block(Document& document, Diagram* view, const RecordId& table, ErdBlockOutput& output) {
-  Model& model = document.model;
-  if (model.element(table) == nullptr) return;
+void erd_table_block(PropertiesContext& context, const RecordId& table) {
   const RecordIdScope scope("erd-tabel", table);
   ImGui::Separator();
-  database_line(model, view, table);
+  // Before the columns are bound: the row may add an element and so move every element.
+  database_row(context, table);
   ImGui::Separator();
   strong_label("Kolommen");
 
+  Model& model = context.document.model;
   std::vector<Candidate> tables = table_candidates(model);
   sort_candidates(tables);
   ErdColumnEdits edits;
@@ -114,37 +124,57 @@ void erd_table_block(Document& document, Diagram* view, const RecordId& table, E
 
   edits.add_column = block_button("+ Kolom");
   ImGui::SameLine();
-  if (block_button("SQL kopiëren")) output.copy_table_sql = true;
+  if (block_button("SQL kopiëren")) context.requests.copy_table_sql = table;
   item_tooltip("CREATE TABLE-statement van deze tabel");
 
   if (edits.any()) {
-    if (std::optional<std::string> refusal = apply_erd_column_edits(document, view, table, edits)) {
-      output.status = std::move(refusal);
+    if (std::optional<std::string> refusal = apply_erd_column_edits(context.document, context.view(), table, edits)) {
+      context.canvas.status = std::move(refusal);
     }
   }
 }
 
-void erd_database_block(const Document& document, const RecordId& database, ErdBlockOutput& output) {
-  const Model& model = document.model;
+void erd_database_block(PropertiesContext& context, const RecordId& database) {
+  const Model& model = context.document.model;
   const RecordIdScope scope("erd-database", database);
   ImGui::Separator();
   const std::vector<RecordId> tables = database_tables(model, database);
   strong_label("Tabellen (" + std::to_string(tables.size()) + ")");
   weak_label("ArchiMate: Artifacts die dit Data Object realiseren");
+  std::optional<RecordId> clicked;
   for (const RecordId& id : tables) {
     const Element* table = model.element(id);
     if (table == nullptr) continue;
     push_record_id(id);
     const std::string line = erd_table_line(*table);
-    if (ImGui::Selectable("##tabel", false)) output.clicked_table = id;
+    if (ImGui::Selectable("##tabel", false)) clicked = id;
     log_last_item(line);
     ImGui::SameLine(ImGui::GetStyle().FramePadding.x);
     text_label(line);
     ImGui::PopID();
   }
-  if (block_button("SQL kopiëren")) output.copy_database_sql = true;
+  if (block_button("SQL kopiëren")) context.requests.copy_database_sql = database;
   ImGui::SameLine();
-  if (block_button("SQL opslaan…")) output.save_database_sql = true;
+  if (block_button("SQL opslaan…")) context.requests.save_database_sql = database;
+  // A table the view does not show selects nothing.
+  const Diagram* view = context.view();
+  if (clicked && view != nullptr && view->node(*clicked) != nullptr) {
+    context.canvas.selection = Selection::node(*clicked);
+    context.canvas.selected_nodes.clear();
+  }
+}
+
+}  // namespace
+
+void erd_block(PropertiesContext& context, const RecordId& element) {
+  if (context.notation() != Notation::Erd) return;
+  const Element* record = context.document.model.element(element);
+  if (record == nullptr) return;
+  if (record->kind == ElementType::Artifact) {
+    erd_table_block(context, element);
+  } else if (record->kind == ElementType::DataObject) {
+    erd_database_block(context, element);
+  }
 }
 
 bool erd_relation_buttons(Cardinality& cardinality) {

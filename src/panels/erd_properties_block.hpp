@@ -1,34 +1,29 @@
 #pragma once
-// The ERD blocks of the properties, shown while the current view is an ERD view: for a table
-// (an Artifact) its database and the column editor with "+ Kolom" and "SQL kopiëren"; for a
-// database (a Data Object) its tables with "SQL kopiëren" and "SQL opslaan…"; and the three
-// cardinality presets of an ERD relation. Fields and boxes edit the columns in place; the row
-// buttons, the foreign-key choices and "+ Kolom" are carried out after the rows are drawn;
-// the clipboard, the file and the selection are left to the caller (the output).
-#include <optional>
-#include <string>
-
+// The ERD blocks of the element properties, shown while the current view is an ERD view: for
+// a table (an Artifact) the database it belongs to (or the row that links it to one), the
+// column editor with "+ Kolom" and "SQL kopiëren"; for a database (a Data Object) its tables
+// with "SQL kopiëren" and "SQL opslaan…"; and the three cardinality presets of an ERD
+// relation. Fields and boxes edit the columns in place; the row buttons, the foreign-key
+// choices and "+ Kolom" are carried out after the rows are drawn; the clipboard and the file
+// are left to the frame (the context's requests).
 #include "model/document.hpp"
+#include "panels/properties_context.hpp"
 
 namespace korvane {
 
-struct ErdBlockOutput {
-  bool copy_table_sql = false;     // "SQL kopiëren" of a table
-  bool copy_database_sql = false;  // "SQL kopiëren" of a database
-  bool save_database_sql = false;  // "SQL opslaan…"
-  std::optional<RecordId> clicked_table;
-  std::optional<std::string> status;  // a refused foreign-key relation
-};
-
-// The table block: the database it sits in, "Kolommen" with a framed group per column (name,
-// type with its menu, PK / Verplicht / Uniek, "FK naar", ↑ ↓ Verwijderen), then "+ Kolom" and
-// "SQL kopiëren". Widget ids lie under the table's id. `view` is the current view (for the
-// nesting and the connections of new relations).
-void erd_table_block(Document& document, Diagram* view, const RecordId& table, ErdBlockOutput& output);
-
-// The database block: "Tabellen ({})", one clickable line per table, "SQL kopiëren" and
-// "SQL opslaan…".
-void erd_database_block(const Document& document, const RecordId& database, ErdBlockOutput& output);
+// Step 5's ERD block for the element: in an ERD view the table block of an Artifact, the
+// database block of a Data Object, nothing for other elements or views. The view need not
+// show the element. Widget ids lie under the element's id.
+//
+// Table block: where the table belongs ("In database {}" when its node in the current view is
+// nested in a node whose element exists, else the shortcut row "Hoort bij database
+// (realization)"), "Kolommen" with a framed group per column (name, type with its menu, PK /
+// Verplicht / Uniek, "FK naar", ↑ ↓ Verwijderen), then "+ Kolom" and "SQL kopiëren". A refused
+// foreign-key relation becomes the status message.
+//
+// Database block: "Tabellen ({})", one clickable line per table (selecting the table's node
+// when the current view shows it), "SQL kopiëren" and "SQL opslaan…".
+void erd_block(PropertiesContext& context, const RecordId& element);
 
 // "1 : N", "1 : 1", "N : M": each sets both ends. True when one was clicked.
 bool erd_relation_buttons(Cardinality& cardinality);

@@ -23,6 +23,11 @@ struct PropertiesRequests {
   std::optional<RecordId> decision_table;  // open the decision-table window for the element
   std::optional<std::size_t> open_view;    // make the view at that index current
   bool delete_view = false;                // delete the current view
+  // The SQL the ERD blocks asked for: a table's CREATE TABLE or a database's statements on
+  // the clipboard, or a database's statements saved through the save dialog.
+  std::optional<RecordId> copy_table_sql;
+  std::optional<RecordId> copy_database_sql;
+  std::optional<RecordId> save_database_sql;
 
   friend bool operator==(const PropertiesRequests&, const PropertiesRequests&) = default;
 };

@@ -10,6 +10,7 @@
 #include "model/queries.hpp"
 #include "paint/geometry.hpp"
 #include "panels/element_properties.hpp"
+#include "panels/erd_properties_block.hpp"
 #include "panels/item_log.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
@@ -64,7 +65,7 @@ void cardinality_block(PropertiesContext& context, const RecordId& id) {
   ImGui::PushID(1);
   multiplicity_combo(copy.target, per_label(target->name, source->name));
   ImGui::PopID();
-  // The quick cardinality buttons of the ERD properties sit here.
+  erd_relation_buttons(copy);
   const std::string line = cardinality_line(source->name, copy, target->name);
   weak_label(line);
   log_last_item(line);

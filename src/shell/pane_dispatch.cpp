@@ -94,13 +94,14 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
 }
 
-void show_properties_pane(AppState& state) {
+void show_properties_pane(AppState& state, UiFrame& ui) {
   PropertiesContext context{state.document, state.current_view, state.canvas, state.cost_edit,
                             &state.properties_lists, &state.analysis};
   properties_tab(context);
   const PropertiesRequests& requests = context.requests;
   if (requests.impact) open_impact_for(state, *requests.impact);
   if (requests.decision_table) open_decision_table(state, *requests.decision_table);
+  apply_erd_sql_requests(state, ui, requests);
   if (requests.open_view) activate_view(state, *requests.open_view);
   if (requests.delete_view) delete_view(state, state.current_view);
 }
@@ -140,8 +141,7 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
       break;
     case Pane::Properties:
       if (begin_vertical_scroll_area("eigenschappen-lijst")) {
-        show_properties_pane(state);
-        show_notation_properties(state, ui);  // the ERD blocks
+        show_properties_pane(state, ui);
       }
       ImGui::EndChild();
       break;

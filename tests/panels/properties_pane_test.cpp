@@ -136,6 +136,23 @@ TEST_F(PropertiesPane, CardinalityOnlyBetweenTablesInAnErdView) {
   choose("Order per Klant", "1..* (één of meer)");
   EXPECT_EQ(document.model.relationships[0].cardinality->target, Multiplicity::OneOrMany);
   EXPECT_NE(find("Klant 1 : 1..* Order"), nullptr);
+
+  // The presets set both ends.
+  struct Preset {
+    const char* button;
+    Cardinality set;
+  };
+  const std::vector<Preset> presets{
+      {"N : M", {Multiplicity::ZeroOrMany, Multiplicity::ZeroOrMany}},
+      {"1 : 1", {Multiplicity::ExactlyOne, Multiplicity::ZeroOrOne}},
+      {"1 : N", {Multiplicity::ExactlyOne, Multiplicity::ZeroOrMany}},
+  };
+  for (const Preset& preset : presets) {
+    click(preset.button);
+    EXPECT_EQ(document.model.relationships[0].cardinality, preset.set) << preset.button;
+  }
+  frames(1);
+  EXPECT_NE(find("Klant 1 : 0..* Order"), nullptr);
 }
 
 TEST(MetroCorners, TheElbowOfTheOrthogonalRouteSnapped) {
@@ -384,6 +401,84 @@ TEST_F(NestedPane, NoNestingBlockInAnErdViewOrWithoutARelationship) {
   view().nodes[1].nesting.reset();
   frames(1);
   EXPECT_EQ(find("via relatie"), nullptr);
+}
+
+// ---- ERD blocks ----
+
+class ErdPane : public PropertiesPane {
+ protected:
+  void SetUp() override {
+    PropertiesPane::SetUp();
+    view().notation = Notation::Erd;
+    document.model.elements = {element(id(1), ElementType::Artifact, "Order"),
+                               element(id(2), ElementType::DataObject, "Winkel"),
+                               element(id(3), ElementType::DataObject, "Archief")};
+  }
+  // The label's place among the pane's logged items, top to bottom.
+  float top_of(const std::string& label) {
+    const ShownItem* item = find(label);
+    EXPECT_NE(item, nullptr) << label;
+    return item != nullptr ? item->min.y : -1.0f;
+  }
+};
+
+TEST_F(ErdPane, TableBlockBetweenTheImpactBlockAndTheViewsAlsoWithoutANode) {
+  // The view shows no node of the table.
+  select(Selection::node(id(1)));
+  EXPECT_LT(top_of("Impactanalyse…"), top_of("Hoort bij database (realization)"));
+  EXPECT_LT(top_of("Hoort bij database (realization)"), top_of("+ Kolom"));
+  EXPECT_LT(top_of("+ Kolom"), top_of("Verwijderen uit repository"));
+  click("+ Kolom");
+  ASSERT_EQ(document.model.elements[0].columns.size(), 1u);
+  EXPECT_EQ(document.model.elements[0].columns[0].name, "id");
+  frames(1);
+  click("SQL kopiëren");
+  EXPECT_EQ(requests.copy_table_sql, id(1));
+  // Not in another notation.
+  view().notation = Notation::ArchiMate;
+  frames(1);
+  EXPECT_EQ(find("+ Kolom"), nullptr);
+}
+
+TEST_F(ErdPane, ATableOutsideADatabaseGetsOneFromThePane) {
+  select(Selection::node(id(1)));
+  EXPECT_EQ(find("Hoort bij database (realization)")->detail, "(geen)");
+  choose("Hoort bij database (realization)", "Winkel");
+  ASSERT_EQ(document.model.relationships.size(), 1u);
+  const Relationship& link = document.model.relationships[0];
+  EXPECT_EQ(link.kind, RelationshipType::Realization);
+  EXPECT_EQ(link.source, id(1));
+  EXPECT_EQ(link.target, id(2));
+  EXPECT_EQ(find("Hoort bij database (realization)")->detail, "Winkel");
+
+  // Nested in a database's node: that database, and no row to choose one.
+  Node table = node_at(id(1), 20, 40);
+  table.parent = id(3);
+  view().nodes = {node_at(id(3), 0, 0, 300, 200), table};
+  frames(1);
+  EXPECT_NE(find("In database Archief"), nullptr);
+  EXPECT_EQ(find("Hoort bij database (realization)"), nullptr);
+}
+
+TEST_F(ErdPane, DatabaseBlockListsItsTablesAndAsksForItsSql) {
+  document.model.relationships = {relationship(id(11), RelationshipType::Realization, id(1), id(2))};
+  select(Selection::node(id(2)));
+  EXPECT_LT(top_of("Order (0 kolommen)"), top_of("Verwijderen uit repository"));
+  PropertiesRequests copy, save;
+  copy.copy_database_sql = id(2);
+  save.save_database_sql = id(2);
+  click("SQL kopiëren");
+  EXPECT_EQ(requests, copy);
+  click("SQL opslaan…");
+  EXPECT_EQ(requests, save);
+  // A table the view does not show selects nothing; one it shows is selected.
+  click("Order (0 kolommen)");
+  EXPECT_EQ(canvas.selection, Selection::node(id(2)));
+  view().nodes = {node_at(id(1), 0, 0)};
+  canvas.selected_nodes = {};
+  frames(1);
+  click("Order (0 kolommen)");
+  EXPECT_EQ(canvas.selection, Selection::node(id(1)));
 }
 
 TEST(NestingKind, ARefusalStaysInTheStatus) {

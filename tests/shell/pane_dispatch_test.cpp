@@ -2,13 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "model/document_ops.hpp"
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
 #include "shell/app.hpp"
+#include "notations/erd_sql.hpp"
+#include "platform/temp_folder.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/notation_properties.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "support/headless_ui.hpp"
 
@@ -110,6 +117,41 @@ TEST_F(PaneFrame, CanvasRequestsAreTakenAfterTheCanvas) {
   frames(1);
   EXPECT_FALSE(state.canvas.open_view_request);
   EXPECT_EQ(state.current_view, bpmn);
+}
+
+TEST(ErdSqlRequests, ClipboardAndFileWithTheirStatus) {
+  AppState state;
+  Model& model = state.document.model;
+  const RecordId database = add_element(model, ElementType::DataObject, "Winkel/Oost");
+  const RecordId table = add_element(model, ElementType::Artifact, "Order");
+  ASSERT_TRUE(add_relationship(model, RelationshipType::Realization, table, database).ok());
+  HeadlessUi ui;
+  const testing::TempFolder folder;
+  // One request per frame.
+  const auto apply = [&](std::optional<RecordId> PropertiesRequests::*request, const RecordId& element) {
+    PropertiesRequests requests;
+    requests.*request = element;
+    ui.frame([&](UiFrame& frame) { apply_erd_sql_requests(state, frame, requests); });
+  };
+
+  apply(&PropertiesRequests::copy_table_sql, table);
+  apply(&PropertiesRequests::copy_database_sql, database);
+  EXPECT_EQ(ui.clipboard().texts(), (std::vector<std::string>{create_table_sql(state.document, table),
+                                                               database_sql(state.document, database)}));
+  EXPECT_EQ(state.canvas.status, "SQL gekopieerd");
+
+  const std::filesystem::path path = folder.path() / "winkel.sql";
+  ui.dialogs().answer(path);
+  apply(&PropertiesRequests::save_database_sql, database);
+  EXPECT_EQ(ui.dialogs().last_request().proposed_name, "Winkel-Oost.sql");
+  EXPECT_EQ(ui.dialogs().last_request().filters, (std::vector<FileFilter>{{"SQL", {"sql"}}}));
+  EXPECT_EQ(state.canvas.status, "SQL opgeslagen in " + path.string());
+  std::ifstream written(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), database_sql(state.document, database));
+
+  ui.dialogs().answer(path / "onder.sql");  // below a file: the write fails
+  apply(&PropertiesRequests::save_database_sql, database);
+  EXPECT_TRUE(state.canvas.status && state.canvas.status->starts_with("opslaan mislukt: ")) << *state.canvas.status;
 }
 
 TEST(OpenImpact, KeepsTheOptionsOfAnOpenWindow) {
