@@ -344,7 +344,7 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
   InteractionReport report;
   show_canvas_context_menu(state, frame, report);
   run_pointer_steps(state, frame, input, report);
-  open_canvas_context_menu(state, report);
+  open_canvas_context_menu(state, frame, report);
   show_report(report);
 
   if (!input.button_held) run_layout_passes(state, frame.document(), frame.view());

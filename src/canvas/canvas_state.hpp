@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "canvas/arbiter.hpp"
@@ -65,6 +66,19 @@ struct RelationshipChoice {
   std::uint8_t frames = 0;
 
   friend bool operator==(const RelationshipChoice&, const RelationshipChoice&) = default;
+};
+
+// The item whose context menu is open, in the view it was opened in. A node is known by its
+// element. A view reference and a note have no id of their own: they are known by what they
+// hold (the referenced view and the rectangle; the rectangle and the text) and where they
+// stood in their list. The menu follows its item when items before it go and closes when the
+// view no longer has it, so it never acts on another item that came to stand at its place.
+struct CanvasMenu {
+  RecordId view;
+  std::variant<RecordId, ViewRef, Note> item;
+  std::size_t index = 0;  // the view reference's or note's place when last seen
+
+  friend bool operator==(const CanvasMenu&, const CanvasMenu&) = default;
 };
 
 // Buffers that the canvas reuses from frame to frame so that painting a view allocates
@@ -149,7 +163,7 @@ struct CanvasState {
   // nothing else keeps it): one that existed before stays.
   IdSet made_by_nesting;
   // The item whose context menu is open (a node, a view reference or a note).
-  std::optional<HitKey> context_menu;
+  std::optional<CanvasMenu> context_menu;
 
   CanvasScratch scratch;
 

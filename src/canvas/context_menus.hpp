@@ -14,6 +14,13 @@
 
 namespace korvane {
 
+// Where the menu's item stands in the view now (a node: 0 while the view shows it), or none
+// when the view no longer has it or is not the view the menu was opened in.
+std::optional<std::size_t> canvas_menu_place(const Diagram& view, const CanvasMenu& menu);
+// The menu of the item a secondary click hit: a node, a view reference or a note of the
+// view, or none.
+std::optional<CanvasMenu> canvas_menu_of(const Diagram& view, const HitKey& key);
+
 // The body of an open note menu.
 void note_context_menu(std::size_t index, std::optional<std::size_t>& removal);
 
@@ -24,11 +31,12 @@ void view_reference_menu(CanvasState& state, const RecordId& view, std::span<con
                          std::size_t index, std::optional<std::size_t>& removal);
 
 // The open menu of the canvas, drawn before the pointer steps so that a removal it asks for
-// lands in the report's slots; closed when its item is gone.
+// lands in the report's slots, with the place its item has now; closed when its item is gone
+// or the state no longer names one.
 void show_canvas_context_menu(CanvasState& state, CanvasFrame& frame, InteractionReport& report);
 
 // Opens the menu of the item that got a secondary click in this frame; it shows from the
 // next frame on.
-void open_canvas_context_menu(CanvasState& state, const InteractionReport& report);
+void open_canvas_context_menu(CanvasState& state, CanvasFrame& frame, const InteractionReport& report);
 
 }  // namespace korvane

@@ -85,6 +85,7 @@ void forget_document_state(AppState& state) {
   canvas.rename.reset();
   canvas.view_rename.reset();
   canvas.relationship_choice.reset();
+  canvas.context_menu.reset();
   canvas.drag_origin.reset();
   canvas.rubber_band.reset();
   canvas.connect_source.reset();

@@ -159,8 +159,9 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a
-// snapshot restored): the view and the folder being renamed in place, and the search matches
-// and analyses derived from the document.
+// snapshot restored): the view and the folder being renamed in place, the search matches and
+// analyses derived from the document, and the canvas's editing under way (name editors,
+// drags, the relationship choice, the open context menu).
 void forget_document_state(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a

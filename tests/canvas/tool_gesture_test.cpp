@@ -6,8 +6,11 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "canvas/canvas_harness.hpp"
+#include "canvas/context_menus.hpp"
 #include "canvas/drag_payloads.hpp"
 #include "canvas/tools.hpp"
 #include "model/model_ops.hpp"
@@ -361,6 +364,68 @@ ImVec2 menu_item(int k) {
   const float line = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
   return ImVec2(w->Pos.x + style.WindowPadding.x + 10,
                 w->Pos.y + style.WindowPadding.y + line * static_cast<float>(k) + ImGui::GetTextLineHeight() / 2);
+}
+
+// A menu open on the note "twee" of een, twee, drie while the view changes under it: it
+// follows its note, closes when the note goes or changes, and never acts on another note.
+TEST(ContextMenus, KeptByItsItemNotByItsPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(Diagram&)> change;
+    bool stays_open;
+    std::vector<std::string> left;  // after "Uit deze view verwijderen" when the menu stayed
+  };
+  const RecordId other_view = RecordId::from_words(7, 7);
+  const std::vector<Case> cases{
+      {"the note itself removed", [](Diagram& v) { v.notes.erase(v.notes.begin() + 1); }, false, {"een", "drie"}},
+      {"a note before it removed", [](Diagram& v) { v.notes.erase(v.notes.begin()); }, true, {"drie"}},
+      {"a note added", [](Diagram& v) { v.notes.push_back(Note{box(0, 600), "vier"}); }, true,
+       {"een", "drie", "vier"}},
+      {"its text changed", [](Diagram& v) { v.notes[1].text = "2"; }, false, {"een", "2", "drie"}},
+      {"another document's view", [&](Diagram& v) { v.id = other_view; }, false, {"een", "twee", "drie"}},
+      {"nothing", [](Diagram&) {}, true, {"een", "drie"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasHarness canvas;
+    canvas.view().notes = {Note{box(0, 0), "een"}, Note{box(0, 200), "twee"}, Note{box(0, 400), "drie"}};
+    canvas.click(at(20, 220), 1);
+    canvas.frames(2);
+    ASSERT_TRUE(canvas.state.context_menu);
+    c.change(canvas.view());
+    canvas.frames(2);
+    EXPECT_EQ(canvas.state.context_menu.has_value(), c.stays_open);
+    if (c.stays_open) {
+      canvas.click(menu_item(0));  // "Uit deze view verwijderen"
+    } else {
+      EXPECT_TRUE(ImGui::GetCurrentContext()->OpenPopupStack.empty());
+    }
+    std::vector<std::string> left;
+    for (const Note& note : canvas.view().notes) left.push_back(note.text);
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+TEST(ContextMenus, AViewReferenceMenuFollowsItsReference) {
+  CanvasHarness canvas;
+  const RecordId a = RecordId::from_words(1, 1), b = RecordId::from_words(2, 2), c = RecordId::from_words(3, 3);
+  canvas.view().view_refs = {ViewRef{a, box(300, 0)}, ViewRef{b, box(300, 200)}, ViewRef{c, box(300, 400)}};
+  canvas.click(at(320, 220), 1);
+  canvas.frames(2);
+  canvas.view().view_refs.erase(canvas.view().view_refs.begin());
+  canvas.frames(2);
+  canvas.click(menu_item(2));  // "Uit deze view verwijderen"
+  ASSERT_EQ(canvas.view().view_refs.size(), 1u);
+  EXPECT_EQ(canvas.view().view_refs[0].view, c);
+  // The same reference twice, one of them gone: the menu goes to the other, which is alike.
+  Diagram view("V");
+  view.view_refs = {ViewRef{a, box(0, 0)}, ViewRef{a, box(0, 0)}};
+  const CanvasMenu menu{view.id, view.view_refs[1], 1};
+  EXPECT_EQ(canvas_menu_place(view, menu), 1u);
+  view.view_refs.pop_back();
+  EXPECT_EQ(canvas_menu_place(view, menu), 0u);
+  view.view_refs.clear();
+  EXPECT_EQ(canvas_menu_place(view, menu), std::nullopt);
 }
 
 TEST(ContextMenus, NoteRemovalAndViewReferenceRename) {

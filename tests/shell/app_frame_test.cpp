@@ -212,13 +212,15 @@ TEST(RestoreSnapshot, ViewlessSnapshotComesBackWithoutViews) {
   EXPECT_EQ(state.current_view, 0u);
 }
 
-TEST(RestoreSnapshot, ClearsTheSelection) {
+TEST(RestoreSnapshot, ClearsTheSelectionAndTheContextMenu) {
   AppState state;
   state.canvas.selection = Selection::note(3);
   state.canvas.selected_nodes = {new_random_id()};
+  state.canvas.context_menu = CanvasMenu{state.document.diagrams[0].id, Note{Rect{}, "notitie"}, 0};
   ASSERT_TRUE(restore_snapshot(state, state.history.current().text()).ok());
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
+  EXPECT_FALSE(state.canvas.context_menu);
 }
 
 TEST(RestoreSnapshot, AFailedRestoreLeavesHistoryAndDocumentTogether) {
