@@ -15,6 +15,7 @@
 #include "paint/connections.hpp"
 #include "paint/element_colours.hpp"
 #include "platform/paint_replay.hpp"
+#include "platform/text_items.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -233,8 +234,8 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
     ImGui::TextDisabled("%s", kMergeSuggestionsHeading.data());
     for (std::size_t i = 0; i < suggestions.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      const std::string& name = suggestions[i].name;
-      if (ImGui::Selectable(name.c_str(), rename.highlighted == i)) events.clicked = i;
+      // The name is drawn whole, "##" and all.
+      if (text_selectable(suggestions[i].name, rename.highlighted == i)) events.clicked = i;
       ImGui::PopID();
     }
     ImGui::EndChild();

@@ -8,6 +8,7 @@
 #include "panels/item_log.hpp"
 #include "panels/widget_text.hpp"
 #include "platform/icon_widgets.hpp"
+#include "platform/text_items.hpp"
 
 namespace korvane {
 
@@ -17,15 +18,6 @@ namespace {
 std::string_view visible_part(const char* label) {
   const std::string_view text(label);
   return text.substr(0, std::min(text.find("##"), text.size()));
-}
-
-// A selectable entry of a list whose text is drawn as text.
-bool text_selectable(std::string_view text, bool selected) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
-  const bool clicked = ImGui::Selectable("##keuze", selected, ImGuiSelectableFlags_None, ImVec2(size.x, 0.0f));
-  ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
-  return clicked;
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ std::optional<std::size_t> combo_list(const char* label, std::string_view shown,
     ImGui::PushID(static_cast<int>(i));
     const std::string_view text = entry_label(i);
     const bool current = is_current(i);
-    if (text_selectable(text, current)) clicked = i;
+    if (text_selectable(text, current, ImGuiSelectableFlags_None, ImVec2(text_width(text), 0.0f))) clicked = i;
     if (current) ImGui::SetItemDefaultFocus();
     if (item_log_active()) log_last_item(text, {}, true, current);
     ImGui::PopID();

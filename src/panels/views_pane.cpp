@@ -10,9 +10,10 @@
 #include "model/view_tree.hpp"
 #include "paint/symbols.hpp"
 #include "panels/item_log.hpp"
-#include "platform/icon_widgets.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
+#include "platform/icon_widgets.hpp"
+#include "platform/text_items.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -112,15 +113,10 @@ std::optional<std::optional<RecordId>> move_target_menu(const Document& document
     const RecordIdScope scope("verplaats", target.folder);
     const bool enabled = !(lies_in && *lies_in == target.folder);
     // The path is user text: drawn as text over the entry, never as its label.
-    const char* begin = target.path.data();
-    const char* end = begin + target.path.size();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size(ImGui::CalcTextSize(begin, end).x, 0.0f);
-    if (ImGui::Selectable("##doel", false, enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled, size)) {
+    const ImGuiSelectableFlags flags = enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled;
+    if (text_selectable(target.path, false, flags, ImVec2(text_width(target.path), 0.0f))) {
       chosen = std::optional<RecordId>(target.folder);
     }
-    const ImU32 colour = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
-    ImGui::GetWindowDrawList()->AddText(at, colour, begin, end);
     log_last_item(target.path, {}, enabled);
   }
   return chosen;

@@ -13,7 +13,9 @@
 #include "notations/raci_model.hpp"
 #include "panels/decision_table_window.hpp"
 #include "panels/raci_window.hpp"
+#include "panels/widget_text.hpp"
 #include "persist/id_text.hpp"
+#include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/file_names.hpp"
 #include "text/unicode.hpp"
@@ -22,13 +24,14 @@ namespace korvane {
 
 namespace {
 
-// The window's name: the visible title, then after "###" the id made from the fixed word and
-// the element's id, so that each element's window keeps its own place and size whatever its
-// name.
+// The window's name: the visible title "Beslistabel: {}" with the name shown whole, then after
+// "###" the id made from the fixed word and the element's id, so that each element's window
+// keeps its own place and size whatever its name.
 std::string decision_window_name(const Element& element) {
   char id[36];
   format_id_text(element.id, id);
-  return "Beslistabel: " + element.name + "###beslistabel-venster-" + std::string(id, sizeof id);
+  const std::string title = "Beslistabel: " + std::string(label_text(element.name));
+  return floating_window_name(title, "beslistabel-venster-" + std::string(id, sizeof id));
 }
 
 void apply_raci_output(AppState& state, UiFrame& ui, RaciDialog& dialog, const RaciWindowOutput& output) {

@@ -135,6 +135,32 @@ TEST(ToolGesture, APressOutsideCommitsAndUpFromTheFirstSuggestionCommitsTheText)
   EXPECT_EQ(f.document.model.element(edited), nullptr) << "confirmed as the name of another element: merged";
 }
 
+// The vertices the suggestion list of the open name editor drew in the last frame.
+int suggestion_list_vertices() {
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->WasActive && std::string_view(window->Name).starts_with("naam-bewerken/samenvoegen")) {
+      return window->DrawList->VtxBuffer.Size;
+    }
+  }
+  return -1;
+}
+
+TEST(ToolGesture, MergeSuggestionsShowNamesWithHashesWhole) {
+  // Each shown glyph is one quad of four vertices: "Klant##zaak" shows two glyphs more than
+  // "Klantzaak" (the toolkit's label rule would show only "Klant").
+  std::vector<int> counts;
+  for (const char* name : {"Klantzaak", "Klant##zaak"}) {
+    CanvasHarness canvas;
+    canvas.fixture.node(ElementType::BusinessActor, name, box(400, 200));
+    const RecordId edited = canvas.fixture.node(ElementType::BusinessActor, "Oud", box(0, 0));
+    canvas.state.rename = InlineRename{std::nullopt, "Oud", "", edited, false, 3};
+    canvas.frames(3);
+    counts.push_back(suggestion_list_vertices());
+  }
+  ASSERT_GT(counts[0], 0);
+  EXPECT_EQ(counts[1] - counts[0], 2 * 4);
+}
+
 TEST(ToolGesture, SwitchingViewsDropsTheTypedText) {
   testing::HeadlessUi ui;
   paint_test::ViewFixture f;

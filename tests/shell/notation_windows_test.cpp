@@ -226,6 +226,17 @@ TEST_F(NotationWindows, OpeningMakesATableFromTheRequirements) {
   EXPECT_FALSE(shown("× uitvoer 1"));
 }
 
+TEST_F(NotationWindows, TheTitleShowsTheNameWhole) {
+  state.document.model.element_mut(korting)->name = "Korting##hoog";
+  open_decision_table(state, korting);
+  frames(2);
+  const ImGuiWindow* window = ImGui::FindWindowByName(decision_window(korting).c_str());
+  ASSERT_NE(window, nullptr);
+  // What the title bar shows: the toolkit stops at "##", which the title keeps apart.
+  const char* name = window->Name;
+  EXPECT_EQ(std::string(name, ImGui::FindRenderedTextEnd(name)), "Beslistabel: Korting# #hoog");
+}
+
 TEST_F(NotationWindows, ViewingARaggedTableChangesNothingUntilEdited) {
   DecisionTable table = new_decision_table("Korting", {});
   add_input_clause(table, "Leeftijd");
