@@ -10,7 +10,8 @@
 #include "canvas/rename.hpp"
 #include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
-#include "shell/raci_view_pane.hpp"
+#include "panels/raci_view_pane.hpp"
+#include "shell/pane_dispatch.hpp"
 
 namespace korvane {
 
@@ -26,9 +27,9 @@ void run_raci_command(AppState& state, const Diagram& view, EditCommand command)
     if (!shown) {
       canvas.status = kSelectMatrixHeading;
     } else if (command == EditCommand::Rename) {
-      start_raci_header_rename(state, heading->element);
+      start_raci_header_rename(raci_view_context(state), heading->element);
     } else {
-      raci_remove_selected(state);
+      raci_remove_selected(raci_view_context(state));
     }
     return;
   }

@@ -10,6 +10,7 @@
 #include "panels/item_log.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/properties_pane.hpp"
+#include "panels/raci_view_pane.hpp"
 #include "panels/relations_pane.hpp"
 #include "panels/repository_pane.hpp"
 #include "panels/tools_pane.hpp"
@@ -18,7 +19,6 @@
 #include "shell/file_commands.hpp"
 #include "shell/notation_properties.hpp"
 #include "shell/notation_windows.hpp"
-#include "shell/raci_view_pane.hpp"
 #include "shell/search_bar.hpp"
 #include "shell/template_commands.hpp"
 #include "shell/view_tabs.hpp"
@@ -80,7 +80,7 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
   if (current_diagram(state)->notation == Notation::Raci) {
     // A RACI view shows its matrix instead of the canvas.
-    show_raci_view(state, ui);
+    show_raci_view(raci_view_context(state), ui);
     return;
   }
   show_canvas(state.canvas, ui, state.document, state.current_view);
@@ -130,6 +130,16 @@ void show_views_pane(AppState& state) {
 }
 
 }  // namespace
+
+RaciViewContext raci_view_context(AppState& state) {
+  return RaciViewContext{state.document,
+                         state.current_view,
+                         state.canvas,
+                         state.notation_caches.raci_view,
+                         state.notation_caches.raci_window,
+                         state.raci_rename,
+                         state.raci_rename_focus};
+}
 
 void show_pane(AppState& state, UiFrame& ui, Pane pane) {
   switch (pane) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "panels/raci_view_pane.hpp"
 #include "persist/pane.hpp"
 #include "platform/ui_frame.hpp"
 #include "shell/app_state.hpp"
@@ -21,6 +22,10 @@ namespace korvane {
 // The content callback of the dock: draws one pane into the current (child) window and
 // carries out its reports.
 void show_pane(AppState& state, UiFrame& ui, Pane pane);
+
+// What the RACI view (the Canvas pane's body in a RACI view) works on: the state's document,
+// current view, canvas state, RACI matrices and heading rename.
+RaciViewContext raci_view_context(AppState& state);
 
 // ---- What the panes' reports do ----
 

@@ -1,4 +1,4 @@
-#include "shell/raci_view_pane.hpp"
+#include "panels/raci_view_pane.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -54,7 +54,7 @@ class RaciViewPane : public ::testing::Test {
 
   void apply(RaciGridOutput output) {
     if (output.geometry == RaciGridGeometry{}) output.geometry = geometry();
-    apply_raci_grid_output(state, output);
+    apply_raci_grid_output(raci_view_context(state), output);
   }
 
   // ---- Headless frames of the Canvas pane ----
@@ -116,7 +116,7 @@ TEST_F(RaciViewPane, HeadingMovesWithinAnAxisOnly) {
 }
 
 TEST_F(RaciViewPane, RenamesAreTrimmedAndBlankKeepsTheName) {
-  start_raci_header_rename(state, klant);
+  start_raci_header_rename(raci_view_context(state), klant);
   EXPECT_EQ(state.raci_rename, (RaciRename{klant, "Klant"}));
   EXPECT_TRUE(state.raci_rename_focus);
   RaciGridOutput blank;

@@ -1,4 +1,4 @@
-#include "shell/raci_view_pane.hpp"
+#include "panels/raci_view_pane.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -24,67 +24,73 @@ std::string not_in_a_matrix(ElementType kind) {
 }
 
 // The selected element: the element of a node selection.
-std::optional<RecordId> selected_element(const AppState& state) {
-  if (!state.canvas.selection) return std::nullopt;
-  if (const auto* node = std::get_if<Selection::Node>(&state.canvas.selection->item)) return node->element;
+std::optional<RecordId> selected_element(const CanvasState& canvas) {
+  if (!canvas.selection) return std::nullopt;
+  if (const auto* node = std::get_if<Selection::Node>(&canvas.selection->item)) return node->element;
   return std::nullopt;
 }
 
-void select_node(AppState& state, const RecordId& element) {
-  state.canvas.selection = Selection::node(element);
-  state.canvas.selected_nodes.clear();
+void select_node(CanvasState& canvas, const RecordId& element) {
+  canvas.selection = Selection::node(element);
+  canvas.selected_nodes.clear();
+}
+
+void clear_selection(CanvasState& canvas) {
+  canvas.selection.reset();
+  canvas.selected_nodes.clear();
 }
 
 // A palette choice never stays a tool in a RACI view: a RACI kind becomes a new heading.
-void consume_palette_tool(AppState& state) {
-  CanvasState& canvas = state.canvas;
+void consume_palette_tool(const RaciViewContext& context) {
+  CanvasState& canvas = context.canvas;
   const auto* place = std::get_if<Tool::PlaceElement>(&canvas.tool.item);
   if (place == nullptr) return;
   const ElementType kind = place->kind;
   canvas.tool = Tool::select();
   canvas.bulk_mode = false;
   if (is_raci_kind(kind)) {
-    raci_add_new_element(state, kind, std::nullopt);
+    raci_add_new_element(context, kind, std::nullopt);
   } else {
     canvas.status = not_in_a_matrix(kind);
   }
 }
 
-void apply_drop(AppState& state, Diagram& view, const RaciGridOutput& output) {
+void apply_drop(const RaciViewContext& context, Diagram& view, const RaciGridOutput& output) {
   const RaciGridOutput::Drop& drop = *output.drop;
-  Model& model = state.document.model;
+  Model& model = context.document.model;
+  CanvasState& canvas = context.canvas;
   if (!drop.elements.empty()) {
-    state.canvas.status.reset();
+    canvas.status.reset();
     const RaciDrop done = raci_drop_elements(model, view, output.geometry, drop.pointer, drop.elements);
-    if (done.error) state.canvas.status = *done.error;
+    if (done.error) canvas.status = *done.error;
     if (done.placed.size() == 1) {
-      select_node(state, done.placed.front());
+      select_node(canvas, done.placed.front());
     } else if (done.placed.size() > 1) {
-      state.canvas.selection.reset();
-      state.canvas.selected_nodes = done.placed;
+      canvas.selection.reset();
+      canvas.selected_nodes = done.placed;
     }
   } else if (drop.kind) {
     if (is_raci_kind(*drop.kind)) {
-      raci_add_new_element(state, *drop.kind, raci_drop_index(output.geometry, drop.pointer, *drop.kind));
+      raci_add_new_element(context, *drop.kind, raci_drop_index(output.geometry, drop.pointer, *drop.kind));
     } else {
-      state.canvas.status = not_in_a_matrix(*drop.kind);
+      canvas.status = not_in_a_matrix(*drop.kind);
     }
   }
 }
 
-void apply_keys(AppState& state, UiFrame& ui, const Diagram& view) {
+void apply_keys(const RaciViewContext& context, UiFrame& ui, const Diagram& view) {
   if (ImGui::GetIO().WantTextInput) return;
-  const std::optional<RecordId> selected = selected_element(state);
+  const std::optional<RecordId> selected = selected_element(context.canvas);
   if (!selected || view.node(*selected) == nullptr) return;
   for (const InputEvent& event : ui.input.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
     if (key == nullptr || key->action != KeyAction::Press) continue;
     if (key->key == Key::Delete || key->key == Key::Backspace) {
-      raci_remove_selected(state);
+      raci_remove_selected(context);
       return;
     }
     if (key->key == Key::F2) {
-      start_raci_header_rename(state, *selected);
+      start_raci_header_rename(context, *selected);
       return;
     }
   }
@@ -92,61 +98,62 @@ void apply_keys(AppState& state, UiFrame& ui, const Diagram& view) {
 
 }  // namespace
 
-void start_raci_header_rename(AppState& state, const RecordId& element) {
-  const Element* e = state.document.model.element(element);
+void start_raci_header_rename(const RaciViewContext& context, const RecordId& element) {
+  const Element* e = context.document.model.element(element);
   if (e == nullptr) return;
-  state.raci_rename = RaciRename{element, e->name};
-  state.raci_rename_focus = true;
+  context.rename = RaciRename{element, e->name};
+  context.rename_focus = true;
 }
 
-void raci_add_new_element(AppState& state, ElementType kind, std::optional<std::size_t> index) {
-  Diagram* view = current_diagram(state);
+void raci_add_new_element(const RaciViewContext& context, ElementType kind, std::optional<std::size_t> index) {
+  Diagram* view = context.view();
   if (view == nullptr) return;
-  Model& model = state.document.model;
+  Model& model = context.document.model;
   const Result<RecordId> added = korvane::raci_add_new_element(model, *view, kind, index);
-  state.notation_caches.forget();
+  context.forget_matrices();
   if (!added) {
-    state.canvas.status = added.error();
+    context.canvas.status = added.error();
     return;
   }
-  select_node(state, *added);
-  start_raci_header_rename(state, *added);
+  select_node(context.canvas, *added);
+  start_raci_header_rename(context, *added);
 }
 
-void raci_remove_selected(AppState& state) {
-  const std::optional<RecordId> selected = selected_element(state);
-  Diagram* view = current_diagram(state);
+void raci_remove_selected(const RaciViewContext& context) {
+  const std::optional<RecordId> selected = selected_element(context.canvas);
+  Diagram* view = context.view();
   if (!selected || view == nullptr) return;
-  raci_remove(state.document.model, *view, *selected);
-  state.notation_caches.forget();
-  clear_canvas_selection(state);
+  raci_remove(context.document.model, *view, *selected);
+  context.forget_matrices();
+  clear_selection(context.canvas);
 }
 
-void apply_raci_grid_output(AppState& state, const RaciGridOutput& output) {
-  Diagram* view = current_diagram(state);
+void apply_raci_grid_output(const RaciViewContext& context, const RaciGridOutput& output) {
+  Diagram* view = context.view();
   if (view == nullptr) return;
-  Model& model = state.document.model;
+  Model& model = context.document.model;
+  CanvasState& canvas = context.canvas;
   // Every step below may change the model or the view; the matrix is made anew next frame.
-  state.notation_caches.forget();
+  context.forget_matrices();
 
-  if (output.drop) apply_drop(state, *view, output);
+  if (output.drop) apply_drop(context, *view, output);
   if (output.heading_drop && output.heading_drop->dragged != output.heading_drop->target) {
     const Status moved = raci_move_heading(model, *view, output.heading_drop->dragged, output.heading_drop->target);
-    if (!moved) state.canvas.status = moved.error();
+    if (!moved) canvas.status = moved.error();
   }
   if (output.cell) {
-    const Status set = set_raci(state.document, output.cell->who, output.cell->activity, output.cell->letter);
-    if (!set) state.canvas.status = "RACI niet gezet: " + set.error();
+    const Status set = set_raci(context.document, output.cell->who, output.cell->activity, output.cell->letter);
+    if (!set) canvas.status = "RACI niet gezet: " + set.error();
   }
-  if (output.clicked) select_node(state, *output.clicked);
+  if (output.clicked) select_node(canvas, *output.clicked);
   if (output.rename) {
-    select_node(state, *output.rename);
-    start_raci_header_rename(state, *output.rename);
+    select_node(canvas, *output.rename);
+    start_raci_header_rename(context, *output.rename);
   }
   if (output.rename_cancel) {
-    state.raci_rename.reset();
+    context.rename.reset();
   } else if (output.rename_commit) {
-    state.raci_rename.reset();
+    context.rename.reset();
     const std::string_view text = trim(output.rename_commit->text);
     if (!text.empty()) {
       if (Element* e = model.element_mut(output.rename_commit->element)) e->name = std::string(text);
@@ -154,16 +161,16 @@ void apply_raci_grid_output(AppState& state, const RaciGridOutput& output) {
   }
   if (output.remove) {
     raci_remove(model, *view, *output.remove);
-    clear_canvas_selection(state);
+    clear_selection(canvas);
   }
 }
 
-void show_raci_view(AppState& state, UiFrame& ui) {
-  consume_palette_tool(state);
-  Diagram* view = current_diagram(state);
+void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
+  consume_palette_tool(context);
+  Diagram* view = context.view();
   if (view == nullptr) return;
 
-  const std::optional<RecordId> selected = selected_element(state);
+  const std::optional<RecordId> selected = selected_element(context.canvas);
   const std::optional<std::vector<RecordId>> dragged_elements = id_list_from_bytes(dragged_payload(kElementsPayload));
   std::optional<ElementType> dragged_kind;
   if (const std::optional<PaletteDrop> item = palette_drop_from_bytes(dragged_payload(kPalettePayload))) {
@@ -171,15 +178,15 @@ void show_raci_view(AppState& state, UiFrame& ui) {
   }
   const bool dragging = dragged_elements.has_value() || dragged_kind.has_value();
 
-  RaciViewMatrix& matrix = state.notation_caches.raci_view;
-  matrix.update(state.document.model, *view);
+  RaciViewMatrix& matrix = context.view_matrix;
+  matrix.update(context.document.model, *view);
   RaciGridOutput output;
   ImVec2 area_min;
   ImVec2 area_max;
   if (ImGui::BeginChild("raci-view", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar)) {
     area_min = ImGui::GetWindowPos();
     area_max = ImVec2(area_min.x + ImGui::GetWindowWidth(), area_min.y + ImGui::GetWindowHeight());
-    output = raci_view_grid(matrix, state.document.model, selected, state.raci_rename, state.raci_rename_focus,
+    output = raci_view_grid(matrix, context.document.model, selected, context.rename, context.rename_focus,
                             dragging);
   }
   ImGui::EndChild();
@@ -198,8 +205,8 @@ void show_raci_view(AppState& state, UiFrame& ui) {
 
   const bool reported = output.drop || output.heading_drop || output.cell || output.clicked || output.rename ||
                         output.rename_commit || output.rename_cancel || output.remove;
-  if (reported) apply_raci_grid_output(state, output);
-  if (Diagram* shown = current_diagram(state)) apply_keys(state, ui, *shown);
+  if (reported) apply_raci_grid_output(context, output);
+  if (Diagram* shown = context.view()) apply_keys(context, ui, *shown);
 }
 
 }  // namespace korvane
