@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "panels/item_log.hpp"
+#include "panels/notation_widgets.hpp"
+#include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
 #include "platform/fonts.hpp"
@@ -21,14 +23,6 @@ constexpr float kListMaxHeight = 300.0f;
 
 void gap(float height) { ImGui::Dummy(ImVec2(0.0f, height)); }
 
-float button_width(const char* text) { return ImGui::CalcTextSize(text).x + 2.0f * ImGui::GetStyle().FramePadding.x; }
-
-bool button(const char* text) {
-  const bool clicked = ImGui::Button(text);
-  log_last_item(text);
-  return clicked;
-}
-
 // Two buttons at the right end of the row: `left`, then `right` at the very end. Reports
 // which was pressed.
 void right_aligned_buttons(const char* left, bool left_enabled, const char* right, bool& left_pressed,
@@ -37,12 +31,9 @@ void right_aligned_buttons(const char* left, bool left_enabled, const char* righ
   const float width = button_width(left) + spacing + button_width(right);
   const float start = ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x - width);
   ImGui::SetCursorPosX(start);
-  ImGui::BeginDisabled(!left_enabled);
-  left_pressed = ImGui::Button(left);
-  ImGui::EndDisabled();
-  log_last_item(left, {}, left_enabled);
+  left_pressed = block_button(left, left_enabled);
   ImGui::SameLine();
-  right_pressed = button(right);
+  right_pressed = block_button(right);
 }
 
 Rgba style_colour(ImGuiCol colour) { return rgba_of(ImGui::GetColorU32(colour)); }
@@ -122,7 +113,7 @@ void template_picker_window(std::span<const Template> builtins, std::span<const 
   ImGui::PopTextWrapPos();
   gap(4.0f);
   template_preview(shown, preview);
-  if (chosen >= builtins.size() && button("Dit sjabloon verwijderen")) {
+  if (chosen >= builtins.size() && block_button("Dit sjabloon verwijderen")) {
     answer.delete_user_template = chosen - builtins.size();
   }
   ImGui::EndGroup();

@@ -10,6 +10,7 @@
 #include "model/view_tree.hpp"
 #include "paint/symbols.hpp"
 #include "panels/item_log.hpp"
+#include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
 #include "platform/icon_widgets.hpp"
@@ -25,12 +26,6 @@ constexpr const char* kFolderHint =
 constexpr const char* kViewHint =
     "Klik om te openen, dubbelklik om te hernoemen, sleep naar een map om te verplaatsen of naar het canvas voor "
     "een verwijzing";
-
-bool button(const char* text) {
-  const bool clicked = ImGui::Button(text);
-  log_last_item(text);
-  return clicked;
-}
 
 bool menu_item(const char* text, bool enabled = true) {
   const bool chosen = ImGui::MenuItem(text, nullptr, false, enabled);
@@ -310,9 +305,9 @@ std::string folder_name_after_rename(const std::string& typed, const std::string
 }
 
 void views_toolbar(ViewsFrame& frame) {
-  if (button("+ Nieuwe view")) frame.action = ViewsAction{ViewsAction::NewView{}};
+  if (block_button("+ Nieuwe view")) frame.action = ViewsAction{ViewsAction::NewView{}};
   ImGui::SameLine();
-  if (button("+ Map")) frame.action = ViewsAction{ViewsAction::NewFolder{}};
+  if (block_button("+ Map")) frame.action = ViewsAction{ViewsAction::NewFolder{}};
   item_tooltip("Nieuwe map om views in te ordenen");
   // A narrow pane puts the last button on a row of its own rather than cutting it off.
   const char* from_template = "Uit sjabloon…";
@@ -320,7 +315,7 @@ void views_toolbar(ViewsFrame& frame) {
   const float room = ImGui::GetContentRegionAvail().x - ImGui::GetItemRectMax().x + ImGui::GetCursorScreenPos().x -
                      ImGui::GetStyle().ItemSpacing.x;
   if (width <= room) ImGui::SameLine();
-  if (button(from_template)) frame.open_template_picker = true;
+  if (block_button(from_template)) frame.open_template_picker = true;
 }
 
 void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
