@@ -46,10 +46,12 @@ Rect* corner_rect(Diagram& view, const SelectionHandles::Corners& corners) {
   }
 }
 
-void run_corners(CanvasState& state, CanvasFrame& frame, const SelectionHandles::Corners& corners,
-                 InteractionReport& report) {
+// The four corner handles of one rectangle: while one of them is dragged, the rectangle it
+// makes (at least 40 × 30, grown to hold `contain` when given).
+std::optional<Rect> corner_resize_handles(CanvasState& state, const SelectionHandles::Corners& corners,
+                                          const std::optional<Rect>& contain, InteractionReport& report) {
   const HitArbiter& arbiter = state.arbiter;
-  Diagram& view = frame.view();
+  std::optional<Rect> resized;
   for (int c = 0; c < 4; ++c) {
     const HitKey key = corners.key(c);
     const ItemResponse r = arbiter.response(key);
@@ -62,16 +64,28 @@ void run_corners(CanvasState& state, CanvasFrame& frame, const SelectionHandles:
     if (r.dragged && state.drag_item == key) {
       state.drag_delta += r.drag_delta / state.zoom;
       const Rect base = state.drag_origin.value_or(corners.rect);
-      std::optional<Rect> contain;
-      if (corners.kind == HitKind::NodeCorner) contain = view.children_bounds(corners.element);
-      const Rect resized =
-          resized_rect(base, c, {state.drag_delta.x, state.drag_delta.y}, state.snap_to_grid, contain);
-      if (Rect* rect = corner_rect(view, corners)) {
-        *rect = resized;
-        if (corners.kind == HitKind::NodeCorner) view.grow_parents_to_fit(corners.element);
-      }
+      resized = resized_rect(base, c, {state.drag_delta.x, state.drag_delta.y}, state.snap_to_grid, contain);
     }
     if (r.drag_stopped && state.drag_item == key) state.drag_item.reset();
+  }
+  return resized;
+}
+
+// The corners of the selected item: a node keeps what is nested in it and its containers grow
+// to fit it; a view reference or a note is resized alone.
+void run_corners(CanvasState& state, CanvasFrame& frame, const SelectionHandles::Corners& corners,
+                 InteractionReport& report) {
+  Diagram& view = frame.view();
+  const bool node = corners.kind == HitKind::NodeCorner;
+  // What is nested in the node, gathered only while a corner is dragged.
+  bool dragged = false;
+  for (int c = 0; c < 4; ++c) dragged |= state.arbiter.response(corners.key(c)).dragged;
+  const std::optional<Rect> contain = node && dragged ? view.children_bounds(corners.element) : std::nullopt;
+  const std::optional<Rect> resized = corner_resize_handles(state, corners, contain, report);
+  if (!resized) return;
+  if (Rect* rect = corner_rect(view, corners)) {
+    *rect = *resized;
+    if (node) view.grow_parents_to_fit(corners.element);
   }
 }
 

@@ -159,22 +159,19 @@ bool relationship_choice_row(RelationshipType kind, float row_width) {
   return chosen;
 }
 
-void run_relationship_choice(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
-  if (!state.relationship_choice) return;
-  const std::optional<ChoiceEnds> ends = choice_ends(state, frame);
-  if (!ends) {
-    state.relationship_choice.reset();
-    return;
-  }
+// The popup of a set relationship choice: the kinds offered, each a row; the one clicked, if
+// any. The choice closes without a kind on Escape or a press outside the popup.
+std::optional<RelationshipType> relationship_choice_popup(CanvasState& state, const ChoiceEnds& ends,
+                                                          const EditorKeys& keys) {
   RelationshipChoice& choice = state.relationship_choice.value();
   const std::uint8_t frames_before = choice.frames;
   choice.frames = raised(choice.frames);
 
   if (frames_before == 0) ImGui::SetNextWindowFocus();
   begin_floating("relatie-kiezen", choice.position + Vec2{kChoiceOffset, kChoiceOffset});
-  std::string heading = ends->source->name;
+  std::string heading = ends.source->name;
   heading += " naar ";
-  heading += ends->target->name;
+  heading += ends.target->name;
   ImGui::TextUnformatted(heading.data(), heading.data() + heading.size());
   float row_width = 0.0f;
   for (const RelationshipType& kind : choice.candidates) {
@@ -193,10 +190,21 @@ void run_relationship_choice(CanvasState& state, CanvasFrame& frame, const Edito
   ImGui::End();
 
   const bool outside = frames_before != 0 && pressed_outside(min, max);
-  if (!chosen && !keys.escape && !outside) return;
-  const RecordId source = choice.source, target = choice.target;
-  state.relationship_choice.reset();
-  if (chosen) create_connection(state, frame.document().model, frame.view(), *chosen, source, target);
+  if (chosen || keys.escape || outside) state.relationship_choice.reset();
+  return chosen;
+}
+
+void run_relationship_choice(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
+  if (!state.relationship_choice) return;
+  const std::optional<ChoiceEnds> ends = choice_ends(state, frame);
+  if (!ends) {
+    state.relationship_choice.reset();
+    return;
+  }
+  const RecordId source = state.relationship_choice->source, target = state.relationship_choice->target;
+  if (const std::optional<RelationshipType> chosen = relationship_choice_popup(state, *ends, keys)) {
+    create_connection(state, frame.document().model, frame.view(), *chosen, source, target);
+  }
 }
 
 // ---- The node name editor ----
@@ -205,6 +213,44 @@ struct MergeRequest {
   RecordId edited;
   RecordId into;
 };
+
+// The suggestion list below the field: the heading and one row per suggestion, the
+// highlighted one shown selected; the row clicked, if any.
+std::optional<std::size_t> merge_suggestions_popup(const std::vector<MergeSuggestion>& suggestions,
+                                                   std::optional<std::size_t> highlighted, float width) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float height =
+      static_cast<float>(suggestions.size() + 1) * ImGui::GetTextLineHeightWithSpacing() + style.WindowPadding.y * 2.0f;
+  std::optional<std::size_t> clicked;
+  ImGui::BeginChild("samenvoegen", ImVec2(width - kListInset, height), true, ImGuiWindowFlags_NoScrollbar);
+  ImGui::TextDisabled("%s", kMergeSuggestionsHeading.data());
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    // The name is drawn whole, "##" and all.
+    if (text_selectable(suggestions[i].name, highlighted == i)) clicked = i;
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  return clicked;
+}
+
+// The floating area "naam-bewerken" with the text field of the rename and, when there are
+// suggestions, their list: what the field and the pointer did in this frame (the keys are the
+// caller's).
+NameEditorEvents inline_name_editor(InlineRename& rename, const std::vector<MergeSuggestion>& suggestions,
+                                    const EditorPlacement& place) {
+  begin_floating("naam-bewerken", place.position);
+  const FieldResult field = editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text);
+  NameEditorEvents events;
+  events.enter_confirmed = field.enter;
+  events.focus_frames_before = field.focus_frames_before;
+  if (!suggestions.empty()) events.clicked = merge_suggestions_popup(suggestions, rename.highlighted, place.width);
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+  ImGui::End();
+  events.pressed_outside = pressed_outside(min, max);
+  return events;
+}
 
 std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
   if (!state.rename) return std::nullopt;
@@ -220,30 +266,8 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
   for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);
 
   const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect));
-  begin_floating("naam-bewerken", place.position);
-  const FieldResult field = editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text);
-  NameEditorEvents events;
-  events.enter_confirmed = field.enter;
+  NameEditorEvents events = inline_name_editor(rename, suggestions, place);
   events.escape = keys.escape;
-  events.focus_frames_before = field.focus_frames_before;
-  if (!suggestions.empty()) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float height = static_cast<float>(suggestions.size() + 1) * ImGui::GetTextLineHeightWithSpacing() +
-                         style.WindowPadding.y * 2.0f;
-    ImGui::BeginChild("samenvoegen", ImVec2(place.width - kListInset, height), true, ImGuiWindowFlags_NoScrollbar);
-    ImGui::TextDisabled("%s", kMergeSuggestionsHeading.data());
-    for (std::size_t i = 0; i < suggestions.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      // The name is drawn whole, "##" and all.
-      if (text_selectable(suggestions[i].name, rename.highlighted == i)) events.clicked = i;
-      ImGui::PopID();
-    }
-    ImGui::EndChild();
-  }
-  const ImVec2 min = ImGui::GetWindowPos();
-  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
-  ImGui::End();
-  events.pressed_outside = pressed_outside(min, max);
 
   const NameEditorOutcome outcome = name_editor_outcome(events, rename.highlighted);
   switch (outcome.kind) {
@@ -270,6 +294,17 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
 
 // ---- The view name editor ----
 
+// The floating area "viewnaam-bewerken" with the text field of the view rename: whether the
+// name is confirmed in this frame (Enter, or a press outside once the field has been shown).
+bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place) {
+  begin_floating("viewnaam-bewerken", place.position);
+  const FieldResult field = editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr);
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
+  ImGui::End();
+  return field.enter || (field.focus_frames_before != 0 && pressed_outside(min, max));
+}
+
 void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
   if (!state.view_rename) return;
   const Diagram& view = frame.view();
@@ -280,18 +315,12 @@ void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKe
     return;
   }
   ViewRename& rename = *state.view_rename;
-  const EditorPlacement place = editor_placement(frame.transform().to_screen(ref->rect));
-  begin_floating("viewnaam-bewerken", place.position);
-  const FieldResult field = editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr);
-  const ImVec2 min = ImGui::GetWindowPos();
-  const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
-  ImGui::End();
-
+  const bool done = inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect)));
   if (keys.escape) {
     state.view_rename.reset();
     return;
   }
-  if (!field.enter && !(field.focus_frames_before != 0 && pressed_outside(min, max))) return;
+  if (!done) return;
   const std::string_view name = trim(rename.text);
   if (!name.empty()) {
     for (Diagram& d : frame.document().diagrams) {

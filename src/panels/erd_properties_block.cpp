@@ -22,7 +22,8 @@ namespace {
 
 std::string numbered(const char* word, std::size_t index) { return std::string(word) + " " + std::to_string(index + 1); }
 
-void column_row(Column& column, std::size_t i) {
+// The name and type fields of a column, with the menu of the usual types.
+void erd_column_row(Column& column, std::size_t i) {
   bound_text_field("##naam", column.name, numbered("naam", i), 110.0f, "naam");
   ImGui::SameLine();
   bound_text_field("##type", column.data_type, numbered("type", i), 90.0f, "type");
@@ -41,7 +42,7 @@ void column_row(Column& column, std::size_t i) {
   }
 }
 
-void column_flags(Column& column, std::size_t i) {
+void erd_column_flags(Column& column, std::size_t i) {
   logged_checkbox("PK", column.primary_key, numbered("PK", i));
   item_tooltip("Primary key");
   ImGui::SameLine();
@@ -52,7 +53,7 @@ void column_flags(Column& column, std::size_t i) {
 }
 
 // The combo works on a copy; a change to a table is remembered for its relation.
-void column_fk(Column& column, std::size_t i, const std::vector<Candidate>& tables, ErdColumnEdits& edits) {
+void erd_column_fk(Column& column, std::size_t i, const std::vector<Candidate>& tables, ErdColumnEdits& edits) {
   std::optional<RecordId> copy = column.references;
   ImGui::SetNextItemWidth(160.0f);
   if (!element_choice_combo("FK naar", tables, copy, numbered("FK naar", i)) || copy == column.references) return;
@@ -60,7 +61,8 @@ void column_fk(Column& column, std::size_t i, const std::vector<Candidate>& tabl
   if (copy) edits.foreign_keys.push_back(*copy);
 }
 
-void column_buttons(std::size_t i, std::size_t count, ErdColumnEdits& edits) {
+// "↑", "↓" and "Verwijderen" of a column: the pending action.
+void erd_column_delete(std::size_t i, std::size_t count, ErdColumnEdits& edits) {
   if (block_button("↑", i > 0, numbered("↑", i))) edits.action = std::pair(ColumnAction::MoveUp, i);
   ImGui::SameLine();
   if (block_button("↓", i + 1 < count, numbered("↓", i))) edits.action = std::pair(ColumnAction::MoveDown, i);
@@ -88,30 +90,17 @@ void database_row(PropertiesContext& context, const RecordId& table) {
                         context.lists());
 }
 
-void erd_table_block(PropertiesContext& context, const RecordId& table) {
-  const RecordIdScope scope("erd-tabel", table);
-  ImGui::Separator();
-  // Before the columns are bound: the row may add an element and so move every element.
-  database_row(context, table);
-  ImGui::Separator();
-  strong_label("Kolommen");
-
-  Model& model = context.document.model;
-  std::vector<Candidate> tables = table_candidates(model);
-  sort_candidates(tables);
-  ErdColumnEdits edits;
-  // The fields bind to the columns directly: nothing below changes the element list while
-  // the rows are drawn.
-  std::vector<Column>& columns = model.element_mut(table)->columns;
+// One framed group per column, its four rows drawn, its edits gathered.
+void erd_columns_grid(std::vector<Column>& columns, const std::vector<Candidate>& tables, ErdColumnEdits& edits) {
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     ImGui::PushID("kolom");
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginGroup();
-    column_row(columns[i], i);
-    column_flags(columns[i], i);
-    column_fk(columns[i], i, tables, edits);
-    column_buttons(i, columns.size(), edits);
+    erd_column_row(columns[i], i);
+    erd_column_flags(columns[i], i);
+    erd_column_fk(columns[i], i, tables, edits);
+    erd_column_delete(i, columns.size(), edits);
     ImGui::EndGroup();
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
@@ -121,12 +110,44 @@ void erd_table_block(PropertiesContext& context, const RecordId& table) {
     ImGui::PopID();
     ImGui::PopID();
   }
+}
 
+// "Kolommen" and the column editor of the table; the edits it gathered.
+ErdColumnEdits erd_columns_section(Model& model, const RecordId& table) {
+  ImGui::Separator();
+  strong_label("Kolommen");
+  std::vector<Candidate> tables = table_candidates(model);
+  sort_candidates(tables);
+  ErdColumnEdits edits;
+  // The fields bind to the columns directly: nothing below changes the element list while
+  // the rows are drawn.
+  erd_columns_grid(model.element_mut(table)->columns, tables, edits);
+  return edits;
+}
+
+// The row "+ Kolom" and "SQL kopiëren": whether the copy was asked for.
+bool erd_table_properties(ErdColumnEdits& edits) {
   edits.add_column = block_button("+ Kolom");
   ImGui::SameLine();
-  if (block_button("SQL kopiëren")) context.requests.copy_table_sql = table;
+  const bool copy = block_button("SQL kopiëren");
   item_tooltip("CREATE TABLE-statement van deze tabel");
+  return copy;
+}
 
+// The row "SQL kopiëren" and "SQL opslaan…" of a database.
+void erd_database_properties(PropertiesContext& context, const RecordId& database) {
+  if (block_button("SQL kopiëren")) context.requests.copy_database_sql = database;
+  ImGui::SameLine();
+  if (block_button("SQL opslaan…")) context.requests.save_database_sql = database;
+}
+
+void erd_table_block(PropertiesContext& context, const RecordId& table) {
+  const RecordIdScope scope("erd-tabel", table);
+  ImGui::Separator();
+  // Before the columns are bound: the row may add an element and so move every element.
+  database_row(context, table);
+  ErdColumnEdits edits = erd_columns_section(context.document.model, table);
+  if (erd_table_properties(edits)) context.requests.copy_table_sql = table;
   if (edits.any()) {
     if (std::optional<std::string> refusal = apply_erd_column_edits(context.document, context.view(), table, edits)) {
       context.canvas.status = std::move(refusal);
@@ -153,9 +174,7 @@ void erd_database_block(PropertiesContext& context, const RecordId& database) {
     text_label(line);
     ImGui::PopID();
   }
-  if (block_button("SQL kopiëren")) context.requests.copy_database_sql = database;
-  ImGui::SameLine();
-  if (block_button("SQL opslaan…")) context.requests.save_database_sql = database;
+  erd_database_properties(context, database);
   // A table the view does not show selects nothing.
   const Diagram* view = context.view();
   if (clicked && view != nullptr && view->node(*clicked) != nullptr) {

@@ -26,7 +26,8 @@ std::vector<PaletteItem> items_of_kinds(std::initializer_list<E> kinds) {
   return items;
 }
 
-std::vector<PaletteSection> archimate_sections() {
+// The sections of each notation's palette, in order.
+std::vector<PaletteSection> archimate_palette() {
   std::vector<PaletteSection> sections;
   std::vector<PaletteItem> relations{PaletteItem{PaletteItem::AutoRelationship{}}};
   for (std::size_t k = 0; k < RelationshipType::kCount; ++k) {
@@ -42,7 +43,7 @@ std::vector<PaletteSection> archimate_sections() {
   return sections;
 }
 
-std::vector<PaletteSection> bpmn_sections() {
+std::vector<PaletteSection> bpmn_palette() {
   using F = BpmnConnectionKind;
   std::vector<PaletteSection> sections{
       {"Verbindingen", items_of_kinds({F::SequenceFlow, F::MessageFlow, F::DataAssociation, F::Association})},
@@ -56,7 +57,7 @@ std::vector<PaletteSection> bpmn_sections() {
   return sections;
 }
 
-std::vector<PaletteSection> erd_sections() {
+std::vector<PaletteSection> erd_palette() {
   using R = ErdRelationKind;
   return {
       {"Relaties", items_of_kinds({R::OneToMany, R::OneToOne, R::ManyToMany})},
@@ -64,14 +65,14 @@ std::vector<PaletteSection> erd_sections() {
   };
 }
 
-std::vector<PaletteSection> organigram_sections() {
+std::vector<PaletteSection> organigram_palette() {
   return {
       {"Organisatie", items_of_kinds({OrgUnitKind::Department, OrgUnitKind::Function})},
       {"Lijnen", items_of({PaletteItem{PaletteItem::OrgLine{}}})},
   };
 }
 
-std::vector<PaletteSection> dmn_sections() {
+std::vector<PaletteSection> dmn_palette() {
   using D = DmnShape;
   using R = RequirementKind;
   return {
@@ -83,7 +84,7 @@ std::vector<PaletteSection> dmn_sections() {
   };
 }
 
-std::vector<PaletteSection> raci_sections() {
+std::vector<PaletteSection> raci_palette() {
   using E = ElementType;
   return {
       {"Verticaal: activiteiten", items_of_kinds({E::Process, E::Function})},
@@ -191,7 +192,7 @@ std::vector<PaletteItem> palette_entries(std::span<const ElementType> kinds) {
 
 std::span<const PaletteSection> palette_sections(Notation notation) {
   static const std::array<std::vector<PaletteSection>, kNotationCount> sections = {
-      archimate_sections(), bpmn_sections(), erd_sections(), organigram_sections(), dmn_sections(), raci_sections(),
+      archimate_palette(), bpmn_palette(), erd_palette(), organigram_palette(), dmn_palette(), raci_palette(),
   };
   const auto i = static_cast<std::size_t>(notation);
   return sections[i < sections.size() ? i : 0];

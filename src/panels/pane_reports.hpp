@@ -20,11 +20,11 @@ struct ClickModifiers {
 };
 
 // A click on an element row of the repository tree.
-struct TreeClick {
+struct RepositoryClick {
   bool on_view = false;  // the element already has a node in the current view
   RecordId element;
   ClickModifiers modifiers;
-  friend bool operator==(const TreeClick&, const TreeClick&) = default;
+  friend bool operator==(const RepositoryClick&, const RepositoryClick&) = default;
 };
 
 // An action of the views panel's toolbar, tree rows or context menus.

@@ -67,7 +67,7 @@ void repository_row(RepositoryIndex& index, const RepositoryRow& row, const Sele
     element_impact_menu(frame.impact_request, row.id);
     ImGui::EndPopup();
   }
-  if (response.clicked) frame.click = TreeClick{in_view, row.id, modifiers_now()};
+  if (response.clicked) frame.click = RepositoryClick{in_view, row.id, modifiers_now()};
 }
 
 }  // namespace

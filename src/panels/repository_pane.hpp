@@ -31,7 +31,7 @@ struct RepositoryFrame {
   // scrolled out of sight included; valid until the tree is drawn again), a click on a row,
   // and the element whose "Impactanalyse…" was chosen.
   std::span<const RecordId> row_order;
-  std::optional<TreeClick> click;
+  std::optional<RepositoryClick> click;
   std::optional<RecordId> impact_request;
 };
 

@@ -318,13 +318,14 @@ void views_toolbar(ViewsFrame& frame) {
   if (block_button(from_template)) frame.open_template_picker = true;
 }
 
-void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
-  if (dragged_payload(kViewPayload).empty() && dragged_payload(kFolderPayload).empty()) memory.dragged.reset();
-  const Document& document = frame.document;
-  memory.tree.refresh(document, frame.notation);
-  memory.tree.rows([](const RecordId& folder) { return folder_is_open(folder); }, memory.rows);
+namespace {
 
-  Pane pane(memory, frame);
+// The tree of the views of the notation: every folder before the views of its level, the
+// contents of an open folder indented below it. The tree is drawn from its rows in display
+// order (folder, then its contents when open, then the views of the level), of which only
+// those in sight are laid out.
+void views_panel(Pane& pane, ViewsPaneMemory& memory, ViewsFrame& frame) {
+  const Document& document = frame.document;
   const float left = ImGui::GetCursorPosX();
   const float indent = ImGui::GetStyle().IndentSpacing;
   ImGuiListClipper clipper;
@@ -349,6 +350,17 @@ void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
     }
   }
   ImGui::SetCursorPosX(left);
+}
+
+}  // namespace
+
+void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
+  if (dragged_payload(kViewPayload).empty() && dragged_payload(kFolderPayload).empty()) memory.dragged.reset();
+  memory.tree.refresh(frame.document, frame.notation);
+  memory.tree.rows([](const RecordId& folder) { return folder_is_open(folder); }, memory.rows);
+
+  Pane pane(memory, frame);
+  views_panel(pane, memory, frame);
   pane.background_zone();
   pane.apply_toggles();
 }

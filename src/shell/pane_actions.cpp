@@ -68,7 +68,7 @@ std::vector<RecordId> canvas_selected_nodes(const CanvasState& canvas) {
   return nodes;
 }
 
-void apply_tree_click(AppState& state, const TreeClick& click, std::span<const RecordId> visible) {
+void apply_repository_click(AppState& state, const RepositoryClick& click, std::span<const RecordId> visible) {
   const RecordId& clicked = click.element;
   const bool cmd = click.modifiers.ctrl || click.modifiers.command;
   std::vector<RecordId> list = cmd ? canvas_selected_nodes(state.canvas) : std::vector<RecordId>{};

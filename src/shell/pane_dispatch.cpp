@@ -53,7 +53,7 @@ void show_repository_pane(AppState& state) {
   }
   ImGui::EndChild();
 
-  if (frame.click) apply_tree_click(state, *frame.click, frame.row_order);
+  if (frame.click) apply_repository_click(state, *frame.click, frame.row_order);
   if (frame.impact_request) open_impact_for(state, *frame.impact_request);
 }
 

@@ -31,7 +31,7 @@ RaciViewContext raci_view_context(AppState& state);
 
 // A click on an element row of the repository tree. `visible` is the tree's element rows in
 // display order (a shift-click selects the range between the anchor and the clicked row).
-void apply_tree_click(AppState& state, const TreeClick& click, std::span<const RecordId> visible);
+void apply_repository_click(AppState& state, const RepositoryClick& click, std::span<const RecordId> visible);
 
 // Opens the collapsing section of one folder in the views panel.
 using OpenFolderSection = std::function<void(const RecordId& folder)>;

@@ -54,7 +54,7 @@ class RepositoryTree : public testing::PaneTest {
   std::vector<RecordId> selected;
   std::optional<std::vector<RecordId>> matches;
   RepositoryFrame frame;
-  std::vector<TreeClick> clicks;
+  std::vector<RepositoryClick> clicks;
   std::optional<RecordId> impact;
   std::optional<std::vector<RecordId>> dragged;
   int foreground_vertices = 0;

@@ -220,13 +220,13 @@ TEST_F(PaneFrame, SearchMatchesFollowChangesOfTheModel) {
 
 // ---- Repository clicks ----
 
-class TreeClicks : public ::testing::Test {
+class RepositoryClicks : public ::testing::Test {
  protected:
-  TreeClicks() {
+  RepositoryClicks() {
     for (int i = 0; i < 5; ++i) rows.push_back(new_random_id());
   }
-  TreeClick click(std::size_t row, bool on_view, ClickModifiers modifiers = {}) {
-    return TreeClick{on_view, rows[row], modifiers};
+  RepositoryClick click(std::size_t row, bool on_view, ClickModifiers modifiers = {}) {
+    return RepositoryClick{on_view, rows[row], modifiers};
   }
   std::vector<RecordId> selected() { return canvas_selected_nodes(state.canvas); }
 
@@ -234,75 +234,75 @@ class TreeClicks : public ::testing::Test {
   std::vector<RecordId> rows;  // the visible list
 };
 
-TEST_F(TreeClicks, PlainClickSelectsOneAndArmsPlacingWhenNotOnTheView) {
-  apply_tree_click(state, click(1, false), rows);
+TEST_F(RepositoryClicks, PlainClickSelectsOneAndArmsPlacingWhenNotOnTheView) {
+  apply_repository_click(state, click(1, false), rows);
   EXPECT_EQ(state.canvas.selection, Selection::node(rows[1]));
   EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[1]));
   EXPECT_EQ(state.tree_anchor, rows[1]);
 
-  apply_tree_click(state, click(2, true), rows);
+  apply_repository_click(state, click(2, true), rows);
   EXPECT_EQ(state.canvas.selection, Selection::node(rows[2]));
   EXPECT_EQ(state.canvas.tool, Tool::select());
 }
 
-TEST_F(TreeClicks, CtrlClickTogglesAndMovesTheAnchor) {
-  apply_tree_click(state, click(0, true), rows);
-  apply_tree_click(state, click(2, true, {.ctrl = true}), rows);
+TEST_F(RepositoryClicks, CtrlClickTogglesAndMovesTheAnchor) {
+  apply_repository_click(state, click(0, true), rows);
+  apply_repository_click(state, click(2, true, {.ctrl = true}), rows);
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_EQ(state.canvas.selected_nodes, (std::vector<RecordId>{rows[0], rows[2]}));
   EXPECT_EQ(state.tree_anchor, rows[2]);
 
-  apply_tree_click(state, click(4, true, {.command = true}), rows);
+  apply_repository_click(state, click(4, true, {.command = true}), rows);
   EXPECT_EQ(selected(), (std::vector<RecordId>{rows[0], rows[2], rows[4]}));
 
-  apply_tree_click(state, click(0, true, {.ctrl = true}), rows);
+  apply_repository_click(state, click(0, true, {.ctrl = true}), rows);
   EXPECT_EQ(selected(), (std::vector<RecordId>{rows[2], rows[4]}));
   EXPECT_EQ(state.tree_anchor, rows[0]);
 
   // Removing the last but one leaves the single selection of the other.
-  apply_tree_click(state, click(2, true, {.ctrl = true}), rows);
+  apply_repository_click(state, click(2, true, {.ctrl = true}), rows);
   EXPECT_EQ(state.canvas.selection, Selection::node(rows[4]));
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
   EXPECT_EQ(state.canvas.tool, Tool::select());  // the one left is not the clicked element
 
-  apply_tree_click(state, click(4, true, {.ctrl = true}), rows);
+  apply_repository_click(state, click(4, true, {.ctrl = true}), rows);
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
 }
 
-TEST_F(TreeClicks, ShiftClickSelectsTheRangeEitherWay) {
-  apply_tree_click(state, click(1, true), rows);
-  apply_tree_click(state, click(3, true, {.shift = true}), rows);
+TEST_F(RepositoryClicks, ShiftClickSelectsTheRangeEitherWay) {
+  apply_repository_click(state, click(1, true), rows);
+  apply_repository_click(state, click(3, true, {.shift = true}), rows);
   const std::vector<RecordId> down = selected();
   EXPECT_EQ(down, (std::vector<RecordId>{rows[1], rows[2], rows[3]}));
   EXPECT_EQ(state.tree_anchor, rows[1]);  // the anchor stays
 
   AppState other;
-  apply_tree_click(other, click(3, true), rows);
-  apply_tree_click(other, click(1, true, {.shift = true}), rows);
+  apply_repository_click(other, click(3, true), rows);
+  apply_repository_click(other, click(1, true, {.shift = true}), rows);
   EXPECT_EQ(canvas_selected_nodes(other.canvas), down);  // the same range, in visible order
 
   // Shift alone replaces; ctrl and shift add the range.
-  apply_tree_click(state, click(4, true, {.shift = true}), rows);
+  apply_repository_click(state, click(4, true, {.shift = true}), rows);
   EXPECT_EQ(selected(), (std::vector<RecordId>{rows[1], rows[2], rows[3], rows[4]}));
-  apply_tree_click(state, click(0, true), rows);
-  apply_tree_click(state, click(3, true, {.ctrl = true}), rows);  // anchor now row 3
-  apply_tree_click(state, click(4, true, {.ctrl = true, .shift = true}), rows);
+  apply_repository_click(state, click(0, true), rows);
+  apply_repository_click(state, click(3, true, {.ctrl = true}), rows);  // anchor now row 3
+  apply_repository_click(state, click(4, true, {.ctrl = true, .shift = true}), rows);
   EXPECT_EQ(selected(), (std::vector<RecordId>{rows[0], rows[3], rows[4]}));
 }
 
-TEST_F(TreeClicks, ShiftClickWithAnAnchorNoLongerListedActsAsAPlainClick) {
-  apply_tree_click(state, click(1, true), rows);
+TEST_F(RepositoryClicks, ShiftClickWithAnAnchorNoLongerListedActsAsAPlainClick) {
+  apply_repository_click(state, click(1, true), rows);
   const std::vector<RecordId> filtered{rows[2], rows[3]};
-  apply_tree_click(state, click(3, false, {.shift = true}), filtered);
+  apply_repository_click(state, click(3, false, {.shift = true}), filtered);
   EXPECT_EQ(state.canvas.selection, Selection::node(rows[3]));
   EXPECT_EQ(state.tree_anchor, rows[3]);
   EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[3]));
 }
 
-TEST_F(TreeClicks, ARangeOfOneElementNotOnTheViewArmsPlacing) {
-  apply_tree_click(state, click(2, true), rows);
-  apply_tree_click(state, click(2, false, {.shift = true}), rows);
+TEST_F(RepositoryClicks, ARangeOfOneElementNotOnTheViewArmsPlacing) {
+  apply_repository_click(state, click(2, true), rows);
+  apply_repository_click(state, click(2, false, {.shift = true}), rows);
   EXPECT_EQ(state.canvas.selection, Selection::node(rows[2]));
   EXPECT_EQ(state.canvas.tool, Tool::place_existing(rows[2]));
 }
