@@ -17,6 +17,7 @@
 #include "platform/kv_store.hpp"
 #include "platform/layout_settling.hpp"
 #include "platform/storage_folder.hpp"
+#include "platform/ui_style.hpp"
 
 namespace korvane {
 
@@ -120,7 +121,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
   io.IniFilename = nullptr;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   add_ui_font(*io.Fonts);
-  ImGui::StyleColorsLight();
+  apply_ui_style(ImGui::GetStyle());
   if (store_ptr) {
     if (auto ini = store_ptr->get(kUiMemoryKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
   }

@@ -10,6 +10,7 @@
 #include "model/model_ops.hpp"
 #include "persist/model_file.hpp"
 #include "platform/temp_folder.hpp"
+#include "platform/ui_style.hpp"
 #include "shell/dock_layout.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
@@ -337,6 +338,24 @@ TEST_F(MenuBarTest, DisabledImpactAnalysisExplainsOnHover) {
   hover("Impactanalyse…");
   tooltip = ImGui::FindWindowByName("##Tooltip_00");
   EXPECT_TRUE(tooltip == nullptr || !tooltip->Active) << "an enabled item explains nothing";
+}
+
+// With the program's colours, an open menu and a tooltip over it hide what lies below them:
+// every popup and tooltip window fills its background with a colour of alpha 255.
+TEST_F(MenuBarTest, MenusAndTooltipsAreOpaque) {
+  apply_ui_style(ImGui::GetStyle());
+  open_menu("Repository");
+  hover("Impactanalyse…");
+  int popups = 0;
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    const bool popup = (window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)) != 0 &&
+                       (window->Flags & ImGuiWindowFlags_ChildWindow) == 0;
+    if (!popup || !window->Active) continue;
+    ++popups;
+    ASSERT_FALSE(window->DrawList->VtxBuffer.empty()) << window->Name;
+    EXPECT_EQ(window->DrawList->VtxBuffer[0].col >> IM_COL32_A_SHIFT, 255u) << window->Name;
+  }
+  EXPECT_EQ(popups, 2) << "the menu and its tooltip";
 }
 
 TEST_F(MenuBarTest, DisplaySettings) {
