@@ -109,9 +109,10 @@ void show_bars(AppState& state, UiFrame& ui, FramePanels& panels) {
   }
   panels.end();
 
-  if (panels.begin_bottom("statusbalk", FramePanels::text_row_height())) {
+  const StatusLine status = status_line(state.canvas, is_raci_view_shown(state));
+  if (panels.begin_bottom("statusbalk", status_bar_height(status))) {
     draw_panel_edge(true);
-    status_bar(state.canvas, is_raci_view_shown(state));
+    status_bar(status);
   }
   panels.end();
 }

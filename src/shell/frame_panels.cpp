@@ -25,8 +25,6 @@ float FramePanels::menu_bar_height() { return ImGui::GetFrameHeight(); }
 
 float FramePanels::button_row_height() { return ImGui::GetFrameHeight() + 2.0f * bar_padding().y; }
 
-float FramePanels::text_row_height() { return ImGui::GetTextLineHeight() + 2.0f * bar_padding().y; }
-
 bool FramePanels::begin_top(const char* id, float height, ImGuiWindowFlags flags) {
   const float bottom = std::min(free_max_.y, free_min_.y + height);
   const ImVec2 min = free_min_;

@@ -25,10 +25,9 @@ class FramePanels {
   void end();
 
   // The height of a menu-bar panel (the window is all menu bar), and of a panel holding one
-  // row of buttons or one line of text with the panel padding above and below.
+  // row of buttons with the panel padding above and below.
   static float menu_bar_height();
   static float button_row_height();
-  static float text_row_height();
   // The padding inside a bar panel.
   static ImVec2 bar_padding();
 

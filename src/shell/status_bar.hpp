@@ -1,6 +1,7 @@
 #pragma once
-// The status bar at the bottom of the main window: one line, the last status message, or
-// when there is none a hint for what the user can do next.
+// The status bar at the bottom of the main window: the last status message, or when there is
+// none a hint for what the user can do next. A text wider than the bar wraps onto further
+// lines of the bar, so it is never cut off.
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ inline constexpr std::string_view kRaciHint =
     "(R, A, C, I, leeg); rechtsklik kiest. Sleep een kop om de volgorde te wijzigen, dubbelklik (of F2) "
     "hernoemt, \u232b haalt hem uit de view.";
 
+// The bar grows to at most this many lines; a longer text shows whole while hovered.
+inline constexpr int kStatusBarMaxLines = 6;
+
 // What the bar shows: the status message (in the error colour) when set; otherwise, in a RACI
 // view that is shown, the RACI hint; otherwise the hint of the canvas tool.
 struct StatusLine {
@@ -21,7 +25,12 @@ struct StatusLine {
 };
 StatusLine status_line(const CanvasState& canvas, bool raci_view_shown);
 
+// The height of the bar panel "statusbalk" that shows `line` across the main window: its text
+// wrapped at the bar's width, at least one line and at most kStatusBarMaxLines, with the bar's
+// padding.
+float status_bar_height(const StatusLine& line);
+
 // The body of the bottom panel "statusbalk". Never clears the status message.
-void status_bar(const CanvasState& canvas, bool raci_view_shown);
+void status_bar(const StatusLine& line);
 
 }  // namespace korvane

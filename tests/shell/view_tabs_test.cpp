@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 
+#include "app_driver.hpp"
 #include "model/document_ops.hpp"
+#include "shell/item_log.hpp"
 #include "shell/status_bar.hpp"
 #include "shell/ui_text.hpp"
 #include "shell/view_tabs.hpp"
@@ -78,11 +82,14 @@ TEST_F(Tabs, RequestsPastTheEndAreIgnored) {
 // The strip drawn headless: clicks on a tab's label and on its "×".
 class TabStrip : public Tabs {
  protected:
+  TabStrip() { set_item_log(&log); }
+  ~TabStrip() override { set_item_log(nullptr); }
   void frame() {
     requests = {};
+    log.clear();
     ui.frame([&] {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::SetNextWindowSize(ImVec2(width, 200));
       ImGui::Begin("strook", nullptr, ImGuiWindowFlags_NoDecoration);
       origin = ImGui::GetCursorScreenPos();
       open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, requests);
@@ -107,9 +114,25 @@ class TabStrip : public Tabs {
     for (const char* name : before) x += ImGui::CalcTextSize(name).x + style.ItemSpacing.x + close_width + 6.0f;
     return x;
   }
+  // The logged tab of the view with that name.
+  const ShownItem* tab(const std::string& name) const {
+    for (const ShownItem& item : log) {
+      if (item.label == name) return &item;
+    }
+    return nullptr;
+  }
+  // The tab lies wholly within the strip, which spans the window inside its padding (a
+  // selectable's rectangle takes half the item spacing on either side of its label).
+  bool in_sight(const std::string& name) const {
+    const ShownItem* item = tab(name);
+    const float half = std::floor(ImGui::GetStyle().ItemSpacing.x / 2);
+    return item != nullptr && item->min.x + half >= origin.x && item->max.x - half <= width - origin.x;
+  }
   HeadlessUi ui;
   TabRequests requests;
   ImVec2 origin;
+  float width = 800;
+  std::vector<ShownItem> log;
 };
 
 TEST_F(TabStrip, ClickingATabOpensItAndItsCrossClosesIt) {
@@ -147,6 +170,51 @@ TEST_F(TabStrip, AHugeNameIsShownByItsStart) {
   frame();
   click(ImVec2(label_x({}) + 3, origin.y + 5));
   EXPECT_EQ(requests.open, a);
+}
+
+// Tabs wider than the strip: the current view's tab is kept in sight, and a scroll of the
+// strip reaches every other tab, which a click then opens (and keeps in sight in its turn).
+TEST_F(TabStrip, TabsThatDoNotFitScrollAndKeepTheCurrentOneInSight) {
+  width = 300;
+  state.document.diagrams[a].name = "Eerste view met een lange naam";
+  state.document.diagrams[c].name = "Tweede view met een lange naam";
+  const std::size_t d = add_diagram(state.document, "Derde view met een lange naam");
+  const std::size_t e = add_diagram(state.document, "Vierde view met een lange naam");
+  activate_view(state, d);
+  activate_view(state, e);
+  frame();
+  frame();
+  ASSERT_NE(tab("Eerste view met een lange naam"), nullptr);
+  EXPECT_TRUE(in_sight("Vierde view met een lange naam"));
+  EXPECT_FALSE(in_sight("Eerste view met een lange naam"));
+  // The "×" of the current tab too.
+  const ShownItem* close = tab("\u00d7 Vierde view met een lange naam");
+  ASSERT_NE(close, nullptr);
+  EXPECT_LE(close->max.x, width - origin.x);
+
+  // The wheel scrolls the strip back to its start; the current tab does not pull it back.
+  ui.move_mouse(ImVec2(150, origin.y + 5));
+  for (int i = 0; i < 20; ++i) {
+    ui.wheel(1.0f);
+    frame();
+  }
+  frame();
+  EXPECT_TRUE(in_sight("Eerste view met een lange naam"));
+  EXPECT_EQ(state.current_view, e);
+  const ShownItem* first = tab("Eerste view met een lange naam");
+  click(ImVec2(first->min.x + 20, origin.y + 5));
+  EXPECT_EQ(requests.open, a);
+  apply_tab_requests(state, requests);
+  frame();
+  frame();
+  EXPECT_TRUE(in_sight("Eerste view met een lange naam"));
+
+  // Opening another view brings its tab into sight.
+  activate_view(state, e);
+  frame();
+  frame();
+  EXPECT_TRUE(in_sight("Vierde view met een lange naam"));
+  EXPECT_TRUE(tab("Vierde view met een lange naam")->ticked);
 }
 
 TEST(LabelText, KeepsWhatALabelCanShow) {
@@ -191,6 +259,39 @@ TEST(StatusLine, RaciHintOnlyWhileTheRaciViewIsShown) {
   state.canvas.status = "bericht";
   state.open_views.push_back(state.document.diagrams[0].id);
   EXPECT_EQ(status_line(state.canvas, is_raci_view_shown(state)).text, "bericht");
+}
+
+// In the whole frame at the program's first window size (1200 × 800): a hint or message wider
+// than the bar wraps onto more lines of the bar, all of them inside the bar and below the
+// canvas.
+TEST(StatusBar, ATextWiderThanTheBarIsShownWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(AppState&)> set;
+    bool wraps;
+  };
+  const std::vector<Case> cases = {
+      {"the Select tool's hint", [](AppState&) {}, true},
+      {"a short message", [](AppState& s) { s.canvas.status = "Open eerst een view"; }, false},
+      {"a long message",
+       [](AppState& s) { s.canvas.status = "Exporteren mislukt: " + std::string(60, 'x') + " " + std::string(300, 'y'); },
+       true},
+      {"the RACI hint", [](AppState& s) { s.document.diagrams[0].notation = Notation::Raci; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::AppDriver driver;
+    c.set(driver.state());
+    driver.frames(3);
+    const std::string text = status_line(driver.state().canvas, is_raci_view_shown(driver.state())).text;
+    const ShownItem* shown = driver.find(text);
+    ASSERT_NE(shown, nullptr);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    EXPECT_LE(shown->max.x, display.x);
+    EXPECT_LE(shown->max.y, display.y);
+    EXPECT_GE(shown->min.y, driver.state().canvas.canvas_rect.max.y);
+    EXPECT_EQ(shown->max.y - shown->min.y > 1.5f * ImGui::GetTextLineHeight(), c.wraps);
+  }
 }
 
 }  // namespace
