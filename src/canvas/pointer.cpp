@@ -338,12 +338,87 @@ std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view
   return moved;
 }
 
+// Where a placed node's drag started and the container it had then.
+struct DropStart {
+  std::optional<Rect> rect;
+  std::optional<RecordId> parent;
+  std::optional<RecordId> nesting;
+};
+
+std::vector<DropStart> drop_starts(const CanvasState& state, const Diagram& view, std::span<const RecordId> placed,
+                                   const RecordId& released) {
+  // Every placed node moved by the offset of the released one.
+  std::optional<Vec2> offset;
+  const Node* grabbed = view.node(released);
+  if (grabbed != nullptr && state.drag_origin) {
+    const Vec2 moved{grabbed->rect.min.x - state.drag_origin->min.x, grabbed->rect.min.y - state.drag_origin->min.y};
+    if (is_finite(moved)) offset = moved;
+  }
+  std::vector<DropStart> starts;
+  starts.reserve(placed.size());
+  for (const RecordId& element : placed) {
+    const Node* node = view.node(element);
+    DropStart start;
+    if (node != nullptr) {
+      start.parent = node->parent;
+      start.nesting = node->nesting;
+      if (element == released && offset) {
+        start.rect = state.drag_origin;
+      } else if (offset) {
+        const Rect& r = node->rect;
+        start.rect = Rect{{r.min.x - offset->x, r.min.y - offset->y}, {r.max.x - offset->x, r.max.y - offset->y}};
+      }
+    }
+    starts.push_back(start);
+  }
+  return starts;
+}
+
+// A refused drop changes nothing: the node, with everything nested in it, goes back to where
+// its drag started, in the container it had (the nesting rules refuse before they give up a
+// relationship, or leave it in the model, as the ArchiMate rules do).
+void return_refused_node(CanvasFrame& frame, const ChildPositions& children, std::vector<char>& returned,
+                         const RecordId& element, const DropStart& start) {
+  Diagram& view = frame.view();
+  const Model& model = frame.document().model;
+  const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
+  if (!at) return;
+  Node& node = view.nodes[*at];
+  if (node.parent != start.parent && (!start.parent || view.has_node(*start.parent)) &&
+      (!start.nesting || model.relationship(*start.nesting) != nullptr)) {
+    node.parent = start.parent;
+    node.nesting = start.nesting;
+    if (start.nesting) view.ensure_connection(*start.nesting, Routing::Orthogonal);
+  }
+  if (!start.rect || view.nodes[*at].rect == *start.rect) return;
+  const Vec2 back{start.rect->min.x - view.nodes[*at].rect.min.x, start.rect->min.y - view.nodes[*at].rect.min.y};
+  std::vector<std::size_t> subtree;
+  children.mark_subtree(*at, returned, subtree);
+  std::vector<RecordId> moved;
+  moved.reserve(subtree.size());
+  for (const std::size_t i : subtree) {
+    Rect& r = view.nodes[i].rect;
+    if (i == *at) {
+      r = *start.rect;
+    } else {
+      r.min.x = finite_add(r.min.x, back.x);
+      r.min.y = finite_add(r.min.y, back.y);
+      r.max.x = finite_add(r.max.x, back.x);
+      r.max.y = finite_add(r.max.y, back.y);
+    }
+    moved.push_back(view.nodes[i].element);
+  }
+  view.shift_inner_bendpoints(moved, back.x, back.y, model);
+}
+
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer) {
   Diagram& view = frame.view();
   const std::vector<RecordId> placed = dragged_roots(state, view, released);
   std::vector<char> excluded(view.nodes.size(), 0);
+  // The nesting rules change parents only of the placed nodes, which are nested in none of
+  // each other: the nodes below each placed node stay what they are here.
+  const ChildPositions children(view);
   {
-    const ChildPositions children(view);
     std::vector<std::size_t> found;
     for (const RecordId& element : placed) {
       if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, element)) {
@@ -351,6 +426,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
   }
+  const std::vector<DropStart> starts = drop_starts(state, view, placed, released);
+  std::vector<char> returned(view.nodes.size(), 0);
   // The candidate containers, topmost last. Nesting the placed nodes changes neither the
   // depth nor the order of the others, as nothing else is nested in a placed node.
   std::vector<std::size_t> candidates;
@@ -386,7 +463,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
   std::optional<std::string> first_message;
   NestingBatch batch(state.default_routing, frame.document(), frame.view_index(),
                      NestingKeep{frame.relationships_in_other_views(), &state.made_by_nesting});
-  for (const RecordId& element : placed) {
+  for (std::size_t p = 0; p < placed.size(); ++p) {
+    const RecordId& element = placed[p];
     if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
     const Node* node = view.node(element);
     if (node == nullptr) continue;
@@ -401,6 +479,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
     std::optional<std::string> message = batch.nest(element, container);
+    if (message) return_refused_node(frame, children, returned, element, starts[p]);
     if (message && !first_message) first_message = std::move(message);
     view.grow_parents_to_fit(element);
     refresh_enclosing(element);

@@ -68,6 +68,28 @@ TEST(NotationDrop, AUnitDroppedOnADepartmentHangsUnderItAndADeletedLinkDetachesI
   EXPECT_FALSE(canvas.state.selection);
 }
 
+// A refused organigram drop changes nothing: the department goes back to its place in the
+// tree, not left lying on the unit that refused it.
+TEST(NotationDrop, ARefusedUnitGoesBackWhereItsDragStarted) {
+  CanvasHarness canvas(Notation::Organigram);
+  auto& f = canvas.fixture;
+  const RecordId board = f.node(ElementType::BusinessActor, "Directie", box(0, 0, 160, 60));
+  const RecordId unit = f.node(ElementType::BusinessActor, "Inkoop", box(400, 300, 160, 60));
+  canvas.drag(at(480, 330), at(80, 30));
+  const std::optional<OrgParent> link = org_parent_in_view(f.document.model, canvas.view(), unit);
+  ASSERT_TRUE(link);
+  const Rect board_at = canvas.rect_of(board);
+  const Rect unit_at = canvas.rect_of(unit);
+
+  // The board onto its own unit.
+  canvas.drag(at(board_at.min.x + 20, board_at.min.y + 20), at(unit_at.min.x + 30, unit_at.min.y + 30));
+  EXPECT_EQ(canvas.state.status, "Een afdeling kan niet onder zichzelf hangen");
+  EXPECT_EQ(canvas.rect_of(board), board_at);
+  EXPECT_EQ(canvas.rect_of(unit), unit_at);
+  EXPECT_EQ(org_parent_in_view(f.document.model, canvas.view(), unit), link);
+  EXPECT_FALSE(org_parent_in_view(f.document.model, canvas.view(), board));
+}
+
 TEST(NotationDrop, ADecisionDroppedInADecisionServiceIsNestedThere) {
   CanvasHarness canvas(Notation::Dmn);
   auto& f = canvas.fixture;

@@ -124,16 +124,37 @@ TEST_F(PointerTest, AReleasedContainerNeverNestsInItsOwnNode) {
   EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
 }
 
-TEST_F(PointerTest, ARefusedNestingLeavesTheNodeWhereItWasDroppedWithTheMessage) {
+// A refused drop changes nothing: the node goes back to where its drag started, in the
+// container it had there, never left lying under the node that refused it; the refusal is
+// the status message.
+TEST_F(PointerTest, ARefusedNestingPutsTheNodeBackWhereItsDragStartedWithTheMessage) {
   // No nesting kind is allowed from a Goal to a Business Actor.
   ASSERT_TRUE(nesting_kinds(ElementType::Goal, ElementType::BusinessActor).empty());
-  canvas.fixture.node(ElementType::Goal, "Doel", box(0, 200));
+  const RecordId goal = canvas.fixture.node(ElementType::Goal, "Doel", box(0, 200));
+  const std::size_t relationships = canvas.fixture.document.model.relationships.size();
   canvas.drag(at(70, 30), at(70 + 20, 30 + 220));
-  EXPECT_EQ(canvas.rect_of(a), box(20, 220));
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
   EXPECT_FALSE(canvas.fixture.node_of(a).parent);
   EXPECT_EQ(canvas.state.status, "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
-  // The next release that nests nothing clears it.
-  canvas.drag(at(90, 250), at(90, 130));
+  EXPECT_EQ(canvas.state.selection, Selection::node(a));
+  // Dropped on the goal again, it is under the pointer to be grabbed: back at its start.
+  EXPECT_EQ(canvas.view().node_at({70, 30}, {}), a);
+
+  // A nested node keeps its place, its container and its nesting relationship.
+  const RecordId held = canvas.fixture.relationship(RelationshipType::Aggregation, g, b);
+  canvas.fixture.node_of(b).nesting = held;
+  canvas.view().ensure_connection(held, Routing::Straight);
+  canvas.drag(at(390, 50), at(390 - 320, 50 + 180));  // B's top-left to (0, 200), on the goal
+  EXPECT_EQ(canvas.rect_of(b), box(320, 20));
+  EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
+  EXPECT_EQ(canvas.fixture.node_of(b).nesting, held);
+  EXPECT_TRUE(canvas.view().connection(held));
+  EXPECT_EQ(canvas.fixture.document.model.relationships.size(), relationships + 1);
+  EXPECT_EQ(canvas.state.status, "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
+  EXPECT_EQ(canvas.rect_of(goal), box(0, 200));
+
+  // The next release that nests nothing clears the message.
+  canvas.drag(at(70, 30), at(70, 130));
   EXPECT_FALSE(canvas.state.status);
 }
 
