@@ -1,6 +1,7 @@
 #include "canvas/selection.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -128,7 +129,8 @@ void select_all(CanvasState& state, const Diagram& view) {
   }
 }
 
-void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view, Reveal reveal) {
+void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view, Reveal reveal,
+                       const ScreenRect& covering) {
   state.rename.reset();
   state.tool = Tool::select();
   const std::size_t nodes = set.nodes.size(), notes = set.notes.size(), refs = set.view_refs.size();
@@ -156,14 +158,37 @@ void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagra
                         visible_min.y <= bounds->min.y && bounds->max.y <= visible_max.y;
     if (inside) return;
   }
-  centre_canvas_on(state, *bounds);
+  centre_canvas_on(state, *bounds, covering);
 }
 
-void centre_canvas_on(CanvasState& state, const Rect& area) {
+ScreenRect canvas_part_beside(const ScreenRect& canvas, const ScreenRect& covering) {
+  const ScreenRect overlap = canvas.intersection(covering);
+  if (!(overlap.width() > 0.0f) || !(overlap.height() > 0.0f)) return canvas;
+  const std::array<ScreenRect, 4> strips = {
+      ScreenRect{canvas.min, {overlap.min.x, canvas.max.y}},
+      ScreenRect{{overlap.max.x, canvas.min.y}, canvas.max},
+      ScreenRect{canvas.min, {canvas.max.x, overlap.min.y}},
+      ScreenRect{{canvas.min.x, overlap.max.y}, canvas.max},
+  };
+  std::optional<ScreenRect> best;
+  float best_area = 0.0f;
+  for (const ScreenRect& strip : strips) {
+    const float area = strip.width() * strip.height();
+    if (strip.width() > 0.0f && strip.height() > 0.0f && area > best_area) {
+      best = strip;
+      best_area = area;
+    }
+  }
+  return best.value_or(canvas);
+}
+
+void centre_canvas_on(CanvasState& state, const Rect& area, const ScreenRect& covering) {
   const ScreenRect& canvas = state.canvas_rect;
   if (!(canvas.width() > 0.0f) || !(canvas.height() > 0.0f)) return;
   const Vec2 centre{(area.min.x + area.max.x) * 0.5f, (area.min.y + area.max.y) * 0.5f};
-  const Vec2 pan = canvas.size() * 0.5f - centre * state.zoom;
+  const ScreenRect free = canvas_part_beside(canvas, covering);
+  const Vec2 target = free == canvas ? canvas.size() * 0.5f : free.centre() - canvas.min;
+  const Vec2 pan = target - centre * state.zoom;
   if (is_finite(pan)) state.pan = pan;
 }
 

@@ -65,15 +65,23 @@ enum class Reveal : std::uint8_t { WhenHidden, Centre };
 // Selects the set (one node, or one note, or one view reference alone as the single
 // selection; anything else as the multi-selection of its nodes) with the Select tool and the
 // name editor closed without its text, and pans the view, at the same zoom, so that the
-// set's centre comes to the canvas's centre; with `Reveal::WhenHidden` not while the set lies
-// wholly within view already. Items the view does not show are selected but move nothing.
+// set's centre comes to the canvas's centre (to the centre of the part that `covering`, a
+// window over the canvas in screen points, leaves free); with `Reveal::WhenHidden` not while
+// the set lies wholly within view already. Items the view does not show are selected but
+// move nothing.
 void select_and_reveal(CanvasState& state, const SelectionSet& set, const Diagram& view,
-                       Reveal reveal = Reveal::WhenHidden);
+                       Reveal reveal = Reveal::WhenHidden, const ScreenRect& covering = ScreenRect::empty());
+
+// The part of the canvas area that a window over it leaves in sight: the largest of the
+// strips of the area left of, right of, above and below `covering` (the first of equal ones
+// in that order); the whole area when the window lies beside it or covers all of it.
+ScreenRect canvas_part_beside(const ScreenRect& canvas, const ScreenRect& covering);
 
 // Pans, at the same zoom, so that the rectangle's centre comes to the centre of the canvas
-// area of the last frame: pan = area size / 2 − zoom × centre. Nothing while the area has no
-// width or no height, or when that pan would not be finite.
-void centre_canvas_on(CanvasState& state, const Rect& area);
+// area of the last frame: pan = area size / 2 − zoom × centre; with a window `covering` part
+// of the canvas, to the centre of canvas_part_beside. Nothing while the area has no width or
+// no height, or when that pan would not be finite.
+void centre_canvas_on(CanvasState& state, const Rect& area, const ScreenRect& covering = ScreenRect::empty());
 
 // Removes the multi-selection and the single selection from view `view` of the document,
 // each node together with the nodes nested in it, then the connections that lost an end.

@@ -186,4 +186,10 @@ bool begin_floating(std::string_view title, std::string_view id, bool* open, con
 
 void end_floating() { ImGui::End(); }
 
+ScreenRect current_window_rect() {
+  const ImVec2 pos = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  return {{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}};
+}
+
 }  // namespace korvane

@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "paint/vec2.hpp"
+
 namespace korvane {
 
 struct ModalOptions {
@@ -55,6 +57,9 @@ struct FloatingOptions {
 bool begin_floating(std::string_view title, std::string_view id, bool* open,
                     const FloatingOptions& options = {});
 void end_floating();
+
+// The rectangle of the window being drawn (between a begin and its end), in screen points.
+ScreenRect current_window_rect();
 
 // The toolkit's window name for a title and an id: the title as shown (a "##" in it, which
 // the toolkit would treat as the end of the visible text, is shown as "# #", a "#" at the end

@@ -146,11 +146,16 @@ void impact_filter_row(ImpactDialogState& dialog) {
   same_line();
   ImGui::SetNextItemWidth(160.0f);
   std::uint32_t depth = std::clamp(dialog.options.max_depth, kMinDepth, kMaxDepth);
-  if (ImGui::SliderScalar("##diepte", ImGuiDataType_U32, &depth, &kMinDepth, &kMaxDepth, "%u stappen",
-                          ImGuiSliderFlags_AlwaysClamp)) {
+  // The value stands beside the slider, where its handle never covers it.
+  if (ImGui::SliderScalar("##diepte", ImGuiDataType_U32, &depth, &kMinDepth, &kMaxDepth, "",
+                          ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput)) {
     dialog.options.max_depth = depth;
   }
   log_last_item("diepte");
+  ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+  const std::string steps = std::to_string(depth) + " stappen";
+  text_label(steps);
+  log_last_item(steps);
   same_line();
   text_label("Kriticiteit ≥");
   same_line();
@@ -381,13 +386,15 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   if (begin_modal("impactanalyse", {.min_width = body_width()})) {
     impact_window_ui(model, snapshot, content, inherited, *state.impact, answer);
   }
+  const ScreenRect window = current_window_rect();
   end_modal();
   if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) answer.close = true;
 
-  // The current view stays: an element it does not show is selected without panning.
+  // The current view stays: an element it does not show is selected without panning. One it
+  // shows is centred where the window leaves the canvas in sight.
   if (answer.jump) {
     if (const Diagram* view = current_diagram(state)) {
-      select_and_reveal(state.canvas, SelectionSet{{*answer.jump}, {}, {}}, *view, Reveal::Centre);
+      select_and_reveal(state.canvas, SelectionSet{{*answer.jump}, {}, {}}, *view, Reveal::Centre, window);
     }
   }
   if (answer.export_request) {

@@ -102,18 +102,18 @@ const Diagram* view_at(const Document& document, std::size_t index) {
   return index < document.diagrams.size() ? &document.diagrams[index] : nullptr;
 }
 
-// The view to show a subject in: the preferred one when it qualifies, else the current view,
-// else the first one that does.
+// The view to show a subject in: the current view when it qualifies, else the one the
+// finding names when that does, else the first one that does.
 template <class Shows>
-std::optional<std::size_t> view_showing(const AppState& state, std::optional<RecordId> preferred, Shows shows) {
+std::optional<std::size_t> view_showing(const AppState& state, std::optional<RecordId> named, Shows shows) {
   const Document& document = state.document;
-  if (preferred) {
-    if (const std::optional<std::size_t> at = view_position(document, *preferred); at && shows(document.diagrams[*at])) {
-      return at;
-    }
-  }
   if (const Diagram* current = view_at(document, state.current_view); current != nullptr && shows(*current)) {
     return state.current_view;
+  }
+  if (named) {
+    if (const std::optional<std::size_t> at = view_position(document, *named); at && shows(document.diagrams[*at])) {
+      return at;
+    }
   }
   for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
     if (shows(document.diagrams[i])) return i;
@@ -121,7 +121,7 @@ std::optional<std::size_t> view_showing(const AppState& state, std::optional<Rec
   return std::nullopt;
 }
 
-void show_element(AppState& state, const RecordId& element, std::optional<RecordId> view) {
+void show_element(AppState& state, const RecordId& element, std::optional<RecordId> view, const ScreenRect& covering) {
   const std::optional<std::size_t> index =
       view_showing(state, view, [&](const Diagram& d) { return d.has_node(element); });
   const SelectionSet node{{element}, {}, {}};
@@ -132,10 +132,10 @@ void show_element(AppState& state, const RecordId& element, std::optional<Record
     return;
   }
   activate_view(state, *index);
-  select_and_reveal(state.canvas, node, state.document.diagrams[*index], Reveal::Centre);
+  select_and_reveal(state.canvas, node, state.document.diagrams[*index], Reveal::Centre, covering);
 }
 
-void show_relationship(AppState& state, const RecordId& relationship) {
+void show_relationship(AppState& state, const RecordId& relationship, const ScreenRect& covering) {
   const std::optional<std::size_t> index =
       view_showing(state, std::nullopt, [&](const Diagram& d) { return d.connection(relationship) != nullptr; });
   CanvasState& canvas = state.canvas;
@@ -154,7 +154,7 @@ void show_relationship(AppState& state, const RecordId& relationship) {
   const Node* source = view.node(found->source);
   const Node* target = view.node(found->target);
   if (source == nullptr || target == nullptr) return;
-  centre_canvas_on(canvas, rect_union(source->rect, target->rect));
+  centre_canvas_on(canvas, rect_union(source->rect, target->rect), covering);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter&
   validation_list_ui(listed, request);
 }
 
-void show_finding(AppState& state, const ShowRequest& request) {
+void show_finding(AppState& state, const ShowRequest& request, const ScreenRect& covering) {
   switch (request.kind) {
     case SubjectKind::View:
       if (const std::optional<std::size_t> index = view_position(state.document, request.subject)) {
@@ -183,10 +183,10 @@ void show_finding(AppState& state, const ShowRequest& request) {
       }
       return;
     case SubjectKind::Element:
-      show_element(state, request.subject, request.view);
+      show_element(state, request.subject, request.view, covering);
       return;
     case SubjectKind::Relationship:
-      show_relationship(state, request.subject);
+      show_relationship(state, request.subject, covering);
       return;
   }
 }
@@ -196,13 +196,14 @@ void show_validation_window(AppState& state) {
   const std::vector<Finding>& findings = state.analysis.findings(state.document);
   std::optional<ShowRequest> request;
   bool open = true;
-  if (begin_floating("Modelvalidatie", "Modelvalidatie", &open,
-                     {.default_width = 560.0f, .default_height = 380.0f, .min_height = 200.0f})) {
-    validation_panel_ui(findings, state.validation_filter, request);
-  }
+  const bool shown = begin_floating("Modelvalidatie", "Modelvalidatie", &open,
+                                    {.default_width = 560.0f, .default_height = 380.0f, .min_height = 200.0f});
+  if (shown) validation_panel_ui(findings, state.validation_filter, request);
+  const ScreenRect window = current_window_rect();
   end_floating();
   state.validation_open = open;
-  if (request) show_finding(state, *request);
+  // What "Tonen" finds is centred where the window leaves the canvas in sight.
+  if (request) show_finding(state, *request, window);
 }
 
 }  // namespace korvane

@@ -21,9 +21,11 @@ void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter&
                          std::optional<ShowRequest>& request);
 
 // "Tonen": a view opens; an element's node is selected and centred in the view that shows it
-// (the one the finding names, else the current view, else the first in document order), a
-// relationship's connection likewise, centred between its two end nodes. Without such a view
-// the subject is selected all the same and the status message says it is in no view.
-void show_finding(AppState& state, const ShowRequest& request);
+// (the current view, else the one the finding names, else the first in document order), a
+// relationship's connection likewise, centred between its two end nodes. The centre is that of
+// the part of the canvas that `covering` (the window, in screen points) leaves in sight.
+// Without such a view the subject is selected all the same and the status message says it is
+// in no view.
+void show_finding(AppState& state, const ShowRequest& request, const ScreenRect& covering = ScreenRect::empty());
 
 }  // namespace korvane

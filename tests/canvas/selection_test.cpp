@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "canvas/canvas_state.hpp"
 #include "paint/view_fixture.hpp"
@@ -177,6 +178,43 @@ TEST(SelectAndReveal, CentreModeCentresWhatIsInViewAlready) {
   CanvasState unplaced;
   centre_canvas_on(unplaced, Rect{{0, 0}, {10, 10}});
   EXPECT_EQ(unplaced.pan, (Vec2{40, 40}));
+}
+
+// Where a window over the canvas (800 × 600 at (100, 50)) leaves it in sight.
+TEST(CanvasPartBeside, TheLargestStripBesideTheWindow) {
+  const ScreenRect canvas{{100, 50}, {900, 650}};
+  struct Case {
+    const char* what;
+    ScreenRect window;
+    ScreenRect free;
+  };
+  const std::vector<Case> cases = {
+      {"no window", ScreenRect::empty(), canvas},
+      {"a window beside the canvas", {{950, 0}, {1200, 800}}, canvas},
+      {"a window that only touches it", {{900, 50}, {1000, 650}}, canvas},
+      {"in the middle, the strip left of it is the largest", {{320, 210}, {880, 590}}, {{100, 50}, {320, 650}}},
+      {"of equal strips the first", {{300, 200}, {850, 560}}, {{100, 50}, {300, 650}}},
+      {"at the left edge", {{0, 0}, {500, 800}}, {{500, 50}, {900, 650}}},
+      {"at the right edge", {{600, 0}, {1200, 800}}, {{100, 50}, {600, 650}}},
+      {"along the top", {{0, 0}, {1200, 300}}, {{100, 300}, {900, 650}}},
+      {"covering it wholly", {{0, 0}, {1200, 800}}, canvas},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(canvas_part_beside(canvas, c.window), c.free);
+  }
+}
+
+// A jump from a window centres what it shows in the part of the canvas that the window leaves
+// in sight.
+TEST(SelectAndReveal, CentresBesideACoveringWindow) {
+  Nested f;
+  CanvasState state = shown_canvas();
+  // C's centre (110, 70) comes to the middle of the strip right of the window, (750, 350).
+  select_and_reveal(state, SelectionSet{{f.c}, {}, {}}, f.view(), Reveal::Centre, ScreenRect{{0, 0}, {600, 800}});
+  EXPECT_EQ(state.view_transform().to_screen(Point{110, 70}), (Vec2{750, 350}));
+  centre_canvas_on(state, box(0, 0, 100, 100), ScreenRect{{0, 350}, {1200, 800}});
+  EXPECT_EQ(state.view_transform().to_screen(Point{50, 50}), (Vec2{500, 200}));
 }
 
 TEST(SelectionBounds, UnitesWhatStillExists) {

@@ -3,12 +3,14 @@
 #include "shell/impact_window.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "analysis/impact_report.hpp"
 #include "app_driver.hpp"
+#include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
@@ -174,6 +176,20 @@ TEST_F(ImpactWindow, AnotherElementShowsItsColumnsFromTheStart) {
   EXPECT_FLOAT_EQ(next->min.x, left);
 }
 
+// The slider's handle never covers its value: "3 stappen" stands beside it.
+TEST_F(ImpactWindow, TheDepthStandsBesideItsSlider) {
+  open_for_hub();
+  const ShownItem* slider = driver.find("diepte");
+  const ShownItem* steps = driver.find("3 stappen");
+  ASSERT_TRUE(slider && steps);
+  EXPECT_GT(steps->min.x, slider->max.x);
+  EXPECT_LT(steps->min.y, slider->max.y);  // on its line
+  EXPECT_GT(steps->max.y, slider->min.y);
+  driver.state().impact->options.max_depth = 5;
+  driver.frames(2);
+  EXPECT_TRUE(driver.shown("5 stappen"));
+}
+
 TEST_F(ImpactWindow, SluitenCloses) {
   open_for_hub();
   driver.click("Sluiten");
@@ -190,10 +206,17 @@ TEST_F(ImpactWindow, JumpsSelectAndCentreOnlyInTheCurrentView) {
   driver.click("Afnemer");
   EXPECT_EQ(state.canvas.selection, Selection::node(afnemer));
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
+  // Centred in what the window leaves of the canvas in sight, not under the window.
+  const ImGuiWindow* window = ImGui::FindWindowByName("impactanalyse");
+  ASSERT_NE(window, nullptr);
+  const ScreenRect covering{{window->Pos.x, window->Pos.y}, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  const ScreenRect free = canvas_part_beside(area, covering);
+  ASSERT_NE(free, area) << "the window lies over the canvas and leaves a part of it";
   const Rect& r = state.document.diagrams[0].node(afnemer)->rect;
-  const float zoom = state.canvas.zoom;
-  EXPECT_FLOAT_EQ(state.canvas.pan.x, (area.max.x - area.min.x) / 2 - zoom * (r.min.x + r.max.x) / 2);
-  EXPECT_FLOAT_EQ(state.canvas.pan.y, (area.max.y - area.min.y) / 2 - zoom * (r.min.y + r.max.y) / 2);
+  const Vec2 shown = state.canvas.view_transform().to_screen(Point{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2});
+  EXPECT_FLOAT_EQ(shown.x, free.centre().x);
+  EXPECT_FLOAT_EQ(shown.y, free.centre().y);
+  EXPECT_FALSE(covering.contains(shown));
   EXPECT_TRUE(state.impact);
 
   // An element the current view does not show: selected, not panned, the view unchanged.

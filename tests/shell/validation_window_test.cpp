@@ -2,10 +2,13 @@
 #include "shell/validation_window.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "app_driver.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
+#include "canvas/selection.hpp"
+#include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
 
 namespace korvane {
@@ -71,9 +74,13 @@ TEST_F(ValidationWindow, ElementsOpenTheViewThatShowsThem) {
   EXPECT_EQ(state.canvas.selection, Selection::node(there));
   EXPECT_EQ(state.canvas.pan, centred_on(centre(state.document.diagrams[1].node(there)->rect)));
 
-  // A finding about the node in a named view opens that view, though the current one shows
-  // the element too.
+  // A finding that names a view stays in the current view when that shows the element too;
+  // otherwise it prefers the named view to the first that shows it.
   activate_view(state, 0);
+  show_finding(state, ShowRequest{SubjectKind::Element, shared, state.document.diagrams[1].id});
+  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(state.canvas.selection, Selection::node(shared));
+  activate_view(state, add_diagram(state.document, "Derde"));
   show_finding(state, ShowRequest{SubjectKind::Element, shared, state.document.diagrams[1].id});
   EXPECT_EQ(state.current_view, 1u);
   EXPECT_EQ(state.canvas.selection, Selection::node(shared));
@@ -123,11 +130,23 @@ TEST_F(ValidationWindow, TheWindowListsTogglesAndShows) {
   EXPECT_TRUE(driver.state().validation_filter.tips);
   EXPECT_TRUE(driver.shown("Process \"Nergens\" staat in geen enkele view"));
 
-  // "Tonen" of the first finding: the nesting error opens "Tweede".
+  // "Tonen" of the first finding: the nesting error in "Tweede" is about an element that the
+  // current view shows too, so it stays; the node comes to the middle of what the window
+  // leaves of the canvas in sight.
   driver.click("Tonen");
-  EXPECT_EQ(driver.state().current_view, 1u);
-  EXPECT_EQ(driver.state().canvas.selection, Selection::node(shared));
-  EXPECT_TRUE(driver.state().validation_open);
+  const AppState& state = driver.state();
+  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(state.canvas.selection, Selection::node(shared));
+  EXPECT_TRUE(state.validation_open);
+  const ImGuiWindow* window = ImGui::FindWindowByName(floating_window_name("Modelvalidatie", "Modelvalidatie").c_str());
+  ASSERT_NE(window, nullptr);
+  const ScreenRect covering{{window->Pos.x, window->Pos.y}, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  const ScreenRect free = canvas_part_beside(state.canvas.canvas_rect, covering);
+  ASSERT_NE(free, state.canvas.canvas_rect) << "the window lies over the canvas";
+  const Vec2 shown = state.canvas.view_transform().to_screen(centre(state.document.diagrams[0].node(shared)->rect));
+  EXPECT_FLOAT_EQ(shown.x, free.centre().x);
+  EXPECT_FLOAT_EQ(shown.y, free.centre().y);
+  EXPECT_FALSE(covering.contains(shown));
 }
 
 // A message longer than its column stops short of its "Tonen" button.
