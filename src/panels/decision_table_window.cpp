@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "notations/dmn_decision_table.hpp"
 #include "notations/dmn_table_edit.hpp"
@@ -25,6 +26,7 @@ constexpr float kCellWidth = 130.0f;
 constexpr float kAnnotationWidth = 140.0f;
 constexpr float kTryOutWidth = 150.0f;
 constexpr float kInner = 4.0f;  // between a field and its button
+constexpr int kCheckLines = 2;   // the room kept for check messages, in lines
 
 constexpr HitPolicy kPolicies[] = {HitPolicy::Unique,  HitPolicy::Any,       HitPolicy::Priority,
                                    HitPolicy::First,   HitPolicy::Collect,   HitPolicy::RuleOrder,
@@ -251,6 +253,21 @@ void table_grid(DecisionTable& table, UnaryTestCache& cells, Frame& frame) {
   ImGui::EndChild();
 }
 
+// The check messages in room of a fixed height, so that the try-out below stays where it is
+// while messages come and go; messages wrap, and more than the room holds scroll.
+void check_messages(const std::vector<std::string>& messages) {
+  const float height = static_cast<float>(kCheckLines) * ImGui::GetTextLineHeightWithSpacing();
+  if (ImGui::BeginChild("controles", ImVec2(0.0f, height), false)) {
+    ImGui::PushTextWrapPos(0.0f);
+    for (const std::string& message : messages) {
+      warning_label(message);
+      log_last_item(message, "controle");
+    }
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::EndChild();
+}
+
 void try_out_section(const DecisionTable& table, std::vector<std::string>& try_out, UnaryTestCache& cells) {
   ImGui::Separator();
   text_label("Uitproberen");
@@ -305,10 +322,7 @@ bool decision_table_window(const RecordId& element, DecisionTable& table, std::s
   apply_pending_table_edits(*shown, frame.pending);
 
   text_label(kDecisionCellHelp);
-  for (const std::string& message : decision_table_checks(*shown, cells)) {
-    warning_label(message);
-    log_last_item(message, "controle");
-  }
+  check_messages(decision_table_checks(*shown, cells));
   try_out_section(*shown, try_out, cells);
   return frame.delete_table;
 }

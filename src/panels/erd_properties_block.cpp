@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,21 @@ namespace {
 
 std::string numbered(const char* word, std::size_t index) { return std::string(word) + " " + std::to_string(index + 1); }
 
+// The type field: 90 wide, or wider so that each type of the "▾" menu fits whole.
+float type_field_width() {
+  float width = 90.0f;
+  for (const std::string_view type : kErdColumnTypes) {
+    width = std::max(width, ImGui::CalcTextSize(type.data(), type.data() + type.size()).x +
+                                2.0f * ImGui::GetStyle().FramePadding.x);
+  }
+  return width;
+}
+
 // The name and type fields of a column, with the menu of the usual types.
 void erd_column_row(Column& column, std::size_t i) {
   bound_text_field("##naam", column.name, numbered("naam", i), 110.0f, "naam");
   ImGui::SameLine();
-  bound_text_field("##type", column.data_type, numbered("type", i), 90.0f, "type");
+  bound_text_field("##type", column.data_type, numbered("type", i), type_field_width(), "type");
   ImGui::SameLine();
   if (block_button("▾", true, numbered("typen", i))) ImGui::OpenPopup("typen");
   if (ImGui::BeginPopup("typen")) {

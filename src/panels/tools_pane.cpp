@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "panels/item_log.hpp"
@@ -19,6 +21,11 @@ constexpr float kTileSpacing = 3.0f;
 constexpr float kRowHeight = 26.0f;
 constexpr float kRowIcon = 20.0f;
 constexpr float kRowLabelSize = 13.0f;
+// The label starts 6 right of the icon (3 from the row's edge, 20 wide) and wraps short of the
+// row's right edge; a wrapped label keeps this much room above and below.
+constexpr float kRowLabelLeft = 3.0f + kRowIcon + 6.0f;
+constexpr float kRowLabelRight = 4.0f;
+constexpr float kRowLabelMargin = 3.0f;
 
 constexpr const char* kSelectHint = "Klik om te selecteren, sleep over het canvas voor een selectierechthoek";
 constexpr const char* kOrgSelectHint = "Klik om te selecteren, sleep een afdeling op een andere om hem eronder te hangen";
@@ -86,7 +93,19 @@ void organigram_tool_mode_buttons(Tool& tool) { mode_buttons(tool, kOrgSelectHin
 
 void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, bool show_type_names) {
   const bool tile = !show_type_names;
-  const ImVec2 size = tile ? ImVec2(kTileSide, kTileSide) : ImVec2(ImGui::GetContentRegionAvail().x, kRowHeight);
+  // A row's label wraps at the row's width, and the row grows to hold it whole.
+  std::string label;
+  float label_wrap = 0.0f;
+  float label_height = 0.0f;
+  ImVec2 size(kTileSide, kTileSide);
+  if (!tile) {
+    label = palette_item_label(item);
+    size.x = ImGui::GetContentRegionAvail().x;
+    label_wrap = std::max(1.0f, size.x - kRowLabelLeft - kRowLabelRight);
+    label_height =
+        ui_face(UiFace::Regular)->CalcTextSizeA(kRowLabelSize, FLT_MAX, label_wrap, label.data(), label.data() + label.size()).y;
+    size.y = std::max(kRowHeight, label_height + 2.0f * kRowLabelMargin);
+  }
   ImGui::PushID(item_widget_id(item));
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool pressed = ImGui::InvisibleButton("##palet", ImVec2(std::max(size.x, 1.0f), size.y));
@@ -121,11 +140,10 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
     } else {
       const Vec2 icon_at{at.x + 3.0f, at.y + 3.0f};
       paint_icon(icon, ScreenRect{icon_at, icon_at + Vec2{kRowIcon, kRowIcon}}, colour);
-      const std::string label = palette_item_label(item);
-      const float x = icon_at.x + kRowIcon + 6.0f;
+      const float x = at.x + kRowLabelLeft;
       const ImVec4 clip(x, at.y, max.x, max.y);
-      draw->AddText(ui_face(UiFace::Regular), kRowLabelSize, ImVec2(x, at.y + (size.y - kRowLabelSize) * 0.5f),
-                    ImGui::GetColorU32(ImGuiCol_Text), label.data(), label.data() + label.size(), 0.0f, &clip);
+      draw->AddText(ui_face(UiFace::Regular), kRowLabelSize, ImVec2(x, at.y + (size.y - label_height) * 0.5f),
+                    ImGui::GetColorU32(ImGuiCol_Text), label.data(), label.data() + label.size(), label_wrap, &clip);
     }
   }
 

@@ -142,6 +142,19 @@ TEST_F(ToolsPane, TilesWrapAndRowsTakeTheWidth) {
   EXPECT_GT(second->min.y, first->min.y);
 }
 
+// With type names, a label wider than the pane wraps and its row grows to hold it.
+TEST_F(ToolsPane, ARowGrowsForALabelThatWraps) {
+  pane_size = ImVec2(220, 700);
+  type_names = true;
+  show(Notation::ArchiMate);
+  const ShownItem* wide = find("Auto-relatie (kies na het trekken)");
+  const ShownItem* next = find("Composition");
+  ASSERT_TRUE(wide && next);
+  EXPECT_GE(wide->max.y - wide->min.y, 2 * 13.0f + 6.0f) << "two lines of 13 with room";
+  EXPECT_GE(next->min.y, wide->max.y);
+  EXPECT_FLOAT_EQ(next->max.y - next->min.y, 26.0f);
+}
+
 TEST_F(ToolsPane, HoveringAnEntryShowsATooltip) {
   show(Notation::Erd);
   ui.move_mouse(centre_of("Tabel"));

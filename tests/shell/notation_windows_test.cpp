@@ -290,6 +290,37 @@ TEST_F(NotationWindows, DecisionTableEditsAndTryOut) {
   EXPECT_FALSE(state.decision_table.has_value());
 }
 
+// Check messages come and go while the table is edited; the try-out fields below them stay
+// where they are, so typing goes where the pointer went.
+TEST_F(NotationWindows, CheckMessagesLeaveTheTryOutInItsPlace) {
+  open_decision_table(state, korting);
+  frames(3);
+  click("+ Regel");
+  const auto messages = [this] {
+    int n = 0;
+    for (const ShownItem& item : log) n += item.detail == "controle" ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(messages(), 1) << "two rules of - under Unique";
+  const ShownItem* field = find("proef 1");
+  ASSERT_NE(field, nullptr);
+  const ImVec2 at = field->min;
+
+  struct Step {
+    const char* cell;
+    const char* text;
+    int messages;
+  };
+  for (const Step& step : {Step{"regel 1 invoer 1", "18", 0}, Step{"regel 1 invoer 1", "[5", 1},
+                           Step{"regel 2 invoer 1", "[5", 3}}) {
+    SCOPED_TRACE(std::string(step.cell) + " " + step.text);
+    type_into(step.cell, step.text);
+    EXPECT_EQ(messages(), step.messages);
+    EXPECT_EQ(find("proef 1")->min.x, at.x);
+    EXPECT_EQ(find("proef 1")->min.y, at.y);
+  }
+}
+
 TEST_F(NotationWindows, DecisionTableWindowClosesWithItsElementOrItsButton) {
   open_decision_table(state, korting);
   frames(2);
