@@ -137,7 +137,12 @@ bool begin_modal(const char* id, const ModalOptions& options) {
   if (!state.backdrop) draw_backdrop(state);
 
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (options.at_bottom) {
+    ImGui::SetNextWindowPos(ImVec2(viewport->GetCenter().x, viewport->Pos.y + viewport->Size.y), ImGuiCond_Always,
+                            ImVec2(0.5f, 1.0f));
+  } else {
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  }
   if (options.width > 0) ImGui::SetNextWindowSize(ImVec2(options.width, 0), ImGuiCond_Always);
   ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(options.min_width, viewport->Size.x), 0), viewport->Size);
   const bool visible =

@@ -33,6 +33,9 @@ struct ModalOptions {
   float width = 0;
   // The window is at least this wide.
   float min_width = 0;
+  // Placed against the bottom edge of the main window, horizontally centred, instead of in
+  // its middle.
+  bool at_bottom = false;
 };
 
 // Starts the modal window `id` (the toolkit's window id, e.g. "niet-opgeslagen") for this

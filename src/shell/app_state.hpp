@@ -87,6 +87,9 @@ struct AppState {
   std::optional<TemplatePicker> template_picker;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;
+  // The impact window stands at the bottom of the main window instead of in its middle, since
+  // a jump found no room to show its element beside it; until the window closes.
+  bool impact_window_aside = false;
   std::optional<RaciDialog> raci_dialog;
   std::optional<RaciRename> raci_rename;
   // The RACI rename field asks for keyboard focus.

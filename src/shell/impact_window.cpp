@@ -314,6 +314,27 @@ void impact_columns_ui(const Model& model, const RecordId& element, const Impact
   }
 }
 
+// Whether the canvas keeps room beside the window for the element's node at the present zoom.
+bool room_beside(const CanvasState& canvas, const Diagram& view, const RecordId& element, const ScreenRect& window) {
+  const Node* node = view.node(element);
+  if (node == nullptr) return true;
+  const ScreenRect free = canvas_part_beside(canvas.canvas_rect, window);
+  if (free == canvas.canvas_rect) {
+    const ScreenRect covered = canvas.canvas_rect.intersection(window);
+    return !(covered.width() > 0.0f && covered.height() > 0.0f);
+  }
+  return node->rect.width() * canvas.zoom <= free.width() && node->rect.height() * canvas.zoom <= free.height();
+}
+
+// The window's rectangle once it stands against the bottom of the main window.
+ScreenRect at_bottom_of_main_window(const ScreenRect& window) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float bottom = viewport->Pos.y + viewport->Size.y;
+  const float centre = viewport->GetCenter().x;
+  const float half = window.width() * 0.5f;
+  return {{centre - half, bottom - window.height()}, {centre + half, bottom}};
+}
+
 void impact_export_buttons(ImpactWindowAnswer& answer) {
   if (button("Exporteer CSV…")) answer.export_request = "csv";
   same_line();
@@ -369,11 +390,15 @@ void save_impact_report(AppState& state, FileDialogs* dialogs, std::string_view 
 }
 
 void show_impact_window(AppState& state, UiFrame& ui) {
-  if (!state.impact) return;
+  if (!state.impact) {
+    state.impact_window_aside = false;
+    return;
+  }
   const Model& model = state.document.model;
   const Element* element = model.element(state.impact->element);
   if (element == nullptr) {
     state.impact.reset();
+    state.impact_window_aside = false;
     return;
   }
   const ImpactElementSnapshot snapshot = ImpactElementSnapshot::of(*element);
@@ -383,17 +408,22 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   const InheritedCriticalities& inherited = state.analysis.inherited(model, state.impact->options);
 
   ImpactWindowAnswer answer;
-  if (begin_modal("impactanalyse", {.min_width = body_width()})) {
+  if (begin_modal("impactanalyse", {.min_width = body_width(), .at_bottom = state.impact_window_aside})) {
     impact_window_ui(model, snapshot, content, inherited, *state.impact, answer);
   }
-  const ScreenRect window = current_window_rect();
+  ScreenRect window = current_window_rect();
   end_modal();
   if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) answer.close = true;
 
   // The current view stays: an element it does not show is selected without panning. One it
-  // shows is centred where the window leaves the canvas in sight.
+  // shows is centred where the window leaves the canvas in sight; when the window leaves too
+  // little room for it there, the window moves aside to the bottom of the main window.
   if (answer.jump) {
     if (const Diagram* view = current_diagram(state)) {
+      if (!state.impact_window_aside && !room_beside(state.canvas, *view, *answer.jump, window)) {
+        state.impact_window_aside = true;
+        window = at_bottom_of_main_window(window);
+      }
       select_and_reveal(state.canvas, SelectionSet{{*answer.jump}, {}, {}}, *view, Reveal::Centre, window);
     }
   }
@@ -402,7 +432,10 @@ void show_impact_window(AppState& state, UiFrame& ui) {
     const ImpactSections sections = content.sections;
     save_impact_report(state, ui.dialogs, *answer.export_request, sections);
   }
-  if (answer.close) state.impact.reset();
+  if (answer.close) {
+    state.impact.reset();
+    state.impact_window_aside = false;
+  }
 }
 
 }  // namespace korvane

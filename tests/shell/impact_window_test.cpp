@@ -206,17 +206,24 @@ TEST_F(ImpactWindow, JumpsSelectAndCentreOnlyInTheCurrentView) {
   driver.click("Afnemer");
   EXPECT_EQ(state.canvas.selection, Selection::node(afnemer));
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
-  // Centred in what the window leaves of the canvas in sight, not under the window.
-  const ImGuiWindow* window = ImGui::FindWindowByName("impactanalyse");
-  ASSERT_NE(window, nullptr);
-  const ScreenRect covering{{window->Pos.x, window->Pos.y}, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  // Centred in what the window leaves of the canvas in sight, not under the window: in the
+  // middle of a main window of 1200 × 800 it leaves no room for the node, so it moves to the
+  // bottom, where it stays until it closes.
+  const auto window_rect = [] {
+    const ImGuiWindow* window = ImGui::FindWindowByName("impactanalyse");
+    return window == nullptr ? ScreenRect::empty()
+                             : ScreenRect{{window->Pos.x, window->Pos.y},
+                                          {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  };
+  const ScreenRect covering = window_rect();
+  EXPECT_FLOAT_EQ(covering.max.y, ImGui::GetIO().DisplaySize.y);
   const ScreenRect free = canvas_part_beside(area, covering);
   ASSERT_NE(free, area) << "the window lies over the canvas and leaves a part of it";
   const Rect& r = state.document.diagrams[0].node(afnemer)->rect;
-  const Vec2 shown = state.canvas.view_transform().to_screen(Point{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2});
-  EXPECT_FLOAT_EQ(shown.x, free.centre().x);
-  EXPECT_FLOAT_EQ(shown.y, free.centre().y);
-  EXPECT_FALSE(covering.contains(shown));
+  const ScreenRect node = state.canvas.view_transform().to_screen(r);
+  EXPECT_FLOAT_EQ(node.centre().x, free.centre().x);
+  EXPECT_FLOAT_EQ(node.centre().y, free.centre().y);
+  EXPECT_FALSE(node.intersects(covering));
   EXPECT_TRUE(state.impact);
 
   // An element the current view does not show: selected, not panned, the view unchanged.
@@ -226,6 +233,12 @@ TEST_F(ImpactWindow, JumpsSelectAndCentreOnlyInTheCurrentView) {
   EXPECT_EQ(state.canvas.pan, pan);
   EXPECT_EQ(state.current_view, 0u);
   EXPECT_TRUE(state.impact);
+  EXPECT_EQ(window_rect(), covering);
+
+  // Opened anew, it stands in the middle again.
+  driver.click("Sluiten");
+  open_for_hub();
+  EXPECT_LT(window_rect().max.y, ImGui::GetIO().DisplaySize.y);
 }
 
 TEST_F(ImpactWindow, ARemovedElementClosesTheWindowWithoutAWord) {
