@@ -102,8 +102,8 @@ void palette_item_widget(const PaletteItem& item, Tool& tool, bool& bulk_mode, b
     label = palette_item_label(item);
     size.x = ImGui::GetContentRegionAvail().x;
     label_wrap = std::max(1.0f, size.x - kRowLabelLeft - kRowLabelRight);
-    label_height =
-        ui_face(UiFace::Regular)->CalcTextSizeA(kRowLabelSize, FLT_MAX, label_wrap, label.data(), label.data() + label.size()).y;
+    const ImFont* font = ui_face(UiFace::Regular);
+    label_height = font->CalcTextSizeA(kRowLabelSize, FLT_MAX, label_wrap, label.data(), label.data() + label.size()).y;
     size.y = std::max(kRowHeight, label_height + 2.0f * kRowLabelMargin);
   }
   ImGui::PushID(item_widget_id(item));

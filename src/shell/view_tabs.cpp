@@ -113,7 +113,9 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
     if (ImGui::SmallButton("\u00d7")) requests.close = id;
     if (item_log_active()) log_last_item("\u00d7 " + std::string(name));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Sluiten");
-    if (current) current_span = std::pair{start, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX()};
+    if (current) {
+      current_span = std::pair{start, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX()};
+    }
     ImGui::PopID();
     ImGui::SameLine(0.0f, 0.0f);
   }

@@ -5,9 +5,9 @@
 #include <imgui_internal.h>
 
 #include "app_driver.hpp"
+#include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
-#include "canvas/selection.hpp"
 #include "platform/modal_layer.hpp"
 #include "shell/file_commands.hpp"
 
@@ -140,7 +140,8 @@ TEST_F(ValidationWindow, TheWindowListsTogglesAndShows) {
   EXPECT_TRUE(state.validation_open);
   const ImGuiWindow* window = ImGui::FindWindowByName(floating_window_name("Modelvalidatie", "Modelvalidatie").c_str());
   ASSERT_NE(window, nullptr);
-  const ScreenRect covering{{window->Pos.x, window->Pos.y}, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  const ScreenRect covering{{window->Pos.x, window->Pos.y},
+                            {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
   const ScreenRect free = canvas_part_beside(state.canvas.canvas_rect, covering);
   ASSERT_NE(free, state.canvas.canvas_rect) << "the window lies over the canvas";
   const Vec2 shown = state.canvas.view_transform().to_screen(centre(state.document.diagrams[0].node(shared)->rect));

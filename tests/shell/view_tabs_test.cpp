@@ -274,7 +274,9 @@ TEST(StatusBar, ATextWiderThanTheBarIsShownWhole) {
       {"the Select tool's hint", [](AppState&) {}, true},
       {"a short message", [](AppState& s) { s.canvas.status = "Open eerst een view"; }, false},
       {"a long message",
-       [](AppState& s) { s.canvas.status = "Exporteren mislukt: " + std::string(60, 'x') + " " + std::string(300, 'y'); },
+       [](AppState& s) {
+         s.canvas.status = "Exporteren mislukt: " + std::string(60, 'x') + " " + std::string(300, 'y');
+       },
        true},
       {"the RACI hint", [](AppState& s) { s.document.diagrams[0].notation = Notation::Raci; }, true},
   };
