@@ -72,6 +72,9 @@ std::vector<std::string_view> split_value_list(std::string_view text) {
   };
   bool quoted = false;
   long long depth = 0;
+  // The depth inside the interval that the current piece opened with its first character, while
+  // that interval is open: only such an interval may close with "[" ("[1..10[", "]0..10[").
+  std::optional<long long> interval;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -81,28 +84,34 @@ std::vector<std::string_view> split_value_list(std::string_view text) {
     }
     if (quoted) continue;
     const std::string_view so_far = text.substr(start, i - start);
+    const bool piece_start = is_blank_so_far(so_far);
     if (c == '(') {
       ++depth;
+      if (piece_start) interval = depth;
     } else if (c == ')') {
       --depth;
     } else if (c == '[') {
-      // Closes an interval ("[1..10[") when it ends the piece inside brackets; opens one otherwise.
-      if (depth > 0 && only_blanks_before_comma(text, i + 1)) {
+      if (interval && depth == *interval && only_blanks_before_comma(text, i + 1)) {
         --depth;
       } else {
         ++depth;
+        if (piece_start) interval = depth;
       }
     } else if (c == ']') {
-      // Opens an interval ("]0..10[") at the start of a piece; closes one otherwise.
-      if (is_blank_so_far(so_far)) {
+      // Opens an interval ("]0..10[") at the start of a piece, unless nothing follows it there:
+      // a lone "]" is a piece of its own.
+      if (piece_start && !only_blanks_before_comma(text, i + 1)) {
         ++depth;
+        interval = depth;
       } else {
         --depth;
       }
     } else if (c == ',' && depth <= 0) {
       add(so_far);
       start = i + 1;
+      interval.reset();
     }
+    if (interval && depth < *interval) interval.reset();
   }
   add(text.substr(start));
   return pieces;

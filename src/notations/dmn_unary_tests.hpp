@@ -67,7 +67,9 @@ Result<UnaryTests> parse_unary_tests(std::string_view cell);
 
 // The top-level comma-separated pieces, trimmed, empty ones dropped. Commas inside double
 // quotes or inside brackets do not split; an interval that opens with "]" or closes with "["
-// counts as bracketed too. The pieces point into `text`.
+// counts as bracketed too, where the piece begins with the interval: a "[" closes only what
+// the piece opened first ("x(a[, b" stays one piece), and a "]" with nothing after it in its
+// piece is a piece of its own ("], 5" is "]" and "5"). The pieces point into `text`.
 std::vector<std::string_view> split_value_list(std::string_view text);
 
 // One piece to one test.

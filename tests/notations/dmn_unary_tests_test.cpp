@@ -181,6 +181,17 @@ TEST(UnaryTests, CellLanguageTable) {
       {"Not(1)", "1", N},
       {"NOT ( 1 )", "2", Y},
       {"nothing(1)", "nothing(1)", Y},
+      // A "[" closes only an interval that its piece opened; a lone "]" is a piece of its own.
+      {"x(a[, b", "b", N},
+      {"x(a[, b", "x(a[, b", Y},
+      {"a[, b", "b", N},
+      {"(1..10[, 20", "20", Y},
+      {"(1..10[, 20", "10", N},
+      {"], 5", "5", N, "\"]\" is geen geldig bereik, zoals [1..10]"},
+      {"5, ]", "5", N, "\"]\" is geen geldig bereik, zoals [1..10]"},
+      {"] ,[1..2]", "1", N, "\"]\" is geen geldig bereik, zoals [1..10]"},
+      {"not(], 5)", "5", N, "\"]\" is geen geldig bereik, zoals [1..10]"},
+      {"[1..2[ x, 3", "3", N, "\"[1..2[ x, 3\" is geen geldig bereik, zoals [1..10]"},
   });
 }
 
@@ -232,6 +243,9 @@ TEST(UnaryTests, SplitValueList) {
   // brings the depth back to zero.
   EXPECT_EQ(split_value_list("a),b,(c,d)"), (Pieces{"a)", "b", "(c", "d)"}));
   EXPECT_EQ(split_value_list("]0..1[,]2,5..3]"), (Pieces{"]0..1[", "]2,5..3]"}));
+  EXPECT_EQ(split_value_list("x(a[, b"), (Pieces{"x(a[, b"}));
+  EXPECT_EQ(split_value_list("], 5"), (Pieces{"]", "5"}));
+  EXPECT_EQ(split_value_list("a),(1..2[, 5"), (Pieces{"a)", "(1..2[", "5"}));
   EXPECT_EQ(split_value_list("hoog, \"midden\" ,laag"), (Pieces{"hoog", "\"midden\"", "laag"}));
 }
 
