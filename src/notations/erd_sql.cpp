@@ -33,13 +33,20 @@ void append_quoted(std::string& out, std::string_view text) {
 }
 
 // Words of letters, digits and "_" (each beginning with a letter or "_") separated by blanks,
-// optionally followed by "(n)" or "(n,m)" with blanks allowed around the numbers; no word may
-// end the type.
+// then optionally "(n)" or "(n,m)" with blanks allowed around the numbers and a minus sign
+// before the scale m, or else array bounds "[]" or "[n]", as many as wanted; no word may end
+// the type. The bounds follow the words only: SQLite takes no "[" after a ")", and an
+// unclosed "[" would begin a bracketed name there.
 bool is_plain_type(std::string_view type) {
   std::size_t i = 0;
   const std::size_t n = type.size();
   const auto skip_blanks = [&] {
     while (i < n && type[i] == ' ') ++i;
+  };
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < n && is_ascii_digit(type[i])) ++i;
+    return i > start;
   };
   bool any_word = false;
   while (i < n && (is_ascii_letter(type[i]) || type[i] == '_')) {
@@ -51,20 +58,34 @@ bool is_plain_type(std::string_view type) {
   }
   if (!any_word) return false;
   if (i == n) return true;
+  if (type[i] == '[') {
+    while (i < n && type[i] == '[') {
+      ++i;
+      skip_blanks();
+      digits();
+      skip_blanks();
+      if (i == n || type[i] != ']') return false;
+      ++i;
+      skip_blanks();
+    }
+    return i == n;
+  }
   if (type[i] != '(') return false;
   ++i;
-  const auto number = [&] {
+  const auto number = [&](bool signed_number) {
     skip_blanks();
-    const std::size_t start = i;
-    while (i < n && is_ascii_digit(type[i])) ++i;
-    const bool found = i > start;
+    if (signed_number && i < n && type[i] == '-') {
+      ++i;
+      skip_blanks();
+    }
+    const bool found = digits();
     skip_blanks();
     return found;
   };
-  if (!number()) return false;
+  if (!number(false)) return false;
   if (i < n && type[i] == ',') {
     ++i;
-    if (!number()) return false;
+    if (!number(true)) return false;
   }
   return i + 1 == n && type[i] == ')';
 }
@@ -86,26 +107,52 @@ std::vector<std::string> key_names(std::span<const Column> columns) {
   return names;
 }
 
-// The statement of one table. With `created`, a text of several tables is being written: a
-// foreign key then names only the table itself or a table in `created`.
-std::string table_statement(const Model& model, const Element& table, const IdSet* created) {
+// The tables of a text of several tables while it is being written.
+struct TextTables {
+  IdSet in_text;  // every table the text writes
+  IdSet created;  // the tables created so far
+  IdSet waiting;  // the tables whose statement waits for the one being written: a cycle
+};
+
+// "-- Kolom {}: geen FOREIGN KEY..." with the reason why the column's foreign key is left out
+// of the statement, or nothing when it can be written. With `text`, a text of several tables
+// is being written: a foreign key then names only the table itself or a table created before.
+std::optional<std::string> foreign_key_left_out(const Model& model, const Element& table, const Column& column,
+                                                const TextTables* text) {
+  const std::string head = "    -- Kolom " + sql_comment_text(quote_sql_identifier(column.name)) + ": geen FOREIGN KEY";
+  const Element* target = model.element(*column.references);
+  if (target == nullptr) return head + ", de tabel waarnaar zij verwijst bestaat niet";
+  const std::string to = head + " naar " + sql_comment_text(quote_sql_identifier(target->name)) + ", ";
+  const std::size_t keys = std::count_if(target->columns.begin(), target->columns.end(),
+                                         [](const Column& c) { return c.primary_key; });
+  if (keys == 0) return to + "die heeft geen primaire sleutel";
+  if (keys > 1) return to + "die heeft een samengestelde primaire sleutel";
+  if (text == nullptr || target->id == table.id || text->created.contains(target->id)) return std::nullopt;
+  if (text->waiting.contains(target->id)) return to + "die verwijst in een kring terug naar deze tabel";
+  if (text->in_text.contains(target->id)) return to + "die wordt pas later in deze tekst aangemaakt";
+  return to + "die staat niet in deze tekst";
+}
+
+// The statement of one table: its column lines, key lines and, after them, one comment line
+// per foreign key that is left out.
+std::string table_statement(const Model& model, const Element& table, const TextTables* text) {
   const std::string table_name = quote_sql_identifier(table.name);
   if (table.columns.empty()) return "-- Tabel " + sql_comment_text(table.name) + ": geen kolommen\n";
   std::vector<std::string> lines = column_definitions(table.columns);
   const std::vector<std::string> keys = key_names(table.columns);
   if (!keys.empty()) lines.push_back("    PRIMARY KEY (" + join(keys, ", ") + ")");
+  std::string left_out;
   for (const Column& column : table.columns) {
     if (!column.references) continue;
-    const RecordId& target_id = *column.references;
-    const Element* target = model.element(target_id);
-    if (target == nullptr) continue;
-    if (created != nullptr && target_id != table.id && !created->contains(target_id)) continue;
-    const std::vector<std::string> target_keys = key_names(target->columns);
-    if (target_keys.size() != 1) continue;
+    if (std::optional<std::string> reason = foreign_key_left_out(model, table, column, text)) {
+      left_out += "\n" + *reason;
+      continue;
+    }
+    const Element& target = *model.element(*column.references);
     lines.push_back("    FOREIGN KEY (" + quote_sql_identifier(column.name) + ") REFERENCES " +
-                    quote_sql_identifier(target->name) + " (" + target_keys.front() + ")");
+                    quote_sql_identifier(target.name) + " (" + key_names(target.columns).front() + ")");
   }
-  return "CREATE TABLE " + table_name + " (\n" + join(lines, ",\n") + "\n);\n";
+  return "CREATE TABLE " + table_name + " (\n" + join(lines, ",\n") + left_out + "\n);\n";
 }
 
 // The first database of every table, from one pass over the relationships.
@@ -128,10 +175,10 @@ class TableDatabases {
 };
 
 // Writes the statements of `tables` (in that order, except that a table the others reference
-// comes first), each after a line feed, and adds them to `created`. The walk keeps a stack of
-// its own, so a long chain of references does not go deep; a table already being written
-// further up (a cycle) is not waited for.
-void append_tables(std::string& out, const Model& model, const std::vector<RecordId>& tables, IdSet& created) {
+// comes first), each after a line feed, and adds them to `text.created`. The walk keeps a
+// stack of its own, so a long chain of references does not go deep; a table already being
+// written further up (a cycle) is not waited for.
+void append_tables(std::string& out, const Model& model, const std::vector<RecordId>& tables, TextTables& text) {
   const IdSet in_section(tables.begin(), tables.end());
   IdSet started;
   struct Open {
@@ -139,24 +186,29 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
     std::size_t next_column = 0;
   };
   std::vector<Open> stack;
+  const auto push = [&](const Element* table) {
+    stack.push_back(Open{table});
+    text.waiting.insert(table->id);
+  };
   for (const RecordId& id : tables) {
     const Element* first = model.element(id);
     if (first == nullptr || !started.insert(id).second) continue;
-    stack.push_back(Open{first});
+    push(first);
     while (!stack.empty()) {
       Open& top = stack.back();
       if (top.next_column < top.table->columns.size()) {
         const Column& column = top.table->columns[top.next_column++];
         if (!column.references || !in_section.contains(*column.references)) continue;
         if (!started.insert(*column.references).second) continue;
-        if (const Element* referenced = model.element(*column.references)) stack.push_back(Open{referenced});
+        if (const Element* referenced = model.element(*column.references)) push(referenced);
         continue;
       }
       const Element& table = *top.table;
       stack.pop_back();
+      text.waiting.erase(table.id);
       out.push_back('\n');
-      out.append(table_statement(model, table, &created));
-      if (!table.columns.empty()) created.insert(table.id);
+      out.append(table_statement(model, table, &text));
+      if (!table.columns.empty()) text.created.insert(table.id);
     }
   }
 }
@@ -177,15 +229,19 @@ std::vector<RecordId> tables_of_database(const Model& model, const RecordId& dat
   return ids;
 }
 
-// The section of one database in a text of several: its own tables only.
-void append_database(std::string& out, const Model& model, const TableDatabases& databases,
-                     const RecordId& database, IdSet& created) {
+// The tables of the database's section in a text of several: its own tables only.
+std::vector<RecordId> section_tables(const Model& model, const TableDatabases& databases, const RecordId& database) {
+  std::vector<RecordId> tables = tables_of_database(model, database);
+  std::erase_if(tables, [&](const RecordId& t) { return databases.of(t) != database; });
+  return tables;
+}
+
+void append_database(std::string& out, const Model& model, const RecordId& database,
+                     const std::vector<RecordId>& tables, TextTables& text) {
   if (const Element* element = model.element(database)) {
     out.append("-- Database: ").append(sql_comment_text(element->name)).push_back('\n');
   }
-  std::vector<RecordId> tables = tables_of_database(model, database);
-  std::erase_if(tables, [&](const RecordId& t) { return databases.of(t) != database; });
-  append_tables(out, model, tables, created);
+  append_tables(out, model, tables, text);
 }
 
 }  // namespace
@@ -289,29 +345,48 @@ std::string create_table_sql(const Document& document, const RecordId& table) {
 }
 
 std::string database_sql(const Document& document, const RecordId& database) {
+  const Model& model = document.model;
+  const std::vector<RecordId> tables = section_tables(model, TableDatabases(model), database);
+  TextTables text;
+  text.in_text.insert(tables.begin(), tables.end());
   std::string out;
-  IdSet created;
-  append_database(out, document.model, TableDatabases(document.model), database, created);
+  append_database(out, model, database, tables, text);
   return out;
 }
 
 std::string view_sql(const Document& document, const Diagram& view) {
   const Model& model = document.model;
   const TableDatabases databases(model);
-  std::vector<std::string> sections;
-  IdSet created;
-  for (const RecordId& database : view_databases(model, view)) {
-    std::string section;
-    append_database(section, model, databases, database, created);
-    sections.push_back(std::move(section));
+  const std::vector<RecordId> shown = view_databases(model, view);
+  std::vector<std::vector<RecordId>> section_lists;
+  TextTables text;
+  for (const RecordId& database : shown) {
+    section_lists.push_back(section_tables(model, databases, database));
+    text.in_text.insert(section_lists.back().begin(), section_lists.back().end());
   }
   const std::vector<RecordId> loose = tables_without_database(model, view);
+  text.in_text.insert(loose.begin(), loose.end());
+  std::vector<std::string> sections;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    std::string section;
+    append_database(section, model, shown[k], section_lists[k], text);
+    sections.push_back(std::move(section));
+  }
   if (!loose.empty()) {
     std::string section = "-- Tabellen zonder database in deze view\n";
-    append_tables(section, model, loose, created);
+    append_tables(section, model, loose, text);
     sections.push_back(std::move(section));
   }
   return join(sections, "\n");
+}
+
+bool view_sql_has_tables(const Model& model, const Diagram& view) {
+  if (!tables_without_database(model, view).empty()) return true;
+  const TableDatabases databases(model);
+  for (const RecordId& database : view_databases(model, view)) {
+    if (!section_tables(model, databases, database).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace korvane

@@ -26,8 +26,9 @@ std::string quote_sql_identifier(std::string_view name);
 std::string sql_comment_text(std::string_view text);
 // The column's type: its data_type trimmed, "TEXT" when empty. A type that is not plain
 // (words of ASCII letters, digits and "_" that begin with a letter or "_", separated by
-// blanks, optionally ending in "(n)" or "(n,m)", and no word that would end the type, such as
-// NULL, DEFAULT or REFERENCES) is written as a quoted identifier.
+// blanks, optionally ending in "(n)" or "(n,m)" with m perhaps negative, or in array bounds
+// "[]" or "[n]" as often as wanted, and no word that would end the type, such as NULL,
+// DEFAULT or REFERENCES) is written as a quoted identifier.
 std::string column_sql_type(const Column& column);
 
 // ---- Parts of a statement ----
@@ -57,20 +58,24 @@ std::vector<RecordId> tables_without_database(const Model& model, const Diagram&
 // "CREATE TABLE {} (\n{}\n);\n": the column lines, the PRIMARY KEY line and one FOREIGN KEY
 // line per referencing column, joined by ",\n". A foreign key names the referenced table with
 // its key column, and is left out when that table has no key or a composite one (no single
-// column can reference those) or no longer exists. A table without columns, which SQL cannot
-// create, gives the comment line "-- Tabel {}: geen kolommen\n". Empty text for an id that
-// names no element.
+// column can reference those) or no longer exists; each foreign key left out gets a comment
+// line "    -- Kolom {}: geen FOREIGN KEY..." with the reason, after the other lines. A table
+// without columns, which SQL cannot create, gives the comment line "-- Tabel {}: geen
+// kolommen\n". Empty text for an id that names no element.
 std::string create_table_sql(const Document& document, const RecordId& table);
 // "-- Database: {}\n" with the database's name, then for each of its tables a line feed and
 // the table's statement. Only the tables whose database (table_database) this is are written,
 // so no table is created twice by texts of two databases; a table comes after the tables of
 // the section it references, and a foreign key to a table that this text does not create
-// before it is left out.
+// before it (a cycle, a table of another database) is left out with its comment line.
 std::string database_sql(const Document& document, const RecordId& database);
 // The sections of the view's databases, then "-- Tabellen zonder database in deze view\n"
 // with the view's tables whose database the view does not show, joined by "\n". Every table
-// once; foreign keys only to tables created before them in this text. Empty text for a view
-// without tables and databases.
+// once; foreign keys only to tables created before them in this text, the others left out
+// with their comment lines. Empty text for a view without tables and databases.
 std::string view_sql(const Document& document, const Diagram& view);
+// The text of view_sql holds a table: a table without a database in the view, or a database
+// of the view with a table of its own.
+bool view_sql_has_tables(const Model& model, const Diagram& view);
 
 }  // namespace korvane

@@ -7,6 +7,8 @@
 
 #include "notations/erd_fixture.hpp"
 #include "notations/erd_sql_words.hpp"
+#include "notations/sqlite_db.hpp"
+#include "text/unicode.hpp"
 
 namespace korvane {
 namespace {
@@ -15,6 +17,7 @@ using testing::col;
 using testing::ErdDoc;
 using testing::fk;
 using testing::key;
+using testing::Sqlite;
 
 TEST(ErdSql, KlantStatementIsByteExact) {
   ErdDoc e;
@@ -66,6 +69,8 @@ TEST(ErdSql, Identifiers) {
   EXPECT_FALSE(is_sql_reserved_word(""));
 }
 
+// Every type as the text writes it, and run in SQLite: the column keeps the type as the user
+// wrote it and gains no constraint.
 TEST(ErdSql, ColumnTypes) {
   struct Case {
     std::string type;
@@ -89,7 +94,6 @@ TEST(ErdSql, ColumnTypes) {
       {"TEXT null", "\"TEXT null\""},
       {"INTEGER REFERENCES x", "\"INTEGER REFERENCES x\""},
       {"my \"type\"", "\"my \"\"type\"\"\""},
-      {"INT[]", "\"INT[]\""},
       {"VARCHAR(10", "\"VARCHAR(10\""},
       {"VARCHAR(10))", "\"VARCHAR(10))\""},
       {"DECIMAL(10,2,3)", "\"DECIMAL(10,2,3)\""},
@@ -99,8 +103,40 @@ TEST(ErdSql, ColumnTypes) {
       {"tekst\nregel", "\"tekst\nregel\""},
       {"geheel getal", "geheel getal"},
       {"getal€", "\"getal€\""},
+      // Array bounds after the words and a negative scale, as PostgreSQL takes them.
+      {"INT[]", "INT[]"},
+      {"text[]", "text[]"},
+      {"int[3]", "int[3]"},
+      {"double precision[]", "double precision[]"},
+      {"int[][]", "int[][]"},
+      {"int [ 3 ] [4]", "int [ 3 ] [4]"},
+      {"int ARRAY[3]", "int ARRAY[3]"},
+      {"numeric(10,-2)", "numeric(10,-2)"},
+      {"numeric(10, - 2)", "numeric(10, - 2)"},
+      // An unclosed "[" would begin a bracketed name in SQLite; bounds that are no number, a
+      // sign PostgreSQL does not take, and bounds after "(n)", which SQLite does not take.
+      {"int[", "\"int[\""},
+      {"int[3", "\"int[3\""},
+      {"int[]]", "\"int[]]\""},
+      {"int]", "\"int]\""},
+      {"int[a]", "\"int[a]\""},
+      {"int[-1]", "\"int[-1]\""},
+      {"int[] NOT NULL", "\"int[] NOT NULL\""},
+      {"int[]x", "\"int[]x\""},
+      {"numeric(10,+2)", "\"numeric(10,+2)\""},
+      {"numeric(-10,2)", "\"numeric(-10,2)\""},
+      {"numeric(10,-)", "\"numeric(10,-)\""},
+      {"varchar(10)[]", "\"varchar(10)[]\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(column_sql_type(col("c", c.type)), c.sql) << c.type;
+  for (const Case& c : cases) {
+    EXPECT_EQ(column_sql_type(col("c", c.type)), c.sql) << c.type;
+    Sqlite db;
+    ASSERT_EQ(db.run("CREATE TABLE t (c " + column_sql_type(col("c", c.type)) + ");"), "") << c.type;
+    const std::string_view declared = trim(c.type);
+    EXPECT_EQ(db.rows("SELECT type, \"notnull\", pk, dflt_value FROM pragma_table_info('t')"),
+              std::vector<std::string>{std::string(declared.empty() ? "TEXT" : declared) + "|0|0|NULL"})
+        << c.type;
+  }
   // The types the column editor offers stay bare.
   for (const char* type : {"INTEGER", "BIGINT", "VARCHAR(100)", "VARCHAR(255)", "TEXT", "BOOLEAN", "DATE", "TIMESTAMP",
                            "DECIMAL(10,2)", "UUID"}) {
@@ -127,8 +163,9 @@ TEST(ErdSql, CompositeKeysAndForeignKeysThatCannotBeWritten) {
   e.el(t).columns.back().references = t;
   EXPECT_EQ(create_table_sql(e.doc, pair),
             "CREATE TABLE paar (\n    a INTEGER NOT NULL,\n    b INTEGER NOT NULL,\n    PRIMARY KEY (a, b)\n);\n");
-  // A single column cannot reference a composite key or a table without one; the key of any
-  // element counts, and the table may reference itself.
+  // A single column cannot reference a composite key or a table without one, nor a table that
+  // is gone: each such key is a comment line. The key of any element counts, and the table may
+  // reference itself.
   EXPECT_EQ(create_table_sql(e.doc, t),
             "CREATE TABLE t (\n"
             "    id INTEGER NOT NULL,\n"
@@ -140,6 +177,9 @@ TEST(ErdSql, CompositeKeysAndForeignKeysThatCannotBeWritten) {
             "    PRIMARY KEY (id),\n"
             "    FOREIGN KEY (n) REFERENCES notitie (nr),\n"
             "    FOREIGN KEY (self) REFERENCES t (id)\n"
+            "    -- Kolom p: geen FOREIGN KEY naar paar, die heeft een samengestelde primaire sleutel\n"
+            "    -- Kolom l: geen FOREIGN KEY naar los, die heeft geen primaire sleutel\n"
+            "    -- Kolom g: geen FOREIGN KEY, de tabel waarnaar zij verwijst bestaat niet\n"
             ");\n");
   EXPECT_EQ(referenced_primary_keys(e.doc.model, pair), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(referenced_primary_keys(e.doc.model, gone).empty());
@@ -198,12 +238,41 @@ TEST(ErdSql, ReferencedTablesComeFirstAndForwardKeysAreLeftOut) {
   for (const RecordId& t : {klant, bestelling, a, b}) e.realize(t, db);
   EXPECT_EQ(database_sql(e.doc, db),
             "-- Database: db\n"
-            "\nCREATE TABLE b (\n    id INTEGER NOT NULL,\n    a_id INTEGER,\n    PRIMARY KEY (id)\n);\n"
+            "\nCREATE TABLE b (\n    id INTEGER NOT NULL,\n    a_id INTEGER,\n    PRIMARY KEY (id)\n"
+            "    -- Kolom a_id: geen FOREIGN KEY naar a, die verwijst in een kring terug naar deze tabel\n);\n"
             "\nCREATE TABLE a (\n    id INTEGER NOT NULL,\n    b_id INTEGER,\n    PRIMARY KEY (id),\n"
             "    FOREIGN KEY (b_id) REFERENCES b (id)\n);\n"
             "\nCREATE TABLE klant (\n    id INTEGER NOT NULL,\n    PRIMARY KEY (id)\n);\n"
             "\nCREATE TABLE bestelling (\n    id INTEGER NOT NULL,\n    klant_id INTEGER,\n    PRIMARY KEY (id),\n"
             "    FOREIGN KEY (klant_id) REFERENCES klant (id)\n);\n");
+}
+
+// Every foreign key the text leaves out is a comment line naming the column and the reason.
+TEST(ErdSql, ForeignKeysLeftOutOfAViewLeaveACommentLine) {
+  ErdDoc e;
+  const RecordId shop = e.database("Winkel");
+  const RecordId other = e.database("Elders");
+  const RecordId elsewhere = e.table("elders", {key()});
+  const RecordId loose = e.table("los", {key(), fk("elders_id", elsewhere)});
+  const RecordId empty = e.table("leeg");
+  const RecordId order = e.table("bestelling", {key(), fk("los_id", loose), fk("leeg_id", empty),
+                                                fk("weg_id", RecordId::from_words(66, 66)), fk("naam \"x\"\nDROP", loose)});
+  e.realize(order, shop);
+  e.realize(elsewhere, other);
+  e.show(shop);
+  e.show(loose);
+  const std::string text = view_sql(e.doc, e.view());
+  for (const char* line : {
+           "    -- Kolom los_id: geen FOREIGN KEY naar los, die wordt pas later in deze tekst aangemaakt\n",
+           "    -- Kolom leeg_id: geen FOREIGN KEY naar leeg, die heeft geen primaire sleutel\n",
+           "    -- Kolom weg_id: geen FOREIGN KEY, de tabel waarnaar zij verwijst bestaat niet\n",
+           "    -- Kolom \"naam \"\"x\"\" DROP\": geen FOREIGN KEY naar los, die wordt pas later in deze tekst aangemaakt\n",
+           "    -- Kolom elders_id: geen FOREIGN KEY naar elders, die staat niet in deze tekst\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  EXPECT_EQ(text.find("FOREIGN KEY ("), std::string::npos) << text;
+  Sqlite db;
+  EXPECT_EQ(db.run(text), "") << text;
 }
 
 TEST(ErdSql, ViewText) {
@@ -248,7 +317,9 @@ TEST(ErdSql, ViewText) {
   EXPECT_LT(both_shown.find("CREATE TABLE dubbel"), both_shown.find("-- Database: Archief"));
   EXPECT_EQ(database_sql(e.doc, archive), "-- Database: Archief\n"
                                           "\nCREATE TABLE oud (\n    id INTEGER NOT NULL,\n    klant_id INTEGER,\n"
-                                          "    PRIMARY KEY (id)\n);\n");
+                                          "    PRIMARY KEY (id)\n"
+                                          "    -- Kolom klant_id: geen FOREIGN KEY naar klant, die staat niet in deze tekst\n"
+                                          ");\n");
 
   ErdDoc empty;
   EXPECT_EQ(view_sql(empty.doc, empty.view()), "");
