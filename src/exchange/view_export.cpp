@@ -26,12 +26,8 @@ Result<std::string> render_view_export(const Document& document, std::size_t vie
   switch (format) {
     case ExportFormat::Ameff:
       return ameff_view_export(document, view);
-    case ExportFormat::Sql: {
-      Result<std::string> sql = sql_view_export(document, view);
-      // No empty file for a view without databases or tables.
-      if (sql && sql->empty()) return Error{kEmptyView};
-      return sql;
-    }
+    case ExportFormat::Sql:
+      return sql_view_export(document, view);
     case ExportFormat::Bpmn:
       return bpmn_view_export(document, view);
     default:

@@ -13,7 +13,7 @@ namespace korvane {
 // The view in the ArchiMate Model Exchange File Format.
 Result<std::string> ameff_view_export(const Document& document, std::size_t view);
 
-// The SQL DDL of an ERD view; the empty text when it shows no database and no table.
+// The SQL DDL of an ERD view; kEmptyView when its text would hold no table.
 Result<std::string> sql_view_export(const Document& document, std::size_t view);
 
 // The BPMN 2.0 XML of a BPMN view.

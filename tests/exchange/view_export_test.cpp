@@ -90,9 +90,10 @@ TEST(ViewExport, ExchangeFormatOfOneView) {
 
 TEST(ViewExport, SqlOfAnErdViewAndBpmnXmlOfABpmnView) {
   ViewFixture erd(Notation::Erd);
-  // An ERD view without databases and tables writes no empty file.
+  // An ERD view without tables writes no empty file, nor one of a database header alone.
   EXPECT_EQ(render_view_export(erd.document, 0, ExportFormat::Sql).error(), kEmptyView);
   const RecordId database = erd.node(ElementType::DataObject, "Winkel", Rect{{0, 0}, {400, 300}});
+  EXPECT_EQ(render_view_export(erd.document, 0, ExportFormat::Sql).error(), kEmptyView);
   const RecordId table = erd.node(ElementType::Artifact, "klant", Rect{{20, 40}, {200, 140}}, database);
   erd.relationship(RelationshipType::Realization, table, database);
   erd.element_of(table).columns.push_back(Column{"id", "INTEGER", true, false, false, std::nullopt});
