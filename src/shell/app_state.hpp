@@ -67,6 +67,8 @@ struct AppState {
   std::optional<std::filesystem::path> export_dir;
   // The export of all views under way, one step per frame (export_commands.hpp).
   std::optional<ExportAllRun> export_run;
+  // Another export of all views was asked for while `export_run` goes on: its progress says so.
+  bool export_run_busy = false;
   // The window "opruimen" shows while set.
   std::optional<std::vector<CleanupEntry>> cleanup;
   // The last copied or cut selection.

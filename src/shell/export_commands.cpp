@@ -85,8 +85,22 @@ void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs) {
   write_export(state, ExportFormat::Jpg, folder / file_name_of_view(*name, ExportFormat::Jpg));
 }
 
+namespace {
+
+std::string export_all_progress(const AppState& state) {
+  std::string text = state.export_run->progress_text();
+  if (state.export_run_busy) text.append(" ").append(kExportAllBusy);
+  return text;
+}
+
+}  // namespace
+
 void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format) {
-  if (state.export_run) return;
+  if (state.export_run) {
+    state.export_run_busy = true;
+    state.canvas.status = export_all_progress(state);
+    return;
+  }
   if (dialogs == nullptr) {
     report_dialog_failure(state, dialogs);
     return;
@@ -100,7 +114,8 @@ void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format
     return;
   }
   state.export_run.emplace(state.document, std::move(*folder), format);
-  state.canvas.status = state.export_run->progress_text();
+  state.export_run_busy = false;
+  state.canvas.status = export_all_progress(state);
 }
 
 void continue_export_all(AppState& state, std::chrono::steady_clock::duration budget) {
@@ -111,12 +126,13 @@ void continue_export_all(AppState& state, std::chrono::steady_clock::duration bu
     run.step();
   } while (!run.done() && std::chrono::steady_clock::now() - start < budget);
   if (!run.done()) {
-    state.canvas.status = run.progress_text();
+    state.canvas.status = export_all_progress(state);
     return;
   }
   state.canvas.status = run.summary_text();
   state.export_dir = run.folder();
   state.export_run.reset();
+  state.export_run_busy = false;
 }
 
 }  // namespace korvane

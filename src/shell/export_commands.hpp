@@ -16,6 +16,8 @@
 namespace korvane {
 
 inline constexpr const char* kOpenViewFirst = "Open eerst de view die je wilt exporteren.";
+// After the progress of an export of all views, once another was asked for meanwhile.
+inline constexpr const char* kExportAllBusy = "Er loopt al een export van alle views; wacht tot die klaar is.";
 
 // The one filter of an export's save dialog: the format's display name and extension.
 FileFilter export_file_filter(ExportFormat format);
@@ -39,8 +41,9 @@ void pick_export_file(AppState& state, FileDialogs* dialogs, ExportFormat format
 void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs);
 
 // "Exporteer alle views als": the folder dialog "Map voor alle views als {format}", starting in
-// `export_dir`; a chosen folder starts the run over a copy of the document (a run under way
-// is left to finish, and the new request is dropped).
+// `export_dir`; a chosen folder starts the run over a copy of the document. While a run is
+// under way no dialog opens: the run goes on, and its progress in the status is followed by
+// kExportAllBusy until it ends.
 void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format);
 
 // Frame step 11: while a run of `export_all_views` is under way, exports views until `budget`

@@ -161,14 +161,17 @@ TEST_F(ExportCommands, AllViewsOverSeveralFrames) {
   export_all_views(state, &dialogs, ExportFormat::Png);
   ASSERT_TRUE(state.export_run);
   EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 0 van 3…");
-  // Another request while the run goes on asks for nothing.
+  // Another request while the run goes on asks for nothing, and the progress says so until
+  // the run ends.
   export_all_views(state, &dialogs, ExportFormat::Svg);
   EXPECT_EQ(dialogs.requests().size(), 2u);
+  const std::string busy = " Er loopt al een export van alle views; wacht tot die klaar is.";
+  EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 0 van 3…" + busy);
 
   continue_export_all(state, std::chrono::seconds(0));
-  EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 1 van 3…");
+  EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 1 van 3…" + busy);
   continue_export_all(state, std::chrono::seconds(0));
-  EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 2 van 3…");
+  EXPECT_EQ(state.canvas.status, "Views exporteren als PNG-afbeelding: 2 van 3…" + busy);
   EXPECT_EQ(state.export_dir, folder.path() / "eerder");
   continue_export_all(state, std::chrono::seconds(0));
   EXPECT_FALSE(state.export_run);
