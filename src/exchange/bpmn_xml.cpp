@@ -237,6 +237,7 @@ class BpmnWriter {
       relationship_name(f);
       attribute("sourceRef", "el_", uuid(f.source));
       attribute("targetRef", "el_", uuid(f.target));
+      if (f.message != kNoNode) attribute("messageRef", "el_", uuid(f.message));
       end_empty();
     }
     close(2, "collaboration");

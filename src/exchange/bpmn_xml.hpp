@@ -17,10 +17,15 @@
 //    once;
 //  - data, groups and annotations inside a sub-process belong to the sub-process's process;
 //  - names drop the characters XML forbids, and a tab or line break in a name is written as a
-//    character reference so that a reader's attribute normalisation keeps it.
+//    character reference so that a reader's attribute normalisation keeps it;
+//  - a message is a root definition that viewers draw only as the envelope on a message flow
+//    that carries it (messageRef, and messageVisibleKind on the flow's edge): the flow carries
+//    the message drawn on its line or else one joined to its source or target. A message gets
+//    no shape of its own, and whatever joins it is an association without an edge, since an
+//    edge needs drawn ends.
 // What BPMN itself forbids but the schemas allow stays as the view draws it: a sequence flow
-// between pools or out of a sub-process, a message flow within one pool or to data, a lane, a
-// group or a message.
+// between pools or out of a sub-process, a message flow within one pool or to data, a lane or
+// a group.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 // The diagram interchange of the BPMN 2.0 XML: one shape per exported node and per note, one
-// edge per exported relationship, in the view's coordinates.
+// edge per exported relationship, in the view's coordinates; a message is drawn only on the
+// message flow that carries it.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -78,7 +79,7 @@ void write_node_shapes(const BpmnPlan& plan, std::string& out) {
     const std::size_t n = plan.first_node.at(id);
     if (done[n]) continue;
     done[n] = true;
-    if (!plan.mapped(n) || !plan.semantic[n]) continue;
+    if (!plan.mapped(n) || !plan.semantic[n] || plan.shape_of(n) == BpmnShape::Message) continue;
     std::string_view extra;
     switch (plan.shape_of(n)) {
       case BpmnShape::Pool:
@@ -107,7 +108,7 @@ void write_edges(const BpmnPlan& plan, std::string& out) {
   std::string element;
   for (const BpmnFlow& f : plan.flows) {
     if (!drawn.insert(f.relationship).second) continue;  // the first record of a relationship
-    if (!f.written) continue;
+    if (!bpmn_drawn(plan, f)) continue;
     std::vector<Point> points = route_connection(f.connection->routing, f.connection->bendpoints,
                                                  view.nodes[f.source].rect, view.nodes[f.target].rect);
     element = f.id;
@@ -121,7 +122,10 @@ void write_edges(const BpmnPlan& plan, std::string& out) {
     out += element;
     out += "_di\" bpmnElement=\"";
     out += element;
-    out += "\">\n";
+    out += '"';
+    // The envelope of the message the flow carries, drawn on the line.
+    if (f.message != kNoNode) out += " messageVisibleKind=\"initiating\"";
+    out += ">\n";
     for (const Point& p : points) {
       out += "        <di:waypoint";
       number_attribute(out, "x", p.x);

@@ -1,9 +1,12 @@
 #include "exchange/bpmn_xml_plan.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "exchange/ameff_writer.hpp"
 #include "exchange/bpmn_xml.hpp"
+#include "paint/geometry.hpp"
 
 namespace korvane {
 
@@ -126,7 +129,9 @@ void collect_flows(BpmnPlan& plan, const PositionMap& first) {
     seen.insert(c.relationship);
     const BpmnShape ss = plan.shape_of(s), ts = plan.shape_of(t);
     BpmnFlow flow{r, &c, BpmnFlowKind::Association, s, t, bpmn_relationship_id(r->id), false};
-    if (r->kind == RelationshipType::Triggering && is_bpmn_flow_node_shape(ss) && is_bpmn_flow_node_shape(ts)) {
+    if (ss == BpmnShape::Message || ts == BpmnShape::Message) {
+      // A message is no flow node and holds no data: whatever joins it is an association.
+    } else if (r->kind == RelationshipType::Triggering && is_bpmn_flow_node_shape(ss) && is_bpmn_flow_node_shape(ts)) {
       flow.kind = BpmnFlowKind::SequenceFlow;
     } else if (r->kind == RelationshipType::Flow && !plan.pools.empty()) {
       flow.kind = BpmnFlowKind::MessageFlow;
@@ -218,7 +223,48 @@ void mark_semantic(BpmnPlan& plan) {
   }
 }
 
+bool is_message(const BpmnPlan& plan, std::size_t n) { return has_shape(plan, n, BpmnShape::Message); }
+
+// The message each message flow carries: the first message node, in node order, whose middle
+// the flow's route passes within half the message's smaller side (the envelope drawn on the
+// line); otherwise the first message that a flow record joins to the flow's source, else to its
+// target (a message associated with its sender or receiver).
+void attach_messages(BpmnPlan& plan) {
+  const std::size_t n = plan.shape.size();
+  std::vector<std::size_t> messages;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (is_message(plan, i) && plan.semantic[i]) messages.push_back(i);
+  }
+  if (messages.empty()) return;
+  std::vector<std::size_t> joined(n, kNoNode);
+  for (const BpmnFlow& f : plan.flows) {
+    if (!f.written || is_message(plan, f.source) == is_message(plan, f.target)) continue;
+    const std::size_t other = is_message(plan, f.source) ? f.target : f.source;
+    if (joined[other] == kNoNode) joined[other] = is_message(plan, f.source) ? f.source : f.target;
+  }
+  const std::vector<Node>& nodes = plan.view->nodes;
+  for (BpmnFlow& f : plan.flows) {
+    if (f.kind != BpmnFlowKind::MessageFlow || !f.written) continue;
+    const std::vector<Point> route = route_connection(f.connection->routing, f.connection->bendpoints,
+                                                      nodes[f.source].rect, nodes[f.target].rect);
+    for (std::size_t m : messages) {
+      const Rect& r = nodes[m].rect;
+      const Point middle{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2};
+      const float reach = std::min(std::fabs(r.max.x - r.min.x), std::fabs(r.max.y - r.min.y)) / 2;
+      if (distance_to_polyline(middle, route) <= reach) {
+        f.message = m;
+        break;
+      }
+    }
+    if (f.message == kNoNode) f.message = joined[f.source] != kNoNode ? joined[f.source] : joined[f.target];
+  }
+}
+
 }  // namespace
+
+bool bpmn_drawn(const BpmnPlan& plan, const BpmnFlow& flow) {
+  return flow.written && !is_message(plan, flow.source) && !is_message(plan, flow.target);
+}
 
 BpmnPlan make_bpmn_plan(const Document& document, const Diagram& view) {
   BpmnPlan plan;
@@ -245,6 +291,7 @@ BpmnPlan make_bpmn_plan(const Document& document, const Diagram& view) {
   collect_flows(plan, first);
   assign_processes(plan);
   mark_semantic(plan);
+  attach_messages(plan);
   return plan;
 }
 

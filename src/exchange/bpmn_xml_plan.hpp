@@ -1,9 +1,10 @@
 #pragma once
 // What the BPMN 2.0 XML writer decides before it writes a line: which nodes take part and as
 // what shape, their parents with cycles and over-deep nesting cut, the enclosing pool, lane and
-// sub-process of each node, the process each node belongs to, the flow records, and which nodes
-// and flows get a semantic element (only those get a diagram element too). Every lookup goes
-// through positions computed once, so the writer's cost grows with the size of the view.
+// sub-process of each node, the process each node belongs to, the flow records, which nodes
+// and flows get a semantic element (only those get a diagram element too), and the message
+// each message flow carries. Every lookup goes through positions computed once, so the
+// writer's cost grows with the size of the view.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,7 @@ struct BpmnFlow {
   std::size_t target = kNoNode;
   std::string id;        // "rel_" + UUID
   bool written = false;  // the flow has a semantic element
+  std::size_t message = kNoNode;  // a message flow: the node of the message it carries
 };
 
 
@@ -62,6 +64,10 @@ struct BpmnPlan {
 };
 
 BpmnPlan make_bpmn_plan(const Document& document, const Diagram& view);
+
+// A message is drawn only as the envelope on a message flow that carries it: a message node
+// gets no shape, and a flow with a message at one end (always an association) no edge.
+bool bpmn_drawn(const BpmnPlan& plan, const BpmnFlow& flow);
 
 // "process_" + the pool's UUID, or "process_main".
 std::string bpmn_process_name(const BpmnPlan& plan, std::size_t process);

@@ -75,11 +75,14 @@ inline std::string bpmn_schema_faults_of_texts(const std::vector<std::string>& t
 // ---- Reference check ----
 
 // What a BPMN viewer needs beyond the schemas: ids unique; every bpmnElement, sourceRef,
-// targetRef, processRef, dataObjectRef, dataStoreRef, categoryValueRef, flowNodeRef, incoming
-// and outgoing names an element of the file; every diagram element names a different semantic
-// element; every flow node, lane, pool, data reference, group, message and text annotation has a
-// shape and every flow an edge (an output association may go without one: a read-and-write
-// access is drawn once); and the ends of every edge have shapes. Gives the faults, one a line.
+// targetRef, processRef, dataObjectRef, dataStoreRef, categoryValueRef, messageRef,
+// flowNodeRef, incoming and outgoing names an element of the file, a messageRef a message;
+// every diagram element names a different semantic element of a kind viewers draw (a message
+// is drawn only as the envelope on the message flow that carries it, so it has no shape);
+// every flow node, lane, pool, data reference, group and text annotation has a shape and every
+// flow an edge (an output association may go without one: a read-and-write access is drawn
+// once; so may an association with a message at one end); and the ends of every edge have
+// shapes. Gives the faults, one a line.
 inline std::string bpmn_reference_faults(const std::string& text) {
   pugi::xml_document xml;
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size());
@@ -114,7 +117,7 @@ inline std::string bpmn_reference_faults(const std::string& text) {
   }
   const std::set<std::string> reference_attributes = {"bpmnElement",   "sourceRef",    "targetRef",
                                                       "processRef",    "dataObjectRef", "dataStoreRef",
-                                                      "categoryValueRef"};
+                                                      "categoryValueRef", "messageRef"};
   const std::set<std::string> reference_elements = {"sourceRef", "targetRef", "flowNodeRef", "incoming", "outgoing"};
   std::unordered_map<std::string, int> shapes, edges;
   for (const pugi::xml_node& n : elements) {
@@ -140,14 +143,37 @@ inline std::string bpmn_reference_faults(const std::string& text) {
       "task",         "userTask",         "manualTask",       "serviceTask",        "scriptTask",
       "subProcess",   "callActivity",     "startEvent",       "intermediateThrowEvent", "endEvent",
       "exclusiveGateway", "parallelGateway", "inclusiveGateway", "dataObjectReference", "dataStoreReference",
-      "group",        "message",          "textAnnotation",   "lane"};
+      "group",        "textAnnotation",   "lane"};
   const std::set<std::string> drawn_edges = {"sequenceFlow", "messageFlow", "association", "dataInputAssociation"};
+  auto kind_of = [&](const std::string& id) {
+    const auto found = ids.find(id);
+    return found == ids.end() ? std::string() : local(found->second);
+  };
+  for (const auto& [element, count] : shapes) {
+    if (!drawn_shapes.contains(kind_of(element)) && kind_of(element) != "participant") {
+      fault("shape for " + kind_of(element) + " " + element + ", which viewers do not draw");
+    }
+  }
+  for (const auto& [element, count] : edges) {
+    if (!drawn_edges.contains(kind_of(element)) && kind_of(element) != "dataOutputAssociation") {
+      fault("edge for " + kind_of(element) + " " + element + ", which viewers do not draw");
+    }
+  }
   for (const pugi::xml_node& n : elements) {
     const std::string name = local(n);
     const std::string id = n.attribute("id").value();
     const bool pool = name == "participant" && id != "participant_main";
     if ((drawn_shapes.contains(name) || pool) && !shapes.contains(id)) fault(name + " " + id + " has no shape");
-    if (drawn_edges.contains(name) && !edges.contains(id)) fault(name + " " + id + " has no edge");
+    if (pugi::xml_attribute message = n.attribute("messageRef"); message && kind_of(message.value()) != "message") {
+      fault(name + " " + id + " messageRef " + message.value() + " is no message");
+    }
+    if (!drawn_edges.contains(name)) continue;
+    const bool message_end = kind_of(n.attribute("sourceRef").value()) == "message" ||
+                             kind_of(n.attribute("targetRef").value()) == "message";
+    if (!edges.contains(id)) {
+      if (name != "association" || !message_end) fault(name + " " + id + " has no edge");
+      continue;
+    }
     if (name == "sequenceFlow" || name == "messageFlow" || name == "association") {
       for (const char* end : {"sourceRef", "targetRef"}) {
         if (!shapes.contains(n.attribute(end).value())) fault(name + " " + id + " " + end + " has no shape");

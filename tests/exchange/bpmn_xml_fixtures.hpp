@@ -90,7 +90,8 @@ inline Document bpmn_fixture_without_pools() {
 
 // Two pools, the second one (a Business Actor without a shape) with two lanes, a child lane
 // and a sub-process in a lane; message flows, a sequence flow between the pools, data outside
-// the pools, a lane outside every pool and two notes.
+// the pools, a lane outside every pool and two notes; a message drawn on a message flow, one
+// associated with the sender of another and one on its own.
 inline Document bpmn_fixture_two_pools() {
   Document doc;
   add_element(doc, 20, ElementType::BusinessActor, "Klant");
@@ -108,6 +109,9 @@ inline Document bpmn_fixture_two_pools() {
   add_element(doc, 32, ElementType::BusinessObject, "Los document");
   add_element(doc, 33, ElementType::Role, "Zwervende rol");
   add_element(doc, 34, ElementType::ApplicationComponent, "Systeem");
+  add_element(doc, 35, ElementType::BusinessObject, "Offerte");
+  add_element(doc, 36, ElementType::BusinessObject, "Antwoord");
+  add_element(doc, 37, ElementType::BusinessObject, "Los bericht");
 
   add_relationship(doc, 201, RelationshipType::Flow, 25, 26, "aanvraag");
   add_relationship(doc, 202, RelationshipType::Triggering, 26, 27);
@@ -116,6 +120,7 @@ inline Document bpmn_fixture_two_pools() {
   add_relationship(doc, 205, RelationshipType::Flow, 30, 25);
   add_relationship(doc, 206, RelationshipType::Triggering, 25, 30);  // between the pools
   add_relationship(doc, 207, RelationshipType::association(false), 33, 25);  // from a lane without pool
+  add_relationship(doc, 208, RelationshipType::association(false), 36, 30);  // a message and its sender
 
   Diagram view = bpmn_view(id(302), "Samenwerking");
   view.nodes.push_back(bpmn_node(id(20), BpmnShape::Pool, 0, 0, 900, 150));
@@ -133,7 +138,10 @@ inline Document bpmn_fixture_two_pools() {
   view.nodes.push_back(bpmn_node(id(32), BpmnShape::DataObject, 950, 40, 40, 50));
   view.nodes.push_back(bpmn_node(id(33), BpmnShape::Lane, 0, 700, 600, 100));
   view.nodes.push_back(node_at(id(34), 1000, 400, 120, 55));
-  for (std::uint64_t r = 201; r <= 207; ++r) view.connections.push_back(connection_with(id(r), Routing::Straight));
+  view.nodes.push_back(bpmn_node(id(35), BpmnShape::Message, 150, 160, 40, 28));  // on the flow 25 -> 26
+  view.nodes.push_back(bpmn_node(id(36), BpmnShape::Message, 800, 650, 40, 28));
+  view.nodes.push_back(bpmn_node(id(37), BpmnShape::Message, 1150, 100, 40, 28));
+  for (std::uint64_t r = 201; r <= 208; ++r) view.connections.push_back(connection_with(id(r), Routing::Straight));
   view.notes.push_back(Note{Rect{{950, 500}, {1100, 560}}, "Eerste"});
   view.notes.push_back(Note{Rect{{950, 600}, {1100, 660}}, ""});
   doc.diagrams.push_back(std::move(view));

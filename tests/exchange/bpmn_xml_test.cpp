@@ -147,7 +147,7 @@ TEST(BpmnXml, PoolsLanesAndWhereTheDataGoes) {
   EXPECT_FALSE(has(text, "participant_main"));
   EXPECT_FALSE(has(text, "process_main"));
   EXPECT_TRUE(has(text, "<messageFlow id=\"" + rel(201) + "\" name=\"aanvraag\" sourceRef=\"" + el(25) +
-                            "\" targetRef=\"" + el(26) + "\"/>"));
+                            "\" targetRef=\"" + el(26) + "\""));
   // The notes and the unread data object go into the first pool's process, the data object
   // that the second pool's task reads into the second pool's.
   const std::string klant = section(text, "<process id=\"process_" + id(20).to_text(), "</process>");
@@ -169,6 +169,33 @@ TEST(BpmnXml, PoolsLanesAndWhereTheDataGoes) {
   EXPECT_FALSE(has(text, rel(207)));
   // A sequence flow between the pools stays a sequence flow, in the source's process.
   EXPECT_TRUE(has(klant, "<sequenceFlow id=\"" + rel(206) + "\""));
+}
+
+// Viewers draw a message only as the envelope on a message flow: the flow carries the message
+// drawn on its line, or else one joined to its sender; a message has no shape, and what joins
+// it is an association without an edge.
+TEST(BpmnXml, MessagesRideOnTheMessageFlows) {
+  const std::string text = written(bpmn_fixture_two_pools());
+  EXPECT_TRUE(has(text, "<messageFlow id=\"" + rel(201) + "\" name=\"aanvraag\" sourceRef=\"" + el(25) +
+                            "\" targetRef=\"" + el(26) + "\" messageRef=\"" + el(35) + "\"/>"));
+  EXPECT_TRUE(has(text, "<messageFlow id=\"" + rel(205) + "\" sourceRef=\"" + el(30) + "\" targetRef=\"" + el(25) +
+                            "\" messageRef=\"" + el(36) + "\"/>"));
+  EXPECT_TRUE(has(text, "<bpmndi:BPMNEdge id=\"" + rel(201) + "_di\" bpmnElement=\"" + rel(201) +
+                            "\" messageVisibleKind=\"initiating\">"));
+  for (std::uint64_t message : {35, 36, 37}) {
+    EXPECT_EQ(count_of(text, "<message id=\"" + el(message) + "\""), 1u) << message;
+    EXPECT_FALSE(has(text, "bpmnElement=\"" + el(message) + "\"")) << message;
+  }
+  EXPECT_TRUE(has(text, "<message id=\"" + el(37) + "\" name=\"Los bericht\"/>"));
+  EXPECT_TRUE(has(text, "<association id=\"" + rel(208) + "\" sourceRef=\"" + el(36) + "\" targetRef=\"" + el(30) + "\"/>"));
+  EXPECT_FALSE(has(text, rel(208) + "_di"));
+  // Without pools there is no message flow; the message and its association stay undrawn.
+  const std::string alone = written(bpmn_fixture_without_pools());
+  EXPECT_TRUE(has(alone, "<message id=\"" + el(11) + "\" name=\"Bericht\"/>"));
+  EXPECT_TRUE(has(alone, "<association id=\"" + rel(114) + "\" sourceRef=\"" + el(1) + "\" targetRef=\"" + el(11) + "\"/>"));
+  EXPECT_FALSE(has(alone, "bpmnElement=\"" + el(11) + "\""));
+  EXPECT_FALSE(has(alone, rel(114) + "_di"));
+  EXPECT_FALSE(has(alone, "messageRef"));
 }
 
 TEST(BpmnXml, MainProcessBesidePoolsHasItsOwnParticipant) {
