@@ -9,6 +9,7 @@
 #include "decision_tables.hpp"
 #include "model/records.hpp"
 #include "notations/dmn_decision_table.hpp"
+#include "notations/dmn_unary_tests.hpp"
 
 namespace korvane {
 namespace {
@@ -47,6 +48,19 @@ void BM_DecisionTableCheckColdCache(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecisionTableCheckColdCache)->Unit(benchmark::kMicrosecond);
+
+// One long cell full of brackets, as a pasted text may be: splitting it reads each character a
+// bounded number of times, whatever the brackets.
+void BM_LongBracketedCell(benchmark::State& state) {
+  std::string cell = "x";
+  for (int i = 0; i < 20000; ++i) cell += i % 2 == 0 ? "] [" : " (a[ ";
+  for (auto _ : state) {
+    const Result<UnaryTests> parsed = parse_unary_tests(cell);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.counters["bytes"] = static_cast<double>(cell.size());
+}
+BENCHMARK(BM_LongBracketedCell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane

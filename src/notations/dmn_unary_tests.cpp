@@ -14,8 +14,6 @@ Error not_a_range(std::string_view piece) {
   return Error{"\"" + std::string(piece) + "\" is geen geldig bereik, zoals [1..10]"};
 }
 
-bool is_blank_so_far(std::string_view text) { return trim(text).empty(); }
-
 // The first non-white character at or after `from` is a comma, or there is none.
 bool only_blanks_before_comma(std::string_view text, std::size_t from) {
   std::size_t i = from;
@@ -74,8 +72,28 @@ std::vector<std::string_view> split_value_list(std::string_view text) {
   long long depth = 0;
   // The depth inside the interval that the current piece opened with its first character, while
   // that interval is open: only such an interval may close with "[" ("[1..10[", "]0..10[").
-  std::optional<long long> interval;
+  bool interval = false;
+  long long interval_depth = 0;
+  const auto open_interval = [&] {
+    interval = true;
+    interval_depth = depth;
+  };
   std::size_t start = 0;
+  // The piece holds only white space up to `blank_to`, or something else (`content`); both grow
+  // as the walk goes, so the whole walk reads every character a bounded number of times.
+  std::size_t blank_to = 0;
+  bool content = false;
+  const auto at_piece_start = [&](std::size_t i) {
+    while (!content && blank_to < i) {
+      std::size_t next = blank_to;
+      if (is_white_space(next_code_point(text, next))) {
+        blank_to = next;
+      } else {
+        content = true;
+      }
+    }
+    return !content;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
@@ -83,35 +101,36 @@ std::vector<std::string_view> split_value_list(std::string_view text) {
       continue;
     }
     if (quoted) continue;
-    const std::string_view so_far = text.substr(start, i - start);
-    const bool piece_start = is_blank_so_far(so_far);
+    if (c != '(' && c != ')' && c != '[' && c != ']' && c != ',') continue;
+    const bool piece_start = at_piece_start(i);
     if (c == '(') {
       ++depth;
-      if (piece_start) interval = depth;
+      if (piece_start) open_interval();
     } else if (c == ')') {
       --depth;
     } else if (c == '[') {
-      if (interval && depth == *interval && only_blanks_before_comma(text, i + 1)) {
+      if (interval && depth == interval_depth && only_blanks_before_comma(text, i + 1)) {
         --depth;
       } else {
         ++depth;
-        if (piece_start) interval = depth;
+        if (piece_start) open_interval();
       }
     } else if (c == ']') {
       // Opens an interval ("]0..10[") at the start of a piece, unless nothing follows it there:
       // a lone "]" is a piece of its own.
       if (piece_start && !only_blanks_before_comma(text, i + 1)) {
         ++depth;
-        interval = depth;
+        open_interval();
       } else {
         --depth;
       }
     } else if (c == ',' && depth <= 0) {
-      add(so_far);
-      start = i + 1;
-      interval.reset();
+      add(text.substr(start, i - start));
+      start = blank_to = i + 1;
+      content = false;
+      interval = false;
     }
-    if (interval && depth < *interval) interval.reset();
+    if (interval && depth < interval_depth) interval = false;
   }
   add(text.substr(start));
   return pieces;
