@@ -481,6 +481,20 @@ TEST_F(ErdPane, DatabaseBlockListsItsTablesAndAsksForItsSql) {
   EXPECT_EQ(canvas.selection, Selection::node(id(1)));
 }
 
+TEST_F(ErdPane, TheTypeFieldShowsEveryTypeOfItsMenuWhole) {
+  select(Selection::node(id(1)));
+  for (const char* type : {"DECIMAL(10,2)", "VARCHAR(100)", "VARCHAR(255)", "TIMESTAMP", "INTEGER"}) {
+    SCOPED_TRACE(type);
+    document.model.element_mut(id(1))->columns = {Column{"bedrag", type, false, false, false, std::nullopt}};
+    frames(2);
+    const ShownItem* field = find("type 1");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->detail, type);
+    const float room = field->max.x - field->min.x - 2.0f * ImGui::GetStyle().FramePadding.x;
+    EXPECT_GE(room, ImGui::CalcTextSize(type).x);
+  }
+}
+
 TEST(NestingKind, ARefusalStaysInTheStatus) {
   Model model("M");
   model.elements = {element(id(1), ElementType::ApplicationComponent), element(id(2), ElementType::DataObject)};
