@@ -37,6 +37,15 @@ constexpr std::array<std::string_view, 30> kDeviceNames = {
     "lpt6", "lpt7", "lpt8", "lpt9", "com¹", "com²", "com³",   "lpt¹",    "lpt²",     "lpt³",
 };
 
+// The longest start of `text` of at most `limit` bytes that ends at a character boundary (the
+// text is well-formed UTF-8 here: every ill-formed byte was replaced).
+std::string_view cut_at_character(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 bool is_device_name(std::string_view stem) {
   // Windows takes "nul.txt" and "nul .txt" for the device as well.
   std::string_view base = trim(stem.substr(0, stem.find('.')));
@@ -58,9 +67,10 @@ std::string safe_file_stem(std::string_view name, std::string_view fallback) {
     else if (c == U'\uFFFD') append_utf8(replaced, c);
     else replaced.append(trimmed.substr(start, i - start));
   }
-  std::string stem(strip_ends(replaced));
+  // A cut can leave white space or a dot at the end: both ends are stripped once more.
+  std::string stem(strip_ends(cut_at_character(strip_ends(replaced), kMaxFileStemBytes)));
   if (stem.empty()) return std::string(fallback);
-  if (is_device_name(stem)) return "_" + stem;
+  if (is_device_name(stem)) return "_" + std::string(cut_at_character(stem, kMaxFileStemBytes - 1));
   return stem;
 }
 
