@@ -1,5 +1,7 @@
 // The settings reader on arbitrary bytes: refuse or accept without crashing, leaking or hanging;
-// an accepted value writes without error, and its text reads back to the same text.
+// an accepted value writes without error, and its text reads back to the same text; its template
+// coordinates made usable are all finite and within bounds.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -16,5 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.ok()) __builtin_trap();
   auto text_again = settings_to_text(*again);
   if (!text_again.ok() || *text_again != *text) __builtin_trap();
+  const auto usable = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxTemplateCoordinate; };
+  make_template_coordinates_usable(settings->templates);
+  for (const Template& item : settings->templates) {
+    for (const TemplateElement& element : item.elements) {
+      for (const Point p : {element.rect.min, element.rect.max}) {
+        if (!usable(p.x) || !usable(p.y)) __builtin_trap();
+      }
+    }
+    for (const TemplateRelationship& relationship : item.relationships) {
+      for (const Point p : relationship.bendpoints) {
+        if (!usable(p.x) || !usable(p.y)) __builtin_trap();
+      }
+    }
+  }
   return 0;
 }

@@ -10,6 +10,7 @@
 //   (dock:(surfaces:[...]),show_type_names:false,snap_to_grid:true,default_routing:Straight,
 //    templates:[],export_dir:None)
 // Any fault while reading rejects the whole value; there is no partial use.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -48,7 +49,21 @@ Result<std::string> settings_to_text(const Settings& settings);
 
 // Reads a settings text: one `Settings` record with only white space around it. A malformed
 // text, a missing required field, a declared field given twice, an unknown variant name or a
-// dock layout that fails its check anywhere refuses the whole value.
+// dock layout that fails its check anywhere refuses the whole value. Coordinates read as they
+// stand, `inf` and `NaN` included: the program's start makes them usable (below).
 Result<Settings> settings_from_text(std::string_view text);
+
+// Template coordinates beyond this magnitude are taken for damage, not for a drawing (the
+// exchange import draws the same line for a view's coordinates).
+inline constexpr float kMaxTemplateCoordinate = 1.0e6f;
+
+// Sets every template coordinate (of a rectangle corner or a bendpoint) that is no finite
+// number or lies beyond kMaxTemplateCoordinate to 0, as the exchange import does with a view's;
+// gives how many were.
+std::size_t make_template_coordinates_usable(std::vector<Template>& templates);
+
+// The message about `count` template coordinates set to 0:
+// "Sjablonen: {n} coördinaten waren geen bruikbaar getal (…) en zijn op 0 gezet".
+std::string unusable_template_coordinates_text(std::size_t count);
 
 }  // namespace korvane

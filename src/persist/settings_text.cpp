@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -210,6 +212,42 @@ Result<Settings> settings_from_text(std::string_view text) {
   });
   if (!status) return settings_error(status.error());
   return settings;
+}
+
+namespace {
+
+// A coordinate that is no finite number or lies beyond kMaxTemplateCoordinate becomes 0; counted.
+void make_usable(float& coordinate, std::size_t& count) {
+  if (std::isfinite(coordinate) && std::fabs(coordinate) <= kMaxTemplateCoordinate) return;
+  coordinate = 0.0f;
+  ++count;
+}
+
+}  // namespace
+
+std::size_t make_template_coordinates_usable(std::vector<Template>& templates) {
+  std::size_t count = 0;
+  for (Template& item : templates) {
+    for (TemplateElement& element : item.elements) {
+      for (Point* corner : {&element.rect.min, &element.rect.max}) {
+        make_usable(corner->x, count);
+        make_usable(corner->y, count);
+      }
+    }
+    for (TemplateRelationship& relationship : item.relationships) {
+      for (Point& point : relationship.bendpoints) {
+        make_usable(point.x, count);
+        make_usable(point.y, count);
+      }
+    }
+  }
+  return count;
+}
+
+std::string unusable_template_coordinates_text(std::size_t count) {
+  return "Sjablonen: " + std::to_string(count) + (count == 1 ? " coördinaat was" : " coördinaten waren") +
+         " geen bruikbaar getal (geen eindig getal of groter dan een miljoen) en " + (count == 1 ? "is" : "zijn") +
+         " op 0 gezet";
 }
 
 }  // namespace korvane

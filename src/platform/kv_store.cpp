@@ -70,6 +70,10 @@ std::string KvStore::encode(const std::map<std::string, std::string, std::less<>
 }
 
 std::optional<std::map<std::string, std::string, std::less<>>> KvStore::decode(std::string_view text) {
+  return decode(text, nullptr);
+}
+
+std::optional<KvStore::Values> KvStore::decode(std::string_view text, Values* unreadable) {
   std::size_t pos = 0;
   if (next_line(text, pos) != kHeader) return std::nullopt;
   std::map<std::string, std::string, std::less<>> values;
@@ -79,7 +83,13 @@ std::optional<std::map<std::string, std::string, std::less<>>> KvStore::decode(s
     if (tab == std::string_view::npos) continue;
     auto key = unescape(line.substr(0, tab));
     auto value = unescape(line.substr(tab + 1));
-    if (!key || !value) continue;
+    if (!key || !value) {
+      if (unreadable != nullptr) {
+        const std::string_view raw_key = line.substr(0, tab);
+        unreadable->insert_or_assign(key ? std::move(*key) : std::string(raw_key), std::string(line.substr(tab + 1)));
+      }
+      continue;
+    }
     values.insert_or_assign(std::move(*key), std::move(*value));
   }
   return values;
@@ -93,13 +103,19 @@ KvStore KvStore::open(fs::path file) {
   if (status.type() == fs::file_type::not_found) return store;
   auto text = read_whole_file(*store.file_);
   std::optional<std::map<std::string, std::string, std::less<>>> values;
-  if (text.ok()) values = decode(*text);
+  if (text.ok()) values = decode(*text, &store.unreadable_);
   if (values) {
     store.values_ = std::move(*values);
   } else {
     store.keep_unreadable_file_ = true;
   }
   return store;
+}
+
+std::optional<std::string> KvStore::unreadable(std::string_view key) const {
+  auto it = unreadable_.find(key);
+  if (it == unreadable_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<std::string> KvStore::get(std::string_view key) const {

@@ -21,7 +21,8 @@ class KvStore {
   KvStore() = default;
 
   // The store kept in `file`. A missing file gives an empty store. Lines that cannot be read
-  // are skipped; a file that is not a store at all (or cannot be read) gives an empty store,
+  // (a bad escape) are kept aside (`unreadable`); a file that is not a store at all (or cannot
+  // be read) gives an empty store,
   // and the first `flush` moves that file aside to "<name>.onleesbaar" before writing, so
   // nothing the user had is destroyed.
   static KvStore open(std::filesystem::path file);
@@ -30,6 +31,11 @@ class KvStore {
   // Sets a value; setting the value a key already has changes nothing.
   void set(std::string_view key, std::string value);
   void erase(std::string_view key);
+
+  // The text that stood as the value of `key` on a line that could not be read (a bad escape in
+  // its key or value), exactly as it stood in the file; none when there was no such line. Such a
+  // line is not written back: the caller keeps its text under a key of its own if it matters.
+  std::optional<std::string> unreadable(std::string_view key) const;
 
   const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
   const std::optional<std::filesystem::path>& file() const { return file_; }
@@ -47,7 +53,13 @@ class KvStore {
   static std::optional<std::map<std::string, std::string, std::less<>>> decode(std::string_view text);
 
  private:
+  using Values = std::map<std::string, std::string, std::less<>>;
+  // `decode`, also giving the raw value texts of the lines that could not be read, under their
+  // keys (read as far as they read, else as they stand).
+  static std::optional<Values> decode(std::string_view text, Values* unreadable);
+
   std::map<std::string, std::string, std::less<>> values_;
+  Values unreadable_;
   std::optional<std::filesystem::path> file_;
   bool dirty_ = false;
   bool keep_unreadable_file_ = false;
