@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "persist/parallel_tasks.hpp"
@@ -27,6 +28,7 @@ std::string describe_file_error(int code) {
     case EROFS: return "het bestandssysteem is alleen-lezen";
     case EISDIR: return "het pad is een map";
     case ENAMETOOLONG: return "de naam is te lang";
+    case ELOOP: return "te veel symbolische koppelingen";
     case EIO: return "invoer-/uitvoerfout";
     default: return std::string("systeemfout: ") + std::strerror(code);
   }
@@ -39,17 +41,16 @@ Error errno_error(int code) { return Error{describe_file_error(code)}; }
 // The temporary name of a target: short (so a target whose own name is near the file-system
 // limit can still be written) and always the same for the same target, so a temporary file
 // left by a save that was killed is replaced by the next save of that file instead of staying.
-std::filesystem::path temporary_beside(const std::filesystem::path& path) {
+std::string temporary_name(std::string_view name) {
   // FNV-1a of the file name: stable across runs and builds.
   std::uint64_t hash = 14695981039346656037ULL;
-  const std::string name = path.filename().native();
   for (const char c : name) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ULL;
   }
   char temp[40];
   std::snprintf(temp, sizeof temp, ".korvane-%016llx.tmp", static_cast<unsigned long long>(hash));
-  return path.parent_path() / temp;
+  return temp;
 }
 
 std::filesystem::path folder_of(const std::filesystem::path& path) {
@@ -72,66 +73,80 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-// Keeps the permissions of the file being replaced.
-void copy_mode(int fd, const std::filesystem::path& path) {
+// Keeps the permissions of the regular file being replaced.
+void copy_mode(int fd, int folder, const std::string& name) {
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+  if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  }
 }
 
 // Writes and flushes the bytes into a file that has no name yet, gives it the temporary name
 // and renames that over the target. Nothing is left behind if the process dies before the
 // name is given; a name given is the target's own temporary name. None when the file system
 // has no unnamed files, so the caller writes through a named temporary file instead.
-std::optional<Status> write_through_unnamed_file(const std::filesystem::path& path, std::string_view bytes) {
+std::optional<Status> write_through_unnamed_file(int folder, const std::string& name, std::string_view bytes) {
 #if defined(O_TMPFILE)
-  int fd = ::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;
-  copy_mode(fd, path);
+  copy_mode(fd, folder, name);
   Status status = write_all(fd, bytes);
   if (status && ::fsync(fd) != 0) status = errno_error(errno);
   if (status) {
-    const std::filesystem::path temp = temporary_beside(path);
+    const std::string temp = temporary_name(name);
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    int linked = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+    int linked = ::linkat(AT_FDCWD, proc, folder, temp.c_str(), AT_SYMLINK_FOLLOW);
     if (linked != 0 && errno == EEXIST) {  // left by an earlier save that did not finish
-      ::unlink(temp.c_str());
-      linked = ::linkat(AT_FDCWD, proc, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+      ::unlinkat(folder, temp.c_str(), 0);
+      linked = ::linkat(AT_FDCWD, proc, folder, temp.c_str(), AT_SYMLINK_FOLLOW);
     }
     if (linked != 0) {
       ::close(fd);
       return std::nullopt;  // no /proc, or links not allowed here: the named way
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
       status = errno_error(errno);
-      ::unlink(temp.c_str());
+      ::unlinkat(folder, temp.c_str(), 0);
     }
   }
   if (::close(fd) != 0 && status) status = errno_error(errno);
   return status;
 #else
-  (void)path;
+  (void)folder;
+  (void)name;
   (void)bytes;
   return std::nullopt;
 #endif
 }
 
 // The same through the target's temporary name from the start.
-Status write_through_named_file(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temp = temporary_beside(path);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+Status write_through_named_file(int folder, const std::string& name, std::string_view bytes) {
+  const std::string temp = temporary_name(name);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::openat(folder, temp.c_str(), kFlags, 0644);
   if (fd < 0 && errno == EEXIST) {  // left by an earlier save that did not finish
-    ::unlink(temp.c_str());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    ::unlinkat(folder, temp.c_str(), 0);
+    fd = ::openat(folder, temp.c_str(), kFlags, 0644);
   }
   if (fd < 0) return errno_error(errno);
-  copy_mode(fd, path);
+  copy_mode(fd, folder, name);
   Status status = write_all(fd, bytes);
   if (status && ::fsync(fd) != 0) status = errno_error(errno);
   if (::close(fd) != 0 && status) status = errno_error(errno);
-  if (status && ::rename(temp.c_str(), path.c_str()) != 0) status = errno_error(errno);
-  if (!status) ::unlink(temp.c_str());
+  if (status && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) status = errno_error(errno);
+  if (!status) ::unlinkat(folder, temp.c_str(), 0);
   return status;
+}
+
+// Writes the file `name` of the open folder; the rename never follows a link at that name.
+Status write_in_folder(int folder, const std::string& name, std::string_view bytes, AtomicWriteWay way) {
+  std::optional<Status> written;
+  if (way == AtomicWriteWay::Best) written = write_through_unnamed_file(folder, name, bytes);
+  if (!written) written = write_through_named_file(folder, name, bytes);
+  if (!*written) return *written;
+  ::fsync(folder);  // makes the rename itself durable
+  return {};
 }
 
 // A link is followed, so saving through it updates the file it points to and keeps the link.
@@ -146,23 +161,90 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
   return target;
 }
 
+int open_folder(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 }  // namespace
 
 Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes,
                              AtomicWriteWay way) {
   if (requested.empty() || !requested.has_filename()) return Error{"geen bestandsnaam"};
   const std::filesystem::path path = resolve_links(requested);
-  std::optional<Status> written;
-  if (way == AtomicWriteWay::Best) written = write_through_unnamed_file(path, bytes);
-  if (!written) written = write_through_named_file(path, bytes);
-  if (!*written) return *written;
-  // Make the rename itself durable.
-  int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  const int folder = open_folder(folder_of(path));
+  if (folder < 0) return errno_error(errno);
+  Status status = write_in_folder(folder, path.filename().native(), bytes, way);
+  ::close(folder);
+  return status;
+}
+
+FolderHandle::~FolderHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Result<FolderHandle> FolderHandle::open(const std::filesystem::path& path, Missing missing) {
+  if (missing == Missing::Made && !path.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+  }
+  FolderHandle folder;
+  folder.fd_ = open_folder(path.empty() ? std::filesystem::path(".") : path);
+  if (folder.fd_ < 0) return errno_error(errno);
+  return folder;
+}
+
+namespace {
+
+// What stands at `name` in the folder, without following a link; 0 when nothing does.
+Result<mode_t> entry_type(int folder, const std::string& name) {
+  struct stat info;
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return info.st_mode & S_IFMT;
+  if (errno == ENOENT) return mode_t{0};
+  return errno_error(errno);
+}
+
+Status valid_entry_name(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return Error{"ongeldige naam"};
   }
   return {};
+}
+
+}  // namespace
+
+Result<FolderHandle> FolderHandle::sub_folder(const std::string& name) const {
+  if (Status valid = valid_entry_name(name); !valid) return Error{valid.error()};
+  if (::mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST) return errno_error(errno);
+  Result<mode_t> type = entry_type(fd_, name);
+  if (!type) return Error{type.error()};
+  if (*type == S_IFLNK) return Error{"de map " + name + " is een symbolische koppeling"};
+  if (*type != S_IFDIR) return Error{"de map " + name + " is geen map maar een bestand"};
+  FolderHandle folder;
+  // No link followed here either: one put in place since the look above is refused.
+  folder.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder.fd_ < 0) {
+    if (errno == ELOOP) return Error{"de map " + name + " is een symbolische koppeling"};
+    return errno_error(errno);
+  }
+  return folder;
+}
+
+Status write_new_or_regular_file(const FolderHandle& folder, const std::string& name, std::string_view bytes) {
+  if (Status valid = valid_entry_name(name); !valid) return valid;
+  Result<mode_t> type = entry_type(folder.fd(), name);
+  if (!type) return Error{type.error()};
+  if (*type == S_IFLNK) return Error{kTargetIsALink};
+  if (*type == S_IFDIR) return errno_error(EISDIR);
+  if (*type != 0 && *type != S_IFREG) return Error{kTargetNotRegular};
+  return write_in_folder(folder.fd(), name, bytes, AtomicWriteWay::Best);
 }
 
 namespace {
@@ -186,21 +268,36 @@ Status read_to_end(int fd, char*& data, std::size_t& capacity, std::size_t& size
   }
 }
 
-// Opens a file for reading whole and gives its size; a folder is refused.
-Result<std::pair<int, std::size_t>> open_for_reading(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno_error(errno);
+}  // namespace
+
+Result<ReadableFile> open_regular_file(const std::filesystem::path& path) {
+  // Looked at before it is opened: opening a pipe waits for a writer, and opening a device may
+  // itself do something.
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    int code = errno;
+  if (::stat(path.c_str(), &info) != 0) return errno_error(errno);
+  if (S_ISDIR(info.st_mode)) return errno_error(EISDIR);
+  if (!S_ISREG(info.st_mode)) return Error{kPathNotRegular};
+  // Opened without waiting, and looked at once more: the name may name something else by now.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno_error(errno);
+  const auto refuse = [fd](Error error) {
     ::close(fd);
-    return errno_error(code);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return errno_error(EISDIR);
-  }
-  return std::pair<int, std::size_t>{fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0};
+    return error;
+  };
+  if (::fstat(fd, &info) != 0) return refuse(errno_error(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(errno_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return refuse(Error{kPathNotRegular});
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno_error(errno));
+  return ReadableFile{fd, info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0};
+}
+
+namespace {
+
+Result<std::pair<int, std::size_t>> open_for_reading(const std::filesystem::path& path) {
+  Result<ReadableFile> file = open_regular_file(path);
+  if (!file) return Error{file.error()};
+  return std::pair<int, std::size_t>{file->fd, file->size};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "persist/large_block.hpp"
 #include "text/result.hpp"
@@ -18,15 +19,65 @@ namespace korvane {
 // next save of that target replaces.
 enum class AtomicWriteWay { Best, NamedOnly };
 
-// Writes `bytes` as the whole content of `path`. The error text is a Dutch description of
+// Writes `bytes` as the whole content of `path`, following links (saving through a link updates
+// the file it points to and keeps the link). The error text is a Dutch description of
 // what failed (without a prefix such as "opslaan mislukt: ").
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                              AtomicWriteWay way = AtomicWriteWay::Best);
 
+// The refusals of a path that names something other than a regular file (a device, a pipe, a
+// socket): for reading, and for an export's target; and of an export's target that is a link.
+inline constexpr const char* kPathNotRegular = "het pad is geen gewoon bestand";
+inline constexpr const char* kTargetNotRegular = "het doel is geen gewoon bestand";
+inline constexpr const char* kTargetIsALink = "het doel is een symbolische koppeling";
+
+// An open folder in which files and sub-folders are made by name, never through a link at that
+// name: for exports into a folder the user chose, where a link planted there must not send a
+// write elsewhere. Closed with the handle.
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+
+  enum class Missing { Made, Refused };
+  // The folder at `path` (the empty path: the working folder), made with its missing parents
+  // first when asked. Links on the way are followed: the path is the user's choice.
+  static Result<FolderHandle> open(const std::filesystem::path& path, Missing missing);
+  // The sub-folder `name` (one path component), made when missing. A link at that name is
+  // refused ("de map {name} is een symbolische koppeling"), and so is a file.
+  Result<FolderHandle> sub_folder(const std::string& name) const;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes `bytes` as the whole file `name` (one path component) of the folder, atomically as
+// write_file_atomically does, when nothing or a regular file stands at that name; a link there
+// (kTargetIsALink), a folder or anything else (kTargetNotRegular) is refused and left alone.
+Status write_new_or_regular_file(const FolderHandle& folder, const std::string& name, std::string_view bytes);
+
 // A Dutch description of a system error number of a file operation ("de schijf is vol").
 std::string describe_file_error(int code);
 
-// Reads the whole file. The error text is a Dutch description (without a prefix).
+// A regular file opened for reading (the caller closes `fd`) and its size then.
+struct ReadableFile {
+  int fd = -1;
+  std::size_t size = 0;
+};
+
+// Opens the file at `path` for reading when it is a regular file after following links; a
+// folder ("het pad is een map") and anything else (kPathNotRegular) is refused before it is
+// opened for reading, so that a pipe never makes the caller wait and a device is never read.
+Result<ReadableFile> open_regular_file(const std::filesystem::path& path);
+
+// Reads the whole regular file (open_regular_file). The error text is a Dutch description
+// (without a prefix).
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // A file's bytes in one buffer of the file's size, not cleared before it is read into (for

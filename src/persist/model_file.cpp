@@ -1,7 +1,5 @@
 #include "persist/model_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -583,16 +581,14 @@ namespace {
 std::optional<Result<Document>> open_large_line_file(const std::filesystem::path& path, std::size_t large,
                                                     const std::function<void(const Model&)>& model_read) {
   if (task_threads() == 1) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  Result<ReadableFile> file = open_regular_file(path);
+  if (!file) return std::nullopt;
+  const int fd = file->fd;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) < large) {
-    return std::nullopt;
-  }
+  if (file->size < large) return std::nullopt;
   std::string head(std::size_t{64} << 10, '\0');
   const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
   if (got <= 0) return std::nullopt;
@@ -605,7 +601,7 @@ std::optional<Result<Document>> open_large_line_file(const std::filesystem::path
   if (!valid_utf8(header_line) || !json.read(header_line) || !read_header(json.root(), header)) return std::nullopt;
   if (!check_format_and_version(header.format, header.version)) return std::nullopt;
   LineFileReader reader;
-  if (!reader.read_file_lines(fd, lf + 1, static_cast<std::size_t>(info.st_size))) return std::nullopt;
+  if (!reader.read_file_lines(fd, lf + 1, file->size)) return std::nullopt;
   return checked_and_repaired(reader.document_without_contents(), ModelTextUse::OpenFile, model_read,
                               [&reader](Document& document) { reader.attach_contents_to(document.diagrams); });
 }

@@ -6,6 +6,7 @@
 #include "canvas/layout.hpp"
 #include "exchange/ameff_reader.hpp"
 #include "exchange/ameff_writer.hpp"
+#include "exchange/view_export.hpp"
 #include "model/document_ops.hpp"
 #include "model/normalize.hpp"
 #include "persist/atomic_file.hpp"
@@ -40,7 +41,7 @@ std::optional<std::filesystem::path> save_text_through_dialog(AppState& state, F
     report_dialog_failure(state, dialogs);
     return std::nullopt;
   }
-  if (const Status written = write_file_atomically(*path, text); !written) {
+  if (const Status written = write_export_file(*path, text); !written) {
     state.canvas.status = std::string(failure_prefix) + written.error();
     return std::nullopt;
   }
@@ -211,7 +212,7 @@ void export_repository_exchange(AppState& state, FileDialogs* dialogs) {
     report_dialog_failure(state, dialogs);
     return;
   }
-  if (Status written = write_file_atomically(*path, write_ameff_model(state.document)); !written) {
+  if (Status written = write_export_file(*path, write_ameff_model(state.document)); !written) {
     state.canvas.status = "exporteren mislukt: " + written.error();
     return;
   }

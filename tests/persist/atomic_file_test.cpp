@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,102 @@ TEST_F(AtomicFileTest, LargeFilesReadInPartsWhole) {
 TEST_F(AtomicFileTest, ReadErrorsAreDutch) {
   EXPECT_EQ(read_whole_file(dir_ / "ontbreekt").error(), "het bestand of de map bestaat niet");
   EXPECT_EQ(read_whole_file(dir_).error(), "het pad is een map");
+}
+
+// Only a regular file is read, whatever the path's name and through however many links: a pipe
+// (which would wait for a writer for ever), a device that never ends and a folder are refused at
+// once, by every reader.
+TEST_F(AtomicFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo((dir_ / "pijp.plessdoc").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "nul.plessdoc");
+  fs::create_symlink("nul.plessdoc", dir_ / "via-twee.plessdoc");
+  fs::create_directory(dir_ / "map.plessdoc");
+  fs::create_symlink("map.plessdoc", dir_ / "naar-map.plessdoc");
+  { std::ofstream(dir_ / "echt.plessdoc") << "inhoud"; }
+  fs::create_symlink("echt.plessdoc", dir_ / "naar-echt.plessdoc");
+  struct Case {
+    const char* name;
+    const char* error;  // none: read
+  };
+  const Case cases[] = {
+      {"pijp.plessdoc", "het pad is geen gewoon bestand"},
+      {"nul.plessdoc", "het pad is geen gewoon bestand"},
+      {"via-twee.plessdoc", "het pad is geen gewoon bestand"},
+      {"map.plessdoc", "het pad is een map"},
+      {"naar-map.plessdoc", "het pad is een map"},
+      {"echt.plessdoc", nullptr},
+      {"naar-echt.plessdoc", nullptr},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / c.name;
+    const Result<std::string> whole = read_whole_file(path);
+    const Result<FileBytes> bytes = read_file_bytes(path);
+    if (c.error == nullptr) {
+      EXPECT_EQ(whole.value(), "inhoud") << c.name;
+      EXPECT_EQ(bytes.value().view(), "inhoud") << c.name;
+      continue;
+    }
+    ASSERT_FALSE(whole.ok()) << c.name;
+    EXPECT_EQ(whole.error(), c.error) << c.name;
+    ASSERT_FALSE(bytes.ok()) << c.name;
+    EXPECT_EQ(bytes.error(), c.error) << c.name;
+  }
+  EXPECT_EQ(read_whole_file("/dev/null").error(), "het pad is geen gewoon bestand");
+}
+
+// Files made in a folder by name never follow a link at that name: a planted link to a file
+// elsewhere, to a folder or dangling is refused and the file it points to stays as it was; a
+// pipe is refused too. A regular file is replaced.
+TEST_F(AtomicFileTest, FilesInAFolderNeverGoThroughALink) {
+  const fs::path outside = dir_ / "buiten";
+  fs::create_directories(outside);
+  { std::ofstream(outside / "slachtoffer.txt") << "van mij"; }
+  const fs::path chosen = dir_ / "gekozen";
+  fs::create_directories(chosen);
+  fs::create_symlink(outside / "slachtoffer.txt", chosen / "Gewoon.svg");
+  fs::create_symlink(outside / "bestaat-niet.txt", chosen / "Los.svg");
+  fs::create_symlink(outside, chosen / "Map.svg");
+  ASSERT_EQ(::mkfifo((chosen / "Pijp.svg").c_str(), 0600), 0);
+  { std::ofstream(chosen / "Oud.svg") << "oud"; }
+  Result<FolderHandle> folder = FolderHandle::open(chosen, FolderHandle::Missing::Refused);
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  struct Case {
+    const char* name;
+    const char* error;  // none: written
+  };
+  const Case cases[] = {
+      {"Gewoon.svg", "het doel is een symbolische koppeling"},
+      {"Los.svg", "het doel is een symbolische koppeling"},
+      {"Map.svg", "het doel is een symbolische koppeling"},
+      {"Pijp.svg", "het doel is geen gewoon bestand"},
+      {"Oud.svg", nullptr},
+      {"Nieuw.svg", nullptr},
+  };
+  for (const Case& c : cases) {
+    const Status written = write_new_or_regular_file(*folder, c.name, "<svg/>");
+    if (c.error == nullptr) {
+      EXPECT_TRUE(written.ok()) << c.name << ": " << written.error();
+      EXPECT_EQ(*read_whole_file(chosen / c.name), "<svg/>");
+    } else {
+      EXPECT_EQ(written.ok() ? std::string("geschreven") : written.error(), c.error) << c.name;
+    }
+  }
+  EXPECT_EQ(*read_whole_file(outside / "slachtoffer.txt"), "van mij");
+  EXPECT_FALSE(fs::exists(outside / "bestaat-niet.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator{}), 1);
+  EXPECT_TRUE(fs::is_symlink(chosen / "Gewoon.svg"));
+
+  // Sub-folders alike: a link in the way is refused, a file too; a missing one is made.
+  fs::create_symlink(outside, chosen / "a-b");
+  Result<FolderHandle> linked = folder->sub_folder("a-b");
+  ASSERT_FALSE(linked.ok());
+  EXPECT_EQ(linked.error(), "de map a-b is een symbolische koppeling");
+  EXPECT_FALSE(folder->sub_folder("Oud.svg").ok());
+  Result<FolderHandle> made = folder->sub_folder("Nieuwe map");
+  ASSERT_TRUE(made.ok()) << made.error();
+  EXPECT_TRUE(write_new_or_regular_file(*made, "x.svg", "x").ok());
+  EXPECT_EQ(*read_whole_file(chosen / "Nieuwe map" / "x.svg"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator{}), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -294,6 +295,35 @@ TEST_F(FileCommands, ImportExchangeReadsTheFileIntoANewDocument) {
   EXPECT_FALSE(state.current_path);
   EXPECT_TRUE(document_modified(state));
   EXPECT_FALSE(state.canvas.status);
+}
+
+// A pipe, a device that never ends and a folder, chosen to open or to import (under either
+// extension): refused at once with a message, and the document stays.
+TEST_F(FileCommands, OpenAndImportRefuseWhatIsNoRegularFile) {
+  edit();
+  const std::string before = document_to_json(state.document);
+  for (const char* extension : {".plessdoc", ".xml"}) {
+    const std::filesystem::path pipe = folder.path() / (std::string("pijp") + extension);
+    const std::filesystem::path zero = folder.path() / (std::string("nul") + extension);
+    const std::filesystem::path map = folder.path() / (std::string("map") + extension);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    std::filesystem::create_directory(map);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {pipe, "openen mislukt: het pad is geen gewoon bestand"},
+        {zero, "openen mislukt: het pad is geen gewoon bestand"},
+        {map, "openen mislukt: het pad is een map"},
+    };
+    for (const FileAction action : {FileAction::Open, FileAction::ImportExchange}) {
+      for (const auto& [path, message] : cases) {
+        dialogs.answer(path);
+        perform_file_action(state, &dialogs, action);
+        EXPECT_EQ(state.canvas.status, message) << path;
+        EXPECT_EQ(document_to_json(state.document), before);
+        EXPECT_FALSE(state.current_path);
+      }
+    }
+  }
 }
 
 TEST_F(FileCommands, RepositoryExportWritesTheExchangeFile) {
