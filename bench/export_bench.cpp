@@ -1,5 +1,6 @@
-// The view exports: the SVG and the PNG of the large view (2,000 nodes, 4,000 connections), and
-// the export of all 50 views of the reference model as PNG with its peak memory.
+// The view exports: the SVG and the PNG of the large view (2,000 nodes, 4,000 connections), one
+// view of the reference model as PNG (whole, and its drawing and encoding apart), and the export
+// of all 50 views of the reference model as PNG with its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -63,6 +64,56 @@ void BM_ExportPngReferenceView(benchmark::State& state) {
   state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ExportPngReferenceView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two halves of that PNG: drawing the SVG into pixels, and encoding the pixels.
+const std::string& reference_view_svg() {
+  static const std::string svg = [] {
+    const Document document = bench::make_reference_model();
+    return *render_view_svg(document, 3);
+  }();
+  return svg;
+}
+
+void BM_ExportSvgReferenceView(benchmark::State& state) {
+  static const Document document = bench::make_reference_model();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::optional<std::string> svg = render_view_svg(document, 3);
+    bytes = svg->size();
+    benchmark::DoNotOptimize(svg);
+  }
+  state.counters["svg_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportSvgReferenceView)->Unit(benchmark::kMillisecond);
+
+void BM_RasterizeReferenceView(benchmark::State& state) {
+  const std::string& svg = reference_view_svg();
+  for (auto _ : state) {
+    Result<PixelImage> image = rasterize_svg(svg);
+    if (!image) {
+      state.SkipWithError(image.error().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_RasterizeReferenceView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EncodePngReferenceView(benchmark::State& state) {
+  const Result<PixelImage> image = rasterize_svg(reference_view_svg());
+  if (!image) {
+    state.SkipWithError(image.error().c_str());
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Result<std::string> png = encode_png(*image);
+    bytes = png->size();
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+  state.counters["pixels"] = static_cast<double>(image->width()) * image->height();
+}
+BENCHMARK(BM_EncodePngReferenceView)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peak resident memory of the process in MiB since the last reset_peak_memory().
 double peak_memory_mib() {

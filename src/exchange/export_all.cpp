@@ -1,12 +1,19 @@
 #include "exchange/export_all.hpp"
 
 #include <algorithm>
-#include <system_error>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "exchange/view_export.hpp"
 #include "model/folders.hpp"
 #include "persist/atomic_file.hpp"
+#include "persist/parallel_tasks.hpp"
 #include "text/file_stem.hpp"
 #include "text/unicode.hpp"
 
@@ -49,37 +56,182 @@ ExportAllRun::ExportAllRun(Document document, std::filesystem::path folder, Expo
   }
 }
 
-void ExportAllRun::step() {
-  if (done()) return;
-  const std::size_t index = next_++;
-  const std::optional<std::filesystem::path>& target = targets_[index];
-  if (!target) {
-    ++skipped_;
-    return;
+// Helper threads that finish views' exports (the pixels and their encoding, or the PDF) while
+// the run's own thread prepares the next views and writes the finished ones in document order.
+// They see only the SVG texts handed to them, never the document.
+class ExportAllRun::Finishers {
+ public:
+  explicit Finishers(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
   }
+  ~Finishers() {
+    {
+      const std::lock_guard lock(lock_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Finishers(const Finishers&) = delete;
+  Finishers& operator=(const Finishers&) = delete;
+
+  void add(std::size_t index, PreparedViewExport prepared) {
+    {
+      const std::lock_guard lock(lock_);
+      queue_.emplace_back(index, std::move(prepared));
+    }
+    work_.notify_one();
+  }
+
+  // The finished export of view `index` once it is there, waiting at most until `deadline`;
+  // none when it is not there by then. A failure that was thrown is thrown again here.
+  std::optional<Result<std::string>> take(std::size_t index, Clock::time_point deadline) {
+    std::unique_lock lock(lock_);
+    const auto there = [&] { return finished_.count(index) > 0; };
+    if (deadline == Clock::time_point::max()) done_.wait(lock, there);
+    else if (!done_.wait_until(lock, deadline, there)) return std::nullopt;
+    auto found = finished_.find(index);
+    Finished finished = std::move(found->second);
+    finished_.erase(found);
+    lock.unlock();
+    if (finished.failure) std::rethrow_exception(finished.failure);
+    return std::move(finished.bytes);
+  }
+
+ private:
+  struct Finished {
+    Result<std::string> bytes;
+    std::exception_ptr failure;
+  };
+
+  void serve() {
+    for (;;) {
+      std::unique_lock lock(lock_);
+      work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      auto [index, prepared] = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      Finished finished{Error{std::string()}, nullptr};
+      try {
+        finished.bytes = finish_view_export(std::move(prepared));
+      } catch (...) {
+        finished.failure = std::current_exception();
+      }
+      lock.lock();
+      finished_.emplace(index, std::move(finished));
+      lock.unlock();
+      done_.notify_all();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<std::pair<std::size_t, PreparedViewExport>> queue_;
+  std::map<std::size_t, Finished> finished_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+ExportAllRun::~ExportAllRun() = default;
+ExportAllRun::ExportAllRun(ExportAllRun&&) noexcept = default;
+ExportAllRun& ExportAllRun::operator=(ExportAllRun&&) noexcept = default;
+
+bool ExportAllRun::needs_finishing() const {
+  return format_ == ExportFormat::Png || format_ == ExportFormat::Jpg || format_ == ExportFormat::Pdf;
+}
+
+void ExportAllRun::prepare_ahead(Clock::time_point deadline) {
+  if (needs_finishing() && !finishers_ && task_threads() > 1) {
+    const std::size_t threads = std::min<std::size_t>(task_threads(), targets_.size());
+    if (threads > 1) finishers_ = std::make_unique<Finishers>(static_cast<unsigned>(threads));
+  }
+  // A few views more than there are helpers, so that none waits; each holds its picture's
+  // bytes until it is written.
+  const std::size_t ahead = finishers_ ? 2 * task_threads() : 1;
+  while (prepared_ < targets_.size() && prepared_ - next_ < ahead) {
+    // At least the view to be written next; more only while the frame's time lasts.
+    if (prepared_ > next_ && Clock::now() >= deadline) return;
+    const std::size_t index = prepared_++;
+    if (!targets_[index]) continue;  // the format is refused: skipped when its turn comes
+    PreparedViewExport prepared = prepare_view_export(document_, index, format_);
+    if (prepared.rest && finishers_) {
+      finishers_->add(index, std::move(prepared));
+    } else {
+      ready_.emplace(index, finish_view_export(std::move(prepared)));
+    }
+  }
+}
+
+bool ExportAllRun::handle_next(Clock::time_point deadline) {
+  if (done()) return false;
+  prepare_ahead(deadline);
+  const std::size_t index = next_;
+  if (!targets_[index]) {
+    ++next_;
+    ++skipped_;
+    return true;
+  }
+  std::optional<Result<std::string>> bytes;
+  if (auto found = ready_.find(index); found != ready_.end()) {
+    bytes.emplace(std::move(found->second));
+    ready_.erase(found);
+  } else if (finishers_) {
+    bytes = finishers_->take(index, deadline);
+  }
+  if (!bytes) return false;
+  ++next_;
+  write(index, std::move(*bytes));
+  return true;
+}
+
+void ExportAllRun::write(std::size_t index, Result<std::string> bytes) {
   const std::string& name = document_.diagrams[index].name;
-  Result<std::string> bytes = render_view_export(document_, index, format_);
   if (!bytes) {
     if (bytes.error() == kEmptyView) ++skipped_;
     else failures_.push_back(name + ": " + bytes.error());
     return;
   }
-  const std::filesystem::path path = folder_ / *target;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) {
-    failures_.push_back(name + ": " + describe_file_error(error.value()));
-    return;
-  }
-  if (Status written = write_export_file(path, *bytes); !written) {
+  if (Status written = write_target(*targets_[index], *bytes); !written) {
     failures_.push_back(name + ": " + written.error());
     return;
   }
   ++exported_;
 }
 
+Status ExportAllRun::write_target(const std::filesystem::path& target, std::string_view bytes) {
+  if (!root_) {
+    Result<FolderHandle> root = FolderHandle::open(folder_, FolderHandle::Missing::Made);
+    if (!root) return Error{root.error()};
+    root_.emplace(std::move(*root));
+  }
+  // Each folder below the chosen one is made, and entered, without following a link, so that a
+  // link planted in the chosen folder never sends a file elsewhere.
+  std::optional<FolderHandle> below;
+  for (const std::filesystem::path& part : target.parent_path()) {
+    Result<FolderHandle> sub = (below ? *below : *root_).sub_folder(part.native());
+    if (!sub) return Error{sub.error()};
+    below = std::move(*sub);
+  }
+  return write_new_or_regular_file(below ? *below : *root_, target.filename().native(), bytes);
+}
+
+void ExportAllRun::step() {
+  while (!done() && !handle_next(Clock::time_point::max())) {
+  }
+}
+
 void ExportAllRun::run() {
   while (!done()) step();
+}
+
+void ExportAllRun::advance(Clock::duration budget) {
+  const Clock::time_point deadline = Clock::now() + budget;
+  step();
+  while (!done() && Clock::now() < deadline && handle_next(deadline)) {
+  }
+  if (finishers_) prepare_ahead(deadline);  // the helpers go on while the window is drawn
 }
 
 std::string ExportAllRun::progress_text() const {

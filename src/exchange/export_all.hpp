@@ -1,22 +1,33 @@
 #pragma once
 // The export of every view at once into a chosen folder, in a tree of sub-folders that
-// mirrors the view folders. A run works on its own copy of the document and exports one view
-// per `step`, so that the caller (the frame loop) can draw the window and show the progress
-// between views; nothing of a view (its picture, its pixels) is kept after its file is
-// written.
+// mirrors the view folders. A run works on its own copy of the document and writes the views
+// one by one in document order, so that the caller (the frame loop) can draw the window and
+// show the progress between views; nothing of a view (its picture, its pixels) is kept after
+// its file is written. The pictures of PNG, JPG and PDF exports are drawn and encoded on
+// helper threads, several views ahead of the one written next, while the run's own thread
+// makes the views' SVG texts (the only part that reads the document) and writes the files.
+//
+// Every file and folder is made below the chosen folder without following a link at its name:
+// a link found in the way is a failure of that view, never a write elsewhere.
 //
 // File names: the view's name made safe as a file stem plus the format's extension; a name
 // already used in this run (compared without regard to case, so that two views never share
 // a file on a file system that ignores case) gets " (2)", " (3)", ... before the extension.
 // Files already on disk do not count: they are replaced.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/export_format.hpp"
 #include "model/document.hpp"
+#include "persist/atomic_file.hpp"
+#include "text/result.hpp"
 
 namespace korvane {
 
@@ -28,7 +39,12 @@ std::filesystem::path view_export_folder(const Document& document, const Diagram
 
 class ExportAllRun {
  public:
+  using Clock = std::chrono::steady_clock;
+
   ExportAllRun(Document document, std::filesystem::path folder, ExportFormat format);
+  ~ExportAllRun();
+  ExportAllRun(ExportAllRun&&) noexcept;
+  ExportAllRun& operator=(ExportAllRun&&) noexcept;
 
   ExportFormat format() const { return format_; }
   const std::filesystem::path& folder() const { return folder_; }
@@ -36,12 +52,17 @@ class ExportAllRun {
   std::size_t handled() const { return next_; }
   bool done() const { return next_ >= targets_.size(); }
 
-  // Exports the next view (in document order): a view whose notation refuses the format and
-  // an empty view are skipped; any other failure (rendering, making the folder, writing) is
-  // noted as "{view name}: {error}" and the run goes on. Nothing once done.
+  // Exports the next view (in document order), waiting for its picture when a helper still
+  // draws it: a view whose notation refuses the format and an empty view are skipped; any other
+  // failure (rendering, making the folder, writing) is noted as "{view name}: {error}" and the
+  // run goes on. Nothing once done.
   void step();
   // Steps until done.
   void run();
+  // Exports the next view (as `step`), then the views whose turn comes within `budget`
+  // (waiting for their pictures no longer than that), then hands the helpers the next views to
+  // draw meanwhile.
+  void advance(Clock::duration budget);
 
   // The target of every view below the chosen folder (none for a view the format refuses).
   const std::vector<std::optional<std::filesystem::path>>& targets() const { return targets_; }
@@ -65,6 +86,21 @@ class ExportAllRun {
   std::size_t exported_ = 0;
   std::size_t skipped_ = 0;
   std::vector<std::string> failures_;
+
+  class Finishers;
+  bool needs_finishing() const;
+  // Prepares views ahead of the next one (at least that one), until enough are under way or
+  // `deadline` has passed.
+  void prepare_ahead(Clock::time_point deadline);
+  // Writes the next view when its export is there by `deadline`; false when not.
+  bool handle_next(Clock::time_point deadline);
+  void write(std::size_t index, Result<std::string> bytes);
+  Status write_target(const std::filesystem::path& target, std::string_view bytes);
+
+  std::size_t prepared_ = 0;  // views handed on (or done at once) so far
+  std::map<std::size_t, Result<std::string>> ready_;  // done at once, waiting for their turn
+  std::unique_ptr<Finishers> finishers_;
+  std::optional<FolderHandle> root_;  // the chosen folder, once opened
 };
 
 }  // namespace korvane

@@ -34,7 +34,7 @@ std::string embedded_font_file() {
 
 // A font map whose only font is the embedded face; null when it cannot be made.
 PangoFontMap* make_export_font_map() {
-  const std::string file = embedded_font_file();
+  static const std::string file = embedded_font_file();  // one file for every thread's map
   if (file.empty()) return nullptr;
   FcConfig* config = FcConfigCreate();
   if (config == nullptr) return nullptr;
@@ -52,9 +52,25 @@ PangoFontMap* make_export_font_map() {
   return map;
 }
 
+// A font map is not to be shared between threads: each thread that draws an export has one of
+// its own, made at its first export and kept until the thread ends.
+class ThreadFontMap {
+ public:
+  ThreadFontMap() : map_(make_export_font_map()) {}
+  ~ThreadFontMap() {
+    if (map_ != nullptr) g_object_unref(map_);
+  }
+  ThreadFontMap(const ThreadFontMap&) = delete;
+  ThreadFontMap& operator=(const ThreadFontMap&) = delete;
+  PangoFontMap* get() const { return map_; }
+
+ private:
+  PangoFontMap* map_;
+};
+
 PangoFontMap* export_font_map() {
-  static PangoFontMap* const map = make_export_font_map();  // kept for the life of the process
-  return map;
+  thread_local const ThreadFontMap map;
+  return map.get();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 namespace korvane {
 
 // While alive, the SVG reader of this thread finds exactly one font: the embedded DejaVu Sans.
-// The thread's previous font setup is put back afterwards (the file dialogs draw with it).
+// The thread's previous font setup is put back afterwards (the file dialogs draw with it). The
+// font setup is the thread's own (Pango keeps its default per thread), so exports may be drawn
+// on several threads at once.
 // Should the embedded face not load, the system's fonts stay in use.
 class ExportFontScope {
  public:

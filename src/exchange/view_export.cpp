@@ -1,9 +1,5 @@
 #include "exchange/view_export.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "exchange/html_page.hpp"
 #include "exchange/svg_render.hpp"
 #include "exchange/view_export_formats.hpp"
@@ -19,50 +15,61 @@ std::optional<std::string> check_export_format(ExportFormat format, const Diagra
   return std::nullopt;
 }
 
-Result<std::string> render_view_export(const Document& document, std::size_t view, ExportFormat format) {
-  if (view >= document.diagrams.size()) return Error{kNoSuchView};
+PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format) {
+  if (view >= document.diagrams.size()) return {Error{kNoSuchView}, std::nullopt};
   const Diagram& diagram = document.diagrams[view];
-  if (std::optional<std::string> refusal = check_export_format(format, diagram)) return Error{std::move(*refusal)};
+  if (std::optional<std::string> refusal = check_export_format(format, diagram)) {
+    return {Error{std::move(*refusal)}, std::nullopt};
+  }
   switch (format) {
     case ExportFormat::Ameff:
-      return ameff_view_export(document, view);
+      return {ameff_view_export(document, view), std::nullopt};
     case ExportFormat::Sql:
-      return sql_view_export(document, view);
+      return {sql_view_export(document, view), std::nullopt};
     case ExportFormat::Bpmn:
-      return bpmn_view_export(document, view);
+      return {bpmn_view_export(document, view), std::nullopt};
     default:
       break;
   }
   if (format == ExportFormat::Png || format == ExportFormat::Jpg) {
     // A view too large for a raster is refused before its picture is made.
     const std::optional<SvgSize> size = view_svg_size(document, view);
-    if (size && !raster_fits(size->width, size->height)) return Error{kImageTooLarge};
+    if (size && !raster_fits(size->width, size->height)) return {Error{kImageTooLarge}, std::nullopt};
   }
   std::optional<std::string> svg = render_view_svg(document, view);
-  if (!svg) return Error{kEmptyView};
+  if (!svg) return {Error{kEmptyView}, std::nullopt};
   switch (format) {
     case ExportFormat::Png:
-    case ExportFormat::Jpg: {
-      Result<PixelImage> image = rasterize_svg(*svg);
-      if (!image) return Error{image.error()};
-      return format == ExportFormat::Png ? encode_png(*image) : encode_jpeg(*image);
-    }
+    case ExportFormat::Jpg:
     case ExportFormat::Pdf:
-      return svg_to_pdf(*svg);
+      return {std::move(*svg), format};
     case ExportFormat::Html:
-      return render_html_page(document, diagram, *svg);
+      return {render_html_page(document, diagram, *svg), std::nullopt};
     default:
-      return std::move(*svg);
+      return {std::move(*svg), std::nullopt};
   }
 }
 
+Result<std::string> finish_view_export(PreparedViewExport prepared) {
+  if (!prepared.rest || !prepared.bytes) return std::move(prepared.bytes);
+  const std::string& svg = *prepared.bytes;
+  if (*prepared.rest == ExportFormat::Pdf) return svg_to_pdf(svg);
+  Result<PixelImage> image = rasterize_svg(svg);
+  if (!image) return Error{image.error()};
+  return *prepared.rest == ExportFormat::Png ? encode_png(*image) : encode_jpeg(*image);
+}
+
+Result<std::string> render_view_export(const Document& document, std::size_t view, ExportFormat format) {
+  return finish_view_export(prepare_view_export(document, view, format));
+}
+
 Status write_export_file(const std::filesystem::path& path, std::string_view bytes) {
-  struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return Error{describe_file_error(EISDIR)};
-    if (!S_ISREG(existing.st_mode)) return Error{"het doel is geen gewoon bestand"};
-  }
-  return write_file_atomically(path, bytes);
+  if (!path.has_filename()) return Error{"geen bestandsnaam"};
+  // The folder is the user's choice and is followed as it is; the file itself is made there
+  // without following a link.
+  Result<FolderHandle> opened = FolderHandle::open(path.parent_path(), FolderHandle::Missing::Refused);
+  if (!opened) return Error{opened.error()};
+  return write_new_or_regular_file(*opened, path.filename().native(), bytes);
 }
 
 }  // namespace korvane

@@ -31,9 +31,24 @@ std::optional<std::string> check_export_format(ExportFormat format, const Diagra
 // or the error of a writer.
 Result<std::string> render_view_export(const Document& document, std::size_t view, ExportFormat format);
 
-// Writes an export's bytes as the whole file at `path` (created or replaced, atomically). A
-// path that names something other than a regular file (a device, a folder, a pipe) is refused
-// and left alone. The error is a Dutch description without a prefix.
+// A view's export in two halves: what needs the document (the view's SVG, the text formats and
+// the HTML page), made by prepare_view_export on the caller's thread, and what needs only the
+// SVG (the pixels and their encoding, or the PDF), made by finish_view_export on any thread.
+struct PreparedViewExport {
+  // The file's bytes or the refusal when `rest` is none; otherwise the view's SVG text.
+  Result<std::string> bytes;
+  // The format the SVG is still to be turned into (Png, Jpg or Pdf).
+  std::optional<ExportFormat> rest;
+};
+PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format);
+// The bytes or the refusal of a prepared export; reads no document and shares nothing with
+// another thread's call.
+Result<std::string> finish_view_export(PreparedViewExport prepared);
+
+// Writes an export's bytes as the whole file at `path` (created or replaced, atomically). The
+// folder is followed as given; a link at the file's name (kTargetIsALink) and a path that names
+// something other than a regular file (a device, a folder, a pipe) are refused and left alone.
+// The error is a Dutch description without a prefix.
 Status write_export_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace korvane

@@ -121,10 +121,7 @@ void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format
 void continue_export_all(AppState& state, std::chrono::steady_clock::duration budget) {
   if (!state.export_run) return;
   ExportAllRun& run = *state.export_run;
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    run.step();
-  } while (!run.done() && std::chrono::steady_clock::now() - start < budget);
+  run.advance(budget);
   if (!run.done()) {
     state.canvas.status = export_all_progress(state);
     return;

@@ -46,9 +46,10 @@ void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs);
 // kExportAllBusy until it ends.
 void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format);
 
-// Frame step 11: while a run of `export_all_views` is under way, exports views until `budget`
-// has passed (at least one), then shows the progress as the status; after the last view the
-// outcome becomes the status, `export_dir` the chosen folder, and the run ends.
+// Frame step 11: while a run of `export_all_views` is under way, writes the next view and those
+// that are ready within `budget` (ExportAllRun::advance), then shows the progress as the
+// status; after the last view the outcome becomes the status, `export_dir` the chosen folder,
+// and the run ends.
 void continue_export_all(AppState& state, std::chrono::steady_clock::duration budget);
 
 // Time the frame gives the export of all views before it draws again.

@@ -151,6 +151,98 @@ TEST(ExportAll, FailuresAreCountedAndTheRunGoesOn) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Enige.html"));
 }
 
+// Names longer than a file system takes are cut (names that share their first 250 bytes still
+// get a file each), in folder names too; every file is written.
+TEST(ExportAll, LongNamesAreCutAndStillTellApart) {
+  TempFolder folder;
+  Views v;
+  const std::string shared(250, 'x');
+  std::string two_byte;
+  for (int i = 0; i < 300; ++i) two_byte += "\xC3\xA9";  // é
+  const RecordId deep = v.folder(std::string(300, 'm'));
+  v.view(shared + "een");
+  v.view(shared + "twee");
+  v.view(two_byte, deep);
+  ExportAllRun run(v.f.document, folder.path(), ExportFormat::Svg);
+  const std::string cut(200, 'x');
+  std::string two_byte_cut;
+  for (int i = 0; i < 100; ++i) two_byte_cut += "\xC3\xA9";
+  EXPECT_EQ(targets_of(run), (std::vector<std::string>{cut + ".svg", cut + " (2).svg",
+                                                       std::string(200, 'm') + "/" + two_byte_cut + ".svg"}));
+  run.run();
+  EXPECT_TRUE(run.failures().empty()) << run.failures().front();
+  EXPECT_EQ(run.exported(), 3u);
+  for (const auto& target : run.targets()) EXPECT_TRUE(std::filesystem::exists(folder.path() / *target)) << *target;
+}
+
+// Links planted in the chosen folder, to a file and to a folder outside it, make those views
+// fail with a message; nothing is written outside the chosen folder, and the other views are.
+TEST(ExportAll, PlantedLinksAreNeverWrittenThrough) {
+  TempFolder root;
+  const std::filesystem::path outside = root.path() / "buiten";
+  const std::filesystem::path chosen = root.path() / "export";
+  TempFolder::write(outside / "slachtoffer.txt", "van mij");
+  std::filesystem::create_directories(outside / "map");
+  std::filesystem::create_directories(chosen);
+  std::filesystem::create_symlink("../buiten/slachtoffer.txt", chosen / "Gewoon.svg");
+  std::filesystem::create_symlink(outside / "map", chosen / "a-b");
+  Views v;
+  v.view("Gewoon");
+  v.view("CON", v.folder("a/b"));
+  v.view("Anders");
+  ExportAllRun run(v.f.document, chosen, ExportFormat::Svg);
+  EXPECT_EQ(targets_of(run), (std::vector<std::string>{"Gewoon.svg", "a-b/_CON.svg", "Anders.svg"}));
+  run.run();
+  EXPECT_EQ(run.failures(), (std::vector<std::string>{"Gewoon: het doel is een symbolische koppeling",
+                                                      "CON: de map a-b is een symbolische koppeling"}));
+  EXPECT_EQ(run.exported(), 1u);
+  EXPECT_EQ(TempFolder::read(outside / "slachtoffer.txt"), "van mij");
+  EXPECT_TRUE(std::filesystem::is_empty(outside / "map"));
+  EXPECT_TRUE(std::filesystem::is_symlink(chosen / "Gewoon.svg"));
+  EXPECT_EQ(TempFolder::read(chosen / "Anders.svg").substr(0, 5), "<svg ");
+}
+
+// Pictures drawn on the helper threads are exactly those drawn alone on one thread, each in its
+// own file; the views are handled one by one in document order, with skips and failures
+// counted where they stand.
+TEST(ExportAll, PicturesDrawnSideBySideAreThoseDrawnAlone) {
+  for (const ExportFormat format : {ExportFormat::Png, ExportFormat::Jpg}) {
+    TempFolder folder;
+    Views v;
+    for (int i = 0; i < 9; ++i) {
+      const std::size_t index = v.view("View " + std::to_string(i));
+      Diagram& view = v.f.document.diagrams[index];
+      for (int k = 0; k < i; ++k) {  // each view a picture of its own
+        Node node;
+        node.element = v.f.element(ElementType::BusinessActor, "Actor " + std::to_string(i) + "." + std::to_string(k));
+        node.rect = Rect{{float(k * 160), float(i * 20)}, {float(k * 160 + 140), float(i * 20 + 60)}};
+        view.nodes.push_back(node);
+      }
+    }
+    v.view("Matrix", std::nullopt, Notation::Raci);
+    v.view("Leeg", std::nullopt, Notation::ArchiMate, true);
+    v.view("Geblokt", v.folder("Bezet"));
+    v.view("Laatste");
+    TempFolder::write(folder.path() / "Bezet", "een bestand waar een map moet komen");
+    ExportAllRun run(v.f.document, folder.path(), format);
+    for (std::size_t handled = 1; handled <= 6; ++handled) {
+      run.step();
+      EXPECT_EQ(run.handled(), handled);
+    }
+    run.run();
+    EXPECT_EQ(run.exported(), 10u);
+    EXPECT_EQ(run.skipped(), 2u);
+    ASSERT_EQ(run.failures().size(), 1u);
+    EXPECT_EQ(run.failures()[0].rfind("Geblokt: ", 0), 0u) << run.failures()[0];
+    for (std::size_t i = 0; i < run.targets().size(); ++i) {
+      if (!run.targets()[i] || i == 9 || i == 10 || i == 11) continue;  // the RACI, empty and blocked views
+      const Result<std::string> alone = render_view_export(v.f.document, i, format);
+      ASSERT_TRUE(alone.ok()) << alone.error();
+      EXPECT_TRUE(TempFolder::read(folder.path() / *run.targets()[i]) == *alone) << *run.targets()[i];
+    }
+  }
+}
+
 TEST(ExportAll, RunKeepsItsOwnCopyOfTheDocument) {
   TempFolder folder;
   Views v;
