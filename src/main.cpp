@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,14 @@ int main(int argc, char** argv) {
   korvane::migrate_storage_folder();
   options.storage_folder = korvane::storage_folder(korvane::kStorageName);
 
-  return korvane::run_window(options, [&](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
+  const int status = korvane::run_window(options, [&](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
     return korvane::create_app(store, arguments, reading ? &*reading : nullptr);
   });
+  // The window was closed while the model file was still being read: the settings are saved,
+  // and the reading thread must not see the program's static objects go.
+  if (korvane::start_up_file_being_read()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -149,6 +149,12 @@ bool App::modified() {
 
 void App::update(UiFrame& ui) {
   AppState& state = state_;
+  // The model file of the command line, once it is read. While it is read, each frame waits a
+  // little for it: the window keeps drawing and answering without a busy loop.
+  if (reading_start_up_file()) {
+    take_start_up_read(kStartUpReadFrameWait);
+    ui.request_next_frame();
+  }
   // Before the shortcuts take their key presses out of the input: whatever this frame's input
   // does to the model, and whatever the last frame's did after the panes had drawn, the
   // search is matched anew and the analyses are made anew.
@@ -193,7 +199,7 @@ void App::save(KvStore& store) { put_settings(state_, store); }
 
 bool App::wants_next_frame() const {
   return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
-         state_.export_run.has_value();
+         state_.export_run.has_value() || reading_start_up_file();
 }
 
 }  // namespace korvane

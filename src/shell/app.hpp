@@ -2,7 +2,10 @@
 // The program as the window's run loop sees it: `create_app` builds the application state
 // before the first frame, `App::update` runs every frame, `App::save` stores the settings
 // every 30 seconds and at exit.
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <future>
 #include <memory>
 #include <span>
@@ -22,12 +25,15 @@ namespace korvane {
 // the settings under kSettingsKey) does not destroy what the user had.
 inline constexpr std::string_view kUnreadableSettingsKey = "instellingen-v2-onleesbaar";
 
+// How long a frame waits for the model file of the command line while it is being read.
+inline constexpr std::chrono::milliseconds kStartUpReadFrameWait{15};
+
 class App final : public WindowClient {
  public:
   explicit App(AppState state = {});
 
-  // The frame, in this order (the shell's comments name these steps by their number):
-  //  1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
+  // The frame, in this order (the shell's comments name these steps by their number): first
+  // the model file of the command line once it has been read; 1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
   //  5 the dialog windows; 6 the close request; 7 the window title; 8 the menu bar, notation
   //  bar and status bar; 9 the dock area; 10 the undo countdown; 11 the next views of an
   //  export of all views under way.
@@ -38,8 +44,9 @@ class App final : public WindowClient {
 
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
-  // quit is decided or an export of all views is under way. A window that waits for an answer (the unsaved-changes question) needs
-  // no frames of its own: the input that answers it wakes the loop.
+  // quit is decided, an export of all views is under way or the model file of the command line
+  // is being read. A window that waits for an answer (the unsaved-changes question) needs no
+  // frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
 
   AppState& state() { return state_; }
@@ -52,7 +59,22 @@ class App final : public WindowClient {
   // it. Compares the two texts only after one of them changed.
   bool modified();
 
+  // Whether the model file of the command line is still being read (on its own thread).
+  bool reading_start_up_file() const { return start_up_read_.has_value(); }
+  // Installs the model file of the command line once it is read, waiting at most `wait` for
+  // it; true when the read ended (installed, or its error as the status message; a document
+  // the user changed meanwhile, or another file opened, is kept with a message instead).
+  bool take_start_up_read(std::chrono::milliseconds wait);
+
  private:
+  friend std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments,
+                                         std::future<OpenedDocumentFile>* reading);
+  struct StartUpRead {
+    std::filesystem::path path;
+    std::future<OpenedDocumentFile> reading;
+  };
+  void install_start_up_file(OpenedDocumentFile opened);
+
   AppState state_;
   // The outcome of the last modified test and the versions of the texts it compared.
   std::uint64_t compared_history_ = 0;
@@ -61,6 +83,9 @@ class App final : public WindowClient {
   bool pointer_held_ = false;
   bool model_input_last_frame_ = false;
   DockFrame dock_frame_;
+  std::optional<StartUpRead> start_up_read_;
+  // The message of the settings read at start, shown again once the start-up file is in.
+  std::optional<std::string> start_up_notice_;
 };
 
 // The application at start-up: the start-up state, then the settings stored under
@@ -72,11 +97,17 @@ class App final : public WindowClient {
 std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments);
 
 // The model file that create_app would open for `arguments`, read (and its first snapshot
-// made) on a thread of its own from now on, so that it is read while the window is made; none
-// when the arguments name no model file.
+// made) on a thread of its own from now on, so that it is read while the window is made and
+// while the first frames are drawn; none when the arguments name no model file. The future
+// does not wait for the thread when it goes.
 std::optional<std::future<OpenedDocumentFile>> start_reading_argument_file(std::span<const std::string> arguments);
+// Whether a thread of start_reading_argument_file still runs: the process then ends without
+// running the destructors of static objects, which that thread may still use.
+bool start_up_file_being_read();
 // create_app, taking the file of the arguments from `reading` when that reads it
-// (start_reading_argument_file with the same arguments): the same state, made sooner.
+// (start_reading_argument_file with the same arguments): installed at once when it has been
+// read, otherwise by the frame after the read ends (App::take_start_up_read), with the status
+// "Openen van {path}…" meanwhile. The settings are applied first either way.
 std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arguments,
                                 std::future<OpenedDocumentFile>* reading);
 

@@ -1,6 +1,10 @@
 // Start-up: the stored settings, the command line, and saving the settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "persist/whole_document.hpp"
 #include "platform/temp_folder.hpp"
 #include "shell/app.hpp"
+#include "support/headless_ui.hpp"
 
 namespace korvane {
 namespace {
@@ -84,6 +89,7 @@ TEST(CreateApp, TheFileReadBeforehandGivesTheSameState) {
     auto reading = start_reading_argument_file(arguments);
     ASSERT_TRUE(reading.has_value());
     std::unique_ptr<App> read_before = create_app(nullptr, arguments, &*reading);
+    read_before->take_start_up_read(std::chrono::minutes(1));  // the frames would wait for it
     AppState& a = direct->state();
     AppState& b = read_before->state();
     EXPECT_EQ(b.current_path, a.current_path);
@@ -224,6 +230,141 @@ TEST(CreateApp, SettingsFirstThenTheFileWhichTouchesNoSetting) {
   std::unique_ptr<App> app = create_app(&store, std::vector<std::string>{file.string()});
   EXPECT_EQ(app->state().document.model.name, "Opgeslagen");
   EXPECT_EQ(settings_of(app->state()), changed_settings());
+}
+
+// A pipe (which would wait for a writer for ever), a link to a device that never ends and a
+// folder, named with the model file's extension on the command line: the start goes on with
+// the new document and the refusal as status, whether the file is read beforehand or not.
+TEST(CreateApp, AStartArgumentThatIsNoRegularFileIsRefusedAtOnce) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder.path() / "f.plessdoc").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "z.plessdoc");
+  std::filesystem::create_directory(folder.path() / "d.plessdoc");
+  const std::pair<const char*, const char*> cases[] = {
+      {"f.plessdoc", "openen mislukt: het pad is geen gewoon bestand"},
+      {"z.plessdoc", "openen mislukt: het pad is geen gewoon bestand"},
+      {"d.plessdoc", "openen mislukt: het pad is een map"},
+  };
+  for (const auto& [name, message] : cases) {
+    const std::vector<std::string> arguments{(folder.path() / name).string()};
+    auto reading = start_reading_argument_file(arguments);
+    ASSERT_TRUE(reading.has_value());
+    ASSERT_EQ(reading->wait_for(std::chrono::seconds(30)), std::future_status::ready) << name;
+    std::unique_ptr<App> apps[] = {create_app(nullptr, arguments, &*reading), create_app(nullptr, arguments)};
+    for (const std::unique_ptr<App>& app : apps) {
+      EXPECT_FALSE(app->reading_start_up_file());
+      EXPECT_EQ(app->state().canvas.status, message) << name;
+      EXPECT_EQ(app->state().document.model.name, "Nieuwe repository");
+      EXPECT_FALSE(app->state().current_path);
+    }
+  }
+}
+
+// While the model file of the command line is still being read, the window is drawn, shows that
+// it is opening the file, and closes when asked; the file is installed by the frame after it has
+// been read, unless the user began working meanwhile.
+class StartUpRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_model(file);
+    app = create_app(nullptr, arguments, &reading);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ui.frame([&](UiFrame& f) { app->update(f); });
+  }
+  // The read ends now.
+  void read_ends() { promise.set_value(read_document_file(file)); }
+
+  TempFolder folder;
+  const std::filesystem::path file = folder.path() / "plan.plessdoc";
+  const std::vector<std::string> arguments{file.string()};
+  std::promise<OpenedDocumentFile> promise;
+  std::future<OpenedDocumentFile> reading = promise.get_future();
+  testing::HeadlessUi ui;
+  std::unique_ptr<App> app;
+};
+
+TEST_F(StartUpRead, TheWindowDrawsAndClosesMeanwhile) {
+  EXPECT_TRUE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().canvas.status, "Openen van " + file.string() + "…");
+  frames(3);
+  EXPECT_EQ(ui.viewport().title(), "Naamloos - Korvane");
+  EXPECT_TRUE(app->wants_next_frame());
+  EXPECT_GT(ui.draw_data()->TotalVtxCount, 0);
+  ui.request_close();
+  frames(1);
+  EXPECT_TRUE(ui.viewport().closing());
+  EXPECT_TRUE(app->reading_start_up_file());
+}
+
+TEST_F(StartUpRead, TheFileIsInstalledOnceRead) {
+  frames(2);
+  read_ends();
+  frames(1);
+  EXPECT_FALSE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().document.model.name, "Opgeslagen");
+  EXPECT_EQ(app->state().current_path, file);
+  EXPECT_FALSE(app->state().canvas.status);
+  frames(1);
+  EXPECT_EQ(ui.viewport().title(), "plan.plessdoc - Korvane");
+  EXPECT_FALSE(app->wants_next_frame());
+}
+
+TEST_F(StartUpRead, WorkBegunMeanwhileIsKept) {
+  frames(2);
+  app->state().document.model.name = "Begonnen";
+  read_ends();
+  frames(1);
+  EXPECT_FALSE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().document.model.name, "Begonnen");
+  EXPECT_FALSE(app->state().current_path);
+  EXPECT_EQ(app->state().canvas.status,
+            "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)");
+}
+
+// Stored template coordinates that are no finite number, or absurdly far, become 0 when the
+// settings are read at start, with one message that counts them.
+TEST(CreateApp, TemplateCoordinatesThatAreNoUsableNumberBecomeZero) {
+  KvStore store;
+  store.set(kSettingsKey,
+            "(dock:(surfaces:[Main(nodes:[Leaf(tabs:[Canvas],active:0)])]),show_type_names:false,"
+            "snap_to_grid:true,default_routing:Straight,templates:[(name:\"Kapot\",description:\"\",elements:["
+            "(kind:BusinessActor,name:\"A\",rect:(min:(x:NaN,y:40.0),max:(x:inf,y:-inf)),parent:None),"
+            "(kind:Role,name:\"B\",rect:(min:(x:-1000000.0,y:1000000.0),max:(x:1000001.0,y:100.5)),parent:None)],"
+            "relationships:[(kind:Serving,source:0,target:1,nesting:false,routing:Manual,"
+            "bendpoints:[(x:-NaN,y:20.0)])])],export_dir:None)");
+  std::unique_ptr<App> app = create_app(&store, {});
+  const AppState& state = app->state();
+  ASSERT_EQ(state.user_templates.size(), 1u);
+  const Template& item = state.user_templates[0];
+  EXPECT_EQ(item.elements[0].rect, (Rect{{0.0f, 40.0f}, {0.0f, 0.0f}}));
+  EXPECT_EQ(item.elements[1].rect, (Rect{{-1e6f, 1e6f}, {0.0f, 100.5f}}));
+  EXPECT_EQ(item.relationships[0].bendpoints, (std::vector<Point>{{0.0f, 20.0f}}));
+  EXPECT_EQ(state.canvas.status, "Sjablonen: 5 coördinaten waren geen bruikbaar getal (geen eindig getal of groter "
+                                 "dan een miljoen) en zijn op 0 gezet");
+  EXPECT_FALSE(store.get(kUnreadableSettingsKey));
+}
+
+// A settings line that the store itself cannot read (a bad escape) is kept aside like any
+// other unreadable settings text, so that the next save of the start values destroys nothing.
+TEST(CreateApp, ASettingsLineTheStoreCannotReadIsKeptAside) {
+  TempFolder folder;
+  const std::filesystem::path file = folder.path() / "opslag.kv";
+  const std::string line_value = "(dock:\\x,show_type_names:true)\\x";
+  TempFolder::write(file, "korvane-opslag 1\nander\t1\ninstellingen-v2\t" + line_value + "\n");
+  {
+    KvStore store = KvStore::open(file);
+    EXPECT_FALSE(store.get(kSettingsKey));
+    std::unique_ptr<App> app = create_app(&store, {});
+    EXPECT_EQ(app->state().dock, default_dock_layout());
+    EXPECT_EQ(store.get(kUnreadableSettingsKey), line_value);
+    app->save(store);
+    ASSERT_TRUE(store.flush().ok());
+  }
+  const KvStore again = KvStore::open(file);
+  EXPECT_EQ(again.get(kUnreadableSettingsKey), line_value);
+  EXPECT_TRUE(settings_from_text(again.get(kSettingsKey).value()).ok());
+  EXPECT_EQ(again.get("ander"), "1");
 }
 
 }  // namespace
