@@ -88,6 +88,29 @@ TEST_F(ExportCommands, SaveDialogAndWrite) {
   EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
 }
 
+// A view whose name is longer than a file name may be gets a proposed name that can be written;
+// the quick JPG export into the last folder refuses a link planted at its file name and leaves
+// the file it points to alone.
+TEST_F(ExportCommands, LongNamesAndPlantedLinks) {
+  state.document.diagrams[0].name = std::string(300, 'v');
+  dialogs.cancel();
+  pick_export_file(state, &dialogs, ExportFormat::Html);
+  const std::string proposed = dialogs.last_request().proposed_name;
+  EXPECT_EQ(proposed, std::string(200, 'v') + ".html");
+  dialogs.answer(folder.path() / proposed);
+  pick_export_file(state, &dialogs, ExportFormat::Html);
+  EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / proposed).string());
+
+  state.document.diagrams[0].name = "Gewoon";
+  TempFolder::write(folder.path() / "buiten" / "slachtoffer.txt", "van mij");
+  std::filesystem::create_directories(folder.path() / "export");
+  std::filesystem::create_symlink("../buiten/slachtoffer.txt", folder.path() / "export" / "Gewoon.jpg");
+  state.export_dir = folder.path() / "export";
+  export_view_jpg_to_last_folder(state, &dialogs);
+  EXPECT_EQ(state.canvas.status, "Exporteren mislukt: het doel is een symbolische koppeling");
+  EXPECT_EQ(TempFolder::read(folder.path() / "buiten" / "slachtoffer.txt"), "van mij");
+}
+
 TEST_F(ExportCommands, FailuresAreReportedAndNothingIsWritten) {
   TempFolder::write(folder.path() / "bestand", "x");
   write_export(state, ExportFormat::Svg, folder.path() / "bestand" / "view.svg");
