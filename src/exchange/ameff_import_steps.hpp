@@ -1,6 +1,8 @@
 #pragma once
 // The steps of the exchange-format import after the model (ameff_reader.cpp): the views and
-// the organizations. Internal to the exchange folder.
+// the organizations, and the tally of what the import leaves out. Internal to the exchange
+// folder.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,12 +21,49 @@ struct AmeffLookups {
   std::unordered_map<std::string_view, std::size_t> view_positions;
 };
 
+// What the file holds that the import does not take over and reports no message of its own
+// for, by kind, in the order of the report.
+enum class LeftOut : unsigned char {
+  ElementWithoutType,       // an element without identifier or type
+  RelationshipWithoutType,  // a relationship without attributes or of a type that does not exist here
+  Property,                 // a property other than criticality, owner, cost and RACI
+  Documentation,            // documentation other than that of an element
+  Viewpoint,                // the viewpoint of a view
+  Container,                // a node that shows no element (what it holds is read)
+  NodeOfMissingElement,     // a node whose element was not imported
+  RepeatedNode,             // a second node of an element in one view
+  Label,                    // a label of its own on an element node or a connection
+  ViewRefOfConcept,         // a viewRef on an element node or a connection
+  Style,                    // the style of a node or connection
+  Line,                     // a connection that shows no relationship
+  ConnectionOfMissingRelationship,  // a connection whose relationship was not imported
+  ElementFolder,            // a folder of the organizations that holds no view
+};
+inline constexpr std::size_t kLeftOutKinds = 14;
+
+struct AmeffTally {
+  std::array<std::size_t, kLeftOutKinds> counts{};
+  void add(LeftOut kind, std::size_t n = 1) { counts[static_cast<std::size_t>(kind)] += n; }
+  std::size_t of(LeftOut kind) const { return counts[static_cast<std::size_t>(kind)]; }
+};
+
+// One line per kind with a count, "niet overgenomen: 3 stijlen (...)", appended in kind order.
+void report_left_out(const AmeffTally& tally, std::vector<std::string>& messages);
+
+// The message subject of a record of the file: the kind word, its identifier (when it has
+// one) and its name in double quotes (when it is not empty): `View id-3 "Overzicht"`.
+std::string described(std::string_view kind, std::string_view identifier, std::string_view name);
+
 // The views of `views/diagrams` appended to the document (the views of a new document when
-// there are none); a message per view whose coordinates were unusable.
-void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lookups,
+// there are none), with their nodes, notes, view references (resolved once every view is
+// read) and connections; a message per view whose coordinates were unusable and per view
+// reference to a view the file does not hold.
+void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lookups, AmeffTally& tally,
                       std::vector<std::string>& messages);
 
-// The items of the first `organizations` turned into folders of the imported views.
-void read_ameff_organizations(const XmlNode& model, Document& document, const AmeffLookups& lookups);
+// The items of the first `organizations` turned into folders of the imported views; within a
+// tree of views, folders without views are kept too.
+void read_ameff_organizations(const XmlNode& model, Document& document, const AmeffLookups& lookups,
+                              AmeffTally& tally);
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #include "exchange/ameff_reader.hpp"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,49 @@
 #include "text/unicode.hpp"
 
 namespace korvane {
+
+std::string described(std::string_view kind, std::string_view identifier, std::string_view name) {
+  std::string text(kind);
+  if (!identifier.empty()) {
+    text += ' ';
+    text += identifier;
+  }
+  if (!name.empty()) {
+    text += " \"";
+    text += name;
+    text += '"';
+  }
+  return text;
+}
+
+void report_left_out(const AmeffTally& tally, std::vector<std::string>& messages) {
+  struct Words {
+    std::string_view one;
+    std::string_view many;
+  };
+  static constexpr std::array<Words, kLeftOutKinds> kWords = {{
+      {"element zonder identificatie of type", "elementen zonder identificatie of type"},
+      {"relatie zonder bekend type", "relaties zonder bekend type"},
+      {"eigenschap buiten kriticiteit, eigenaar, kosten en RACI",
+       "eigenschappen buiten kriticiteit, eigenaar, kosten en RACI"},
+      {"documentatietekst buiten die van de elementen", "documentatieteksten buiten die van de elementen"},
+      {"viewpoint van een view", "viewpoints van views"},
+      {"container zonder element (de inhoud wel)", "containers zonder element (de inhoud wel)"},
+      {"knoop van een element dat niet is geïmporteerd", "knopen van een element dat niet is geïmporteerd"},
+      {"knoop van een element dat de view al toont", "knopen van een element dat de view al toont"},
+      {"eigen label van een knoop of verbinding", "eigen labels van knopen en verbindingen"},
+      {"verwijzing naar een view vanaf een element of relatie", "verwijzingen naar een view vanaf een element of relatie"},
+      {"stijl (kleur, lijn of lettertype)", "stijlen (kleuren, lijnen en lettertypen)"},
+      {"verbinding zonder relatie", "verbindingen zonder relatie"},
+      {"verbinding van een relatie die niet is geïmporteerd", "verbindingen van een relatie die niet is geïmporteerd"},
+      {"map zonder views (van elementen of relaties)", "mappen zonder views (van elementen of relaties)"},
+  }};
+  for (std::size_t k = 0; k < kLeftOutKinds; ++k) {
+    const std::size_t n = tally.counts[k];
+    if (n == 0) continue;
+    messages.push_back("niet overgenomen: " + std::to_string(n) + " " + std::string(n == 1 ? kWords[k].one : kWords[k].many));
+  }
+}
 
 namespace {
 
@@ -40,8 +84,21 @@ std::string_view definition_name(const XmlNode& property, const DefinitionNames&
   return it == names.end() ? std::string_view{} : std::string_view(it->second);
 }
 
+// Every property of a `properties` child counts as left out, and every documentation.
+void count_unread(const XmlNode& record, AmeffTally& tally) {
+  for (const XmlNode& c : record.children) {
+    if (c.name == "documentation") {
+      tally.add(LeftOut::Documentation);
+    } else if (c.name == "properties") {
+      for (const XmlNode& p : c.children) {
+        if (p.name == "property") tally.add(LeftOut::Property);
+      }
+    }
+  }
+}
+
 void read_elements(const XmlNode& model, Model& target, const DefinitionNames& definitions,
-                   AmeffLookups& lookups, std::vector<std::string>& messages) {
+                   AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* elements = model.child("elements");
   if (elements == nullptr) return;
   target.elements.reserve(elements->children.size());
@@ -49,12 +106,14 @@ void read_elements(const XmlNode& model, Model& target, const DefinitionNames& d
     if (e.name != "element") continue;
     const std::optional<std::string_view> identifier = e.attr("identifier");
     const std::optional<std::string_view> type = e.attr("type");
-    if (!identifier || !type) continue;
+    if (!identifier || !type) {
+      tally.add(LeftOut::ElementWithoutType);
+      continue;
+    }
     const std::string_view name = e.child_text("name");
     const std::optional<ImportedKind> kind = imported_element_kind(*type);
     if (!kind) {
-      messages.push_back(std::string(*type) + " \"" + std::string(name) +
-                         "\" overgeslagen (bestaat niet in ArchiMate 4)");
+      messages.push_back(described(*type, *identifier, name) + " overgeslagen (bestaat niet in ArchiMate 4)");
       continue;
     }
     const RecordId id = add_element(target, kind->kind, name);
@@ -69,6 +128,7 @@ void read_elements(const XmlNode& model, Model& target, const DefinitionNames& d
         if (definition == "kosten") element.cost = parse_amount(value);
         else if (definition == "eigenaar") element.owner = std::string(value);
         else if (definition == "kriticiteit") element.criticality = parse_criticality(value);
+        else tally.add(LeftOut::Property);
       }
     }
     lookups.record_ids.insert_or_assign(*identifier, id);
@@ -83,16 +143,37 @@ std::optional<RecordId> looked_up(const XmlNode& node, std::string_view attribut
   return it->second;
 }
 
+// The identifiers of a relationship's ends that name no imported element, for its message.
+std::string missing_ends(const XmlNode& r, const std::optional<RecordId>& source, const std::optional<RecordId>& target) {
+  std::string ends;
+  auto add = [&](std::string_view word, std::string_view attribute, bool found) {
+    if (found) return;
+    if (!ends.empty()) ends += ", ";
+    const std::optional<std::string_view> identifier = r.attr(attribute);
+    if (identifier) {
+      ends += std::string(word) + " " + std::string(*identifier);
+    } else {
+      ends += "geen " + std::string(word);
+    }
+  };
+  add("bron", "source", source.has_value());
+  add("doel", "target", target.has_value());
+  return ends;
+}
+
 void read_relationships(const XmlNode& model, Model& target, const DefinitionNames& definitions,
-                        AmeffLookups& lookups, std::vector<std::string>& messages) {
+                        AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* relationships = model.child("relationships");
   if (relationships == nullptr) return;
   target.relationships.reserve(relationships->children.size());
   for (const XmlNode& r : relationships->children) {
-    if (r.name != "relationship" || r.attributes.empty()) continue;
+    if (r.name != "relationship") continue;
     const std::optional<std::string_view> type = r.attr("type");
     const std::optional<RelationshipType::Kind> code = type ? relationship_kind_of_name(*type) : std::nullopt;
-    if (!code) continue;
+    if (r.attributes.empty() || !code) {
+      tally.add(LeftOut::RelationshipWithoutType);
+      continue;
+    }
     RelationshipType kind(*code);
     if (*code == RelationshipType::Access) {
       AccessKind access = AccessKind::Access;
@@ -104,29 +185,51 @@ void read_relationships(const XmlNode& model, Model& target, const DefinitionNam
     } else if (*code == RelationshipType::Association) {
       kind = RelationshipType::association(r.attr("isDirected") == "true");
     }
+    const std::string_view identifier = r.attr("identifier").value_or(std::string_view{});
+    const std::string_view name = r.child_text("name");
     const std::optional<RecordId> source = looked_up(r, "source", lookups);
     const std::optional<RecordId> target_end = looked_up(r, "target", lookups);
     if (!source || !target_end) {
-      messages.push_back(std::string(*type) + " overgeslagen: bron of doel ontbreekt");
+      messages.push_back(described(*type, identifier, name) + " overgeslagen: bron of doel ontbreekt (" +
+                         missing_ends(r, source, target_end) + ")");
       continue;
     }
-    Result<RecordId> added = add_relationship(target, kind, *source, *target_end);
+    // An end whose identifier names a relationship (one an element shares, or a relationship
+    // to a relationship) is no element: said with the file's identifier.
+    std::optional<std::string> refusal;
+    for (const auto& [attribute, end] : {std::pair{"source", *source}, std::pair{"target", *target_end}}) {
+      if (!refusal && target.element(end) == nullptr) {
+        const std::string file_id(*r.attr(attribute));
+        refusal = "element " + file_id + " bestaat niet (" + file_id + " is de identificatie van een relatie)";
+      }
+    }
+    Result<RecordId> added = refusal ? Result<RecordId>(Error{*refusal}) : add_relationship(target, kind, *source, *target_end);
     if (!added) {
-      messages.push_back("relatie overgeslagen: " + added.error());
+      messages.push_back(described("relatie", identifier, name) + " overgeslagen: " + added.error());
       continue;
     }
     Relationship& relationship = target.relationships.back();  // add_relationship appends
-    relationship.name = std::string(r.child_text("name"));
-    if (const XmlNode* properties = r.child("properties")) {
-      for (const XmlNode& p : properties->children) {
-        if (p.name != "property" || definition_name(p, definitions) != "raci") continue;
-        relationship.raci = parse_raci(p.child_text("value"));
-        break;
+    relationship.name = std::string(name);
+    // The RACI letter: the first property named raci of the first `properties`.
+    const XmlNode* first_properties = r.child("properties");
+    bool raci_read = false;
+    for (const XmlNode& c : r.children) {
+      if (c.name == "documentation") {
+        tally.add(LeftOut::Documentation);
+        continue;
+      }
+      if (c.name != "properties") continue;
+      for (const XmlNode& p : c.children) {
+        if (p.name != "property") continue;
+        if (!raci_read && &c == first_properties && definition_name(p, definitions) == "raci") {
+          relationship.raci = parse_raci(p.child_text("value"));
+          raci_read = true;
+        } else {
+          tally.add(LeftOut::Property);
+        }
       }
     }
-    if (const std::optional<std::string_view> identifier = r.attr("identifier")) {
-      lookups.record_ids.insert_or_assign(*identifier, *added);
-    }
+    if (r.attr("identifier")) lookups.record_ids.insert_or_assign(identifier, *added);
   }
 }
 
@@ -148,11 +251,14 @@ Result<ExchangeImport> read_ameff(std::string_view text) {
   document.model = Model(std::string(model.child_text("name")));
   const DefinitionNames definitions = read_property_definitions(model);
   AmeffLookups lookups;
-  read_elements(model, document.model, definitions, lookups, result.messages);
-  read_relationships(model, document.model, definitions, lookups, result.messages);
-  read_ameff_views(model, document, lookups, result.messages);
-  read_ameff_organizations(model, document, lookups);
+  AmeffTally tally;
+  count_unread(model, tally);
+  read_elements(model, document.model, definitions, lookups, tally, result.messages);
+  read_relationships(model, document.model, definitions, lookups, tally, result.messages);
+  read_ameff_views(model, document, lookups, tally, result.messages);
+  read_ameff_organizations(model, document, lookups, tally);
   normalize_document(document);
+  report_left_out(tally, result.messages);
   return result;
 }
 

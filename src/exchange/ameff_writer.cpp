@@ -8,6 +8,7 @@
 #include "exchange/ameff_names.hpp"
 #include "exchange/xml_text.hpp"
 #include "model/folders.hpp"
+#include "model/rules.hpp"
 #include "paint/geometry.hpp"
 #include "text/unicode.hpp"
 
@@ -64,7 +65,7 @@ class AmeffWriter {
     out_.reserve(4096 + elements_.size() * 256 + relationships_.size() * 200);
     out_ += kHeader;
     line(2, "<name>");
-    out_ += escape_xml(doc_.model.name);
+    out_ += escape_xml_content(doc_.model.name);
     out_ += "</name>\n";
     write_elements();
     write_relationships();
@@ -146,11 +147,11 @@ class AmeffWriter {
       attribute("xsi:type", exchange_type_name(e, prefixes[i]));
       out_ += ">\n";
       line(6, "<name>");
-      out_ += escape_xml(e.name.empty() ? element_type_display_name(e.kind) : std::string_view(e.name));
+      out_ += escape_xml_content(e.name.empty() ? element_type_display_name(e.kind) : std::string_view(e.name));
       out_ += "</name>\n";
       if (!e.documentation.empty()) {
         line(6, "<documentation>");
-        out_ += escape_xml(e.documentation);
+        out_ += escape_xml_content(e.documentation);
         out_ += "</documentation>\n";
       }
       const auto properties = ameff_element_properties(e);
@@ -173,7 +174,7 @@ class AmeffWriter {
     line(8, "<property");
     attribute("propertyDefinitionRef", definition);
     out_ += "><value xml:lang=\"nl\">";
-    out_ += escape_xml(value);
+    out_ += escape_xml_content(value);
     out_ += "</value></property>\n";
   }
 
@@ -198,7 +199,7 @@ class AmeffWriter {
       out_ += ">\n";
       if (!r.name.empty()) {
         line(6, "<name>");
-        out_ += escape_xml(r.name);
+        out_ += escape_xml_content(r.name);
         out_ += "</name>\n";
       }
       if (r.raci) {
@@ -288,7 +289,7 @@ class AmeffWriter {
         case Step::Open:
           line(blanks, "<item>\n");
           line(blanks + 2, "<label xml:lang=\"nl\">");
-          out_ += escape_xml(folders[entry.folder].name);
+          out_ += escape_xml_content(folders[entry.folder].name);
           out_ += "</label>\n";
           stack.push_back({Step::Close, entry.folder, entry.level});
           schedule_contents(entry.folder, entry.level + 1);
@@ -314,25 +315,26 @@ class AmeffWriter {
     out_ += std::to_string(position);
     out_ += "\" xsi:type=\"Diagram\">\n";
     line(8, "<name>");
-    out_ += escape_xml(view.name);
+    out_ += escape_xml_content(view.name);
     out_ += "</name>\n";
 
     float min_x = 0.0f;
     float min_y = 0.0f;
-    for (const Node& n : view.nodes) {
-      min_x = min_ignoring_nan(min_x, n.rect.min.x);
-      min_y = min_ignoring_nan(min_y, n.rect.min.y);
-    }
+    auto include = [&](Point p) {
+      min_x = min_ignoring_nan(min_x, p.x);
+      min_y = min_ignoring_nan(min_y, p.y);
+    };
+    for (const Node& n : view.nodes) include(n.rect.min);
     for (const Connection& c : view.connections) {
-      for (const Point& p : c.bendpoints) {
-        min_x = min_ignoring_nan(min_x, p.x);
-        min_y = min_ignoring_nan(min_y, p.y);
-      }
+      for (const Point& p : c.bendpoints) include(p);
     }
+    for (const ViewRef& r : view.view_refs) include(r.rect.min);
+    for (const Note& n : view.notes) include(n.rect.min);
     offset_x_ = 20.0 - static_cast<double>(min_x);
     offset_y_ = 20.0 - static_cast<double>(min_y);
 
-    write_nodes(view, position);
+    write_ameff_nodes(view, position);
+    write_ameff_labels(view, position);
     write_connections(view, position);
     line(6, "</view>\n");
   }
@@ -349,9 +351,15 @@ class AmeffWriter {
     number_attribute("x", coordinate(p.x, offset_x_));
     number_attribute("y", coordinate(p.y, offset_y_));
   }
+  void bounds(const Rect& rect) {
+    location(rect.min);
+    number_attribute("w", extent(rect.width()));
+    number_attribute("h", extent(rect.height()));
+  }
 
-  // The nodes nested as on the canvas; notes in written_nodes_ the elements whose node it wrote.
-  void write_nodes(const Diagram& view, std::size_t position) {
+  // The element nodes nested as on the canvas; notes in written_nodes_ the elements whose node
+  // it wrote, and in nested_nodes_ those written inside the node of their parent.
+  void write_ameff_nodes(const Diagram& view, std::size_t position) {
     const std::size_t n = view.nodes.size();
     std::vector<char> written(n, 0);
     std::unordered_map<RecordId, std::size_t, RecordIdHash> node_of;  // element -> first written node
@@ -396,9 +404,8 @@ class AmeffWriter {
         attribute("identifier", ameff_node_id(position, node.element));
         attribute("elementRef", ameff_id(node.element));
         attribute("xsi:type", "Element");
-        location(node.rect.min);
-        number_attribute("w", extent(node.rect.width()));
-        number_attribute("h", extent(node.rect.height()));
+        bounds(node.rect);
+        if (entry.level > 1) nested_nodes_.push_back(entry.node);
         std::vector<std::size_t> inner;
         for (std::size_t c : children[entry.node]) {
           if (scheduled[c]) continue;
@@ -434,6 +441,105 @@ class AmeffWriter {
     }
   }
 
+  // The view references and notes, as nodes of type Label after the element nodes: a note
+  // with its text as label; a reference with the referenced view's name as label and a viewRef
+  // to that view. A reference to a view the file does not hold (one view is exported) is
+  // written as a label alone, one to a missing view not at all.
+  void write_ameff_labels(const Diagram& view, std::size_t position) {
+    const std::string pos = std::to_string(position);
+    for (std::size_t k = 0; k < view.view_refs.size(); ++k) {
+      const ViewRef& reference = view.view_refs[k];
+      const std::optional<std::size_t> target = view_position(reference.view);
+      if (!target) continue;
+      const bool in_file = !only_ || *target == *only_;
+      line(8, "<node");
+      attribute("identifier", "id-r" + pos + "-" + std::to_string(k));
+      attribute("xsi:type", "Label");
+      bounds(reference.rect);
+      out_ += ">\n";
+      label_line(10, doc_.diagrams[*target].name);
+      if (in_file) {
+        line(10, "<viewRef ref=\"id-view-");
+        out_ += std::to_string(*target);
+        out_ += "\" />\n";
+      }
+      line(8, "</node>\n");
+    }
+    for (std::size_t k = 0; k < view.notes.size(); ++k) {
+      const Note& note = view.notes[k];
+      line(8, "<node");
+      attribute("identifier", "id-t" + pos + "-" + std::to_string(k));
+      attribute("xsi:type", "Label");
+      bounds(note.rect);
+      if (note.text.empty()) {
+        out_ += " />\n";
+        continue;
+      }
+      out_ += ">\n";
+      label_line(10, note.text);
+      line(8, "</node>\n");
+    }
+  }
+
+  void label_line(std::size_t blanks, std::string_view text) {
+    line(blanks, "<label xml:lang=\"nl\">");
+    out_ += escape_xml_content(text);
+    out_ += "</label>\n";
+  }
+
+  std::optional<std::size_t> view_position(const RecordId& view) {
+    if (view_positions_.empty()) {
+      for (std::size_t v = 0; v < doc_.diagrams.size(); ++v) view_positions_.try_emplace(doc_.diagrams[v].id, v);
+    }
+    const auto it = view_positions_.find(view);
+    if (it == view_positions_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // Written relationships of a nesting kind per pair of elements, whichever way they run.
+  using ElementPair = std::pair<RecordId, RecordId>;
+  struct ElementPairHash {
+    std::size_t operator()(const ElementPair& p) const {
+      const std::size_t a = RecordIdHash{}(p.first);
+      return a ^ (RecordIdHash{}(p.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+  };
+  static ElementPair unordered_pair(const RecordId& a, const RecordId& b) {
+    return a < b ? ElementPair{a, b} : ElementPair{b, a};
+  }
+  const std::unordered_map<ElementPair, std::size_t, ElementPairHash>& nesting_pairs() {
+    if (!nesting_pairs_) {
+      nesting_pairs_.emplace();
+      for (std::size_t i : relationships_) {
+        const Relationship& r = doc_.model.relationships[i];
+        if (is_nesting_kind(r.kind)) ++(*nesting_pairs_)[unordered_pair(r.source, r.target)];
+      }
+    }
+    return *nesting_pairs_;
+  }
+
+  // One connection line with its bendpoints.
+  void connection_line(std::size_t position, const Relationship& r, std::string_view type,
+                       const std::vector<Point>& bendpoints) {
+    line(8, "<connection");
+    attribute("identifier", "id-c" + std::to_string(position) + "-" + r.id.to_text());
+    attribute("relationshipRef", ameff_id(r.id));
+    attribute("xsi:type", type);
+    attribute("source", ameff_node_id(position, r.source));
+    attribute("target", ameff_node_id(position, r.target));
+    if (bendpoints.empty()) {
+      out_ += " />\n";
+      return;
+    }
+    out_ += ">\n";
+    for (const Point& p : bendpoints) {
+      line(10, "<bendpoint");
+      location(p);
+      out_ += " />\n";
+    }
+    line(8, "</connection>\n");
+  }
+
   void write_connections(const Diagram& view, std::size_t position) {
     const IdSet nesting = view.nesting_relationships();
     IdSet done;
@@ -453,26 +559,22 @@ class AmeffWriter {
           break;
         }
       }
-      const std::string pos = std::to_string(position);
-      line(8, "<connection");
-      attribute("identifier", "id-c" + pos + "-" + c.relationship.to_text());
-      attribute("relationshipRef", ameff_id(c.relationship));
-      attribute("xsi:type", "Relationship");
-      attribute("source", ameff_node_id(position, r->source));
-      attribute("target", ameff_node_id(position, r->target));
-      if (bendpoints.empty()) {
-        out_ += " />\n";
-        continue;
-      }
-      out_ += ">\n";
-      for (const Point& p : bendpoints) {
-        line(10, "<bendpoint");
-        location(p);
-        out_ += " />\n";
-      }
-      line(8, "</connection>\n");
+      connection_line(position, *r, "Relationship", bendpoints);
+    }
+    // A nesting stands for its relationship without a line. Where another relationship of a
+    // nesting kind joins the same two elements, a reader could take that one: the nesting's
+    // own relationship is then named by a connection of type NestingRelationship.
+    for (std::size_t i : nested_nodes_) {
+      const Node& node = view.nodes[i];
+      if (!node.nesting || !node.parent || !written_relationships_.contains(*node.nesting)) continue;
+      const Relationship* r = doc_.model.relationship(*node.nesting);
+      if (r == nullptr || unordered_pair(r->source, r->target) != unordered_pair(node.element, *node.parent)) continue;
+      const auto pair = nesting_pairs().find(unordered_pair(r->source, r->target));
+      if (pair == nesting_pairs().end() || pair->second < 2 || !done.insert(r->id).second) continue;
+      connection_line(position, *r, "NestingRelationship", {});
     }
     written_nodes_.clear();
+    nested_nodes_.clear();
   }
 
   const Document& doc_;
@@ -484,6 +586,9 @@ class AmeffWriter {
   IdSet written_elements_;
   IdSet written_relationships_;
   IdSet written_nodes_;  // elements whose node the current view has written
+  std::vector<std::size_t> nested_nodes_;  // nodes of the current view written inside their parent's
+  std::unordered_map<RecordId, std::size_t, RecordIdHash> view_positions_;
+  std::optional<std::unordered_map<ElementPair, std::size_t, ElementPairHash>> nesting_pairs_;
   std::array<bool, AMEFF_PROPERTY_DEFINITIONS.size()> used_{};
   double offset_x_ = 20.0;
   double offset_y_ = 20.0;

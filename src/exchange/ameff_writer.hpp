@@ -5,10 +5,13 @@
 //
 // Written: the model name; elements with name, documentation, criticality, owner and cost;
 // relationships with name and RACI letter; the folder tree of the views (whole repository
-// only); the property definitions in use; per view its nodes, nested as on the canvas, and its
-// connections with bendpoints, shifted so that the leftmost and topmost content lies at 20.
-// Not written: notes, view references, notations, BPMN and DMN shapes, ERD columns and
-// cardinalities, decision tables.
+// only); the property definitions in use; per view its nodes, nested as on the canvas, its
+// view references and notes (as Label nodes, a reference with a viewRef) and its connections
+// with bendpoints, shifted so that the leftmost and topmost content lies at 20. Texts keep
+// their carriage returns (written as character references). A nesting relationship has no
+// line, except where another relationship of a nesting kind joins the same two elements: then
+// a connection of type NestingRelationship names the one the nesting stands for.
+// Not written: notations, BPMN and DMN shapes, ERD columns and cardinalities, decision tables.
 //
 // So that every file validates and every drawn node reaches the file:
 //  - a relationship is written only when both its ends are written elements;

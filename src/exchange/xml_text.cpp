@@ -58,4 +58,16 @@ std::string escape_xml(std::string_view text) {
   });
 }
 
+std::string escape_xml_content(std::string_view text) {
+  std::string escaped = escape_xml(text);
+  if (escaped.find('\r') == std::string::npos) return escaped;
+  std::string out;
+  out.reserve(escaped.size() + 16);
+  for (char c : escaped) {
+    if (c == '\r') out += "&#13;";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace korvane

@@ -20,4 +20,9 @@ std::string drop_xml_forbidden(std::string_view text);
 // as element content and as a double-quoted attribute value.
 std::string escape_xml(std::string_view text);
 
+// escape_xml with each carriage return as the character reference "&#13;": element content
+// that reads back with its carriage returns, which a reader's line-end handling would
+// otherwise turn into line feeds.
+std::string escape_xml_content(std::string_view text);
+
 }  // namespace korvane

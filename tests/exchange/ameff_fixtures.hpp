@@ -40,9 +40,10 @@ inline Diagram view_named(RecordId view_id, std::string name, std::optional<Reco
   return d;
 }
 
-// Elements 1-10, relationships 101-110, folders 201-203, views 301-303: every case of the
+// Elements 1-10, relationships 101-111, folders 201-203, views 301-303: every case of the
 // writer in one repository (layer prefixes, properties, access kinds, directed associations,
-// RACI letters, escaping, folders, nesting, negative coordinates and the three routings).
+// RACI letters, escaping, folders, nesting, a second relationship for a nesting, negative
+// coordinates, the three routings, a view reference and a note).
 inline Document exchange_fixture() {
   Document doc;
   doc.model.name = "Kaart & \"Plan\" <1> 'x'";
@@ -81,6 +82,7 @@ inline Document exchange_fixture() {
   relate(108, RelationshipType::association(false), 1, 9);
   relate(109, RelationshipType::Aggregation, 9, 1);
   relate(110, RelationshipType::Assignment, 1, 8).raci = Raci::Accountable;
+  relate(111, RelationshipType::Composition, 9, 1);  // beside the nesting's Aggregation 109
 
   doc.folders.push_back(folder(id(201), "Map A"));
   doc.folders.push_back(folder(id(202), "Sub <B>", id(201)));
@@ -97,6 +99,8 @@ inline Document exchange_fixture() {
   main.connections.push_back(connection_with(id(102), Routing::Orthogonal));
   main.connections.push_back(connection_with(id(101), Routing::Orthogonal));
   main.connections.push_back(connection_with(id(108), Routing::Straight));
+  main.connections.push_back(connection_with(id(111), Routing::Straight));
+  main.view_refs.push_back(ViewRef{id(302), Rect{{600, 0}, {740, 60}}});
   doc.diagrams.push_back(std::move(main));
 
   Diagram second = view_named(id(302), "Tweede");
@@ -104,7 +108,9 @@ inline Document exchange_fixture() {
   second.nodes.push_back(node_at(id(3), 200, 10, 120, 55));
   second.connections.push_back(connection_with(id(104), Routing::Orthogonal));  // straight route
   doc.diagrams.push_back(std::move(second));
-  doc.diagrams.push_back(view_named(id(303), "Derde", id(201)));
+  Diagram third = view_named(id(303), "Derde", id(201));
+  third.notes.push_back(Note{Rect{{10, 10}, {210, 70}}, "Notitie\r\nmet <opmaak> & \"tekens\""});
+  doc.diagrams.push_back(std::move(third));
   return doc;
 }
 

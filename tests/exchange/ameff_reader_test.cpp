@@ -70,9 +70,10 @@ TEST(AmeffReader, ElementTypesAreFoldedOrSkipped) {
   EXPECT_EQ(named(doc, "Dienst")->kind, ElementType::Service);
   EXPECT_EQ(doc.model.elements[3].kind, ElementType::Junction);
   EXPECT_TRUE(doc.model.elements[3].or_junction);
-  EXPECT_EQ(result.messages, (std::vector<std::string>{"Gap \"Foo\" overgeslagen (bestaat niet in ArchiMate 4)",
-                                                       "process \"Klein\" overgeslagen (bestaat niet in ArchiMate 4)",
-                                                       "Serving overgeslagen: bron of doel ontbreekt"}));
+  EXPECT_EQ(result.messages, (std::vector<std::string>{"Gap g \"Foo\" overgeslagen (bestaat niet in ArchiMate 4)",
+                                                       "process h \"Klein\" overgeslagen (bestaat niet in ArchiMate 4)",
+                                                       "Serving r overgeslagen: bron of doel ontbreekt (bron g)",
+                                                       "niet overgenomen: 2 elementen zonder identificatie of type"}));
 }
 
 TEST(AmeffReader, PropertiesByTheirDefinitionNames) {
@@ -164,10 +165,14 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
   // Relationships of identifier x attach to its second element.
   EXPECT_EQ(*element_name(model, model.relationships[5].source), "Nieuw");
   EXPECT_EQ(model.relationships[5].kind, RelationshipType::Assignment);
-  ASSERT_EQ(result.messages.size(), 2u);
-  EXPECT_EQ(result.messages[0], "relatie overgeslagen: Serving van " + std::string(element_type_display_name(from)) +
-                                    " naar " + std::string(element_type_display_name(to)) + " is niet toegestaan");
-  EXPECT_EQ(result.messages[1], "Flow overgeslagen: bron of doel ontbreekt");
+  EXPECT_EQ(result.messages,
+            (std::vector<std::string>{
+                "relatie 7 overgeslagen: Serving van " + std::string(element_type_display_name(from)) + " naar " +
+                    std::string(element_type_display_name(to)) + " is niet toegestaan",
+                "Flow 9 overgeslagen: bron of doel ontbreekt (doel nergens)",
+                "niet overgenomen: 2 relaties zonder bekend type",  // Specialisation, and one without attributes
+                "niet overgenomen: 2 eigenschappen buiten kriticiteit, eigenaar, kosten en RACI",
+                "niet overgenomen: 1 documentatietekst buiten die van de elementen"}));
 }
 
 TEST(AmeffReader, TextReferencesInNames) {
@@ -176,6 +181,59 @@ TEST(AmeffReader, TextReferencesInNames) {
   const Result<ExchangeImport> bad = read_ameff(model_text("<elements><element identifier=\"&nbsp;\"/></elements>"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), "onbekende entiteit &nbsp; in attribuut \"identifier\" van <element>");
+}
+
+TEST(AmeffReader, ReportCountsWhatIsLeftOut) {
+  // Each kind the import leaves out without a message of its own, once or twice; a count of one
+  // reads in the singular.
+  const std::string text = model_text(
+      "<name>M</name><documentation>model</documentation>"
+      "<properties><property propertyDefinitionRef=\"x\"><value>1</value></property></properties>"
+      "<elements>" +
+      element_xml("a", "Goal",
+                  "<name>A</name><properties><property propertyDefinitionRef=\"x\"><value>2</value></property>"
+                  "</properties>") +
+      element_xml("b", "Goal", "<name>B</name>") + element_xml("g", "Gap", "<name>G</name>") +
+      "<element identifier=\"z\"/></elements><relationships>"
+      "<relationship identifier=\"r\" source=\"a\" target=\"b\" xsi:type=\"Association\">"
+      "<documentation>rel</documentation></relationship>"
+      "<relationship identifier=\"q\" source=\"a\" target=\"b\" xsi:type=\"Specialisation\"/></relationships>"
+      "<organizations><item><label>Elementen</label><item><label>Doelen</label><item identifierRef=\"a\"/></item>"
+      "<item><label>Leeg</label></item></item><item><label>Views</label><item identifierRef=\"v\"/></item>"
+      "</organizations>"
+      "<propertyDefinitions><propertyDefinition identifier=\"x\" type=\"string\"><name>Anders</name>"
+      "</propertyDefinition></propertyDefinitions>"
+      "<views><diagrams><view identifier=\"v\" xsi:type=\"Diagram\" viewpoint=\"Layered\"><name>V</name>"
+      "<node identifier=\"box\" xsi:type=\"Container\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"><style/>"
+      "<node identifier=\"na\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"><label>Eigen</label><style/>"
+      "<viewRef ref=\"v\"/></node></node>"
+      "<node identifier=\"na2\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"
+      "<node identifier=\"nb\" elementRef=\"b\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"
+      "<node identifier=\"ng\" elementRef=\"g\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"
+      "<connection identifier=\"c1\" relationshipRef=\"r\" source=\"na\" target=\"nb\"><style/></connection>"
+      "<connection identifier=\"c2\" xsi:type=\"Line\" source=\"na\" target=\"nb\"/>"
+      "<connection identifier=\"c3\" relationshipRef=\"q\" source=\"na\" target=\"nb\"/>"
+      "</view></diagrams></views>");
+  const ExchangeImport result = imported(text);
+  EXPECT_EQ(result.messages,
+            (std::vector<std::string>{
+                "Gap g \"G\" overgeslagen (bestaat niet in ArchiMate 4)",
+                "niet overgenomen: 1 element zonder identificatie of type",
+                "niet overgenomen: 1 relatie zonder bekend type",
+                "niet overgenomen: 2 eigenschappen buiten kriticiteit, eigenaar, kosten en RACI",
+                "niet overgenomen: 2 documentatieteksten buiten die van de elementen",
+                "niet overgenomen: 1 viewpoint van een view",
+                "niet overgenomen: 1 container zonder element (de inhoud wel)",
+                "niet overgenomen: 1 knoop van een element dat niet is geïmporteerd",
+                "niet overgenomen: 1 knoop van een element dat de view al toont",
+                "niet overgenomen: 1 eigen label van een knoop of verbinding",
+                "niet overgenomen: 1 verwijzing naar een view vanaf een element of relatie",
+                "niet overgenomen: 3 stijlen (kleuren, lijnen en lettertypen)",
+                "niet overgenomen: 1 verbinding zonder relatie",
+                "niet overgenomen: 1 verbinding van een relatie die niet is geïmporteerd",
+                "niet overgenomen: 2 mappen zonder views (van elementen of relaties)"}));
+  EXPECT_EQ(result.document.model.relationships.size(), 1u);
+  EXPECT_EQ(result.document.diagrams.at(0).nodes.size(), 2u);
 }
 
 TEST(AmeffReader, OwnExportComesBackWithEveryRecord) {
@@ -206,10 +264,20 @@ TEST(AmeffReader, SampleModelImportsWithItsCounts) {
   EXPECT_EQ(doc.model.elements.size(), 294u);
   // Every relationship but one is imported; the rules refuse that one, and say so.
   EXPECT_EQ(doc.model.relationships.size(), 475u);
-  EXPECT_EQ(result.messages, (std::vector<std::string>{
-                                 "relatie overgeslagen: Realization van Business Object naar Business Object is niet "
-                                 "toegestaan"}));
+  // The refused relationship is named by its identifier; what the import leaves out is counted.
+  EXPECT_EQ(result.messages,
+            (std::vector<std::string>{
+                "relatie id-71ae997cd5d14ebb8e8f99cb8e23df0d overgeslagen: Realization van Business Object naar "
+                "Business Object is niet toegestaan",
+                "niet overgenomen: 64 eigenschappen buiten kriticiteit, eigenaar, kosten en RACI",
+                "niet overgenomen: 7 containers zonder element (de inhoud wel)",
+                "niet overgenomen: 5 knopen van een element dat de view al toont",
+                "niet overgenomen: 1061 stijlen (kleuren, lijnen en lettertypen)",
+                "niet overgenomen: 1 verbinding van een relatie die niet is geïmporteerd"}));
   EXPECT_EQ(doc.diagrams.size(), 32u);
+  std::size_t notes = 0;
+  for (const Diagram& view : doc.diagrams) notes += view.notes.size();
+  EXPECT_EQ(notes, 64u);  // its Label nodes, without text
   std::size_t nodes = 0;
   std::size_t nested = 0;
   std::size_t connections = 0;

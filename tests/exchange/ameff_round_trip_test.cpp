@@ -4,18 +4,23 @@
 //  2. names and documentation are trimmed; an element without name gets its kind's display
 //     name; an owner is trimmed (a blank one is lost);
 //  3. ERD columns, decision tables and cardinalities are lost;
-//  4. every view becomes an ArchiMate view without notes, view references or BPMN and DMN
-//     shapes;
+//  4. every view becomes an ArchiMate view without BPMN and DMN shapes; its notes and view
+//     references stay (a one-view export holds no other view: a reference to one comes back as
+//     a note with that view's name, after the references and before the notes);
 //  5. coordinates move by (20, 20) minus the smallest corner (never positive) and are rounded to
 //     whole units; a size is rounded, at least 1, and comes back at least 10;
 //  6. the nodes come in the order of the nesting (each container followed by what it holds);
 //  7. a Straight connection stays Straight; a Manual one keeps its bendpoints (moved as above),
 //     or becomes Straight without any; an Orthogonal one becomes Manual through the two corners
 //     of its elbow, or Straight when its route is straight;
-//  8. a nested node keeps its container only when a nesting relationship joins them (the one it
-//     had, unless another the view draws comes first), and its nesting relationship is drawn as
-//     a Straight connection when the view did not draw it;
-//  9. only folders that hold a view (themselves or below) come back, in the order of the tree.
+//  8. a nested node keeps its container and nesting relationship (whichever way it runs); where
+//     another relationship of a nesting kind joins the same two elements, the nesting's own
+//     relationship comes after the other connections, Straight; a node nested without
+//     relationship comes back at the top level when no relationship of a nesting kind joins
+//     it to its container, else nested through the first of those the view draws, or the first
+//     (those from the container first); a nesting relationship that the view did not draw gets
+//     a Straight connection;
+//  9. the folders come back in the order of the tree, empty ones too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,25 +71,34 @@ Document expected_round_trip(const Document& original) {
     r.name = std::string(trim(r.name));
     r.cardinality.reset();
   }
+  // Relationships of a nesting kind per pair of elements, either way.
+  auto joins = [](const Relationship& r, const RecordId& a, const RecordId& b) {
+    return (r.source == a && r.target == b) || (r.source == b && r.target == a);
+  };
   for (Diagram& view : e.diagrams) {
     view.name = std::string(trim(view.name));
     view.notation = Notation::ArchiMate;
-    view.notes.clear();
-    view.view_refs.clear();
     float mx = 0;
     float my = 0;
-    for (const Node& n : view.nodes) {
-      mx = std::min(mx, n.rect.min.x);
-      my = std::min(my, n.rect.min.y);
-    }
+    auto include = [&](Point p) {
+      mx = std::min(mx, p.x);
+      my = std::min(my, p.y);
+    };
+    for (const Node& n : view.nodes) include(n.rect.min);
     for (const Connection& c : view.connections) {
-      for (const Point& p : c.bendpoints) {
-        mx = std::min(mx, p.x);
-        my = std::min(my, p.y);
-      }
+      for (const Point& p : c.bendpoints) include(p);
     }
+    for (const ViewRef& r : view.view_refs) include(r.rect.min);
+    for (const Note& n : view.notes) include(n.rect.min);
     const double ox = 20.0 - mx;
     const double oy = 20.0 - my;
+    auto placed = [&](const Rect& r) {
+      const float x = moved(r.min.x, ox);
+      const float y = moved(r.min.y, oy);
+      return Rect{{x, y}, {x + size_back(r.width()), y + size_back(r.height())}};
+    };
+    for (ViewRef& r : view.view_refs) r.rect = placed(r.rect);
+    for (Note& n : view.notes) n.rect = placed(n.rect);
     const IdSet nesting = view.nesting_relationships();
     // Connections as written.
     std::vector<Connection> connections;
@@ -107,54 +121,54 @@ Document expected_round_trip(const Document& original) {
       for (const Node& n : view.nodes) {
         if (n.parent != parent) continue;
         Node copy = n;
-        const float x = moved(n.rect.min.x, ox);
-        const float y = moved(n.rect.min.y, oy);
-        copy.rect = Rect{{x, y}, {x + size_back(n.rect.width()), y + size_back(n.rect.height())}};
+        copy.rect = placed(n.rect);
         copy.bpmn.reset();
         copy.dmn.reset();
-        copy.nesting.reset();
         nodes.push_back(copy);
         walk(n.element);
       }
     };
     walk(std::nullopt);
+    // The nestings whose relationship another one of a nesting kind could be taken for.
+    for (const Node& n : nodes) {
+      if (!n.parent || !n.nesting) continue;
+      const std::size_t between = std::count_if(
+          original.model.relationships.begin(), original.model.relationships.end(),
+          [&](const Relationship& r) { return nesting_kind(r.kind) && joins(r, n.element, *n.parent); });
+      if (between > 1) connections.push_back(connection_with(*n.nesting, Routing::Straight));
+    }
     IdSet drawn;
     for (const Connection& c : connections) drawn.insert(c.relationship);
     for (Node& n : nodes) {
       if (!n.parent) continue;
-      std::optional<RecordId> first;
-      std::optional<RecordId> first_drawn;
-      for (const Relationship& r : original.model.relationships) {
-        if (r.source != *n.parent || r.target != n.element || !nesting_kind(r.kind)) continue;
-        if (!first) first = r.id;
-        if (!first_drawn && drawn.contains(r.id)) first_drawn = r.id;
+      if (!n.nesting) {
+        std::optional<RecordId> first;
+        std::optional<RecordId> first_drawn;
+        for (bool outward : {true, false}) {
+          for (const Relationship& r : original.model.relationships) {
+            const bool ends = outward ? (r.source == *n.parent && r.target == n.element)
+                                      : (r.source == n.element && r.target == *n.parent);
+            if (!ends || !nesting_kind(r.kind)) continue;
+            if (!first) first = r.id;
+            if (!first_drawn && drawn.contains(r.id)) first_drawn = r.id;
+          }
+        }
+        if (!first) {
+          n.parent.reset();
+          continue;
+        }
+        n.nesting = first_drawn ? first_drawn : first;
       }
-      if (!first) {
-        n.parent.reset();
-        continue;
-      }
-      n.nesting = first_drawn ? first_drawn : first;
-      const bool shown = std::any_of(connections.begin(), connections.end(),
-                                     [&](const Connection& c) { return c.relationship == *n.nesting; });
-      if (!shown) connections.push_back(connection_with(*n.nesting, Routing::Straight));
+      if (drawn.insert(*n.nesting).second) connections.push_back(connection_with(*n.nesting, Routing::Straight));
     }
     view.nodes = std::move(nodes);
     view.connections = std::move(connections);
   }
-  // Folders that hold a view, depth first in list order.
+  // Folders depth first in list order.
   std::vector<Folder> folders;
-  std::function<bool(const RecordId&)> holds_view = [&](const RecordId& f) {
-    for (const Diagram& v : e.diagrams) {
-      if (v.folder == f) return true;
-    }
-    for (const Folder& sub : e.folders) {
-      if (sub.parent == f && holds_view(sub.id)) return true;
-    }
-    return false;
-  };
   std::function<void(const std::optional<RecordId>&)> keep = [&](const std::optional<RecordId>& parent) {
     for (const Folder& f : e.folders) {
-      if (f.parent != parent || !holds_view(f.id)) continue;
+      if (f.parent != parent) continue;
       folders.push_back(f);
       keep(f.id);
     }
@@ -162,6 +176,41 @@ Document expected_round_trip(const Document& original) {
   keep(std::nullopt);
   e.folders = std::move(folders);
   return e;
+}
+
+// The document whose whole export says what the export of the view at `position` says: the
+// elements the view shows, the relationships it draws or nests through, that view alone in no
+// folder, its references to other views as notes with their names.
+Document one_view_document(const Document& original, std::size_t position) {
+  const Diagram& view = original.diagrams[position];
+  Document d;
+  d.model.name = original.model.name;
+  const IdSet shown = view.shown_elements();
+  IdSet drawn = view.nesting_relationships();
+  for (const Connection& c : view.connections) drawn.insert(c.relationship);
+  for (const Element& e : original.model.elements) {
+    if (shown.contains(e.id)) d.model.elements.push_back(e);
+  }
+  for (const Relationship& r : original.model.relationships) {
+    if (drawn.contains(r.id)) d.model.relationships.push_back(r);
+  }
+  Diagram only = view;
+  only.folder.reset();
+  only.view_refs.clear();
+  only.notes.clear();
+  for (const ViewRef& r : view.view_refs) {
+    if (r.view == view.id) {
+      only.view_refs.push_back(r);
+      continue;
+    }
+    for (const Diagram& other : original.diagrams) {
+      if (other.id == r.view) only.notes.push_back(Note{r.rect, other.name});
+    }
+  }
+  only.notes.insert(only.notes.end(), view.notes.begin(), view.notes.end());
+  d.diagrams.push_back(std::move(only));
+  normalize_document(d);
+  return d;
 }
 
 // The expected document with the ids the import gave (records matched by position).
@@ -200,37 +249,56 @@ void take_ids(Document& expected, const Document& imported) {
       swap_optional(n.nesting);
     }
     for (Connection& c : v.connections) swap(c.relationship);
+    for (ViewRef& r : v.view_refs) swap(r.view);
   }
 }
 
-TEST(AmeffRoundTrip, ExportThenImportChangesExactlyWhatTheFormatLoses) {
+// The fixture with what the format carries and what it does not.
+Document round_trip_fixture() {
   Document original = exchange_fixture();
   // What the format does not carry.
   original.model.elements[0].name = "  Klant  ";
   original.model.elements[2].columns.push_back(Column{"id", "INTEGER", true, true, true, std::nullopt});
   original.model.elements[5].decision_table = DecisionTable{};
   original.model.relationships[3].cardinality = Cardinality{};
-  original.diagrams[0].notes.push_back(Note{Rect{{0, 0}, {50, 20}}, "notitie"});
-  original.diagrams[0].view_refs.push_back(ViewRef{id(302), Rect{{600, 0}, {700, 50}}});
   original.diagrams[1].notation = Notation::Bpmn;
   original.diagrams[1].nodes[0].bpmn = BpmnShape::Task;
-  // A second Aggregation from the group to the actor, which the view draws: it becomes the
-  // nesting instead of the one the node had.
-  original.model.relationships.push_back(relationship(id(111), RelationshipType::Aggregation, id(9), id(1)));
-  original.diagrams[0].connections.push_back(connection_with(id(111), Routing::Straight));
+  // Texts with carriage returns, alone and before a line feed.
+  original.model.elements[0].documentation = "Regel 1\r\nRegel 2\rRegel 3";
+  original.model.elements[1].name = "Proces\rmet CR";
+  original.model.elements[3].owner = "Eigen\r\naar";
+  original.model.relationships[3].name = "Levert\r\nsnel";
+  original.diagrams[1].name = "Tweede\rview";
+  original.folders[1].name = "Sub\r\n<B>";
+  // Notes and view references, one to the view itself.
+  original.diagrams[0].notes.push_back(Note{Rect{{0, -60}, {50, -40}}, "notitie\r\nmet \"twee\" regels "});
+  original.diagrams[0].notes.push_back(Note{Rect{{700, 300}, {703, 305}}, ""});
+  original.diagrams[0].view_refs.push_back(ViewRef{id(302), Rect{{600, 0}, {700, 50}}});
+  original.diagrams[0].view_refs.push_back(ViewRef{id(301), Rect{{600, 100}, {700, 150}}});
+  original.diagrams[2].view_refs.push_back(ViewRef{id(301), Rect{{300, 0}, {400, 50}}});
+  // A second Aggregation from the group to the actor, which the view draws (beside the
+  // Composition 111): the nesting keeps the one the node had.
+  original.model.relationships.push_back(relationship(id(113), RelationshipType::Aggregation, id(9), id(1)));
+  original.diagrams[0].connections.push_back(connection_with(id(113), Routing::Straight));
   // A node nested under an element without a nesting relationship to it.
   original.diagrams[0].nodes.push_back(node_at(id(6), 0, 100, 5, 5, id(9)));
   // A container listed after what it holds.
   original.diagrams[2].nodes.push_back(node_at(id(1), 40, 40, 20, 20, id(9), id(109)));
   original.diagrams[2].nodes.push_back(node_at(id(9), 0, 0, 200, 200));
+  // A table nested in its database: the Realization runs from the child to its container.
+  original.model.elements.push_back(element(id(11), ElementType::Artifact, "Tabel"));
+  original.model.relationships.push_back(relationship(id(112), RelationshipType::Realization, id(11), id(10)));
+  original.diagrams[2].nodes.push_back(node_at(id(10), 300, 300, 300, 200));
+  original.diagrams[2].nodes.push_back(node_at(id(11), 320, 340, 140, 60, id(10), id(112)));
+  original.diagrams[2].connections.push_back(connection_with(id(112), Routing::Orthogonal));
+  // An empty folder inside an empty folder.
+  original.folders.push_back(folder(id(204), "Leeg binnen", id(203)));
   normalize_document(original);
+  return original;
+}
 
-  Result<ExchangeImport> imported = read_ameff(write_ameff_model(original));
-  ASSERT_TRUE(imported) << imported.error();
-  EXPECT_TRUE(imported->messages.empty());
-  Document expected = expected_round_trip(original);
-  take_ids(expected, imported->document);
-  const Document& actual = imported->document;
+void expect_same(const Document& actual, Document expected) {
+  take_ids(expected, actual);
   EXPECT_EQ(actual.model.name, expected.model.name);
   EXPECT_TRUE(actual.model.elements == expected.model.elements);
   EXPECT_TRUE(actual.model.relationships == expected.model.relationships);
@@ -240,12 +308,44 @@ TEST(AmeffRoundTrip, ExportThenImportChangesExactlyWhatTheFormatLoses) {
     SCOPED_TRACE("view " + std::to_string(v));
     EXPECT_TRUE(actual.diagrams[v].nodes == expected.diagrams[v].nodes);
     EXPECT_TRUE(actual.diagrams[v].connections == expected.diagrams[v].connections);
+    EXPECT_EQ(actual.diagrams[v].notes, expected.diagrams[v].notes);
+    EXPECT_EQ(actual.diagrams[v].view_refs, expected.diagrams[v].view_refs);
     EXPECT_TRUE(actual.diagrams[v] == expected.diagrams[v]);
   }
   EXPECT_TRUE(actual == expected);
+}
+
+TEST(AmeffRoundTrip, ExportThenImportChangesExactlyWhatTheFormatLoses) {
+  const Document original = round_trip_fixture();
+  const std::string text = write_ameff_model(original);
+  EXPECT_EQ(schema_faults_of_text(text, "round-trip.xml"), "");
+  Result<ExchangeImport> imported = read_ameff(text);
+  ASSERT_TRUE(imported) << imported.error();
+  EXPECT_TRUE(imported->messages.empty());
+  const Document& actual = imported->document;
+  expect_same(actual, expected_round_trip(original));
   // The differences are real: the round trip is not the identity.
   EXPECT_FALSE(actual == original);
+  // What the fixture is for: the nestings came back with their own relationships, the texts
+  // with their carriage returns, the empty folders and the view references.
+  EXPECT_EQ(actual.diagrams[0].nodes[1].nesting, actual.model.relationships[8].id);
+  EXPECT_EQ(actual.diagrams[2].nodes.back().nesting, actual.model.relationships.back().id);
+  EXPECT_EQ(actual.model.elements[0].documentation, "Regel 1\r\nRegel 2\rRegel 3");
+  EXPECT_EQ(actual.folders.size(), 4u);
+  EXPECT_EQ(actual.diagrams[0].view_refs.size(), 3u);
+}
 
+TEST(AmeffRoundTrip, OneViewComesBackWithWhatItShows) {
+  const Document original = round_trip_fixture();
+  for (std::size_t v = 0; v < original.diagrams.size(); ++v) {
+    SCOPED_TRACE("export of view " + std::to_string(v));
+    const std::string text = write_ameff_view(original, v);
+    EXPECT_EQ(schema_faults_of_text(text, "round-trip-view.xml"), "");
+    Result<ExchangeImport> imported = read_ameff(text);
+    ASSERT_TRUE(imported) << imported.error();
+    EXPECT_TRUE(imported->messages.empty());
+    expect_same(imported->document, expected_round_trip(one_view_document(original, v)));
+  }
 }
 
 }  // namespace

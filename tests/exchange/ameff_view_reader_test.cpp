@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ameff_fixtures.hpp"
@@ -148,14 +149,17 @@ TEST(AmeffViewReader, OrganizationsBecomeFoldersOfViews) {
       "<item><label>Later</label><item identifierRef=\"v2\"/></item>"
       "</item></organizations>";
   const Document doc = import_of(with_views(views, organizations));
-  // The top-level items are never folders; folders of elements and empty folders are left out.
+  // The top-level items are never folders; folders of elements are left out, empty folders
+  // of a tree of views kept.
   EXPECT_EQ(folder_paths(doc), (std::vector<std::string>{"Buiten / Binnen / ", "Later", "-", "-"}));
-  ASSERT_EQ(doc.folders.size(), 4u);
+  ASSERT_EQ(doc.folders.size(), 5u);
   EXPECT_EQ(doc.folders[0].name, "Buiten");
   EXPECT_EQ(doc.folders[1].name, "Binnen");
   EXPECT_EQ(doc.folders[1].parent, doc.folders[0].id);
   EXPECT_EQ(doc.folders[2].name, "");  // an item without label
-  EXPECT_EQ(doc.folders[3].name, "Later");
+  EXPECT_EQ(doc.folders[3].name, "Leeg");
+  EXPECT_EQ(doc.folders[3].parent, doc.folders[0].id);
+  EXPECT_EQ(doc.folders[4].name, "Later");
 }
 
 TEST(AmeffViewReader, OwnExportComesBackShiftedWithItsFolders) {
@@ -163,13 +167,96 @@ TEST(AmeffViewReader, OwnExportComesBackShiftedWithItsFolders) {
   const Document doc = import_of(write_ameff_model(original));
   ASSERT_EQ(doc.diagrams.size(), 3u);
   EXPECT_EQ(folder_paths(doc), (std::vector<std::string>{"Map A / Sub <B>", "-", "Map A"}));
-  EXPECT_EQ(doc.folders.size(), 2u);  // the empty folder holds no view
+  EXPECT_EQ(doc.folders.size(), 3u);  // the empty folder too
   const Diagram& second = doc.diagrams[1];
   ASSERT_EQ(second.nodes.size(), 2u);
   EXPECT_EQ(second.nodes[0].rect, (Rect{{20, 20}, {140, 75}}));  // content at positive coordinates: +20
   EXPECT_EQ(second.nodes[1].rect, (Rect{{220, 30}, {340, 85}}));
   ASSERT_EQ(second.connections.size(), 1u);
   EXPECT_EQ(second.connections[0].routing, Routing::Straight);  // an Orthogonal route that was straight
+}
+
+TEST(AmeffViewReader, LabelNodesBecomeNotes) {
+  // A Label inside an element node and one inside a container become notes of the view at
+  // their own coordinates; the text is the label's, carriage returns and blanks kept.
+  const Result<ExchangeImport> result = read_ameff(with_views(diagrams(view_xml(
+      "v", "V",
+      "<node identifier=\"na\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"300\" h=\"300\">"
+      "<node identifier=\"l1\" xsi:type=\"Label\" x=\"10\" y=\"20\" w=\"100\" h=\"4\">"
+      "<label xml:lang=\"nl\"> Regel 1&#13;\nRegel &amp; 2 </label><label xml:lang=\"en\">Line</label>"
+      "<style><fillColor r=\"1\" g=\"2\" b=\"3\"/></style></node></node>"
+      "<node identifier=\"box\" xsi:type=\"Container\" x=\"400\" y=\"0\" w=\"200\" h=\"200\">"
+      "<label>Groep</label><node identifier=\"l2\" xsi:type=\"Label\" x=\"410\" y=\"10\" w=\"50\" h=\"30\"/>"
+      "</node>"))));
+  ASSERT_TRUE(result) << result.error();
+  const Diagram& view = result->document.diagrams.at(0);
+  ASSERT_EQ(view.nodes.size(), 1u);
+  EXPECT_EQ(view.notes, (std::vector<Note>{Note{Rect{{10, 20}, {110, 30}}, " Regel 1\r\nRegel & 2 "},
+                                            Note{Rect{{410, 10}, {460, 40}}, ""}}));
+  EXPECT_TRUE(view.view_refs.empty());
+  EXPECT_EQ(result->messages, (std::vector<std::string>{"niet overgenomen: 1 container zonder element (de inhoud wel)",
+                                                        "niet overgenomen: 1 stijl (kleur, lijn of lettertype)"}));
+}
+
+TEST(AmeffViewReader, NodesWithAViewRefBecomeViewReferences) {
+  // References to a later view, to the view itself (from a container, whose content is still
+  // read) and to a view the file lacks; a viewRef on an element node leaves the node as it is.
+  const Result<ExchangeImport> result = read_ameff(with_views(diagrams(
+      view_xml("v1", "Eerste",
+               "<node identifier=\"r1\" xsi:type=\"Label\" x=\"5\" y=\"6\" w=\"70\" h=\"40\">"
+               "<label>Tweede</label><viewRef ref=\"v2\"/></node>"
+               "<node identifier=\"r2\" xsi:type=\"Container\" x=\"100\" y=\"0\" w=\"200\" h=\"200\">"
+               "<viewRef ref=\"v1\"/><node identifier=\"nb\" elementRef=\"b\" x=\"110\" y=\"10\" w=\"50\" h=\"50\"/>"
+               "</node>"
+               "<node identifier=\"r3\" xsi:type=\"Label\" x=\"0\" y=\"300\" w=\"70\" h=\"40\"><viewRef ref=\"weg\"/></node>"
+               "<node identifier=\"nd\" elementRef=\"d\" x=\"0\" y=\"400\" w=\"50\" h=\"50\"><viewRef ref=\"v2\"/></node>") +
+      view_xml("v2", "Tweede", ""))));
+  ASSERT_TRUE(result) << result.error();
+  const Document& doc = result->document;
+  ASSERT_EQ(doc.diagrams.size(), 2u);
+  const Diagram& first = doc.diagrams[0];
+  EXPECT_EQ(first.view_refs, (std::vector<ViewRef>{ViewRef{doc.diagrams[1].id, Rect{{5, 6}, {75, 46}}},
+                                                   ViewRef{doc.diagrams[0].id, Rect{{100, 0}, {300, 200}}}}));
+  EXPECT_EQ(first.nodes.size(), 2u);
+  EXPECT_TRUE(first.notes.empty());
+  EXPECT_EQ(result->messages,
+            (std::vector<std::string>{
+                "View v1 \"Eerste\": verwijzing r3 naar view weg overgeslagen: die view staat niet in het bestand",
+                "niet overgenomen: 1 verwijzing naar een view vanaf een element of relatie"}));
+}
+
+TEST(AmeffViewReader, ExportOfAnotherToolKeepsItsViewReferences) {
+  const std::string text = read_text_file(std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples" /
+                                          "exchange-tools" / "archisurance.xml");
+  ASSERT_FALSE(text.empty());
+  const Result<ExchangeImport> result = read_ameff(text);
+  ASSERT_TRUE(result) << result.error();
+  const Document& doc = result->document;
+  EXPECT_EQ(doc.diagrams.size(), 19u);
+  std::size_t references = 0;
+  for (const Diagram& view : doc.diagrams) references += view.view_refs.size();
+  EXPECT_EQ(references, 12u);
+  const auto overview = std::find_if(doc.diagrams.begin(), doc.diagrams.end(),
+                                     [](const Diagram& v) { return v.name == "Archimate View"; });
+  ASSERT_NE(overview, doc.diagrams.end());
+  EXPECT_EQ(overview->view_refs.size(), 12u);
+  for (const ViewRef& r : overview->view_refs) {
+    EXPECT_TRUE(std::any_of(doc.diagrams.begin(), doc.diagrams.end(), [&](const Diagram& v) { return v.id == r.view; }));
+  }
+  EXPECT_EQ(result->messages,
+            (std::vector<std::string>{
+                "Gap id-45e170097e3449158f0ffb2a7e7843d2 \"Gap\" overgeslagen (bestaat niet in ArchiMate 4)",
+                "Composition id-0b8cbb5f8cea4e29b5dc1291efb1a20b overgeslagen: bron of doel ontbreekt (doel "
+                "id-45e170097e3449158f0ffb2a7e7843d2)",
+                "relatie id-718 overgeslagen: Realization van Business Object naar Business Object is niet toegestaan",
+                "niet overgenomen: 1 documentatietekst buiten die van de elementen",
+                "niet overgenomen: 15 containers zonder element (de inhoud wel)",
+                "niet overgenomen: 1 knoop van een element dat niet is geïmporteerd",
+                "niet overgenomen: 1 knoop van een element dat de view al toont",
+                "niet overgenomen: 559 stijlen (kleuren, lijnen en lettertypen)",
+                "niet overgenomen: 2 verbindingen van een relatie die niet is geïmporteerd"}));
+  // The import exports again into a valid file, references included.
+  EXPECT_EQ(schema_faults_of_text(write_ameff_model(doc), "archisurance-again.xml"), "");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(XmlTreeHostile, UnusableCoordinatesBecomeZeroWithAMessage) {
   EXPECT_EQ(node.rect, (Rect{{0, 5}, {10, 15}}));
   ASSERT_EQ(imported->messages.size(), 1u);
   EXPECT_EQ(imported->messages[0],
-            "View \"V\": 3 coördinaten waren geen bruikbaar getal (geen eindig getal of groter dan een miljoen) en "
+            "View v \"V\": 3 coördinaten waren geen bruikbaar getal (geen eindig getal of groter dan een miljoen) en "
             "zijn op 0 gezet");
 }
 

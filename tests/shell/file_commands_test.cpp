@@ -291,7 +291,7 @@ TEST_F(FileCommands, ImportExchangeReadsTheFileIntoANewDocument) {
   EXPECT_EQ(state.document.model.name, "Uit import");
   ASSERT_EQ(state.document.model.elements.size(), 1u);
   EXPECT_EQ(state.document.diagrams.size(), 1u);
-  EXPECT_EQ(state.import_messages, (std::vector<std::string>{"Gap \"Gat\" overgeslagen (bestaat niet in ArchiMate 4)"}));
+  EXPECT_EQ(state.import_messages, (std::vector<std::string>{"Gap g \"Gat\" overgeslagen (bestaat niet in ArchiMate 4)"}));
   EXPECT_FALSE(state.current_path);
   EXPECT_TRUE(document_modified(state));
   EXPECT_FALSE(state.canvas.status);
