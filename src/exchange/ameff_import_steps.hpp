@@ -4,9 +4,11 @@
 // folder.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "exchange/xml_tree.hpp"
@@ -14,11 +16,21 @@
 
 namespace korvane {
 
+// An imported element or relationship: its id and its position in the model's list of
+// elements or of relationships.
+struct ImportedRecord {
+  RecordId id;
+  std::uint32_t position = 0;
+  bool element = false;
+};
+
 // Exchange identifiers of the imported elements and relationships (one table; a later equal
-// identifier replaces the earlier entry) and of the imported views.
+// identifier replaces the earlier entry) and of the imported views; the ends of every imported
+// relationship by element position, in model order.
 struct AmeffLookups {
-  std::unordered_map<std::string_view, RecordId> record_ids;
+  std::unordered_map<std::string_view, ImportedRecord> record_ids;
   std::unordered_map<std::string_view, std::size_t> view_positions;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> relationship_ends;
 };
 
 // What the file holds that the import does not take over and reports no message of its own

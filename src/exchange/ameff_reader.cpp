@@ -1,6 +1,7 @@
 #include "exchange/ameff_reader.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "exchange/ameff_names.hpp"
 #include "exchange/xml_tree.hpp"
 #include "model/model_ops.hpp"
+#include "model/rules.hpp"
 #include "model/normalize.hpp"
 #include "text/money_text.hpp"
 #include "text/unicode.hpp"
@@ -97,7 +99,15 @@ void count_unread(const XmlNode& record, AmeffTally& tally) {
   }
 }
 
-void read_elements(const XmlNode& model, Model& target, const DefinitionNames& definitions,
+// The records of the model, made as add_element and add_relationship make them (a new random
+// id, the rules checked) but gathered in plain lists that the model takes at once, as the file
+// reader does: its id caches are then filled in one pass instead of growing record by record.
+struct ModelLists {
+  std::vector<Element> elements;
+  std::vector<Relationship> relationships;
+};
+
+void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
                    AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* elements = model.child("elements");
   if (elements == nullptr) return;
@@ -116,8 +126,12 @@ void read_elements(const XmlNode& model, Model& target, const DefinitionNames& d
       messages.push_back(described(*type, *identifier, name) + " overgeslagen (bestaat niet in ArchiMate 4)");
       continue;
     }
-    const RecordId id = add_element(target, kind->kind, name);
-    Element& element = target.elements.back();  // add_element appends
+    const auto position = static_cast<std::uint32_t>(target.elements.size());
+    Element& element = target.elements.emplace_back();
+    element.id = new_random_id();
+    element.kind = kind->kind;
+    element.name = std::string(name);
+    const RecordId id = element.id;
     element.documentation = std::string(e.child_text("documentation"));
     element.or_junction = kind->or_junction;
     if (const XmlNode* properties = e.child("properties")) {
@@ -131,11 +145,11 @@ void read_elements(const XmlNode& model, Model& target, const DefinitionNames& d
         else tally.add(LeftOut::Property);
       }
     }
-    lookups.record_ids.insert_or_assign(*identifier, id);
+    lookups.record_ids.insert_or_assign(*identifier, ImportedRecord{id, position, true});
   }
 }
 
-std::optional<RecordId> looked_up(const XmlNode& node, std::string_view attribute, const AmeffLookups& lookups) {
+std::optional<ImportedRecord> looked_up(const XmlNode& node, std::string_view attribute, const AmeffLookups& lookups) {
   const std::optional<std::string_view> ref = node.attr(attribute);
   if (!ref) return std::nullopt;
   const auto it = lookups.record_ids.find(*ref);
@@ -144,7 +158,8 @@ std::optional<RecordId> looked_up(const XmlNode& node, std::string_view attribut
 }
 
 // The identifiers of a relationship's ends that name no imported element, for its message.
-std::string missing_ends(const XmlNode& r, const std::optional<RecordId>& source, const std::optional<RecordId>& target) {
+std::string missing_ends(const XmlNode& r, const std::optional<ImportedRecord>& source,
+                         const std::optional<ImportedRecord>& target) {
   std::string ends;
   auto add = [&](std::string_view word, std::string_view attribute, bool found) {
     if (found) return;
@@ -161,7 +176,7 @@ std::string missing_ends(const XmlNode& r, const std::optional<RecordId>& source
   return ends;
 }
 
-void read_relationships(const XmlNode& model, Model& target, const DefinitionNames& definitions,
+void read_relationships(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
                         AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* relationships = model.child("relationships");
   if (relationships == nullptr) return;
@@ -187,8 +202,8 @@ void read_relationships(const XmlNode& model, Model& target, const DefinitionNam
     }
     const std::string_view identifier = r.attr("identifier").value_or(std::string_view{});
     const std::string_view name = r.child_text("name");
-    const std::optional<RecordId> source = looked_up(r, "source", lookups);
-    const std::optional<RecordId> target_end = looked_up(r, "target", lookups);
+    const std::optional<ImportedRecord> source = looked_up(r, "source", lookups);
+    const std::optional<ImportedRecord> target_end = looked_up(r, "target", lookups);
     if (!source || !target_end) {
       messages.push_back(described(*type, identifier, name) + " overgeslagen: bron of doel ontbreekt (" +
                          missing_ends(r, source, target_end) + ")");
@@ -197,18 +212,26 @@ void read_relationships(const XmlNode& model, Model& target, const DefinitionNam
     // An end whose identifier names a relationship (one an element shares, or a relationship
     // to a relationship) is no element: said with the file's identifier.
     std::optional<std::string> refusal;
-    for (const auto& [attribute, end] : {std::pair{"source", *source}, std::pair{"target", *target_end}}) {
-      if (!refusal && target.element(end) == nullptr) {
+    for (const auto& [attribute, end] : {std::pair{"source", &*source}, std::pair{"target", &*target_end}}) {
+      if (!refusal && !end->element) {
         const std::string file_id(*r.attr(attribute));
         refusal = "element " + file_id + " bestaat niet (" + file_id + " is de identificatie van een relatie)";
       }
     }
-    Result<RecordId> added = refusal ? Result<RecordId>(Error{*refusal}) : add_relationship(target, kind, *source, *target_end);
-    if (!added) {
-      messages.push_back(described("relatie", identifier, name) + " overgeslagen: " + added.error());
+    if (!refusal) {
+      const ElementType from = target.elements[source->position].kind;
+      const ElementType to = target.elements[target_end->position].kind;
+      if (!is_allowed(kind, from, to)) refusal = RelationshipError{RelationshipError::NotAllowed{from, to, kind}}.text();
+    }
+    if (refusal) {
+      messages.push_back(described("relatie", identifier, name) + " overgeslagen: " + *refusal);
       continue;
     }
-    Relationship& relationship = target.relationships.back();  // add_relationship appends
+    Relationship& relationship = target.relationships.emplace_back();
+    relationship.id = new_random_id();
+    relationship.kind = kind;
+    relationship.source = source->id;
+    relationship.target = target_end->id;
     relationship.name = std::string(name);
     // The RACI letter: the first property named raci of the first `properties`.
     const XmlNode* first_properties = r.child("properties");
@@ -229,7 +252,11 @@ void read_relationships(const XmlNode& model, Model& target, const DefinitionNam
         }
       }
     }
-    if (r.attr("identifier")) lookups.record_ids.insert_or_assign(identifier, *added);
+    const auto position = static_cast<std::uint32_t>(target.relationships.size() - 1);
+    lookups.relationship_ends.emplace_back(source->position, target_end->position);
+    if (r.attr("identifier")) {
+      lookups.record_ids.insert_or_assign(identifier, ImportedRecord{relationship.id, position, false});
+    }
   }
 }
 
@@ -248,13 +275,15 @@ Result<ExchangeImport> read_ameff(std::string_view text) {
         "buiten het bestand gelezen");
   }
   Document& document = result.document;
-  document.model = Model(std::string(model.child_text("name")));
   const DefinitionNames definitions = read_property_definitions(model);
   AmeffLookups lookups;
   AmeffTally tally;
   count_unread(model, tally);
-  read_elements(model, document.model, definitions, lookups, tally, result.messages);
-  read_relationships(model, document.model, definitions, lookups, tally, result.messages);
+  ModelLists lists;
+  read_elements(model, lists, definitions, lookups, tally, result.messages);
+  read_relationships(model, lists, definitions, lookups, tally, result.messages);
+  document.model = Model::from_parts(std::string(model.child_text("name")), std::move(lists.elements),
+                                     std::move(lists.relationships));
   read_ameff_views(model, document, lookups, tally, result.messages);
   read_ameff_organizations(model, document, lookups, tally);
   normalize_document(document);

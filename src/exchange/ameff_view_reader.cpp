@@ -1,5 +1,8 @@
 // The views and organizations of an exchange-format import.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -12,29 +15,43 @@ namespace korvane {
 
 namespace {
 
-struct EndPair {
-  RecordId source;
-  RecordId target;
-  friend bool operator==(const EndPair&, const EndPair&) = default;
-};
-struct EndPairHash {
-  std::size_t operator()(const EndPair& p) const {
-    const std::size_t a = RecordIdHash{}(p.source);
-    const std::size_t b = RecordIdHash{}(p.target);
-    return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+// The relationships of a nesting kind by their ends (element positions), in model order:
+// sorted, found by binary search.
+class NestingCandidates {
+ public:
+  NestingCandidates(const Model& model, const AmeffLookups& lookups) {
+    for (std::size_t r = 0; r < lookups.relationship_ends.size(); ++r) {
+      if (!is_nesting_kind(model.relationships[r].kind)) continue;
+      const auto [source, target] = lookups.relationship_ends[r];
+      entries_.push_back({key(source, target), static_cast<std::uint32_t>(r)});
+    }
+    std::sort(entries_.begin(), entries_.end());
   }
+
+  // The positions of the relationships from `source` to `target`, in model order.
+  std::span<const std::pair<std::uint64_t, std::uint32_t>> between(std::uint32_t source, std::uint32_t target) const {
+    const std::uint64_t k = key(source, target);
+    const auto first = std::lower_bound(entries_.begin(), entries_.end(), std::pair{k, std::uint32_t{0}});
+    auto last = first;
+    while (last != entries_.end() && last->first == k) ++last;
+    return {first, last};
+  }
+
+ private:
+  static std::uint64_t key(std::uint32_t source, std::uint32_t target) {
+    return (std::uint64_t{source} << 32) | target;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries_;
 };
 
-// The relationships of a nesting kind by their ends, in model order.
-using NestingCandidates = std::unordered_map<EndPair, std::vector<RecordId>, EndPairHash>;
-
-NestingCandidates nesting_candidates(const Model& model) {
-  NestingCandidates candidates;
-  for (const Relationship& r : model.relationships) {
-    if (is_nesting_kind(r.kind)) candidates[EndPair{r.source, r.target}].push_back(r.id);
-  }
-  return candidates;
-}
+// What the views of one import share, by element and relationship position: the view that
+// last showed an element, and the view and position of a relationship's last connection.
+struct ViewMarks {
+  explicit ViewMarks(const Model& model)
+      : shown(model.elements.size(), 0), connected(model.relationships.size(), {0, 0}) {}
+  std::vector<std::uint32_t> shown;                                 // view number + 1
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> connected;  // view number + 1, connection
+};
 
 // A view reference read from a node, resolved once every view is read.
 struct PendingViewRef {
@@ -57,19 +74,21 @@ const XmlNode* view_ref_child(const XmlNode& node) {
 class ViewBuilder {
  public:
   ViewBuilder(const Model& model, const AmeffLookups& lookups, const NestingCandidates& candidates,
-              AmeffTally& tally, std::size_t position, std::vector<PendingViewRef>& view_refs)
+              ViewMarks& marks, AmeffTally& tally, std::size_t position, std::vector<PendingViewRef>& view_refs)
       : model_(model),
         lookups_(lookups),
         candidates_(candidates),
+        marks_(marks),
         tally_(tally),
         position_(position),
+        stamp_(static_cast<std::uint32_t>(position + 1)),
         view_refs_(view_refs) {}
 
   Diagram build(const XmlNode& xml) {
     Diagram view{std::string(xml.child_text("name"))};
     if (xml.attr("viewpoint")) tally_.add(LeftOut::Viewpoint);
     for (const XmlNode& c : xml.children) {
-      if (c.name == "node") read_ameff_node(c, std::nullopt, view);
+      if (c.name == "node") read_ameff_node(c, nullptr, view);
       else if (c.name == "documentation") tally_.add(LeftOut::Documentation);
       else if (c.name == "properties") count_properties(c);
     }
@@ -83,12 +102,9 @@ class ViewBuilder {
   std::size_t refused_coordinates() const { return refused_; }
 
  private:
-  std::optional<RecordId> imported(const XmlNode& node, std::string_view attribute) const {
-    const std::optional<std::string_view> ref = node.attr(attribute);
-    if (!ref) return std::nullopt;
-    const auto it = lookups_.record_ids.find(*ref);
-    if (it == lookups_.record_ids.end()) return std::nullopt;
-    return it->second;
+  const ImportedRecord* imported(std::string_view ref) const {
+    const auto it = lookups_.record_ids.find(ref);
+    return it == lookups_.record_ids.end() ? nullptr : &it->second;
   }
 
   float coordinate(const XmlNode& node, std::string_view name) {
@@ -129,13 +145,13 @@ class ViewBuilder {
   // that carries a viewRef becomes a view reference (resolved later) and a Label without one a
   // note. A node of an element not imported or already shown, a container and the like are
   // passed over: what they hold is read as held by the enclosing node.
-  void read_ameff_node(const XmlNode& top, const std::optional<RecordId>& top_enclosing, Diagram& view) {
+  void read_ameff_node(const XmlNode& top, const ImportedRecord* top_enclosing, Diagram& view) {
     struct Pending {
       const XmlNode* node;
-      std::optional<RecordId> enclosing;
+      const ImportedRecord* enclosing;
     };
     std::vector<Pending> stack{{&top, top_enclosing}};
-    auto push_children = [&](const XmlNode& parent, const std::optional<RecordId>& enclosing) {
+    auto push_children = [&](const XmlNode& parent, const ImportedRecord* enclosing) {
       for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
         if (it->name == "node") stack.push_back({&*it, enclosing});
       }
@@ -144,21 +160,23 @@ class ViewBuilder {
       const Pending item = stack.back();
       stack.pop_back();
       const XmlNode& xml = *item.node;
-      std::optional<RecordId> enclosing = item.enclosing;
-      if (xml.attr("elementRef")) {
-        const std::optional<RecordId> element = imported(xml, "elementRef");
+      const ImportedRecord* enclosing = item.enclosing;
+      if (const std::optional<std::string_view> ref = xml.attr("elementRef")) {
+        const ImportedRecord* element = imported(*ref);
         // Only elements have nodes: an identifier of a relationship names no element.
-        if (!element || model_.element(*element) == nullptr) {
+        if (element == nullptr || !element->element) {
           tally_.add(LeftOut::NodeOfMissingElement);
-        } else if (!shown_.insert(*element).second) {
+        } else if (marks_.shown[element->position] == stamp_) {
           tally_.add(LeftOut::RepeatedNode);
         } else {
+          marks_.shown[element->position] = stamp_;
           Node node;
-          node.element = *element;
+          node.element = element->id;
           node.rect = bounds(xml);
-          node.parent = item.enclosing;
+          if (item.enclosing != nullptr) node.parent = item.enclosing->id;
           view.nodes.push_back(std::move(node));
-          enclosing = *element;
+          node_records_.push_back({element->position, item.enclosing ? item.enclosing->position : kNone});
+          enclosing = element;
         }
         count_extras(xml, false, false);
       } else if (const XmlNode* reference = view_ref_child(xml)) {
@@ -185,27 +203,34 @@ class ViewBuilder {
     return points;
   }
 
-  std::size_t ensure_connection(Diagram& view, const RecordId& relationship, Routing routing) {
-    const auto [it, added] = connection_at_.try_emplace(relationship, view.connections.size());
-    if (added) view.connections.push_back(Connection{relationship, routing, {}});
-    return it->second;
+  // The position of the relationship's connection in the view, added when there is none.
+  std::size_t ensure_connection(Diagram& view, std::uint32_t relationship, Routing routing) {
+    auto& [stamp, at] = marks_.connected[relationship];
+    if (stamp != stamp_) {
+      stamp = stamp_;
+      at = static_cast<std::uint32_t>(view.connections.size());
+      view.connections.push_back(Connection{model_.relationships[relationship].id, routing, {}});
+    }
+    return at;
   }
+  bool drawn(std::uint32_t relationship) const { return marks_.connected[relationship].first == stamp_; }
 
   void read_connection(const XmlNode& xml, Diagram& view) {
     count_extras(xml, false, false);
-    if (!xml.attr("relationshipRef")) {
+    const std::optional<std::string_view> ref = xml.attr("relationshipRef");
+    if (!ref) {
       tally_.add(LeftOut::Line);
       return;
     }
-    const std::optional<RecordId> relationship = imported(xml, "relationshipRef");
-    if (!relationship || model_.relationship(*relationship) == nullptr) {
+    const ImportedRecord* relationship = imported(*ref);
+    if (relationship == nullptr || relationship->element) {
       tally_.add(LeftOut::ConnectionOfMissingRelationship);
       return;
     }
     std::vector<Point> bendpoints = read_bendpoints(xml);
     const Routing routing = bendpoints.empty() ? Routing::Straight : Routing::Manual;
-    view.connections[ensure_connection(view, *relationship, routing)].bendpoints = std::move(bendpoints);
-    if (xml.attr("type") == "NestingRelationship") marked_.insert(*relationship);
+    view.connections[ensure_connection(view, relationship->position, routing)].bendpoints = std::move(bendpoints);
+    if (xml.attr("type") == "NestingRelationship") marked_.push_back(relationship->position);
   }
 
   // Each nested node takes as nesting a relationship of a nesting kind between its container's
@@ -214,45 +239,51 @@ class ViewBuilder {
   // before those to it, each in model order. Without any it leaves the container and stays
   // where it is.
   void nest_imported_nodes(Diagram& view) {
-    IdSet drawn;
-    for (const Connection& c : view.connections) drawn.insert(c.relationship);
-    static const std::vector<RecordId> none;
-    auto between = [&](const RecordId& source, const RecordId& target) -> const std::vector<RecordId>& {
-      const auto found = candidates_.find(EndPair{source, target});
-      return found == candidates_.end() ? none : found->second;
-    };
+    // The connections drawn so far; the nesting relationships added below do not count.
+    auto was_drawn = [&](std::uint32_t r) { return drawn(r); };
+    auto is_marked = [&](std::uint32_t r) { return std::find(marked_.begin(), marked_.end(), r) != marked_.end(); };
+    std::vector<std::pair<std::size_t, std::uint32_t>> chosen_nestings;
     for (std::size_t i = 0; i < view.nodes.size(); ++i) {
       Node& node = view.nodes[i];
-      if (!node.parent) continue;
-      const std::vector<RecordId>& outward = between(*node.parent, node.element);
-      const std::vector<RecordId>& inward = between(node.element, *node.parent);
+      const auto [own, parent] = node_records_[i];
+      if (parent == kNone) continue;
+      const auto outward = candidates_.between(parent, own);
+      const auto inward = candidates_.between(own, parent);
       if (outward.empty() && inward.empty()) {
         node.parent.reset();
         continue;
       }
-      std::optional<RecordId> chosen;
-      for (const IdSet* preferred : {&marked_, &drawn}) {
-        for (const std::vector<RecordId>* list : {&outward, &inward}) {
-          for (const RecordId& r : *list) {
-            if (!chosen && preferred->contains(r)) chosen = r;
+      std::optional<std::uint32_t> chosen;
+      for (int preference = 0; preference < 2 && !chosen; ++preference) {
+        for (const auto* list : {&outward, &inward}) {
+          for (const auto& entry : *list) {
+            if (chosen) break;
+            if (preference == 0 ? is_marked(entry.second) : was_drawn(entry.second)) chosen = entry.second;
           }
         }
       }
-      if (!chosen) chosen = outward.empty() ? inward.front() : outward.front();
-      node.nesting = *chosen;
-      ensure_connection(view, *chosen, Routing::Straight);
+      if (!chosen) chosen = outward.empty() ? inward.front().second : outward.front().second;
+      chosen_nestings.emplace_back(i, *chosen);
+    }
+    for (const auto& [i, r] : chosen_nestings) {
+      view.nodes[i].nesting = model_.relationships[r].id;
+      ensure_connection(view, r, Routing::Straight);
     }
   }
+
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
   const Model& model_;
   const AmeffLookups& lookups_;
   const NestingCandidates& candidates_;
+  ViewMarks& marks_;
   AmeffTally& tally_;
   std::size_t position_;
+  std::uint32_t stamp_;  // this view's mark in marks_
   std::vector<PendingViewRef>& view_refs_;
-  IdSet shown_;
-  IdSet marked_;  // relationships of the view's NestingRelationship connections
-  std::unordered_map<RecordId, std::size_t, RecordIdHash> connection_at_;
+  // Per node of the view: the positions of its element and of its parent element (kNone).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> node_records_;
+  std::vector<std::uint32_t> marked_;  // relationships of the view's NestingRelationship connections
   std::size_t refused_ = 0;
 };
 
@@ -269,13 +300,14 @@ void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lo
   std::vector<PendingViewRef> view_refs;
   std::vector<const XmlNode*> view_xml;
   if (diagrams != nullptr) {
-    const NestingCandidates candidates = nesting_candidates(document.model);
+    const NestingCandidates candidates(document.model, lookups);
+    ViewMarks marks(document.model);
     for (const XmlNode& v : diagrams->children) {
       if (v.name != "view") continue;
       if (const std::optional<std::string_view> identifier = v.attr("identifier")) {
         lookups.view_positions.insert_or_assign(*identifier, document.diagrams.size());
       }
-      ViewBuilder builder(document.model, lookups, candidates, tally, document.diagrams.size(), view_refs);
+      ViewBuilder builder(document.model, lookups, candidates, marks, tally, document.diagrams.size(), view_refs);
       document.diagrams.push_back(builder.build(v));
       view_xml.push_back(&v);
       if (const std::size_t refused = builder.refused_coordinates(); refused > 0) {

@@ -2,10 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <unordered_set>
 #include <utility>
 
@@ -15,8 +17,39 @@
 
 namespace korvane {
 
-struct XmlTree::Parsed {
-  pugi::xml_document document;
+namespace {
+
+// Runs of records in blocks that never move: a run is taken from the current block, or from a
+// block of its own when it is large.
+template <class T>
+class RunBlocks {
+ public:
+  T* take(std::size_t n) {
+    if (n == 0) return nullptr;
+    if (n > kBlock / 4) return blocks_.emplace_back(std::make_unique<T[]>(n)).get();
+    if (used_ + n > kBlock || current_ == nullptr) {
+      current_ = blocks_.emplace_back(std::make_unique<T[]>(kBlock)).get();
+      used_ = 0;
+    }
+    T* run = current_ + used_;
+    used_ += n;
+    return run;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  T* current_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+struct XmlTree::Storage {
+  std::string text;  // the file's text, parsed in place: every name and most texts point into it
+  RunBlocks<XmlNode> nodes;  // the children of one node in one run
+  RunBlocks<XmlAttribute> attributes;  // the attributes of one node in one run
+  std::deque<std::string> decoded;  // texts that needed references resolved or joining
 };
 
 XmlTree::XmlTree() = default;
@@ -38,15 +71,27 @@ const XmlNode* XmlNode::child(std::string_view child_name) const {
   return nullptr;
 }
 
+namespace {
+
+// trim, with the common case of a text that starts and ends with a printable ASCII character
+// (no white space of any kind at either end) answered at once.
+std::string_view trimmed(std::string_view text) {
+  auto printable = [](char c) { return c > ' ' && c < '\x7F'; };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+  return trim(text);
+}
+
+}  // namespace
+
 std::string_view XmlNode::child_text(std::string_view child_name) const {
   const XmlNode* c = child(child_name);
-  return c == nullptr ? std::string_view{} : trim(c->text);
+  return c == nullptr ? std::string_view{} : trimmed(c->text);
 }
 
 float xml_attr_f32(const XmlNode& node, std::string_view name, bool* refused) {
   std::optional<std::string_view> value = node.attr(name);
   if (!value) return 0.0f;
-  std::string_view text = trim(*value);
+  std::string_view text = trimmed(*value);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float v = 0.0f;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -176,77 +221,14 @@ std::string too_deep_message() {
 }
 
 std::string_view local_name(std::string_view qualified) {
-  const std::size_t colon = qualified.find(':');
-  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+  // Names are short: a plain loop beats a library search here.
+  for (std::size_t i = 0; i < qualified.size(); ++i) {
+    if (qualified[i] == ':') return qualified.substr(i + 1);
+  }
+  return qualified;
 }
 
 std::string_view view_of(const char* s) { return std::string_view(s, std::strlen(s)); }
-
-// Whether the elements of the text nest deeper than the cap, found by a scan of its tags
-// before anything is built: comments, CDATA sections, processing instructions, the document
-// type and quoted attribute values are stepped over. Exact for well-formed XML; for other
-// text the parser's own fault is what counts.
-bool nests_too_deep(std::string_view text) {
-  std::size_t depth = 0;
-  std::size_t i = 0;
-  auto skip_past = [&](std::string_view end) {
-    const std::size_t at = text.find(end, i);
-    i = at == std::string_view::npos ? text.size() : at + end.size();
-  };
-  while (true) {
-    i = text.find('<', i);
-    if (i == std::string_view::npos || i + 1 >= text.size()) return false;
-    const char next = text[i + 1];
-    if (next == '/') {
-      if (depth > 0) --depth;
-      skip_past(">");
-    } else if (next == '?') {
-      skip_past("?>");
-    } else if (next == '!') {
-      if (text.substr(i, 4) == "<!--") {
-        skip_past("-->");
-      } else if (text.substr(i, 9) == "<![CDATA[") {
-        skip_past("]]>");
-      } else {
-        // A declaration (the document type with its internal subset): to its closing '>'
-        // outside quotes and brackets.
-        std::size_t brackets = 0;
-        char quote = 0;
-        for (i += 2; i < text.size(); ++i) {
-          const char c = text[i];
-          if (quote != 0) {
-            if (c == quote) quote = 0;
-          } else if (c == '"' || c == '\'') {
-            quote = c;
-          } else if (c == '[') {
-            ++brackets;
-          } else if (c == ']') {
-            if (brackets > 0) --brackets;
-          } else if (c == '>' && brackets == 0) {
-            break;
-          }
-        }
-        ++i;
-      }
-    } else {
-      char quote = 0;
-      std::size_t k = i + 1;
-      for (; k < text.size(); ++k) {
-        const char c = text[k];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      if (k >= text.size()) return false;
-      if (text[k - 1] != '/' && ++depth > kMaxXmlDepth) return true;
-      i = k + 1;
-    }
-  }
-}
 
 }  // namespace
 
@@ -259,13 +241,14 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
     return Error{"ongeldige XML: het bestand bevat een NUL-teken " + position_of(text, nul)};
   }
 
-  if (nests_too_deep(text)) return Error{too_deep_message()};
-
   XmlTree tree;
-  tree.parsed_ = std::make_unique<XmlTree::Parsed>();
-  pugi::xml_document& document = tree.parsed_->document;
-  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kParseOptions,
-                                                             pugi::encoding_utf8);
+  tree.storage_ = std::make_unique<XmlTree::Storage>();
+  XmlTree::Storage& storage = *tree.storage_;
+  storage.text.assign(text);
+  // Parsed in place, so that the parser's own structures can go as soon as the tree is made.
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(storage.text.data(), storage.text.size(), kParseOptions, pugi::encoding_utf8);
   if (parsed.status == pugi::status_no_document_element) return Error{"leeg bestand"};
   if (parsed.status != pugi::status_ok) {
     const auto offset = static_cast<std::size_t>(parsed.offset < 0 ? 0 : parsed.offset);
@@ -291,30 +274,29 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
   };
   std::vector<Pending> stack;
   stack.push_back({document_element, &tree.root_, 1});
+  std::vector<XmlAttribute> attributes;
   std::string scratch;
+  std::vector<std::string_view> qualified_names;
   std::unordered_set<std::string_view> seen_names;
   while (!stack.empty()) {
     const Pending item = stack.back();
     stack.pop_back();
-    if (item.depth > kMaxXmlDepth) {
-      return Error{too_deep_message()};
-    }
+    if (item.depth > kMaxXmlDepth) return Error{too_deep_message()};
     XmlNode& node = *item.target;
     const std::string_view qualified = view_of(item.source.name());
     node.name = local_name(qualified);
 
     // Attributes: a repeated name or an unreadable value refuses the start tag.
-    std::size_t attribute_count = 0;
-    for (pugi::xml_attribute a = item.source.first_attribute(); a; a = a.next_attribute()) ++attribute_count;
-    node.attributes.reserve(attribute_count);
+    attributes.clear();
+    qualified_names.clear();
     seen_names.clear();
     for (pugi::xml_attribute a = item.source.first_attribute(); a; a = a.next_attribute()) {
       const std::string_view name = view_of(a.name());
       bool repeated = false;
-      if (attribute_count <= 16) {
-        for (pugi::xml_attribute b = item.source.first_attribute(); b != a; b = b.next_attribute()) {
-          if (view_of(b.name()) == name) repeated = true;
-        }
+      if (qualified_names.size() < 16) {
+        repeated = std::find(qualified_names.begin(), qualified_names.end(), name) != qualified_names.end();
+        qualified_names.push_back(name);
+        if (qualified_names.size() == 16) seen_names.insert(qualified_names.begin(), qualified_names.end());
       } else {
         repeated = !seen_names.insert(name).second;
       }
@@ -328,11 +310,14 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
           return Error{fault->message + " in attribuut \"" + std::string(name) + "\" van <" +
                        std::string(qualified) + ">"};
         }
-        value = tree.decoded_.emplace_back(std::move(scratch));
+        value = storage.decoded.emplace_back(std::move(scratch));
         scratch = std::string();
       }
-      node.attributes.push_back({local_name(name), value});
+      attributes.push_back(XmlAttribute{local_name(name), value});
     }
+    XmlAttribute* run = storage.attributes.take(attributes.size());
+    std::copy(attributes.begin(), attributes.end(), run);
+    node.attributes = XmlRun<XmlAttribute>(run, attributes.size());
 
     // Character data in document order, and the child elements.
     std::size_t element_count = 0;
@@ -362,15 +347,16 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
           }
         }
       }
-      node.text = tree.decoded_.emplace_back(std::move(joined));
+      node.text = storage.decoded.emplace_back(std::move(joined));
     }
-    node.children.resize(element_count);
+    XmlNode* children = storage.nodes.take(element_count);
+    node.children = XmlRun<XmlNode>(children, element_count);
     std::size_t k = element_count;
     // Pushed last child first, so that the tree is filled in document order.
     for (pugi::xml_node c = item.source.last_child(); c; c = c.previous_sibling()) {
       if (c.type() != pugi::node_element) continue;
       --k;
-      stack.push_back({c, &node.children[k], item.depth + 1});
+      stack.push_back({c, children + k, item.depth + 1});
     }
   }
   return tree;

@@ -3,7 +3,7 @@
 // processed, no entity is expanded and nothing outside the text is fetched; the nesting depth
 // is capped and every walk over the tree is iterative.
 #include <cstddef>
-#include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,12 +21,32 @@ struct XmlAttribute {
   std::string_view value;
 };
 
-// One element of the tree. Every text points into the XmlTree that holds the node.
+// A run of records that an XmlTree holds in one block: read like a constant vector.
+template <class T>
+class XmlRun {
+ public:
+  XmlRun() = default;
+  XmlRun(const T* first, std::size_t count) : first_(first), count_(count) {}
+  const T* begin() const { return first_; }
+  const T* end() const { return first_ + count_; }
+  std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
+  std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const T& operator[](std::size_t i) const { return first_[i]; }
+
+ private:
+  const T* first_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// One element of the tree. Every text, attribute and child lives in the XmlTree that holds
+// the node.
 struct XmlNode {
-  std::string_view name;                // local name: "model" for "archimate:model"
-  std::vector<XmlAttribute> attributes;  // by local name; a later equal local name wins
-  std::vector<XmlNode> children;         // child elements in document order
-  std::string_view text;                // own character data and CDATA, concatenated, untrimmed
+  std::string_view name;             // local name: "model" for "archimate:model"
+  XmlRun<XmlAttribute> attributes;   // by local name; a later equal local name wins
+  XmlRun<XmlNode> children;          // child elements in document order
+  std::string_view text;             // own character data and CDATA, concatenated, untrimmed
 
   // The attribute of that local name, or none.
   std::optional<std::string_view> attr(std::string_view local_name) const;
@@ -49,7 +69,7 @@ inline constexpr float kMaxImportedCoordinate = 1.0e6f;
 inline constexpr std::size_t kMaxXmlDepth = 256;
 
 // The parsed text: the document element (the last top-level element) and the storage its
-// texts point into.
+// texts, attributes and children live in.
 class XmlTree {
  public:
   XmlTree();
@@ -63,9 +83,8 @@ class XmlTree {
 
  private:
   friend Result<XmlTree> read_xml_tree(std::string_view text);
-  struct Parsed;
-  std::unique_ptr<Parsed> parsed_;
-  std::deque<std::string> decoded_;  // texts that needed references resolved or joining
+  struct Storage;
+  std::unique_ptr<Storage> storage_;  // the text the names and texts point into, the runs
   XmlNode root_;
   bool had_doctype_ = false;
 };
