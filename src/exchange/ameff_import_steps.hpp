@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "exchange/identifier_table.hpp"
 #include "exchange/xml_tree.hpp"
 #include "model/document.hpp"
 
@@ -28,8 +28,8 @@ struct ImportedRecord {
 // identifier replaces the earlier entry) and of the imported views; the ends of every imported
 // relationship by element position, in model order.
 struct AmeffLookups {
-  std::unordered_map<std::string_view, ImportedRecord> record_ids;
-  std::unordered_map<std::string_view, std::size_t> view_positions;
+  IdentifierTable<ImportedRecord> record_ids;
+  IdentifierTable<std::size_t> view_positions;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> relationship_ends;
 };
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "exchange/ameff_import_steps.hpp"
@@ -63,7 +62,7 @@ void report_left_out(const AmeffTally& tally, std::vector<std::string>& messages
 namespace {
 
 // Identifier of a property definition -> its name, trimmed and lower-cased.
-using DefinitionNames = std::unordered_map<std::string_view, std::string>;
+using DefinitionNames = IdentifierTable<std::string>;
 
 DefinitionNames read_property_definitions(const XmlNode& model) {
   DefinitionNames names;
@@ -82,8 +81,8 @@ DefinitionNames read_property_definitions(const XmlNode& model) {
 std::string_view definition_name(const XmlNode& property, const DefinitionNames& names) {
   const std::optional<std::string_view> ref = property.attr("propertyDefinitionRef");
   if (!ref) return {};
-  const auto it = names.find(*ref);
-  return it == names.end() ? std::string_view{} : std::string_view(it->second);
+  const std::string* name = names.find(*ref);
+  return name == nullptr ? std::string_view{} : std::string_view(*name);
 }
 
 // Every property of a `properties` child counts as left out, and every documentation.
@@ -112,6 +111,7 @@ void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNam
   const XmlNode* elements = model.child("elements");
   if (elements == nullptr) return;
   target.elements.reserve(elements->children.size());
+  lookups.record_ids.reserve(elements->children.size());
   for (const XmlNode& e : elements->children) {
     if (e.name != "element") continue;
     const std::optional<std::string_view> identifier = e.attr("identifier");
@@ -152,9 +152,9 @@ void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNam
 std::optional<ImportedRecord> looked_up(const XmlNode& node, std::string_view attribute, const AmeffLookups& lookups) {
   const std::optional<std::string_view> ref = node.attr(attribute);
   if (!ref) return std::nullopt;
-  const auto it = lookups.record_ids.find(*ref);
-  if (it == lookups.record_ids.end()) return std::nullopt;
-  return it->second;
+  const ImportedRecord* record = lookups.record_ids.find(*ref);
+  if (record == nullptr) return std::nullopt;
+  return *record;
 }
 
 // The identifiers of a relationship's ends that name no imported element, for its message.
@@ -181,6 +181,7 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
   const XmlNode* relationships = model.child("relationships");
   if (relationships == nullptr) return;
   target.relationships.reserve(relationships->children.size());
+  lookups.record_ids.reserve(lookups.record_ids.size() + relationships->children.size());
   for (const XmlNode& r : relationships->children) {
     if (r.name != "relationship") continue;
     const std::optional<std::string_view> type = r.attr("type");

@@ -103,8 +103,7 @@ class ViewBuilder {
 
  private:
   const ImportedRecord* imported(std::string_view ref) const {
-    const auto it = lookups_.record_ids.find(ref);
-    return it == lookups_.record_ids.end() ? nullptr : &it->second;
+    return lookups_.record_ids.find(ref);
   }
 
   float coordinate(const XmlNode& node, std::string_view name) {
@@ -321,15 +320,15 @@ void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lo
   // View references, now that every view has its position.
   for (const PendingViewRef& pending : view_refs) {
     Diagram& holder = document.diagrams[pending.view];
-    const auto target = lookups.view_positions.find(pending.reference);
-    if (target == lookups.view_positions.end()) {
+    const std::size_t* target = lookups.view_positions.find(pending.reference);
+    if (target == nullptr) {
       std::string message = view_subject(*view_xml[pending.view], holder) + ": verwijzing ";
       if (!pending.node.empty()) message += std::string(pending.node) + " ";
       message += "naar view " + std::string(pending.reference) + " overgeslagen: die view staat niet in het bestand";
       messages.push_back(std::move(message));
       continue;
     }
-    holder.view_refs.push_back(ViewRef{document.diagrams[target->second].id, pending.rect});
+    holder.view_refs.push_back(ViewRef{document.diagrams[*target].id, pending.rect});
   }
   if (document.diagrams.empty()) document.diagrams = new_document().diagrams;
 }
@@ -342,9 +341,9 @@ void read_ameff_organizations(const XmlNode& model, Document& document, const Am
   auto refers_to_view = [&](const XmlNode& item) -> std::optional<std::size_t> {
     const std::optional<std::string_view> ref = item.attr("identifierRef");
     if (!ref) return std::nullopt;
-    const auto it = lookups.view_positions.find(*ref);
-    if (it == lookups.view_positions.end()) return std::nullopt;
-    return it->second;
+    const std::size_t* position = lookups.view_positions.find(*ref);
+    if (position == nullptr) return std::nullopt;
+    return *position;
   };
 
   // Per item, worked out once for every item, the deepest first: whether it refers to a view

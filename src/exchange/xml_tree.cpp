@@ -220,12 +220,20 @@ std::string too_deep_message() {
   return "ongeldige XML: de elementen zijn dieper genest dan " + std::to_string(kMaxXmlDepth) + " niveaus";
 }
 
-std::string_view local_name(std::string_view qualified) {
-  // Names are short: a plain loop beats a library search here.
-  for (std::size_t i = 0; i < qualified.size(); ++i) {
-    if (qualified[i] == ':') return qualified.substr(i + 1);
+// The qualified name of a tag or attribute and its local name (the part after the first
+// colon), found in one pass over the short name.
+struct Names {
+  std::string_view qualified;
+  std::string_view local;
+};
+Names names_of(const char* name) {
+  const char* colon = nullptr;
+  const char* end = name;
+  for (; *end != '\0'; ++end) {
+    if (*end == ':' && colon == nullptr) colon = end;
   }
-  return qualified;
+  const std::string_view qualified(name, static_cast<std::size_t>(end - name));
+  return {qualified, colon == nullptr ? qualified : qualified.substr(static_cast<std::size_t>(colon - name) + 1)};
 }
 
 std::string_view view_of(const char* s) { return std::string_view(s, std::strlen(s)); }
@@ -283,18 +291,23 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
     stack.pop_back();
     if (item.depth > kMaxXmlDepth) return Error{too_deep_message()};
     XmlNode& node = *item.target;
-    const std::string_view qualified = view_of(item.source.name());
-    node.name = local_name(qualified);
+    const auto [qualified, local] = names_of(item.source.name());
+    node.name = local;
 
     // Attributes: a repeated name or an unreadable value refuses the start tag.
     attributes.clear();
     qualified_names.clear();
     seen_names.clear();
     for (pugi::xml_attribute a = item.source.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view name = view_of(a.name());
+      const auto [name, local] = names_of(a.name());
       bool repeated = false;
       if (qualified_names.size() < 16) {
-        repeated = std::find(qualified_names.begin(), qualified_names.end(), name) != qualified_names.end();
+        // Attribute names are short and mostly differ in their first letter.
+        for (const std::string_view earlier : qualified_names) {
+          if (earlier.size() == name.size() && (name.empty() || earlier.front() == name.front()) && earlier == name) {
+            repeated = true;
+          }
+        }
         qualified_names.push_back(name);
         if (qualified_names.size() == 16) seen_names.insert(qualified_names.begin(), qualified_names.end());
       } else {
@@ -313,7 +326,7 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
         value = storage.decoded.emplace_back(std::move(scratch));
         scratch = std::string();
       }
-      attributes.push_back(XmlAttribute{local_name(name), value});
+      attributes.push_back(XmlAttribute{local, value});
     }
     XmlAttribute* run = storage.attributes.take(attributes.size());
     std::copy(attributes.begin(), attributes.end(), run);

@@ -1,4 +1,5 @@
 #include "model/record_id.hpp"
+#include "model/text_hash.hpp"
 
 #include <sys/random.h>
 
@@ -184,6 +185,37 @@ std::uint64_t keyed_id_hash(const RecordId& id, std::uint64_t key0, std::uint64_
 std::size_t RecordIdHash::operator()(const RecordId& id) const {
   const ProcessKey& key = process_key();
   return static_cast<std::size_t>(keyed_id_hash(id, key.k0, key.k1));
+}
+
+std::uint64_t keyed_text_hash(std::string_view text, std::uint64_t key0, std::uint64_t key1) {
+  // SipHash-1-3 over the bytes.
+  std::uint64_t v0 = key0 ^ 0x736f6d6570736575ULL;
+  std::uint64_t v1 = key1 ^ 0x646f72616e646f6dULL;
+  std::uint64_t v2 = key0 ^ 0x6c7967656e657261ULL;
+  std::uint64_t v3 = key1 ^ 0x7465646279746573ULL;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t whole = text.size() / 8 * 8;
+  for (std::size_t i = 0; i < whole; i += 8) {
+    const std::uint64_t m = load_le64(bytes + i);
+    v3 ^= m;
+    sip_round(v0, v1, v2, v3);
+    v0 ^= m;
+  }
+  std::uint64_t b = static_cast<std::uint64_t>(text.size()) << 56;
+  for (std::size_t i = whole; i < text.size(); ++i) b |= static_cast<std::uint64_t>(bytes[i]) << (8 * (i - whole));
+  v3 ^= b;
+  sip_round(v0, v1, v2, v3);
+  v0 ^= b;
+  v2 ^= 0xff;
+  sip_round(v0, v1, v2, v3);
+  sip_round(v0, v1, v2, v3);
+  sip_round(v0, v1, v2, v3);
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+std::size_t KeyedTextHash::operator()(std::string_view text) const {
+  const ProcessKey& key = process_key();
+  return static_cast<std::size_t>(keyed_text_hash(text, key.k0, key.k1));
 }
 
 // Per-instance keys of the id caches: the process key applied to a counter, so each cache has

@@ -1,4 +1,5 @@
 #include "model/record_id.hpp"
+#include "model/text_hash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,19 @@ TEST(RecordId, KeyedHashDependsOnTheKey) {
   EXPECT_NE(keyed_id_hash(id, 1, 2), keyed_id_hash(id, 1, 3));
   EXPECT_EQ(keyed_id_hash(id, 1, 2), keyed_id_hash(id, 1, 2));
   EXPECT_EQ(RecordIdHash{}(id), std::hash<RecordId>{}(id));
+}
+
+TEST(RecordId, KeyedTextHashIsTheIdHashOverBytes) {
+  // Sixteen bytes hash as the id of those bytes does: one SipHash for both.
+  const RecordId id = id_of({1, 2, 3});
+  const std::string_view bytes(reinterpret_cast<const char*>(id.bytes.data()), id.bytes.size());
+  EXPECT_EQ(keyed_text_hash(bytes, 5, 6), keyed_id_hash(id, 5, 6));
+  // Every length of a text of zeros hashes apart, and the key counts.
+  const std::string zeros(17, '\0');
+  std::set<std::uint64_t> seen;
+  for (std::size_t n = 0; n <= zeros.size(); ++n) seen.insert(keyed_text_hash(std::string_view(zeros).substr(0, n), 5, 6));
+  EXPECT_EQ(seen.size(), zeros.size() + 1);
+  EXPECT_NE(keyed_text_hash("id-1", 5, 6), keyed_text_hash("id-1", 5, 7));
 }
 
 }  // namespace
