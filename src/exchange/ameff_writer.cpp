@@ -457,7 +457,7 @@ class AmeffWriter {
       attribute("xsi:type", "Label");
       bounds(reference.rect);
       out_ += ">\n";
-      label_line(10, doc_.diagrams[*target].name);
+      if (!doc_.diagrams[*target].name.empty()) label_line(10, doc_.diagrams[*target].name);
       if (in_file) {
         line(10, "<viewRef ref=\"id-view-");
         out_ += std::to_string(*target);

@@ -175,6 +175,35 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
                 "niet overgenomen: 1 documentatietekst buiten die van de elementen"}));
 }
 
+TEST(AmeffReader, RefusalsNameTheIdentifiersOfTheFile) {
+  // Each case a file of its own: what it holds beside two Goals g1, g2 and an Association a
+  // between them, and the message its refusal gives.
+  const std::pair<std::string, std::string> cases[] = {
+      // A relationship to a relationship: the program's relationships join elements only.
+      {"<relationship identifier=\"r\" source=\"g1\" target=\"a\" xsi:type=\"Association\"><name>Over a</name>"
+       "</relationship>",
+       "relatie r \"Over a\" overgeslagen: element a bestaat niet (a is de identificatie van een relatie)"},
+      // An element and a relationship that share an identifier: the later relationship takes it.
+      {"<relationship identifier=\"g2\" source=\"g1\" target=\"g1\" xsi:type=\"Association\"/>"
+       "<relationship identifier=\"r\" source=\"g1\" target=\"g2\" xsi:type=\"Influence\"/>",
+       "relatie r overgeslagen: element g2 bestaat niet (g2 is de identificatie van een relatie)"},
+      {"<relationship identifier=\"r\" source=\"g1\" xsi:type=\"Flow\"/>",
+       "Flow r overgeslagen: bron of doel ontbreekt (geen doel)"},
+      {"<relationship source=\"weg\" target=\"ook weg\" xsi:type=\"Flow\"><name>Stroom</name></relationship>",
+       "Flow \"Stroom\" overgeslagen: bron of doel ontbreekt (bron weg, doel ook weg)"},
+  };
+  for (const auto& [relationships, message] : cases) {
+    const std::string text = model_text(
+        "<elements>" + element_xml("g1", "Goal", "<name>G1</name>") + element_xml("g2", "Goal", "<name>G2</name>") +
+        element_xml("e", "Gap", "") + "</elements><relationships>"
+        "<relationship identifier=\"a\" source=\"g1\" target=\"g2\" xsi:type=\"Association\"/>" +
+        relationships + "</relationships>");
+    const ExchangeImport result = imported(text);
+    EXPECT_EQ(result.messages, (std::vector<std::string>{"Gap e overgeslagen (bestaat niet in ArchiMate 4)", message}))
+        << relationships;
+  }
+}
+
 TEST(AmeffReader, TextReferencesInNames) {
   const Document doc = imported(model_text("<name>Jan &amp; Piet&#33; &#x263A; &nbsp;x</name>")).document;
   EXPECT_EQ(doc.model.name, "Jan & Piet! ☺ x");
