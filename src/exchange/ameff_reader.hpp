@@ -1,9 +1,11 @@
 #pragma once
 // Import of an ArchiMate Model Exchange File Format file into a new document: the model name,
 // property definitions, elements with their properties, relationships, views with nested
-// nodes, connections and bendpoints, and the organizations as folders of views. Element types
-// of the 3.x format that this program has no kind for are folded into its kinds or skipped
-// with a message; the finished document has been through the repair pass and has a view.
+// nodes, notes (Label nodes), view references (nodes with a viewRef), connections and
+// bendpoints, and the organizations as folders of views. Element types of the 3.x format that
+// this program has no kind for are folded into its kinds or skipped with a message that names
+// the file's identifier; what else the file holds and the import leaves out is counted, one
+// message per kind. The finished document has been through the repair pass and has a view.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/text_hash.hpp"
 #include "persist/text_position.hpp"
 #include "persist/utf8_check.hpp"
 #include "text/unicode.hpp"
@@ -285,7 +286,7 @@ Result<XmlTree> read_xml_tree(std::string_view text) {
   std::vector<XmlAttribute> attributes;
   std::string scratch;
   std::vector<std::string_view> qualified_names;
-  std::unordered_set<std::string_view> seen_names;
+  std::unordered_set<std::string_view, KeyedTextHash> seen_names;  // keyed: the names are the file's
   while (!stack.empty()) {
     const Pending item = stack.back();
     stack.pop_back();
