@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace korvane {
 
@@ -46,7 +48,11 @@ inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, s
 
 inline std::uint64_t load_le64(const std::uint8_t* p) {
   std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);  // one load, where the loop is eight
+  } else {
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  }
   return v;
 }
 
@@ -201,8 +207,9 @@ std::uint64_t keyed_text_hash(std::string_view text, std::uint64_t key0, std::ui
     sip_round(v0, v1, v2, v3);
     v0 ^= m;
   }
-  std::uint64_t b = static_cast<std::uint64_t>(text.size()) << 56;
-  for (std::size_t i = whole; i < text.size(); ++i) b |= static_cast<std::uint64_t>(bytes[i]) << (8 * (i - whole));
+  std::uint8_t tail[8] = {};
+  std::memcpy(tail, bytes + whole, text.size() - whole);
+  const std::uint64_t b = load_le64(tail) | static_cast<std::uint64_t>(text.size()) << 56;
   v3 ^= b;
   sip_round(v0, v1, v2, v3);
   v0 ^= b;
