@@ -96,6 +96,15 @@ struct LargeFile {
   std::filesystem::path path;
 };
 
+// Removes the file when the run ends.
+struct RemovedAtExit {
+  std::filesystem::path path;
+  ~RemovedAtExit() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
 const LargeFile& large_file() {
   static const LargeFile file = [] {
     LargeFile f;
@@ -104,6 +113,7 @@ const LargeFile& large_file() {
     std::ofstream(f.path, std::ios::binary) << f.text;
     return f;
   }();
+  static const RemovedAtExit removal{file.path};
   return file;
 }
 
