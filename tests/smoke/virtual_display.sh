@@ -1,6 +1,7 @@
 # Sourced by the smoke tests: a virtual X display of their own, and the clean-up of what they
-# started. Xvfb picks a free display number itself and writes it once it accepts connections,
-# so smoke tests running side by side never share a display or race for a number.
+# started. Xvfb picks a free display number itself and writes it once it accepts connections.
+# The tests still take turns (a CTest resource lock): a server on its way out can free its
+# number before it removes its socket, and so take the socket of the next server on that number.
 #
 #   source virtual_display.sh
 #   start_virtual_display "$work"      # sets DISPLAY; the display goes when the script ends
