@@ -13,12 +13,7 @@
 namespace korvane {
 namespace {
 
-// The reference model at `elements` / 10,000 of its size.
-const Document& model_of(int elements) {
-  static const Document reference = bench::make_reference_model();
-  static const Document large = bench::make_reference_model(bench::scaled_reference_model(10.0));
-  return elements >= 100'000 ? large : reference;
-}
+const Document& model_of(int elements) { return bench::reference_document(elements); }
 
 void BM_EditCycle(benchmark::State& state) {
   Document doc = model_of(static_cast<int>(state.range(0)));
@@ -27,7 +22,14 @@ void BM_EditCycle(benchmark::State& state) {
   history.reset(history.snapshot_of(doc));
   std::uint8_t countdown = 0;
   std::size_t step = 0;
-  auto offer = [&] { return history.snapshot_of(doc); };
+  std::size_t printed = 0;
+  std::size_t written = 0;
+  auto offer = [&] {
+    DocumentSnapshot snapshot = history.snapshot_of(doc);
+    printed += history.snapshot_work().printed;
+    written += history.snapshot_work().written;
+    return snapshot;
+  };
   for (auto _ : state) {
     Element& element = doc.model.elements[(step * 7919) % doc.model.elements.size()];
     element.name = "Hernoemd " + std::to_string(++step);
@@ -40,6 +42,9 @@ void BM_EditCycle(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(history.current().pieces().size());
   state.counters["undo_MB"] = static_cast<double>(history.undo_bytes()) / 1e6;
   state.counters["text_MB"] = static_cast<double>(history.current().size()) / 1e6;
+  // Records fingerprinted and pieces written per edit.
+  state.counters["printed"] = static_cast<double>(printed) / static_cast<double>(state.iterations());
+  state.counters["written"] = static_cast<double>(written) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EditCycle)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -1,6 +1,7 @@
 // One headless frame of the Repository pane as the dock draws it (model name, filtered count,
 // the tree with its rows, the click handling), on the reference model and on five times its
-// elements, with and without a search; and one frame of the Tools pane.
+// elements and on ten times the reference model, with and without a search; and one frame of
+// the Tools pane.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -13,15 +14,15 @@
 namespace korvane {
 namespace {
 
+// The reference model, five times its elements with short documentation, or ten times it.
 const Document& model_of(int elements) {
-  static const Document reference = bench::make_reference_model();
-  static const Document large = [] {
+  static const Document wide = [] {
     bench::ReferenceModelSize size;
     size.elements = 50'000;
     size.documentation_bytes = 64;
     return bench::make_reference_model(size);
   }();
-  return elements > 10'000 ? large : reference;
+  return elements == 50'000 ? wide : bench::reference_document(elements);
 }
 
 // The pane in a window of the size the default layout gives it.
@@ -47,11 +48,11 @@ void pane_frames(benchmark::State& state, Pane pane, const char* query) {
 }
 
 void BM_RepositoryPaneFrame(benchmark::State& state) { pane_frames(state, Pane::Repository, nullptr); }
-BENCHMARK(BM_RepositoryPaneFrame)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepositoryPaneFrame)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // A search that part of the elements pass.
 void BM_RepositoryPaneFrameSearching(benchmark::State& state) { pane_frames(state, Pane::Repository, "proces"); }
-BENCHMARK(BM_RepositoryPaneFrameSearching)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepositoryPaneFrameSearching)->Arg(10'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ToolsPaneFrame(benchmark::State& state) { pane_frames(state, Pane::Tools, nullptr); }
 BENCHMARK(BM_ToolsPaneFrame)->Arg(10'000)->Unit(benchmark::kMillisecond);

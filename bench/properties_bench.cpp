@@ -74,16 +74,17 @@ void BM_PropertiesPaneServiceTask(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertiesPaneServiceTask)->Unit(benchmark::kMillisecond);
 
-// The App on the reference model with the first node selected and its name field focused.
+// The App on the reference model (or ten times it) with the first node selected and its name
+// field focused.
 struct NameFieldApp {
   testing::HeadlessUi ui;
   std::unique_ptr<App> app;
   ImVec2 name_field;
 
-  NameFieldApp() {
+  explicit NameFieldApp(int elements = 10'000) {
     AppState start;
-    start.document = reference_document();
-    start.history.reset(document_to_json(start.document));
+    start.document = bench::reference_document(elements);
+    start.history.reset(start.history.snapshot_of(start.document));
     start.saved_snapshot = start.history.current();
     start.open_views.assign(1, start.document.diagrams.front().id);
     start.canvas.selection = Selection::node(start.document.diagrams.front().nodes.front().element);
@@ -128,7 +129,7 @@ BENCHMARK(BM_PropertiesNameKeystroke)->Unit(benchmark::kMillisecond);
 // The keystroke, Enter to leave the field (the snapshot waits while a field has the keyboard),
 // the frames until the countdown has offered the snapshot, and the click back into the field.
 void BM_PropertiesNameKeystrokeToSnapshot(benchmark::State& state) {
-  NameFieldApp fixture;
+  NameFieldApp fixture(static_cast<int>(state.range(0)));
   std::size_t frames = 0;
   const auto draw = [&](UiFrame& f) { fixture.app->update(f); };
   for (auto _ : state) {
@@ -148,8 +149,11 @@ void BM_PropertiesNameKeystrokeToSnapshot(benchmark::State& state) {
   }
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["undo"] = static_cast<double>(fixture.app->state().history.undo_stack().size());
+  const AnalysisCache::Builds& builds = fixture.app->state().analysis.builds();
+  state.counters["index_builds"] = static_cast<double>(builds.dependencies);
+  state.counters["inherited_builds"] = static_cast<double>(builds.inherited);
 }
-BENCHMARK(BM_PropertiesNameKeystrokeToSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertiesNameKeystrokeToSnapshot)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

@@ -11,6 +11,13 @@
 
 namespace korvane::bench {
 
+const Document& reference_document(int elements) {
+  static const Document reference = make_reference_model();
+  if (elements <= 10'000) return reference;
+  static const Document large = make_reference_model(scaled_reference_model(10.0));
+  return large;
+}
+
 ReferenceModelSize scaled_reference_model(double factor) {
   ReferenceModelSize size;
   auto scale = [factor](int n) { return std::max(1, static_cast<int>(std::lround(n * factor))); };

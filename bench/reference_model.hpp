@@ -26,6 +26,10 @@ namespace korvane::bench {
 // The same mix at a fraction of the size, for quick runs (--benchmark_filter=...Small).
 ReferenceModelSize scaled_reference_model(double factor);
 
+// The reference model made once per run: at 10,000 elements (the reference) or ten times it
+// (any larger number).
+const Document& reference_document(int elements = 10'000);
+
 // The reference model, the same document for the same size and seed (ids included). Every
 // relationship is allowed by the relationship table; every connection's ends are shown in its
 // view; every tenth node of a view holds two nested nodes (with a nesting relationship where

@@ -79,12 +79,18 @@ void frame_idle(benchmark::State& state, const Document& document, const char* s
     start.search->query = search;
   }
   start.document = document;
-  start.history.reset(document_to_json(start.document));
+  start.history.reset(start.history.snapshot_of(start.document));
   start.saved_snapshot = start.history.current();
   start.open_views.assign(1, start.document.diagrams.front().id);
   App app(std::move(start));
   for (int i = 0; i < 5; ++i) ui.frame([&](UiFrame& f) { app.update(f); });
 
+  // What the frames reach for writing, as the document's change logs report it.
+  const Document& shown = app.state().document;
+  ListCursor elements, relationships, nodes;
+  (void)shown.model.elements.changes().read(elements);
+  (void)shown.model.relationships.changes().read(relationships);
+  (void)shown.diagrams.front().nodes.changes().read(nodes);
   g_allocations = 0;
   g_allocated_bytes = 0;
   g_counting = true;
@@ -93,12 +99,21 @@ void frame_idle(benchmark::State& state, const Document& document, const char* s
   }
   g_counting = false;
   const double frames = static_cast<double>(state.iterations());
+  const auto noted = [&](const ChangeLog& log, ListCursor& cursor) {
+    const ListChanges changes = log.read(cursor);
+    return changes.all ? -1.0 : static_cast<double>(changes.changes.size()) / frames;
+  };
+  state.counters["noted_elements/frame"] = noted(shown.model.elements.changes(), elements);
+  state.counters["noted_relationships/frame"] = noted(shown.model.relationships.changes(), relationships);
+  state.counters["noted_nodes/frame"] = noted(shown.diagrams.front().nodes.changes(), nodes);
   state.counters["allocs/frame"] = static_cast<double>(g_allocations.load()) / frames;
   state.counters["bytes/frame"] = static_cast<double>(g_allocated_bytes.load()) / frames;
 }
 
-void BM_FrameIdle(benchmark::State& state) { frame_idle(state, reference_document()); }
-BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond);
+void BM_FrameIdle(benchmark::State& state) {
+  frame_idle(state, bench::reference_document(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_FrameIdle)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // With a search open: the repository pane counts the elements that pass it and the canvas
 // emphasises them, from matches made once, not in every frame.

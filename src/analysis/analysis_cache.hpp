@@ -1,52 +1,51 @@
 #pragma once
 // What the analysis windows derive from the document, kept from frame to frame: the index of
 // dependencies, the inherited criticalities under the impact window's options, the impact
-// window's content and the validation findings. Each is made on first use after `forget` (or
-// when what it depends on besides the document changed: the options, the element, the
-// minimum) and then reused, so a frame in which nothing changed traces and validates nothing.
-//
-// Whoever owns the cache calls `forget` whenever the document may have changed: the frame loop
-// does so in each frame whose input may have changed the model and in the frame after it, and
-// when a document is installed or restored. The dependency index outlives a `forget` while it
-// still reads the model's relationships (checked on its next use: typing a name costs no new
-// index). A copy starts empty.
+// window's content and the validation findings. Each follows the document's change logs
+// (model/record_list.hpp): the index reads again only the relationships that changed; the
+// inherited criticalities are made anew for the criticalities that elements gained or lost, or
+// whole when an edge changed; the impact window's traces are made anew when an edge, the
+// options or the element changed, and its rows filtered and summed anew when one of their
+// elements changed; the findings come from the validation index (validation_index.hpp), which
+// checks again only what a change can have touched. A frame in which nothing changed traces
+// and validates nothing. A copy starts empty.
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "analysis/dependency_index.hpp"
 #include "analysis/impact_dialog.hpp"
 #include "analysis/validation.hpp"
+#include "analysis/validation_index.hpp"
 #include "model/document.hpp"
 
 namespace korvane {
 
 class AnalysisCache {
  public:
-  AnalysisCache() = default;
-  AnalysisCache(const AnalysisCache&) {}
-  AnalysisCache& operator=(const AnalysisCache& other) {
-    if (this != &other) forget();
-    return *this;
-  }
-  AnalysisCache(AnalysisCache&&) noexcept = default;
-  AnalysisCache& operator=(AnalysisCache&&) noexcept = default;
-  ~AnalysisCache() = default;
+  AnalysisCache();
+  AnalysisCache(const AnalysisCache&);
+  AnalysisCache& operator=(const AnalysisCache& other);
+  AnalysisCache(AnalysisCache&&) noexcept;
+  AnalysisCache& operator=(AnalysisCache&&) noexcept;
+  ~AnalysisCache();
 
-  // The document may have changed: everything is made anew on its next use, the index only
-  // when the relationships changed.
+  // The impact window's content and the findings are made anew on their next use (the index
+  // and the inherited criticalities follow the change logs whatever happens).
   void forget();
 
   const DependencyIndex& dependencies(const Model& model);
-  // Valid until the next call with other options, or `forget`.
+  // Valid until the next call with other options.
   const InheritedCriticalities& inherited(const Model& model, const ImpactOptions& options);
   // The sections, summaries and the element's inherited criticality for the window's state.
   const ImpactContent& impact(const Model& model, const ImpactDialogState& dialog);
   const std::vector<Finding>& findings(const Document& document);
 
-  // How often each part was made, for tests and benchmarks.
+  // How often each part was made or changed, for tests and benchmarks.
   struct Builds {
     std::size_t dependencies = 0;
     std::size_t inherited = 0;
@@ -56,14 +55,54 @@ class AnalysisCache {
   const Builds& builds() const { return builds_; }
 
  private:
+  // What an element is to the impact analysis: whether it exists, its criticality, owner and
+  // cost.
+  struct Facts {
+    RecordId id;
+    bool exists = false;
+    std::optional<Criticality> criticality;
+    std::string owner;
+    std::optional<double> cost;
+    friend bool operator==(const Facts&, const Facts&) = default;
+  };
+  struct Impact {
+    ImpactDialogState dialog;
+    std::array<std::vector<ImpactRow>, 2> traces;  // unfiltered
+    std::unordered_set<RecordId, RecordIdHash> listed;  // the traces' elements
+    ImpactContent content;
+  };
+
+  // Follows the index and the elements; what changed is recorded for the parts.
+  void catch_up(const Model& model);
+  void filter_and_sum(const Model& model, Impact& impact);
+
   // Behind pointers, so that the inherited criticalities keep pointing at their index when the
   // cache moves.
   std::unique_ptr<DependencyIndex> index_;
-  bool index_checked_ = false;  // index_ is known to read the model since the last forget
   std::unique_ptr<InheritedCriticalities> inherited_;
   ImpactOptions inherited_options_;
-  std::optional<std::pair<ImpactDialogState, ImpactContent>> impact_;
-  std::optional<std::vector<Finding>> findings_;
+  std::optional<Impact> impact_;
+  std::unique_ptr<ValidationIndex> validation_;
+
+  // The elements' facts, following the elements' log.
+  ListCursor elements_cursor_;
+  std::vector<Facts> facts_;
+  // What changed since the inherited criticalities and since the impact content were made: an
+  // edge; the criticalities that elements gained or lost; the elements whose facts changed
+  // (all: any may have).
+  struct Pending {
+    bool edges = false;
+    std::array<bool, kCriticalityCount> levels{};
+    std::unordered_set<RecordId, RecordIdHash> facts;
+    bool all_facts = false;
+    void everything() {
+      edges = true;
+      levels.fill(true);
+      all_facts = true;
+    }
+  };
+  Pending for_inherited_;
+  Pending for_impact_;
   Builds builds_;
 };
 

@@ -1,24 +1,13 @@
 #include "analysis/dependency_index.hpp"
 
+#include <algorithm>
 #include <deque>
+
+#include "model/list_follow.hpp"
 
 namespace korvane {
 
 namespace {
-
-// Positions grouped by node, each group in increasing order: a counting sort by node.
-void group_by_node(std::size_t nodes, const std::vector<DependencyIndex::Edge>& edges, bool by_to,
-                   std::vector<std::uint32_t>& begin, std::vector<std::uint32_t>& grouped) {
-  begin.assign(nodes + 1, 0);
-  for (const DependencyIndex::Edge& edge : edges) ++begin[(by_to ? edge.to : edge.from) + 1];
-  for (std::size_t n = 0; n < nodes; ++n) begin[n + 1] += begin[n];
-  grouped.resize(edges.size());
-  std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
-  for (std::uint32_t e = 0; e < edges.size(); ++e) {
-    const std::uint32_t node = by_to ? edges[e].to : edges[e].from;
-    grouped[next[node]++] = e;
-  }
-}
 
 // Whether each kind takes part, by the kind's value.
 std::array<bool, kDependencyKindCount> enabled_kinds(const ImpactOptions& options) {
@@ -32,63 +21,161 @@ std::array<bool, kDependencyKindCount> enabled_kinds(const ImpactOptions& option
 
 const Element* element_of(const Model& model, const RecordId& id) { return model.element(id); }
 
+std::uint64_t order_key(std::size_t position, std::size_t second) { return std::uint64_t{position} << 1 | second; }
+
 }  // namespace
 
 DependencyIndex::DependencyIndex(const Model& model) {
-  std::size_t edges = 0;
-  for (const Relationship& relationship : model.relationships) {
-    for_each_edge_of(relationship, [&edges](const DependencyEdge&) { ++edges; });
-  }
-  edges_.reserve(edges);
+  (void)model.relationships.changes().read(cursor_);
+  build(model);
+}
+
+void DependencyIndex::build(const Model& model) {
   node_of_.reset(model.elements.size() + 16);
-  const auto node = [this](const RecordId& id) {
-    std::uint32_t& number = node_of_.at(id, static_cast<std::uint32_t>(ids_.size()));
-    if (number == ids_.size()) ids_.push_back(id);
-    return number;
-  };
-  for (const Relationship& relationship : model.relationships) {
-    for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
-      const std::uint32_t from = node(edge.from);
-      const std::uint32_t to = node(edge.to);
-      edges_.push_back(Edge{edge.kind, from, to, edge.relationship});
-    });
+  ids_.clear();
+  edges_.clear();
+  order_.clear();
+  free_.clear();
+  to_.clear();
+  from_.clear();
+  own_.assign(model.relationships.size(), Own{});
+  for (std::size_t i = 0; i < model.relationships.size(); ++i) {
+    add_edges(model.relationships[i], i, own_[i], false);
   }
-  group_by_node(ids_.size(), edges_, true, to_begin_, to_edges_);
-  group_by_node(ids_.size(), edges_, false, from_begin_, from_edges_);
+}
+
+std::uint32_t DependencyIndex::node(const RecordId& id) {
+  std::uint32_t& number = node_of_.at(id, static_cast<std::uint32_t>(ids_.size()));
+  const std::uint32_t found = number;
+  if (found == ids_.size()) {
+    ids_.push_back(id);
+    to_.emplace_back();
+    from_.emplace_back();
+  }
+  return found;
+}
+
+// The relationship's edges put in; `in_order`: into the node lists at their place in model
+// order (else at the end, when the relationships come in order).
+void DependencyIndex::add_edges(const Relationship& relationship, std::size_t position, Own& own, bool in_order) {
+  std::size_t count = 0;
+  for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
+    const std::uint32_t from = node(edge.from);
+    const std::uint32_t to = node(edge.to);
+    std::uint32_t number;
+    if (free_.empty()) {
+      number = static_cast<std::uint32_t>(edges_.size());
+      edges_.emplace_back();
+      order_.emplace_back();
+    } else {
+      number = free_.back();
+      free_.pop_back();
+    }
+    edges_[number] = Edge{edge.kind, from, to, edge.relationship};
+    order_[number] = order_key(position, count);
+    own[count++] = number;
+    for (std::vector<std::uint32_t>* list : {&to_[to], &from_[from]}) {
+      if (!in_order || list->empty() || order_[list->back()] < order_[number]) {
+        list->push_back(number);
+      } else {
+        const auto at = std::lower_bound(list->begin(), list->end(), order_[number],
+                                         [&](std::uint32_t e, std::uint64_t key) { return order_[e] < key; });
+        list->insert(at, number);
+      }
+    }
+  });
+}
+
+void DependencyIndex::remove_edges(Own& own) {
+  for (std::uint32_t& number : own.edge) {
+    if (number == kNoEdge) continue;
+    const Edge& edge = edges_[number];
+    for (std::vector<std::uint32_t>* list : {&to_[edge.to], &from_[edge.from]}) {
+      const auto at = std::find(list->begin(), list->end(), number);
+      if (at != list->end()) list->erase(at);
+    }
+    free_.push_back(number);
+    number = kNoEdge;
+  }
+}
+
+bool DependencyIndex::follow(const Model& model) {
+  const ListChanges changes = model.relationships.changes().read(cursor_);
+  if (changes.none()) return false;
+  std::vector<std::uint32_t> reached;
+  if (changes.all || !follow_changes(changes, own_, reached, [this](const Own& own) {
+        Own gone = own;
+        remove_edges(gone);
+      }) || own_.size() != model.relationships.size()) {
+    build(model);
+    return true;
+  }
+  bool changed = false;
+  if (moves_records(changes)) {
+    changed = true;
+    // The relationships after an insertion or removal stand elsewhere: the order keys follow
+    // (the order within each node's lists stays).
+    for (std::size_t i = 0; i < own_.size(); ++i) {
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (own_[i][k] != kNoEdge) order_[own_[i][k]] = order_key(i, k);
+      }
+    }
+  }
+  for (const std::uint32_t r : reached) {
+    const Relationship& relationship = model.relationships[r];
+    // The same edges as before: nothing to do.
+    std::size_t k = 0;
+    bool same = true;
+    for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
+      if (!same) return;
+      const std::uint32_t number = k < 2 ? own_[r][k] : kNoEdge;
+      ++k;
+      same = number != kNoEdge && edges_[number].kind == edge.kind && edges_[number].relationship == edge.relationship &&
+             ids_[edges_[number].from] == edge.from && ids_[edges_[number].to] == edge.to;
+    });
+    if (same && (k == 2 || own_[r][k] == kNoEdge)) continue;
+    remove_edges(own_[r]);
+    add_edges(relationship, r, own_[r], true);
+    changed = true;
+  }
+  return changed;
 }
 
 bool DependencyIndex::reads(const Model& model) const {
-  std::size_t next = 0;
-  bool same = true;
+  std::vector<Edge> expected;
   for (const Relationship& relationship : model.relationships) {
     for_each_edge_of(relationship, [&](const DependencyEdge& edge) {
-      if (!same) return;
-      if (next == edges_.size()) {
-        same = false;
-        return;
-      }
-      const Edge& held = edges_[next++];
-      same = held.kind == edge.kind && held.relationship == edge.relationship && ids_[held.from] == edge.from &&
-             ids_[held.to] == edge.to;
+      const std::optional<std::uint32_t> from = node_of(edge.from);
+      const std::optional<std::uint32_t> to = node_of(edge.to);
+      expected.push_back(Edge{edge.kind, from.value_or(kNoEdge), to.value_or(kNoEdge), edge.relationship});
     });
-    if (!same) return false;
   }
-  return next == edges_.size();
+  // Every node's lists hold its edges in model order.
+  std::vector<std::vector<std::uint32_t>> to(ids_.size()), from(ids_.size());
+  for (std::size_t e = 0; e < expected.size(); ++e) {
+    if (expected[e].from == kNoEdge || expected[e].to == kNoEdge) return false;
+    to[expected[e].to].push_back(static_cast<std::uint32_t>(e));
+    from[expected[e].from].push_back(static_cast<std::uint32_t>(e));
+  }
+  const auto same = [&](const std::vector<std::uint32_t>& held, const std::vector<std::uint32_t>& wanted) {
+    if (held.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const Edge& a = edges_[held[i]];
+      const Edge& b = expected[wanted[i]];
+      if (a.kind != b.kind || a.from != b.from || a.to != b.to || !(a.relationship == b.relationship)) return false;
+    }
+    return true;
+  };
+  for (std::size_t n = 0; n < ids_.size(); ++n) {
+    if (!same(to_[n], to[n]) || !same(from_[n], from[n])) return false;
+  }
+  return true;
 }
 
 std::optional<std::uint32_t> DependencyIndex::node_of(const RecordId& id) const {
   const std::uint32_t* found = node_of_.find(id);
   if (found == nullptr) return std::nullopt;
   return *found;
-}
-
-std::span<const std::uint32_t> DependencyIndex::edges_to(std::uint32_t node) const {
-  return std::span<const std::uint32_t>(to_edges_).subspan(to_begin_[node], to_begin_[node + 1] - to_begin_[node]);
-}
-
-std::span<const std::uint32_t> DependencyIndex::edges_from(std::uint32_t node) const {
-  return std::span<const std::uint32_t>(from_edges_)
-      .subspan(from_begin_[node], from_begin_[node + 1] - from_begin_[node]);
 }
 
 std::vector<ImpactRow> DependencyIndex::trace(const RecordId& start, ImpactDirection direction,
@@ -145,18 +232,26 @@ std::vector<ImpactRow> DependencyIndex::trace(const RecordId& start, ImpactDirec
 InheritedCriticalities::InheritedCriticalities(const DependencyIndex& index, const Model& model,
                                                const ImpactOptions& options)
     : index_(&index), options_(options) {
-  const std::array<bool, kDependencyKindCount> enabled = enabled_kinds(options);
+  std::array<bool, kCriticalityCount> all;
+  all.fill(true);
+  recompute(model, all);
+}
+
+void InheritedCriticalities::recompute(const Model& model, const std::array<bool, kCriticalityCount>& levels) {
+  const DependencyIndex& index = *index_;
+  const std::array<bool, kDependencyKindCount> enabled = enabled_kinds(options_);
   const std::size_t nodes = index.node_count();
+  // A node reaches another downstream over an edge whose `to` it is; so the walk from the
+  // elements of one criticality back to those that reach them goes over the edges whose
+  // `from` it is, to their `to`.
   // The criticality of each node's element; none for ids without an element.
   std::vector<std::optional<Criticality>> criticality(nodes);
   for (std::uint32_t n = 0; n < nodes; ++n) {
     if (const Element* element = element_of(model, index.id_of(n))) criticality[n] = element->criticality;
   }
-  // A node reaches another downstream over an edge whose `to` it is; so the walk from the
-  // elements of one criticality back to those that reach them goes over the edges whose
-  // `from` it is, to their `to`.
   std::vector<std::uint32_t> frontier, next;
   for (std::size_t c = 0; c < kCriticalityCount; ++c) {
+    if (!levels[c]) continue;
     std::vector<std::uint32_t>& distance = distance_[c];
     distance.assign(nodes, kUnreached);
     frontier.clear();
@@ -166,7 +261,7 @@ InheritedCriticalities::InheritedCriticalities(const DependencyIndex& index, con
         frontier.push_back(n);
       }
     }
-    for (std::uint32_t step = 1; step <= options.max_depth && !frontier.empty(); ++step) {
+    for (std::uint32_t step = 1; step <= options_.max_depth && !frontier.empty(); ++step) {
       next.clear();
       for (const std::uint32_t node : frontier) {
         for (const std::uint32_t e : index.edges_from(node)) {

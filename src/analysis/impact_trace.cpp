@@ -97,7 +97,7 @@ ImpactSections impact_sections(const DependencyIndex& index, const Model& model,
     section.direction = direction;
     section.rows = index.trace(element, direction, options);
     if (minimum) {
-      std::erase_if(section.rows, [&](const ImpactRow& row) { return !min_criticality_filter(model, minimum, row); });
+      erase_if(section.rows, [&](const ImpactRow& row) { return !min_criticality_filter(model, minimum, row); });
     }
   }
   return sections;

@@ -1,6 +1,7 @@
 #include "analysis/search_replace.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/unicode.hpp"
 
@@ -24,6 +25,16 @@ std::vector<RecordId> search_hits(const Diagram& view, std::span<const RecordId>
   if (sorted_matches.empty()) return hits;
   for (const RecordId& element : view.paint_order()) {
     if (std::binary_search(sorted_matches.begin(), sorted_matches.end(), element)) hits.push_back(element);
+  }
+  return hits;
+}
+
+std::vector<RecordId> search_hits(const Diagram& view, const Model& model,
+                                  const std::function<bool(std::size_t)>& passes_at) {
+  std::vector<RecordId> hits;
+  for (const RecordId& element : view.paint_order()) {
+    const std::optional<std::size_t> at = model.element_index.position(model.elements, element);
+    if (at && passes_at(*at)) hits.push_back(element);
   }
   return hits;
 }
@@ -71,11 +82,12 @@ std::size_t replace_in_names(const SearchState& search, Model& model, std::span<
   const std::vector<std::string> pieces = search_pieces(search.query);
   std::size_t changed = 0;
   for (const RecordId& id : elements) {
-    Element* element = model.element_mut(id);
+    // Read first; reached for writing only when its name changes.
+    const Element* element = std::as_const(model).element(id);
     if (element == nullptr || !element_matches_pieces(search.filter, pieces, *element)) continue;
     std::string name = replaced_name(element->name, needle, *search.replace);
     if (name != element->name) {
-      element->name = std::move(name);
+      model.element_mut(id)->name = std::move(name);
       ++changed;
     }
   }

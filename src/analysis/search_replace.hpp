@@ -5,6 +5,7 @@
 // replacement finds it there too.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,10 @@ std::vector<RecordId> matching_elements(const SearchState& search, const Model& 
 std::vector<RecordId> search_hits(const Diagram& view, std::span<const RecordId> sorted_matches);
 // The same, matching anew.
 std::vector<RecordId> search_hits(const Diagram& view, const Model& model, const SearchState& search);
+// The same with the matches given by the model position of their element (the element an id
+// finds): those for which `passes_at` holds.
+std::vector<RecordId> search_hits(const Diagram& view, const Model& model,
+                                  const std::function<bool(std::size_t)>& passes_at);
 
 // When the name from byte `at` on, lower-cased character by character, starts with `needle`
 // (already lower-cased): the number of bytes of the name that make the match. Otherwise none;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "analysis/flat_table.hpp"
+#include "analysis/validation_checks.hpp"
 #include "model/rules.hpp"
 #include "text/unicode.hpp"
 
@@ -32,13 +33,6 @@ class ElementPositions {
  private:
   FlatTable<RecordId, Place, RecordIdHash> table_;
 };
-
-// A relationship's kind as compared for duplicates: with the payload that counts (the access
-// kind of an Access, the direction of an Association).
-std::uint16_t duplicate_kind(RelationshipType kind) {
-  const bool payload_counts = kind == RelationshipType::Access || kind == RelationshipType::Association;
-  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind.code) << 8 | (payload_counts ? kind.payload : 0));
-}
 
 constexpr std::uint32_t kMissing = UINT32_MAX;
 
@@ -135,29 +129,6 @@ void second_duplicates(std::size_t elements, Scratch& work) {
   }
 }
 
-// Nothing but white space (or nothing at all); stops at the first other character.
-bool is_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (!is_white_space(next_code_point(text, i))) return false;
-  }
-  return true;
-}
-
-std::string label_of(const Element& element) {
-  const std::string_view type = element_type_display_name(element.kind);
-  if (trim(element.name).empty()) return std::string(type) + " (zonder naam)";
-  return std::string(type) + " \"" + element.name + "\"";
-}
-
-std::string view_text(std::string_view before, const Diagram& view, std::string_view after) {
-  return std::string(before) + "\"" + view.name + "\"" + std::string(after);
-}
-
-void add(std::vector<Finding>& findings, std::string message, Severity severity, SubjectKind kind,
-         const RecordId& subject, std::optional<RecordId> view = std::nullopt) {
-  findings.push_back(Finding{std::move(message), severity, kind, subject, view});
-}
-
 // Pass 1. Marks the elements that some relationship has as an end (`related`, by position).
 void check_relationships(const Model& model, Scratch& work, std::vector<Finding>& findings) {
   const std::size_t count = model.relationships.size();
@@ -181,31 +152,17 @@ void check_relationships(const Model& model, Scratch& work, std::vector<Finding>
       ends[i].target = target->position;
       related[target->position] = true;
     }
-    kinds[i] = duplicate_kind(relationship.kind);
+    kinds[i] = validation::duplicate_kind(relationship.kind);
     if (source != nullptr && target != nullptr) allowed[i] = is_allowed(relationship.kind, source->kind, target->kind);
   }
   second_duplicates(model.elements.size(), work);
   const std::vector<bool>& second = work.second;
 
   for (std::size_t i = 0; i < count; ++i) {
-    const Relationship& relationship = model.relationships[i];
     if (allowed[i] && !second[i] && ends[i].complete()) continue;
-    const std::string_view kind = relationship_type_name(relationship.kind);
-    if (!ends[i].complete()) {
-      add(findings, std::string(kind) + " verwijst naar een element dat niet bestaat", Severity::Error,
-          SubjectKind::Relationship, relationship.id);
-      continue;
-    }
-    const std::string route =
-        " van " + label_of(model.elements[ends[i].source]) + " naar " + label_of(model.elements[ends[i].target]);
-    if (!allowed[i]) {
-      add(findings, std::string(kind) + route + " is in ArchiMate niet toegestaan", Severity::Error,
-          SubjectKind::Relationship, relationship.id);
-    }
-    if (second[i]) {
-      add(findings, std::string(kind) + route + " komt meer dan eens voor", Severity::Warning,
-          SubjectKind::Relationship, relationship.id);
-    }
+    const Element* source = ends[i].source != kMissing ? &model.elements[ends[i].source] : nullptr;
+    const Element* target = ends[i].target != kMissing ? &model.elements[ends[i].target] : nullptr;
+    validation::relationship_findings(model.relationships[i], source, target, second[i], findings);
   }
 }
 
@@ -229,24 +186,9 @@ void check_elements(const Model& model, Scratch& work, std::vector<Finding>& fin
     const Element& element = model.elements[i];
     const std::uint32_t begin = i == 0 ? 0 : work.name_ends[i - 1];
     const bool named = work.name_ends[i] > begin;
-    if (!named) {
-      add(findings, std::string(element_type_display_name(element.kind)) + " heeft geen naam", Severity::Warning,
-          SubjectKind::Element, element.id);
-    }
     const NameKey key{&lowered, begin, work.name_ends[i] - begin, element.kind};
-    if (named && ++names.at(key, 0) == 2) {
-      add(findings, label_of(element) + " komt meer dan eens voor", Severity::Warning, SubjectKind::Element,
-          element.id);
-    }
-    if (!related[i]) {
-      add(findings, label_of(element) + " heeft geen relaties", Severity::Warning, SubjectKind::Element, element.id);
-    }
-    if (!shown[i]) {
-      add(findings, label_of(element) + " staat in geen enkele view", Severity::Tip, SubjectKind::Element, element.id);
-    }
-    if (named && is_blank(element.documentation)) {
-      add(findings, label_of(element) + " heeft geen documentatie", Severity::Tip, SubjectKind::Element, element.id);
-    }
+    const bool second = named && ++names.at(key, 0) == 2;
+    validation::element_findings(element, second, related[i], shown[i], findings);
   }
 }
 
@@ -254,26 +196,13 @@ void check_views(const Document& document, const ElementPositions& positions, st
   IdSet views;
   for (const Diagram& view : document.diagrams) views.insert(view.id);
   for (const Diagram& view : document.diagrams) {
-    if (view.nodes.empty() && view.view_refs.empty()) {
-      add(findings, view_text("View ", view, " is leeg"), Severity::Tip, SubjectKind::View, view.id);
-    }
-    const bool nesting_needs_relationship = view.notation != Notation::Bpmn && view.notation != Notation::Dmn;
-    for (const Node& node : view.nodes) {
-      if (positions.of(node.element) == nullptr) {
-        add(findings, view_text("View ", view, " toont een element dat niet bestaat"), Severity::Error,
-            SubjectKind::View, view.id);
-      }
-      if (node.parent && !node.nesting && nesting_needs_relationship) {
-        add(findings, element_label(document, node.element) + view_text(" is in view ", view, " genest zonder relatie"),
-            Severity::Error, SubjectKind::Element, node.element, view.id);
-      }
-    }
-    for (const ViewRef& reference : view.view_refs) {
-      if (!views.contains(reference.view)) {
-        add(findings, view_text("View ", view, " verwijst naar een view die niet bestaat"), Severity::Error,
-            SubjectKind::View, view.id);
-      }
-    }
+    validation::view_findings(
+        view,
+        [&](const RecordId& id) -> const Element* {
+          const Place* at = positions.of(id);
+          return at != nullptr ? &document.model.elements[at->position] : nullptr;
+        },
+        [&](const RecordId& id) { return views.contains(id); }, findings);
   }
 }
 
@@ -290,7 +219,7 @@ std::string_view severity_label(Severity severity) {
 
 std::string element_label(const Document& document, const RecordId& element) {
   const Element* found = document.model.element(element);
-  return found != nullptr ? label_of(*found) : std::string("?");
+  return found != nullptr ? validation::label_of(*found) : std::string("?");
 }
 
 std::vector<RecordId> elements_in_views(const Document& document) {
@@ -339,5 +268,100 @@ std::optional<std::string_view> validation_empty_text(const std::vector<Finding>
   if (listed) return std::nullopt;
   return "Niets te melden in de gekozen soorten.";
 }
+
+namespace validation {
+
+namespace {
+
+std::string view_text(std::string_view before, const Diagram& view, std::string_view after) {
+  return std::string(before) + "\"" + view.name + "\"" + std::string(after);
+}
+
+void add(std::vector<Finding>& findings, std::string message, Severity severity, SubjectKind kind,
+         const RecordId& subject, std::optional<RecordId> view = std::nullopt) {
+  findings.push_back(Finding{std::move(message), severity, kind, subject, view});
+}
+
+}  // namespace
+
+std::string label_of(const Element& element) {
+  const std::string_view type = element_type_display_name(element.kind);
+  if (trim(element.name).empty()) return std::string(type) + " (zonder naam)";
+  return std::string(type) + " \"" + element.name + "\"";
+}
+
+bool is_blank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!is_white_space(next_code_point(text, i))) return false;
+  }
+  return true;
+}
+
+std::string name_key(const Element& element) {
+  const std::string_view name = trim(element.name);
+  return name.empty() ? std::string() : to_lower(name);
+}
+
+std::uint16_t duplicate_kind(RelationshipType kind) {
+  const bool payload_counts = kind == RelationshipType::Access || kind == RelationshipType::Association;
+  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(kind.code) << 8 | (payload_counts ? kind.payload : 0));
+}
+
+void relationship_findings(const Relationship& relationship, const Element* source, const Element* target,
+                           bool second, std::vector<Finding>& out) {
+  const std::string_view kind = relationship_type_name(relationship.kind);
+  if (source == nullptr || target == nullptr) {
+    add(out, std::string(kind) + " verwijst naar een element dat niet bestaat", Severity::Error,
+        SubjectKind::Relationship, relationship.id);
+    return;
+  }
+  const bool allowed = is_allowed(relationship.kind, source->kind, target->kind);
+  if (allowed && !second) return;
+  const std::string route = " van " + label_of(*source) + " naar " + label_of(*target);
+  if (!allowed) {
+    add(out, std::string(kind) + route + " is in ArchiMate niet toegestaan", Severity::Error,
+        SubjectKind::Relationship, relationship.id);
+  }
+  if (second) {
+    add(out, std::string(kind) + route + " komt meer dan eens voor", Severity::Warning, SubjectKind::Relationship,
+        relationship.id);
+  }
+}
+
+void element_findings(const Element& element, bool second, bool related, bool shown, std::vector<Finding>& out) {
+  const bool named = !trim(element.name).empty();
+  if (!named) {
+    add(out, std::string(element_type_display_name(element.kind)) + " heeft geen naam", Severity::Warning,
+        SubjectKind::Element, element.id);
+  }
+  if (second) add(out, label_of(element) + " komt meer dan eens voor", Severity::Warning, SubjectKind::Element, element.id);
+  if (!related) add(out, label_of(element) + " heeft geen relaties", Severity::Warning, SubjectKind::Element, element.id);
+  if (!shown) add(out, label_of(element) + " staat in geen enkele view", Severity::Tip, SubjectKind::Element, element.id);
+  if (named && is_blank(element.documentation)) {
+    add(out, label_of(element) + " heeft geen documentatie", Severity::Tip, SubjectKind::Element, element.id);
+  }
+}
+
+void empty_view_finding(const Diagram& view, std::vector<Finding>& out) {
+  add(out, view_text("View ", view, " is leeg"), Severity::Tip, SubjectKind::View, view.id);
+}
+
+void missing_element_finding(const Diagram& view, std::vector<Finding>& out) {
+  add(out, view_text("View ", view, " toont een element dat niet bestaat"), Severity::Error, SubjectKind::View,
+      view.id);
+}
+
+void nested_finding(const Diagram& view, const Node& node, const Element* element, std::vector<Finding>& out) {
+  add(out, (element != nullptr ? label_of(*element) : std::string("?")) +
+               view_text(" is in view ", view, " genest zonder relatie"),
+      Severity::Error, SubjectKind::Element, node.element, view.id);
+}
+
+void missing_view_finding(const Diagram& view, std::vector<Finding>& out) {
+  add(out, view_text("View ", view, " verwijst naar een view die niet bestaat"), Severity::Error, SubjectKind::View,
+      view.id);
+}
+
+}  // namespace validation
 
 }  // namespace korvane

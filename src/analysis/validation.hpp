@@ -67,7 +67,8 @@ std::string_view severity_label(Severity severity);
 std::vector<Finding> validate_model(const Document& document);
 
 // An element in messages: `Business Actor "Naam"` (the name untrimmed), `Business Actor
-// (zonder naam)` for a name of only white space, "?" when there is no such element.
+// (zonder naam)` for a name of only white space, "?" when there is no such element. (The
+// messages of validate_model name, of two elements with one id, the first in the model.)
 std::string element_label(const Document& document, const RecordId& element);
 
 // The element of every node of every view, in view and node order (repeats kept).

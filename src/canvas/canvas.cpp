@@ -198,6 +198,25 @@ void paint_rubber_band(Painter& painter, const CanvasState& state, const ViewTra
                StrokePlacement::Inside);
 }
 
+// Of the highlighted ids, in id order, those the painter asks about: the view's elements and
+// the ends of the relationships of its connections. A large model's list of matches is so
+// filtered in one pass instead of sorted whole.
+std::vector<RecordId> view_highlight(const Model& model, const Diagram& view, const std::vector<RecordId>& listed) {
+  IdSet asked = view.shown_elements();
+  for (const Connection& c : view.connections) {
+    if (const Relationship* r = model.relationship(c.relationship)) {
+      asked.insert(r->source);
+      asked.insert(r->target);
+    }
+  }
+  std::vector<RecordId> kept;
+  for (const RecordId& id : listed) {
+    if (asked.contains(id)) kept.push_back(id);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
 // The frame's drawing, clipped to the canvas: background, grid, the view, then the handles
 // of the selection, the rubber band, the drop and connector previews and the line of an open
 // relationship choice.
@@ -217,10 +236,15 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const std::optional<Ca
   highlight.selected = state.selected_nodes;
   if (!state.highlight) {
     highlight.highlight.reset();
-  } else if (!highlight.highlight || scratch.highlight_source != *state.highlight) {
-    scratch.highlight_source = *state.highlight;
-    highlight.highlight = *state.highlight;
-    std::sort(highlight.highlight->begin(), highlight.highlight->end());
+  } else {
+    const Diagram& view = frame.view();
+    // Read both logs every frame, so that the cursors stand at the present either way.
+    const bool nodes_changed = !view.nodes.changes().read(scratch.highlight_nodes).none();
+    const bool connections_changed = !view.connections.changes().read(scratch.highlight_connections).none();
+    if (!highlight.highlight || nodes_changed || connections_changed || scratch.highlight_source != *state.highlight) {
+      scratch.highlight_source = *state.highlight;
+      highlight.highlight = view_highlight(frame.document().model, view, *state.highlight);
+    }
   }
   paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),
                 PaintStyle{state.zoom, colours.text, colours.background}, highlight);

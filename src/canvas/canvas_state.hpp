@@ -88,9 +88,12 @@ struct CanvasScratch {
   DisplayList list;
   std::vector<ViewName> view_names;
   PaintHighlight highlight;
-  // The highlight list as last given; `highlight.highlight` holds it in id order, which the
-  // painter looks up by halving. Sorted again only when the list changes.
+  // The highlight list as last given; `highlight.highlight` holds, in id order, those of its
+  // ids that the painter asks about (the view's elements and the ends of its connections' relationships),
+  // which it looks up by halving. Made again only when the list or the view changes.
   std::vector<RecordId> highlight_source;
+  ListCursor highlight_nodes;
+  ListCursor highlight_connections;
   // The view the canvas showed in its last frame: the name editors close when another one
   // is shown.
   std::optional<RecordId> shown_view;

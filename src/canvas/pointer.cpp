@@ -141,7 +141,7 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
 // View references and notes: selected by a click, a secondary click or a drag start, and
 // moved by a drag with their size kept.
 template <class Item>
-void run_boxes(CanvasState& state, std::vector<Item>& items, HitKind kind, InteractionReport& report,
+void run_boxes(CanvasState& state, RecordList<Item>& items, HitKind kind, InteractionReport& report,
                const std::function<void(std::size_t)>& double_click) {
   const std::optional<HitKey> target = state.arbiter.press_target();
   if (!target || target->kind != kind || target->index >= items.size()) return;
@@ -163,7 +163,7 @@ void run_boxes(CanvasState& state, std::vector<Item>& items, HitKind kind, Inter
 }
 
 template <class Item>
-void carry_out_removal(CanvasState& state, std::vector<Item>& items, std::optional<std::size_t>& removal) {
+void carry_out_removal(CanvasState& state, RecordList<Item>& items, std::optional<std::size_t>& removal) {
   if (!removal) return;
   if (*removal < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(*removal));
   removal.reset();

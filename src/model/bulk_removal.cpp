@@ -12,7 +12,7 @@ void remove_elements(Document& document, std::span<const RecordId> elements) {
   const auto is_doomed = [&](const RecordId& id) { return doomed.contains(id); };
 
   for (Diagram& view : document.diagrams) {
-    std::erase_if(view.nodes, [&](const Node& n) { return is_doomed(n.element); });
+    erase_if(view.nodes, [&](const Node& n) { return is_doomed(n.element); });
     for (Node& n : view.nodes) {
       if (n.parent && is_doomed(*n.parent)) {
         n.parent.reset();
@@ -21,13 +21,13 @@ void remove_elements(Document& document, std::span<const RecordId> elements) {
     }
   }
   Model& model = document.model;
-  std::erase_if(model.elements, [&](const Element& e) { return is_doomed(e.id); });
+  erase_if(model.elements, [&](const Element& e) { return is_doomed(e.id); });
   for (Element& e : model.elements) {
     for (Column& c : e.columns) {
       if (c.references && is_doomed(*c.references)) c.references.reset();
     }
   }
-  std::erase_if(model.relationships,
+  erase_if(model.relationships,
                 [&](const Relationship& r) { return is_doomed(r.source) || is_doomed(r.target); });
   normalize_document(document);
 }

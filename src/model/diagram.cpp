@@ -59,10 +59,8 @@ std::size_t Diagram::ensure_connection(const RecordId& relationship, Routing rou
 }
 
 void Diagram::remove_node(const RecordId& element) {
-  std::erase_if(nodes, [&](const Node& n) { return n.element == element; });
-  for (Node& n : nodes) {
-    if (n.parent == element) unnest(n);
-  }
+  erase_if(nodes, [&](const Node& n) { return n.element == element; });
+  update_where(nodes, [&](const Node& n) { return n.parent == element; }, unnest);
 }
 
 void Diagram::connect_relationships_of(const Model& model, const RecordId& element, Routing routing) {
@@ -71,7 +69,7 @@ void Diagram::connect_relationships_of(const Model& model, const RecordId& eleme
   const IdSet shown = shown_elements();
   IdSet connected;
   connected.reserve(connections.size());
-  for (const Connection& c : connections) connected.insert(c.relationship);
+  for (const Connection& c : std::as_const(connections)) connected.insert(c.relationship);
   for (const Relationship& r : model.relationships) {
     const RecordId* other = nullptr;
     if (r.source == element) {
@@ -108,7 +106,7 @@ void Diagram::connect_relationships_of(const Model& model, std::span<const Recor
   const IdSet shown = shown_elements();
   IdSet connected;
   connected.reserve(connections.size());
-  for (const Connection& c : connections) connected.insert(c.relationship);
+  for (const Connection& c : std::as_const(connections)) connected.insert(c.relationship);
   for (const RecordId& element : elements) {
     for (std::size_t k : of_element[element]) {
       const Relationship& r = model.relationships[k];
@@ -123,66 +121,62 @@ void Diagram::connect_relationships_of(const Model& model, std::span<const Recor
 std::vector<RecordId> Diagram::remove_node_subtree(const RecordId& element) {
   std::vector<RecordId> removed = descendants(element);
   const IdSet set(removed.begin(), removed.end());
-  std::erase_if(nodes, [&](const Node& n) { return set.contains(n.element); });
+  erase_if(nodes, [&](const Node& n) { return set.contains(n.element); });
   return removed;
 }
 
 void Diagram::remove_connection(const RecordId& relationship) {
-  std::erase_if(connections, [&](const Connection& c) { return c.relationship == relationship; });
-  for (Node& n : nodes) {
-    if (n.nesting == relationship) unnest(n);
-  }
+  erase_if(connections, [&](const Connection& c) { return c.relationship == relationship; });
+  update_where(nodes, [&](const Node& n) { return n.nesting == relationship; }, unnest);
 }
 
 void Diagram::move_nodes(const RecordId& element, float dx, float dy) {
   const std::vector<RecordId> moved = descendants(element);
   const IdSet set(moved.begin(), moved.end());
-  for (Node& n : nodes) {
-    if (!set.contains(n.element)) continue;
-    n.rect.min.x = finite_add(n.rect.min.x, dx);
-    n.rect.min.y = finite_add(n.rect.min.y, dy);
-    n.rect.max.x = finite_add(n.rect.max.x, dx);
-    n.rect.max.y = finite_add(n.rect.max.y, dy);
-  }
+  update_where(nodes, [&](const Node& n) { return set.contains(n.element); },
+               [&](Node& n) {
+                 n.rect.min.x = finite_add(n.rect.min.x, dx);
+                 n.rect.min.y = finite_add(n.rect.min.y, dy);
+                 n.rect.max.x = finite_add(n.rect.max.x, dx);
+                 n.rect.max.y = finite_add(n.rect.max.y, dy);
+               });
 }
 
 void Diagram::shift_inner_bendpoints(std::span<const RecordId> moved, float dx, float dy, const Model& model) {
   const IdSet set(moved.begin(), moved.end());
-  for (Connection& c : connections) {
-    if (c.bendpoints.empty()) continue;  // nothing to move, no need to look the ends up
-    const Relationship* r = model.relationship(c.relationship);
-    if (r == nullptr || !set.contains(r->source) || !set.contains(r->target)) continue;
-    for (Point& p : c.bendpoints) {
-      p.x = finite_add(p.x, dx);
-      p.y = finite_add(p.y, dy);
-    }
-  }
+  update_where(
+      connections,
+      [&](const Connection& c) {
+        if (c.bendpoints.empty()) return false;  // nothing to move, no need to look the ends up
+        const Relationship* r = model.relationship(c.relationship);
+        return r != nullptr && set.contains(r->source) && set.contains(r->target);
+      },
+      [&](Connection& c) {
+        for (Point& p : c.bendpoints) {
+          p.x = finite_add(p.x, dx);
+          p.y = finite_add(p.y, dy);
+        }
+      });
 }
 
 void Diagram::repair(const Model& model) {
-  std::erase_if(nodes, [&](const Node& n) { return model.element(n.element) == nullptr; });
+  erase_if(nodes, [&](const Node& n) { return model.element(n.element) == nullptr; });
   const IdSet shown = shown_elements();
-  for (Node& n : nodes) {
-    if (n.parent && !shown.contains(*n.parent)) unnest(n);
-  }
-  std::erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
-  for (Node& n : nodes) {
-    if (n.nesting && model.relationship(*n.nesting) == nullptr) unnest(n);
-  }
+  update_where(nodes, [&](const Node& n) { return n.parent && !shown.contains(*n.parent); }, unnest);
+  erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
+  update_where(nodes, [&](const Node& n) { return n.nesting && model.relationship(*n.nesting) == nullptr; }, unnest);
 }
 
 void Diagram::drop_dangling_connections(const Model& model) {
   const IdSet shown = shown_elements();
   IdSet dropped;
-  for (const Connection& c : connections) {
+  for (const Connection& c : std::as_const(connections)) {
     if (!relationship_within(model, shown, c.relationship)) dropped.insert(c.relationship);
   }
   if (dropped.empty()) return;
   // The same as remove_connection for each dropped relationship, in one pass per list.
-  std::erase_if(connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
-  for (Node& n : nodes) {
-    if (n.nesting && dropped.contains(*n.nesting)) unnest(n);
-  }
+  erase_if(connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
+  update_where(nodes, [&](const Node& n) { return n.nesting && dropped.contains(*n.nesting); }, unnest);
 }
 
 bool relationship_within(const Model& model, const IdSet& shown, const RecordId& relationship) {

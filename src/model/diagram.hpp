@@ -13,6 +13,7 @@
 #include "model/geometry.hpp"
 #include "model/index.hpp"
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 #include "model/types.hpp"
 
 namespace korvane {
@@ -71,12 +72,12 @@ inline constexpr float kNewNodeHeight = 60.0f;
 struct Diagram {
   RecordId id;
   std::string name;
-  std::vector<Node> nodes;
-  std::vector<Connection> connections;
-  std::vector<ViewRef> view_refs;
+  RecordList<Node> nodes;
+  RecordList<Connection> connections;
+  RecordList<ViewRef> view_refs;
   std::optional<RecordId> folder;
   Notation notation = Notation::ArchiMate;
-  std::vector<Note> notes;
+  RecordList<Note> notes;
   IdIndex node_index;        // element id -> position in nodes
   IdIndex connection_index;  // relationship id -> position in connections
 

@@ -6,6 +6,7 @@
 
 #include "model/diagram.hpp"
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 #include "model/records.hpp"
 
 namespace korvane {
@@ -22,8 +23,8 @@ struct Folder {
 
 struct Document {
   Model model;
-  std::vector<Diagram> diagrams;  // the views, in document order
-  std::vector<Folder> folders;
+  RecordList<Diagram> diagrams;  // the views, in document order
+  RecordList<Folder> folders;
 
   friend bool operator==(const Document&, const Document&) = default;
 };

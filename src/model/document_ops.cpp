@@ -11,9 +11,8 @@ namespace korvane {
 
 namespace {
 
-bool shows(const Diagram& view, const RecordId& element) {
-  return std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return n.element == element; });
-}
+// By the view's id cache, which answers an element the view does not show without a walk.
+bool shows(const Diagram& view, const RecordId& element) { return view.has_node(element); }
 
 }  // namespace
 

@@ -144,7 +144,7 @@ void remove_folder(Document& document, const RecordId& folder) {
   for (Folder& other : document.folders) {
     if (other.parent == folder) other.parent = up;
   }
-  std::erase_if(document.folders, [&](const Folder& x) { return x.id == folder; });
+  erase_if(document.folders, [&](const Folder& x) { return x.id == folder; });
 }
 
 // The walks of the folder-parent step, seen as a graph: its nodes are the first folders of
@@ -161,7 +161,8 @@ void remove_folder(Document& document, const RecordId& folder) {
 // been broken by the time it is visited, and the id is reachable exactly when it lies on the
 // way up from the parent in the forest left when every cycle is broken at its leader: an
 // ancestor test (entry and exit times of one depth-first pass).
-void repair_folder_parents(std::vector<Folder>& folders) {
+void repair_folder_parents(RecordList<Folder>& list) {
+  const RecordList<Folder>& folders = list;  // written only where a parent goes
   const std::size_t n = folders.size();
   if (n == 0) return;
   using Index = std::uint32_t;
@@ -246,7 +247,7 @@ void repair_folder_parents(std::vector<Folder>& folders) {
   };
 
   for (std::size_t i = 0; i < n; ++i) {
-    Folder& f = folders[i];
+    const Folder& f = folders[i];
     if (!f.parent) continue;
     bool clear = false;
     if (parent_node[i] == kNone || *f.parent == f.id) {
@@ -256,7 +257,7 @@ void repair_folder_parents(std::vector<Folder>& folders) {
     } else {
       clear = at_or_above(first.find(f.id)->second, parent_node[i]);
     }
-    if (clear) f.parent.reset();
+    if (clear) list[i].parent.reset();
   }
 }
 

@@ -63,6 +63,6 @@ void remove_folder(Document& document, const RecordId& folder);
 // the first folder of each id, at most one step more than there are folders) comes back to
 // the folder's id. So a cycle is broken at its member that comes first in the list.
 // Runs in time linear in the number of folders.
-void repair_folder_parents(std::vector<Folder>& folders);
+void repair_folder_parents(RecordList<Folder>& folders);
 
 }  // namespace korvane

@@ -32,9 +32,16 @@ IdIndex& IdIndex::operator=(const IdIndex& other) {
 }
 
 IdIndex::IdIndex(IdIndex&& other) noexcept
-    : slots_(std::move(other.slots_)), count_(other.count_), key0_(other.key0_), key1_(other.key1_) {
+    : slots_(std::move(other.slots_)),
+      count_(other.count_),
+      complete_(other.complete_),
+      followed_(other.followed_),
+      followed_size_(other.followed_size_),
+      key0_(other.key0_),
+      key1_(other.key1_) {
   other.slots_.clear();
   other.count_ = 0;
+  other.complete_ = false;
   other.draw_key();
 }
 
@@ -42,11 +49,15 @@ IdIndex& IdIndex::operator=(IdIndex&& other) noexcept {
   if (this != &other) {
     slots_ = std::move(other.slots_);
     count_ = other.count_;
+    complete_ = other.complete_;
+    followed_ = other.followed_;
+    followed_size_ = other.followed_size_;
     key0_ = other.key0_;
     key1_ = other.key1_;
     borrow_ = 0;
     other.slots_.clear();
     other.count_ = 0;
+    other.complete_ = false;
     other.draw_key();
   }
   return *this;
@@ -79,6 +90,7 @@ std::optional<std::size_t> IdIndex::cached_position(const RecordId& id) const {
 void IdIndex::clear_keep_storage() const {
   for (Slot& s : slots_) s.position_plus_one = 0;
   count_ = 0;
+  complete_ = false;
 }
 
 void IdIndex::reserve(std::size_t entries) const {

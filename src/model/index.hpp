@@ -2,12 +2,21 @@
 // IdIndex: the id-to-position cache beside a record list. The list is the truth; an entry is
 // used only after checking that the record at its position really has the id, a miss scans
 // the list and then adds one entry or rebuilds the map. Removals never touch the cache.
+//
+// Beside a document's record list (record_list.hpp) the map follows the list's change log: once
+// it holds every record (and no id twice), records that change in place or come at the end are
+// put in as the log reports them, so a miss is answered without a scan (an id that names no
+// record costs one probe). Records that come or go elsewhere move the others: the next miss
+// scans once and makes the map whole again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 
 namespace korvane {
 
@@ -38,32 +47,41 @@ class IdIndex {
   template <class List, class Key>
   std::optional<std::size_t> position_by(const List& list, const RecordId& id, Key key) const {
     const std::size_t n = list.size();
+    if (const std::optional<std::size_t> hit = verified(list, id, key)) return hit;
+    if (n == 0) return std::nullopt;
+    if constexpr (kFollows<List>) {
+      // A map that holds every record answers the miss, once the log's changes are in.
+      begin_update();
+      if (complete_) follow(list, key);
+      end_update();
+      if (complete_) return verified(list, id, key);
+    }
     begin_read();
     const std::size_t entries_before = count_;
-    const Slot* slot = find_slot(id);
-    bool stale = false;
-    if (slot != nullptr) {
-      const std::size_t p = static_cast<std::size_t>(slot->position_plus_one - 1);
-      end_read();
-      if (p < n && key(list[p]) == id) return p;  // verified hit
-      stale = true;
-    } else {
-      end_read();
-    }
-    if (n == 0) return std::nullopt;
+    const bool stale = find_slot(id) != nullptr;
+    end_read();
     std::size_t found = 0;
     while (found < n && !(key(list[found]) == id)) ++found;
-    if (found == n) return std::nullopt;
-    begin_update();
-    if (entries_before >= n / 2 && !stale) {
-      put(id, found);
+    if constexpr (kFollows<List>) {
+      // Made whole, so that the next miss needs no scan.
+      begin_update();
+      rebuild(list, key);
+      end_update();
+      if (found == n) return std::nullopt;
+      return found;
     } else {
-      clear_keep_storage();
-      reserve(n);
-      for (std::size_t j = 0; j < n; ++j) put(key(list[j]), j);
+      if (found == n) return std::nullopt;
+      begin_update();
+      if (entries_before >= n / 2 && !stale) {
+        put(id, found);
+      } else {
+        clear_keep_storage();
+        reserve(n);
+        for (std::size_t j = 0; j < n; ++j) put(key(list[j]), j);
+      }
+      end_update();
+      return found;
     }
-    end_update();
-    return found;
   }
 
   // The position the map holds for `id` when it is verified (the record there has that key);
@@ -82,7 +100,8 @@ class IdIndex {
     return found;
   }
 
-  // Puts one entry (replacing an older one for that id).
+  // Puts one entry (replacing an older one for that id): the id of the record that is, or is
+  // about to be, at that position.
   void insert(const RecordId& id, std::size_t position);
 
   // Number of entries now in the map (for tests and diagnostics).
@@ -91,6 +110,89 @@ class IdIndex {
   std::optional<std::size_t> cached_position(const RecordId& id) const;
 
  private:
+  template <class List>
+  static constexpr bool kFollows = requires(const List& list) { list.changes().read(std::declval<ListCursor&>()); };
+
+  // The position the map holds for the id when the record there has it.
+  template <class List, class Key>
+  std::optional<std::size_t> verified(const List& list, const RecordId& id, Key key) const {
+    begin_read();
+    const Slot* slot = find_slot(id);
+    std::optional<std::size_t> hit;
+    if (slot != nullptr) {
+      const auto p = static_cast<std::size_t>(slot->position_plus_one - 1);
+      if (p < list.size() && key(list[p]) == id) hit = p;
+    }
+    end_read();
+    return hit;
+  }
+
+  // Every record put in; whole when no id came twice.
+  template <class List, class Key>
+  void rebuild(const List& list, Key key) const {
+    (void)list.changes().read(followed_);
+    followed_size_ = list.size();
+    clear_keep_storage();
+    reserve(list.size());
+    complete_ = true;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      if (!put_new(key(list[j]), j)) complete_ = false;
+    }
+  }
+
+  // The records the log reports as changed in place or added at the end put in; anything else
+  // leaves the map no longer whole.
+  template <class List, class Key>
+  void follow(const List& list, Key key) const {
+    const ListChanges changes = list.changes().read(followed_);
+    if (changes.all) {
+      complete_ = false;
+      return;
+    }
+    std::size_t size = followed_size_;
+    for (const ListChange& c : changes.changes) {
+      switch (c.kind) {
+        case ListChange::Kind::Changed:
+          if (c.at < list.size() && !put_new(key(list[c.at]), c.at, &list, key)) complete_ = false;
+          break;
+        case ListChange::Kind::Inserted:
+          if (c.at != size) complete_ = false;
+          for (std::size_t i = c.at; complete_ && i < c.at + c.count && i < list.size(); ++i) {
+            if (!put_new(key(list[i]), i, &list, key)) complete_ = false;
+          }
+          size += c.count;
+          break;
+        case ListChange::Kind::Erased:
+          if (c.at + c.count != size) complete_ = false;
+          size -= c.count;
+          break;
+        case ListChange::Kind::Removed:
+          if (c.count > 0 && changes.removed[c.at] != size - c.count) complete_ = false;
+          size -= c.count;
+          break;
+      }
+      if (!complete_) return;
+    }
+    followed_size_ = size;
+  }
+
+  // Puts the entry; false when another record holds the id (checked against `list` when given).
+  template <class List = int, class Key = int>
+  bool put_new(const RecordId& id, std::size_t position, const List* list = nullptr, Key key = {}) const {
+    const Slot* slot = find_slot(id);
+    bool alone = true;
+    if (slot != nullptr) {
+      const auto held = static_cast<std::size_t>(slot->position_plus_one - 1);
+      if constexpr (!std::is_same_v<List, int>) {
+        alone = held == position || held >= list->size() || !(key((*list)[held]) == id);
+      } else {
+        alone = held == position;
+      }
+    }
+    put(id, position);
+    return alone;
+  }
+
   struct Slot {
     RecordId key;
     std::uint64_t position_plus_one = 0;  // 0: empty slot
@@ -121,6 +223,11 @@ class IdIndex {
   mutable std::size_t count_ = 0;
   // Borrow state: 0 free, > 0 that many lookups reading, -1 being updated.
   mutable int borrow_ = 0;
+  // Beside a record list: the map holds every record (and no id twice) as of `followed_`,
+  // when the list was `followed_size_` long.
+  mutable bool complete_ = false;
+  mutable ListCursor followed_;
+  mutable std::size_t followed_size_ = 0;
   std::uint64_t key0_ = 0;
   std::uint64_t key1_ = 0;
 };

@@ -50,10 +50,11 @@ void complete_fields(Element& a, const Element& b) {
 // Re-ends B's relationships at A; gives the (removed duplicate, kept relationship) pairs.
 std::vector<std::pair<RecordId, RecordId>> re_end_relationships(Model& model, const RecordId& a,
                                                                  const RecordId& b) {
-  std::vector<Relationship>& list = model.relationships;
+  RecordList<Relationship>& list = model.relationships;
+  const RecordList<Relationship>& seen = list;  // read without reaching for writing
   std::vector<std::size_t> of_b;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i].source == b || list[i].target == b) of_b.push_back(i);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i].source == b || seen[i].target == b) of_b.push_back(i);
   }
   std::vector<std::pair<RecordId, RecordId>> replacements;
   if (of_b.empty()) return replacements;
@@ -61,8 +62,8 @@ std::vector<std::pair<RecordId, RecordId>> re_end_relationships(Model& model, co
   // A re-ended relationship has A at one end and B at neither, so only relationships like that
   // can be its duplicates: those of A now, and those re-ended before it. Positions ascend.
   std::unordered_map<DuplicateKey, std::vector<std::size_t>, DuplicateKeyHash> with_a;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Relationship& r = list[i];
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const Relationship& r = seen[i];
     if ((r.source == a || r.target == a) && r.source != b && r.target != b) {
       with_a[DuplicateKey(r.kind, r.source, r.target)].push_back(i);
     }
@@ -70,7 +71,7 @@ std::vector<std::pair<RecordId, RecordId>> re_end_relationships(Model& model, co
 
   std::vector<bool> removed(list.size(), false);
   for (const std::size_t i : of_b) {
-    Relationship& r = list[i];
+    const Relationship& r = seen[i];
     const RecordId source = r.source == b ? a : r.source;
     const RecordId target = r.target == b ? a : r.target;
     if (source == target) {
@@ -80,24 +81,23 @@ std::vector<std::pair<RecordId, RecordId>> re_end_relationships(Model& model, co
     const DuplicateKey key(r.kind, source, target);
     std::vector<std::size_t>& same = with_a[key];
     const auto kept = std::find_if(same.begin(), same.end(),
-                                   [&](std::size_t j) { return !removed[j] && list[j].id != r.id; });
+                                   [&](std::size_t j) { return !removed[j] && seen[j].id != r.id; });
     if (kept != same.end()) {
       removed[i] = true;
-      replacements.emplace_back(r.id, list[*kept].id);
+      replacements.emplace_back(r.id, seen[*kept].id);
       continue;
     }
-    r.source = source;
-    r.target = target;
+    Relationship& re_ended = list[i];
+    re_ended.source = source;
+    re_ended.target = target;
     same.insert(std::lower_bound(same.begin(), same.end(), i), i);
   }
 
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (removed[i]) continue;
-    if (out != i) list[out] = std::move(list[i]);
-    ++out;
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t i = 0; i < removed.size(); ++i) {
+    if (removed[i]) gone.push_back(i);
   }
-  list.resize(out);
+  list.erase_positions(gone);
   return replacements;
 }
 
@@ -124,7 +124,7 @@ void merge_view(Diagram& view, const RecordId& a, const RecordId& b,
   }
   IdSet seen;
   seen.reserve(view.connections.size());
-  std::erase_if(view.connections, [&](const Connection& c) { return !seen.insert(c.relationship).second; });
+  erase_if(view.connections, [&](const Connection& c) { return !seen.insert(c.relationship).second; });
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void merge_elements(Document& document, const RecordId& a, const RecordId& b) {
   for (const auto& [removed, kept] : pairs) replaced.emplace(removed, kept);
   for (Diagram& view : document.diagrams) merge_view(view, a, b, replaced);
 
-  std::erase_if(model.elements, [&](const Element& e) { return e.id == b; });
+  erase_if(model.elements, [&](const Element& e) { return e.id == b; });
   for (Element& e : model.elements) {
     for (Column& c : e.columns) {
       if (c.references == b) c.references = a;

@@ -128,11 +128,11 @@ Status set_element_kind(Model& model, const RecordId& element, ElementType kind)
 }
 
 void remove_relationship(Model& model, const RecordId& relationship) {
-  std::erase_if(model.relationships, [&](const Relationship& r) { return r.id == relationship; });
+  erase_if(model.relationships, [&](const Relationship& r) { return r.id == relationship; });
 }
 
 void remove_relationships_of(Model& model, const RecordId& element) {
-  std::erase_if(model.relationships,
+  erase_if(model.relationships,
                 [&](const Relationship& r) { return r.source == element || r.target == element; });
 }
 

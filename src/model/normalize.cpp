@@ -1,6 +1,7 @@
 #include "model/normalize.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 #include "model/folders.hpp"
@@ -64,65 +65,85 @@ class ModelLookup {
 // connections of missing relationships go, and so do connections with an end that the view
 // does not show; nodes nested through a missing relationship or a dropped connection are
 // un-nested. (Un-nesting changes no set of shown elements, so the order of these steps does
-// not matter for the result.)
-void repair_view(Diagram& view, const ModelLookup& lookup) {
-  std::erase_if(view.nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
+// not matter for the result.) The view's lists are read as they are and written only where
+// something is repaired, so that a sound view reports no change.
+void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& lookup) {
+  const Diagram& view = std::as_const(views)[v];
+  if (std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return !lookup.has_element(n.element); })) {
+    erase_if(views[v].nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
+  }
   const IdSet shown = view.shown_elements();
-  for (Node& n : view.nodes) {
-    if (n.parent && !shown.contains(*n.parent)) unnest(n);
+  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+    const Node& n = view.nodes[i];
+    if (n.parent && !shown.contains(*n.parent)) unnest(views[v].nodes[i]);
   }
   IdSet dropped;
-  std::erase_if(view.connections, [&](const Connection& c) {
+  std::vector<std::uint32_t> gone;
+  for (std::uint32_t i = 0; i < view.connections.size(); ++i) {
+    const Connection& c = view.connections[i];
     const Relationship* r = lookup.relationship(c.relationship);
-    if (r == nullptr) return true;
-    if (shown.contains(r->source) && shown.contains(r->target)) return false;
-    dropped.insert(c.relationship);
-    return true;
-  });
-  for (Node& n : view.nodes) {
-    if (n.nesting && (dropped.contains(*n.nesting) || lookup.relationship(*n.nesting) == nullptr)) unnest(n);
+    if (r != nullptr && shown.contains(r->source) && shown.contains(r->target)) continue;
+    if (r != nullptr) dropped.insert(c.relationship);
+    gone.push_back(i);
+  }
+  if (!gone.empty()) views[v].connections.erase_positions(gone);
+  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+    const Node& n = view.nodes[i];
+    if (n.nesting && (dropped.contains(*n.nesting) || lookup.relationship(*n.nesting) == nullptr)) {
+      unnest(views[v].nodes[i]);
+    }
   }
 }
 
 }  // namespace
 
 void normalize_document(Document& document) {
+  RecordList<Diagram>& views = document.diagrams;
+  const RecordList<Diagram>& seen = views;  // written only where something is repaired
   // View ids.
   IdSet view_ids;
-  view_ids.reserve(document.diagrams.size());
-  for (Diagram& view : document.diagrams) {
-    while (view.id.is_nil() || view_ids.contains(view.id)) view.id = new_random_id();
-    view_ids.insert(view.id);
+  view_ids.reserve(seen.size());
+  for (std::size_t v = 0; v < seen.size(); ++v) {
+    if (seen[v].id.is_nil() || view_ids.contains(seen[v].id)) {
+      while (seen[v].id.is_nil() || view_ids.contains(seen[v].id)) views[v].id = new_random_id();
+    }
+    view_ids.insert(seen[v].id);
   }
 
   // View folders and folder parents.
   IdSet folder_ids;
   folder_ids.reserve(document.folders.size());
-  for (const Folder& f : document.folders) folder_ids.insert(f.id);
-  for (Diagram& view : document.diagrams) {
-    if (view.folder && !folder_ids.contains(*view.folder)) view.folder.reset();
+  for (const Folder& f : std::as_const(document.folders)) folder_ids.insert(f.id);
+  for (std::size_t v = 0; v < seen.size(); ++v) {
+    if (seen[v].folder && !folder_ids.contains(*seen[v].folder)) views[v].folder.reset();
   }
   repair_folder_parents(document.folders);
 
   // View references; a view may refer to itself.
-  for (Diagram& view : document.diagrams) {
-    std::erase_if(view.view_refs, [&](const ViewRef& ref) { return !view_ids.contains(ref.view); });
+  for (std::size_t v = 0; v < seen.size(); ++v) {
+    const auto dangling = [&](const ViewRef& ref) { return !view_ids.contains(ref.view); };
+    if (std::any_of(seen[v].view_refs.begin(), seen[v].view_refs.end(), dangling)) {
+      erase_if(views[v].view_refs, dangling);
+    }
   }
 
   // View contents.
-  if (document.diagrams.empty()) return;
+  if (seen.empty()) return;
   ModelLookup lookup(document.model);
-  for (Diagram& view : document.diagrams) repair_view(view, lookup);
+  for (std::size_t v = 0; v < seen.size(); ++v) repair_view(views, v, lookup);
   lookup.leave_caches(document.model);
 }
 
 void remove_element(Document& document, const RecordId& element) {
-  for (Diagram& view : document.diagrams) view.remove_node(element);
+  for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
+    if (std::as_const(document.diagrams)[v].has_node(element)) document.diagrams[v].remove_node(element);
+  }
   Model& model = document.model;
-  std::erase_if(model.elements, [&](const Element& e) { return e.id == element; });
-  for (Element& e : model.elements) {
-    for (Column& c : e.columns) {
-      if (c.references == element) c.references.reset();
+  erase_if(model.elements, [&](const Element& e) { return e.id == element; });
+  const RecordList<Element>& elements = model.elements;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    for (std::size_t k = 0; k < elements[i].columns.size(); ++k) {
+      if (elements[i].columns[k].references == element) model.elements[i].columns[k].references.reset();
     }
   }
   remove_relationships_of(model, element);

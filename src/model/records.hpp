@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "model/index.hpp"
+#include "model/record_list.hpp"
+#include "model/relationship_ends.hpp"
 #include "model/record_id.hpp"
 #include "model/types.hpp"
 
@@ -96,10 +98,11 @@ inline const RecordId& record_key(const Relationship& r) { return r.id; }
 // Name, elements and relationships, each list in insertion order with its cache beside it.
 struct Model {
   std::string name;
-  std::vector<Element> elements;
-  std::vector<Relationship> relationships;
+  RecordList<Element> elements;
+  RecordList<Relationship> relationships;
   IdIndex element_index;
   IdIndex relationship_index;
+  RelationshipEnds end_index;
 
   Model() = default;
   explicit Model(std::string model_name) : name(std::move(model_name)) {}
@@ -112,6 +115,10 @@ struct Model {
   const Relationship* relationship(const RecordId& id) const;
   Relationship* relationship_mut(const RecordId& id);
   std::optional<std::pair<RecordId, RecordId>> relationship_ends(const RecordId& id) const;
+  // The positions, ascending, of the relationships that have the element as an end.
+  std::vector<std::uint32_t> relationships_of(const RecordId& element) const {
+    return end_index.of(*this, element);
+  }
 
   // Caches play no part.
   friend bool operator==(const Model&, const Model&) = default;

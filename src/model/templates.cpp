@@ -33,7 +33,7 @@ std::vector<Template> all_templates(std::span<const Template> user_templates) {
 }
 
 void replace_user_template(std::vector<Template>& user_templates, std::string_view name) {
-  std::erase_if(user_templates, [&](const Template& t) { return t.name == name; });
+  erase_if(user_templates, [&](const Template& t) { return t.name == name; });
 }
 
 std::vector<std::optional<std::size_t>> template_parents(const Template& tmpl) {

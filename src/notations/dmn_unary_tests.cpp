@@ -258,7 +258,7 @@ const Result<UnaryTests>& UnaryTestCache::parse(std::string_view cell) {
 }
 
 void UnaryTestCache::begin_frame() {
-  std::erase_if(entries_, [&](const auto& entry) { return entry.second.used != frame_; });
+  erase_if(entries_, [&](const auto& entry) { return entry.second.used != frame_; });
   ++frame_;
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 // What the Properties pane derives from the whole model and keeps from frame to frame: the
 // owners used in the model and, per element type, the elements of that type sorted by name
-// (the candidates of the shortcut rows and of the foreign-key choice). Each list is made on
-// its first use after `forget` and then reused, so that a frame in which nothing changed does
-// not walk and sort the model's elements.
-//
-// Whoever owns the lists forgets them whenever the document may have changed: the frame loop
-// does so with its analysis cache (in each frame whose input may change the model, the frame
-// after it, and when a document is installed or restored), and the pane forgets them after
-// each change it makes to names, owners or elements. A copy starts empty.
+// (the candidates of the shortcut rows and of the foreign-key choice). Each list is made on its
+// first use and then follows the elements' change log (model/record_list.hpp): a changed
+// element moves within the lists of its type, and the owners are sorted again only when an
+// owner text came or went; elements that come or go make the lists anew on their next use. So
+// a frame in which nothing changed walks nothing, and a keystroke in a name costs that name.
+// A copy starts empty.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "model/record_list.hpp"
 #include "model/records.hpp"
 #include "model/types.hpp"
 #include "panels/impact_properties.hpp"
@@ -26,28 +28,53 @@ class PropertiesLists {
   PropertiesLists() = default;
   PropertiesLists(const PropertiesLists&) {}
   PropertiesLists& operator=(const PropertiesLists& other) {
-    if (this != &other) forget();
+    if (this != &other) *this = PropertiesLists();
     return *this;
   }
   PropertiesLists(PropertiesLists&&) noexcept = default;
   PropertiesLists& operator=(PropertiesLists&&) noexcept = default;
   ~PropertiesLists() = default;
 
-  // The model may have changed: every list is made anew on its next use. References handed
-  // out before are no longer valid.
-  void forget();
+  // The model may have changed. Nothing to do beyond what the change log tells: kept for the
+  // callers that change elements. References handed out before are no longer valid.
+  void forget() {}
 
   // owner_names of the model.
   const OwnerList& owners(const Model& model);
   // elements_of_kind of the model, sorted with sort_candidates.
   std::span<const Candidate> candidates(const Model& model, ElementType kind);
 
-  // How often the lists were made, for tests and benchmarks.
+  // How often a list was made whole, for tests and benchmarks.
   std::size_t builds() const { return builds_; }
 
  private:
+  // What the lists know of an element.
+  struct Seen {
+    RecordId id;
+    ElementType kind = ElementType::Resource;
+    std::string name;
+    std::string owner;  // trimmed
+  };
+  // A type's candidates with their lower-cased names and model positions, in list order.
+  struct Kind {
+    std::vector<Candidate> list;
+    std::vector<std::string> lowered;
+    std::vector<std::uint32_t> positions;
+  };
+
+  void catch_up(const Model& model);
+  void sort_owners();
+
+  ListCursor cursor_;
+  bool seen_known_ = false;
+  std::vector<Seen> seen_;  // in model order
+  std::unordered_map<std::string, std::uint32_t> owner_counts_;
+  bool owners_stale_ = true;
+  // Some owners lower-case alike: their order is where they first occur, which any change of an
+  // owner can move.
+  bool owners_tied_ = false;
   std::optional<OwnerList> owners_;
-  std::array<std::optional<std::vector<Candidate>>, kElementTypeCount> candidates_;
+  std::array<std::optional<Kind>, kElementTypeCount> candidates_;
   std::size_t builds_ = 0;
 };
 

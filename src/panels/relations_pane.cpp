@@ -21,9 +21,9 @@ constexpr float kLineSampleZoom = 0.5f;
 
 std::vector<RelationEntry> element_relations(const Model& model, const RecordId& element) {
   std::vector<RelationEntry> entries;
-  for (const Relationship& r : model.relationships) {
+  for (const std::uint32_t position : model.relationships_of(element)) {
+    const Relationship& r = model.relationships[position];
     const bool outgoing = r.source == element;
-    if (!outgoing && !(r.target == element)) continue;
     // A relationship whose other end the model lacks (a damaged file) is left out.
     const Element* other = model.element(outgoing ? r.target : r.source);
     if (other == nullptr) continue;

@@ -89,9 +89,6 @@ std::string repository_row_hint(ElementType kind, bool in_view) {
 }
 
 void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame) {
-  // Every row takes part in range selection, also those scrolled out of sight.
-  for (const RepositoryRow* row : section.rows) index.row_order.push_back(row->id);
-
   const SelectedTest is_selected(frame.selected);
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(section.rows.size()), ImGui::GetFrameHeightWithSpacing());
@@ -114,22 +111,30 @@ void repository_category_list(RepositoryIndex& index, const RepositorySection& s
 void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame) {
   if (dragged_payload(kElementsPayload).empty()) index.dragged_row.reset();
   index.refresh(model);
-  index.row_order.clear();
   index.view_elements.clear();
   if (frame.view != nullptr) {
     for (const Node& node : frame.view->nodes) index.view_elements.push_back(node.element);
     std::sort(index.view_elements.begin(), index.view_elements.end());
   }
-  for (const RepositorySection& section : index.sections(notation, frame.search_matches)) {
+  // Every row of an open section takes part in range selection, also those scrolled out of
+  // sight.
+  std::uint64_t open_sections = 0;
+  const std::span<const RepositorySection> sections =
+      index.sections(notation, frame.search_matches, frame.search_version, frame.search_positions);
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const RepositorySection& section = sections[s];
     // The open state is kept under the header text, so a section whose count changed
     // comes back open.
     const std::string header =
         std::string(layer_name(section.layer)) + " (" + std::to_string(section.rows.size()) + ")";
     const bool open = ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
     log_last_item(header, {}, true, open);
-    if (open) repository_category_list(index, section, frame);
+    if (open) {
+      open_sections |= std::uint64_t{1} << s;
+      repository_category_list(index, section, frame);
+    }
   }
-  frame.row_order = index.row_order;
+  frame.row_order = index.row_order(open_sections);
   text_label(std::to_string(model.relationships.size()) + " relaties");
 }
 

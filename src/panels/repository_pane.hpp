@@ -4,6 +4,7 @@
 // with the rest of the selection, and with the element context menu. The tree changes
 // nothing: it reports at most one click and at most one impact request per frame, which the
 // pane dispatch carries out after it.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,11 @@ struct RepositoryFrame {
   const Diagram* view = nullptr;
   std::span<const RecordId> selected;
   // With an active search: the elements that pass it (in any order); only they are listed.
+  // A number that changes whenever they do (0: compare them), and their positions in the
+  // model's element list when known.
   std::optional<std::span<const RecordId>> search_matches;
+  std::uint64_t search_version = 0;
+  std::optional<std::span<const std::uint32_t>> search_positions;
 
   // Reported: the element ids of the rows of the open sections in display order (rows
   // scrolled out of sight included; valid until the tree is drawn again), a click on a row,

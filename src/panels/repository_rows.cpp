@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/list_follow.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
 
 namespace {
-
-// More changed elements than this in one refresh sort the buckets anew.
-constexpr std::size_t kIncrementalLimit = 64;
 
 constexpr std::uint64_t bit(ElementType kind) { return std::uint64_t{1} << static_cast<unsigned>(kind); }
 
@@ -41,6 +39,39 @@ std::uint64_t listed_kinds(Notation notation) {
 
 std::size_t layer_index(ElementType kind) { return static_cast<std::size_t>(layer_of(kind)); }
 
+// A bucket's positions moved along with their records through the changes (the bucket is in
+// name order, not in position order); the positions of records that went are dropped.
+void move_bucket(const ListChanges& changes, std::vector<std::uint32_t>& bucket) {
+  for (const ListChange& c : changes.changes) {
+    switch (c.kind) {
+      case ListChange::Kind::Changed:
+        break;
+      case ListChange::Kind::Inserted:
+        for (std::uint32_t& p : bucket) {
+          if (p >= c.at) p += c.count;
+        }
+        break;
+      case ListChange::Kind::Erased:
+        std::erase_if(bucket, [&](std::uint32_t p) { return p >= c.at && p < c.at + c.count; });
+        for (std::uint32_t& p : bucket) {
+          if (p >= c.at + c.count) p -= c.count;
+        }
+        break;
+      case ListChange::Kind::Removed: {
+        const auto gone = changes.removed.subspan(c.at, c.count);
+        std::size_t kept = 0;
+        for (const std::uint32_t p : bucket) {
+          const auto below = std::lower_bound(gone.begin(), gone.end(), p);
+          if (below != gone.end() && *below == p) continue;
+          bucket[kept++] = p - static_cast<std::uint32_t>(below - gone.begin());
+        }
+        bucket.resize(kept);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool repository_lists_kind(Notation notation, ElementType kind) { return (listed_kinds(notation) & bit(kind)) != 0; }
@@ -69,7 +100,12 @@ bool RepositoryIndex::before(std::uint32_t a, std::uint32_t b) const {
   return a < b;  // equal names keep their model order
 }
 
-void RepositoryIndex::sort_all() {
+void RepositoryIndex::rebuild(const Model& model) {
+  records_.clear();
+  records_.reserve(model.elements.size());
+  for (const Element& e : model.elements) {
+    records_.push_back(Record{RepositoryRow{e.id, e.kind, e.name}, repository_sort_key(e.name), true, false});
+  }
   for (auto& bucket : buckets_) bucket.clear();
   for (std::uint32_t p = 0; p < records_.size(); ++p) buckets_[layer_index(records_[p].row.kind)].push_back(p);
   for (auto& bucket : buckets_) {
@@ -78,100 +114,160 @@ void RepositoryIndex::sort_all() {
   ++full_sorts_;
 }
 
-void RepositoryIndex::move_in_bucket(std::uint32_t position, Layer old_layer, bool was_listed) {
-  if (was_listed) {
-    auto& old_bucket = buckets_[static_cast<std::size_t>(old_layer)];
-    const auto it = std::find(old_bucket.begin(), old_bucket.end(), position);
-    if (it != old_bucket.end()) old_bucket.erase(it);
+void RepositoryIndex::place_changed(std::span<const Change> changes) {
+  // Out of their old buckets first, all of them: until every changed row is out, a bucket is
+  // not sorted by the rows' present names.
+  std::vector<bool> changed(records_.size(), false);
+  std::array<bool, kLayerCount> touched{};
+  for (const Change& c : changes) {
+    changed[c.position] = true;
+    if (c.was_listed) touched[static_cast<std::size_t>(c.old_layer)] = true;
   }
-  auto& bucket = buckets_[layer_index(records_[position].row.kind)];
-  const auto at = std::lower_bound(bucket.begin(), bucket.end(), position,
-                                   [this](std::uint32_t a, std::uint32_t b) { return before(a, b); });
-  bucket.insert(at, position);
+  for (std::size_t l = 0; l < kLayerCount; ++l) {
+    if (!touched[l]) continue;
+    auto& bucket = buckets_[l];
+    bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [&](std::uint32_t p) { return changed[p]; }),
+                 bucket.end());
+  }
+  // Then each bucket's changed rows, sorted among themselves, merged into the unchanged ones.
+  std::array<std::vector<std::uint32_t>, kLayerCount> arriving;
+  for (const Change& c : changes) arriving[layer_index(records_[c.position].row.kind)].push_back(c.position);
+  const auto less = [this](std::uint32_t a, std::uint32_t b) { return before(a, b); };
+  for (std::size_t l = 0; l < kLayerCount; ++l) {
+    std::vector<std::uint32_t>& rows = arriving[l];
+    if (rows.empty()) continue;
+    std::sort(rows.begin(), rows.end(), less);
+    auto& bucket = buckets_[l];
+    const auto middle = static_cast<std::ptrdiff_t>(bucket.size());
+    bucket.insert(bucket.end(), rows.begin(), rows.end());
+    std::inplace_merge(bucket.begin(), bucket.begin() + middle, bucket.end(), less);
+  }
+  for (const Change& c : changes) records_[c.position].listed = true;
 }
 
 void RepositoryIndex::refresh(const Model& model) {
-  const std::size_t n = model.elements.size();
-  const std::size_t before_size = records_.size();
-  struct Change {
-    std::uint32_t position;
-    Layer old_layer;
-    bool was_listed;
-  };
-  std::vector<Change> changes;
-  bool many = n < before_size;
-  if (n < before_size) records_.resize(n);
-  records_.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Element& e = model.elements[i];
-    const auto position = static_cast<std::uint32_t>(i);
-    if (i >= records_.size()) {
-      records_.push_back(Record{RepositoryRow{e.id, e.kind, e.name}, repository_sort_key(e.name), false});
-      if (!many) changes.push_back({position, Layer::Strategy, false});
-      if (changes.size() > kIncrementalLimit) many = true;
-      continue;
+  last_changes_ = 0;
+  const ListChanges changes = model.elements.changes().read(cursor_);
+  if (changes.none()) return;
+  std::vector<std::uint32_t> reached;
+  if (changes.all || !follow_changes(changes, records_, reached) || records_.size() != model.elements.size()) {
+    rebuild(model);
+    last_changes_ = records_.size();
+    flags_known_ = false;
+    by_id_known_ = false;
+    sections_known_ = false;
+    return;
+  }
+  // The buckets follow the rows that came and went; the flags of the matches then stand at
+  // other records.
+  if (moves_records(changes)) {
+    for (auto& bucket : buckets_) move_bucket(changes, bucket);
+    flags_known_ = false;
+    by_id_known_ = false;
+    sections_known_ = false;
+  }
+  std::vector<Change> placed;
+  for (const std::uint32_t p : reached) {
+    Record& r = records_[p];
+    const Element& e = model.elements[p];
+    if (r.listed && r.row.id == e.id && r.row.kind == e.kind && r.row.name == e.name) continue;
+    placed.push_back(Change{p, layer_of(r.row.kind), r.listed});
+    if (r.row.id != e.id) {
+      flags_known_ = false;
+      by_id_known_ = false;
     }
-    Record& r = records_[i];
-    const bool name_changed = r.row.name != e.name;
-    if (r.row.id == e.id && r.row.kind == e.kind && !name_changed) continue;
-    if (!many) changes.push_back({position, layer_of(r.row.kind), true});
     r.row.id = e.id;
     r.row.kind = e.kind;
-    if (name_changed) {
+    if (r.row.name != e.name || !r.listed) {
       r.row.name = e.name;
       r.key = repository_sort_key(e.name);
     }
-    if (changes.size() > kIncrementalLimit) many = true;
   }
-  last_changes_ = many ? n : changes.size();
-  if (many) {
-    sort_all();
-  } else {
-    for (const Change& c : changes) move_in_bucket(c.position, c.old_layer, c.was_listed);
-  }
-  if (many || !changes.empty()) flags_known_ = false;
+  last_changes_ = placed.size();
+  if (placed.empty()) return;  // reached, written with what it held: the rows stand
+  sections_known_ = false;
+  place_changed(placed);
 }
 
-void RepositoryIndex::mark_matches(std::span<const RecordId> matches) {
+void RepositoryIndex::mark_matches(std::span<const RecordId> matches, std::uint64_t version,
+                                   std::optional<std::span<const std::uint32_t>> positions) {
   // The matches are made anew only when the search or the model changed; so are the flags.
-  if (flags_known_ && matches.size() == matches_seen_.size() &&
-      std::equal(matches.begin(), matches.end(), matches_seen_.begin())) {
+  if (flags_known_ && (version != 0 ? version == matches_version_
+                                    : matches.size() == matches_seen_.size() &&
+                                          std::equal(matches.begin(), matches.end(), matches_seen_.begin()))) {
     return;
   }
+  sections_known_ = false;
   for (Record& r : records_) r.matched = false;
-  // A hash set of the records' ids would cost as much as the flags; the positions come from
-  // sorting the matches against the ids once.
-  std::vector<std::pair<RecordId, std::uint32_t>> by_id;
-  by_id.reserve(records_.size());
-  for (std::uint32_t p = 0; p < records_.size(); ++p) by_id.emplace_back(records_[p].row.id, p);
-  std::sort(by_id.begin(), by_id.end());
-  for (const RecordId& id : matches) {
-    auto it = std::lower_bound(by_id.begin(), by_id.end(), std::pair<RecordId, std::uint32_t>{id, 0});
-    // Repeated ids (a damaged file) mark every record that carries the id.
-    for (; it != by_id.end() && it->first == id; ++it) records_[it->second].matched = true;
+  if (positions && version != 0) {
+    for (const std::uint32_t p : *positions) {
+      if (p < records_.size()) records_[p].matched = true;
+    }
+    matches_version_ = version;
+    flags_known_ = true;
+    return;
   }
-  matches_seen_.assign(matches.begin(), matches.end());
+  // A hash set of the records' ids would cost as much as the flags; the positions come from
+  // the ids sorted once, kept while no record comes, goes or takes another id.
+  if (!by_id_known_) {
+    by_id_.clear();
+    by_id_.reserve(records_.size());
+    for (std::uint32_t p = 0; p < records_.size(); ++p) by_id_.emplace_back(records_[p].row.id, p);
+    std::sort(by_id_.begin(), by_id_.end());
+    by_id_known_ = true;
+  }
+  for (const RecordId& id : matches) {
+    auto it = std::lower_bound(by_id_.begin(), by_id_.end(), std::pair<RecordId, std::uint32_t>{id, 0});
+    // Repeated ids (a damaged file) mark every record that carries the id.
+    for (; it != by_id_.end() && it->first == id; ++it) records_[it->second].matched = true;
+  }
+  if (version == 0) matches_seen_.assign(matches.begin(), matches.end());
+  matches_version_ = version;
   flags_known_ = true;
 }
 
 std::span<const RepositorySection> RepositoryIndex::sections(
-    Notation notation, const std::optional<std::span<const RecordId>>& matches) {
-  if (matches) mark_matches(*matches);
+    Notation notation, const std::optional<std::span<const RecordId>>& matches, std::uint64_t matches_version,
+    std::optional<std::span<const std::uint32_t>> positions) {
+  if (matches) mark_matches(*matches, matches_version, positions);
+  if (sections_known_ && notation == sections_notation_ && matches.has_value() == sections_filtered_) {
+    return {sections_.data(), used_sections_};
+  }
   const std::uint64_t listed = listed_kinds(notation);
   std::size_t used = 0;
   for (std::size_t l = 0; l < kLayerCount; ++l) {
     RepositorySection& section = sections_[used];
+    std::vector<RecordId>& ids = section_ids_[used];
     section.layer = static_cast<Layer>(l);
     section.rows.clear();
+    ids.clear();
     for (std::uint32_t p : buckets_[l]) {
       const Record& r = records_[p];
       if ((listed & bit(r.row.kind)) == 0) continue;
       if (matches && !r.matched) continue;
       section.rows.push_back(&r.row);
+      ids.push_back(r.row.id);
     }
     if (!section.rows.empty()) ++used;
   }
+  used_sections_ = used;
+  sections_known_ = true;
+  sections_notation_ = notation;
+  sections_filtered_ = matches.has_value();
+  row_order_known_ = false;
   return {sections_.data(), used};
+}
+
+std::span<const RecordId> RepositoryIndex::row_order(std::uint64_t open) {
+  if (!row_order_known_ || open != row_order_open_) {
+    row_order_.clear();
+    for (std::size_t s = 0; s < used_sections_; ++s) {
+      if ((open >> s & 1) != 0) row_order_.insert(row_order_.end(), section_ids_[s].begin(), section_ids_[s].end());
+    }
+    row_order_open_ = open;
+    row_order_known_ = true;
+  }
+  return row_order_;
 }
 
 }  // namespace korvane

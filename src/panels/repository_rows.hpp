@@ -3,12 +3,12 @@
 // the elements bucketed by category and sorted by name, and the sections one frame shows.
 // No widget here.
 //
-// The index keeps a copy of every element's id, type and name with its sort key, and checks
-// the copies against the model in each frame: a cheap pass over the elements, in which only
-// names that changed are lower-cased again and only a few changed elements are moved within
-// their bucket (many changes sort anew). So the pane never holds a reference into the
-// model's lists, sees every change in the frame after it, and costs in proportion to the
-// elements only through that one pass.
+// The index keeps a copy of every element's id, type and name with its sort key, and follows
+// the elements' change log (model/record_list.hpp): a frame in which no element changed costs
+// nothing, and changed elements are lower-cased again, sorted among themselves and merged into
+// their buckets. The sections of a frame are made again only when the rows, the notation or
+// the search matches changed. So the pane never holds a reference into the model's lists and
+// sees every change in the frame after it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 #include "model/records.hpp"
 #include "model/types.hpp"
 
@@ -55,9 +56,18 @@ class RepositoryIndex {
 
   // The sections of the notation, in category order, leaving out empty ones, after a
   // refresh. With `matches` (the ids of the elements that pass the search, in any order)
-  // only those elements are listed. Valid until the next call.
+  // only those elements are listed; `matches_version`, when not 0, changes whenever the
+  // matches do (else they are compared); `positions`, when given, are the matches' positions
+  // in the model's element list (as the model stood at the refresh). Valid until the next
+  // refresh or call.
   std::span<const RepositorySection> sections(Notation notation,
-                                              const std::optional<std::span<const RecordId>>& matches);
+                                              const std::optional<std::span<const RecordId>>& matches,
+                                              std::uint64_t matches_version = 0,
+                                              std::optional<std::span<const std::uint32_t>> positions = {});
+
+  // The ids of the rows of the sections (of the last `sections`) whose bit is set in `open`
+  // (bit i for the i-th section), in display order. Valid until the next call or refresh.
+  std::span<const RecordId> row_order(std::uint64_t open);
 
   // How often the buckets were sorted whole, and how many elements the last refresh found
   // changed (for tests and benchmarks).
@@ -68,27 +78,48 @@ class RepositoryIndex {
   // drag lasts.
   std::optional<RecordId> dragged_row;
 
-  // Buffers of one frame, kept for their storage so that an idle frame allocates nothing for
-  // them: the rows' ids in display order, and the elements of the current view, sorted.
-  std::vector<RecordId> row_order;
+  // A buffer of one frame, kept for its storage so that an idle frame allocates nothing for
+  // it: the elements of the current view, sorted.
   std::vector<RecordId> view_elements;
 
  private:
   struct Record {
     RepositoryRow row;
     std::string key;
+    bool listed = false;  // in its bucket
     bool matched = false;
   };
+  // A row whose element is new or changed in the refresh.
+  struct Change {
+    std::uint32_t position;
+    Layer old_layer;
+    bool was_listed;
+  };
   bool before(std::uint32_t a, std::uint32_t b) const;
-  void sort_all();
-  void move_in_bucket(std::uint32_t position, Layer old_layer, bool was_listed);
-  void mark_matches(std::span<const RecordId> matches);
+  void rebuild(const Model& model);
+  void place_changed(std::span<const Change> changes);
+  void mark_matches(std::span<const RecordId> matches, std::uint64_t version,
+                    std::optional<std::span<const std::uint32_t>> positions);
 
+  ListCursor cursor_;
   std::vector<Record> records_;  // in model order
   std::array<std::vector<std::uint32_t>, kLayerCount> buckets_;  // positions into records_, sorted
   std::array<RepositorySection, kLayerCount> sections_;  // kept for their storage
+  std::array<std::vector<RecordId>, kLayerCount> section_ids_;
+  std::size_t used_sections_ = 0;
+  // What the sections were made for.
+  bool sections_known_ = false;
+  Notation sections_notation_ = Notation::ArchiMate;
+  bool sections_filtered_ = false;
+  std::vector<RecordId> row_order_;
+  bool row_order_known_ = false;
+  std::uint64_t row_order_open_ = 0;
   std::vector<RecordId> matches_seen_;  // the matches the flags were set from
+  std::uint64_t matches_version_ = 0;
   bool flags_known_ = false;
+  // The records' ids sorted, with their positions, for marking the matches.
+  std::vector<std::pair<RecordId, std::uint32_t>> by_id_;
+  bool by_id_known_ = false;
   std::size_t full_sorts_ = 0;
   std::size_t last_changes_ = 0;
 };

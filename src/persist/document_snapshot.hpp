@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/document.hpp"
@@ -85,9 +84,22 @@ class DocumentSnapshot {
 
 // Makes snapshots of a document, sharing pieces with the one it made (or was shown) last.
 // One maker serves one history; it is not for several threads.
+//
+// The maker keeps every record's fingerprint and where the last text was cut into pieces, and
+// follows the document's record lists through their change logs (model/record_list.hpp): a
+// snapshot fingerprints only the records a list reports as changed, and cuts anew only around
+// them, so a small edit of a large document costs about one piece, not the document. The text is
+// cut in groups that are cut on their own: the model's name and elements, the relationships,
+// each view, the folders.
 class DocumentSnapshotMaker {
  public:
   DocumentSnapshotMaker();
+  // A copy starts empty: it shares no piece until it has made a snapshot.
+  DocumentSnapshotMaker(const DocumentSnapshotMaker&);
+  DocumentSnapshotMaker& operator=(const DocumentSnapshotMaker&);
+  DocumentSnapshotMaker(DocumentSnapshotMaker&&) noexcept;
+  DocumentSnapshotMaker& operator=(DocumentSnapshotMaker&&) noexcept;
+  ~DocumentSnapshotMaker();
 
   // The document's whole-document text. Pieces whose records are unchanged since the last
   // snapshot made or adopted are the same objects as in it.
@@ -102,32 +114,21 @@ class DocumentSnapshotMaker {
   // made the one the snapshot describes (undo, redo).
   void adopt(const DocumentSnapshot& snapshot);
 
-  // Forgets every piece (another document).
-  void clear() { adopt(DocumentSnapshot()); }
+  // Forgets every piece and fingerprint (another document).
+  void clear();
 
-  // The pieces to share from, and an index of them by key made at the first piece that is not
-  // where it was.
-  struct Shared {
-    std::vector<SnapshotPiecePtr> pieces;
-    std::unordered_map<std::uint64_t, std::size_t> index;
-    bool indexed = false;
+  // What the last `make` did, for tests and benchmarks: how many records it fingerprinted and
+  // how many pieces it wrote.
+  struct Work {
+    std::size_t printed = 0;
+    std::size_t written = 0;
   };
+  const Work& last_work() const;
 
-  // A record's fingerprint, about the length of its text, and the bits of its id that decide
-  // whether a piece ends after it.
-  struct RecordPrint {
-    std::uint64_t hash;
-    std::uint32_t size;
-    std::uint32_t boundary;
-  };
+  struct State;
 
  private:
-  // The text of the model followed by the rest of the document; only the model's pieces
-  // without `rest`.
-  DocumentSnapshot make_from(const Model& model, const Document* rest);
-
-  Shared shared_;
-  std::vector<RecordPrint> prints_;  // kept, so a large document's prints reuse their memory
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace korvane

@@ -33,6 +33,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/record_list.hpp"
 #include "persist/json_value.hpp"
 #include "text/result.hpp"
 
@@ -148,6 +149,15 @@ Status read_json_array(const JsonValue& value, std::vector<json_read_target_t<Re
   for (const JsonValue& item : value.items()) {
     if (Status status = Read(item, out.emplace_back()); !status) return status;
   }
+  return {};
+}
+
+// The same into a record list of the document.
+template <auto Read>
+Status read_json_records(const JsonValue& value, RecordList<json_read_target_t<Read>>& out) {
+  std::vector<json_read_target_t<Read>> items;
+  if (Status status = read_json_array<Read>(value, items); !status) return status;
+  out = std::move(items);
   return {};
 }
 

@@ -153,7 +153,7 @@ class LineFileReader {
   }
 
   // Puts the contents of the views read into `views` (those of document_without_contents).
-  void attach_contents_to(std::vector<Diagram>& views) { attach_contents(views); }
+  void attach_contents_to(RecordList<Diagram>& views) { attach_contents(views); }
 
   // document() with views that have none of their contents yet: attach_contents_to puts them in.
   Document document_without_contents() {
@@ -379,7 +379,8 @@ class LineFileReader {
   }
 
   // A content line goes to the last view with its "view"; a line of no view is dropped.
-  void attach_contents(std::vector<Diagram>& views) {
+  template <class Views>
+  void attach_contents(Views& views) {
     std::unordered_map<RecordId, std::size_t, RecordIdHash> position;
     position.reserve(views.size());
     for (std::size_t i = 0; i < views.size(); ++i) position[views[i].id] = i;
@@ -492,8 +493,8 @@ struct SortKey {
 
 // Positions of the list's records in the order of their keys (the id's bytes, first byte most
 // significant); records with equal keys keep their order.
-template <class T, class Key>
-std::vector<std::uint32_t> sorted_positions(const std::vector<T>& list, Key key) {
+template <class List, class Key>
+std::vector<std::uint32_t> sorted_positions(const List& list, Key key) {
   std::vector<SortKey> keys(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     const RecordId& id = key(list[i]);
@@ -531,7 +532,7 @@ std::size_t estimated_size(const Document& document) {
 // Calls `write` for the records in the sorted order, fetching records a few steps ahead: the order
 // jumps through the list, and waiting for each record's memory would cost more than writing it.
 template <class T, class Write>
-void for_each_sorted(const std::vector<T>& list, const std::vector<std::uint32_t>& positions, Write write) {
+void for_each_sorted(const T& list, const std::vector<std::uint32_t>& positions, Write write) {
   constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     if (k + kAhead < positions.size()) __builtin_prefetch(&list[positions[k + kAhead]]);

@@ -1,638 +1,551 @@
-// The snapshot maker: the whole-document text cut into units (a record with the comma before
-// it, or the punctuation and short members between the lists), each fingerprinted from the
-// record's fields; runs of units make the pieces. Unit texts are written by the same record
-// writers as document_to_json, so the joined pieces are that text byte for byte (the tests
-// compare both on random edit sequences).
-// The hash functions inlined: most records are a few dozen bytes, where a call costs more
-// than the hashing.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
+// The snapshot maker: the whole-document text cut into units (snapshot_units.hpp), each
+// fingerprinted from its record's fields; runs of units make the pieces. The fingerprints and
+// the cut are kept from one snapshot to the next and follow the record lists' change logs, so
+// only what a list reports as changed is fingerprinted again, and only the pieces around it are
+// cut and written anew. The joined pieces are document_to_json byte for byte (the tests compare
+// both on random edit sequences).
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <random>
-#include <string_view>
-#include <type_traits>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
+#include "model/list_follow.hpp"
+#include "model/record_list.hpp"
 #include "persist/document_snapshot.hpp"
-#include "persist/enum_text.hpp"
-#include "persist/id_text.hpp"
-#include "persist/json_key.hpp"
-#include "persist/json_writer.hpp"
-#include "persist/model_forms.hpp"
 #include "persist/parallel_tasks.hpp"
-#include "persist/view_forms.hpp"
-#include "persist/whole_document.hpp"
+#include "persist/snapshot_units.hpp"
 
 namespace korvane {
 
+using snapshot::PendingUnit;
+using snapshot::PieceKey;
+using snapshot::Print;
+using snapshot::Unit;
+
 namespace {
 
-// The fields a record's text is written from: when one is added to these records the
-// fingerprints below must hash it too (the sizes catch an addition on this platform).
-static_assert(sizeof(Element) == 264 || sizeof(void*) != 8, "Element changed: update fingerprint(Element)");
-static_assert(sizeof(Relationship) == 96 || sizeof(void*) != 8,
-              "Relationship changed: update fingerprint(Relationship)");
-static_assert(sizeof(Node) == 72 || sizeof(void*) != 8, "Node changed: update fingerprint(Node)");
-static_assert(sizeof(Connection) == 48 || sizeof(void*) != 8, "Connection changed: update fingerprint(Connection)");
-static_assert(sizeof(ViewRef) == 32 || sizeof(void*) != 8, "ViewRef changed: update fingerprint(ViewRef)");
-static_assert(sizeof(Note) == 48 || sizeof(void*) != 8, "Note changed: update fingerprint(Note)");
-static_assert(sizeof(Folder) == 72 || sizeof(void*) != 8, "Folder changed: update fingerprint(Folder)");
-static_assert(sizeof(Column) == 88 || sizeof(void*) != 8, "Column changed: update fingerprint(Column)");
-
-// The key every fingerprint starts from, and the secret long texts are hashed with: random per
-// process, so no file can be made whose records collide on purpose.
-struct ProcessKeys {
-  std::uint64_t seed;
-  alignas(64) unsigned char secret[XXH3_SECRET_DEFAULT_SIZE];
+// One list's fingerprints, in step with the list through its change log.
+struct ListPrints {
+  ListCursor cursor;
+  std::vector<Print> prints;
+  // Of the last snapshot: whether the list was looked at, whether records came or went (or
+  // everything was fingerprinted anew), and the positions whose print changed, ascending.
+  bool seen = false;
+  bool moved = false;
+  std::vector<std::uint32_t> changed;
 };
 
-const ProcessKeys& process_keys() {
-  static const ProcessKeys keys = [] {
-    ProcessKeys k;
-    std::random_device random;
-    k.seed = (std::uint64_t{random()} << 32) ^ random();
-    XXH3_generateSecret_fromSeed(k.secret, k.seed);
-    return k;
-  }();
-  return keys;
-}
+// One piece of a group's cut: its key, how many units it holds, and its text once written.
+struct CutPiece {
+  std::uint64_t key = 0;
+  std::uint32_t units = 0;
+  SnapshotPiecePtr piece;
+};
 
-std::uint64_t process_seed() { return process_keys().seed; }
+// A run of units cut on its own: the model's name and elements, the relationships, a view, the
+// folders.
+struct Group {
+  std::uint64_t fields = 0;  // the prints of the group's own units, combined
+  bool cut = false;
+  bool seen = false;
+  std::vector<CutPiece> pieces;
+};
 
-// A 64-bit hash of a record's fields, fed field by field. Small fields gather in a buffer that
-// is hashed in one go; long texts are hashed where they lie.
-class Fingerprint {
+// A part of a group's units: one unit of its own, or the records of one list.
+struct Segment {
+  Unit unit;
+  const void* records;  // the record of a single unit; the first record of a list
+  std::size_t stride;   // a list's record size; 0 for a single unit
+  const Print* prints;
+  std::uint32_t count;
+  bool first;  // a single unit's first flag; a list's first record is always first
+};
+
+class GroupUnits {
  public:
-  explicit Fingerprint(std::uint64_t start) : hash_(start) {}
+  void single(Unit unit, const void* record, const Print* print, bool first = true) {
+    segments_.push_back(Segment{unit, record, 0, print, 1, first});
+    size_ += 1;
+  }
+  template <class T>
+  void list(Unit unit, const RecordList<T>& records, const ListPrints& prints) {
+    if (records.empty()) return;
+    segments_.push_back(
+        Segment{unit, records.data(), sizeof(T), prints.prints.data(), static_cast<std::uint32_t>(records.size()), true});
+    size_ += records.size();
+  }
+  std::size_t size() const { return size_; }
 
-  void bytes(const void* data, std::size_t size) {
-    if (size > kBuffer - used_) {
-      flush();
-      if (size > kBuffer) {
-        // Hashed with the process's secret: a seed alone would make the secret anew each call.
-        const std::uint64_t h = XXH3_64bits_withSecret(data, size, process_keys().secret, sizeof process_keys().secret);
-        total_ += size;
-        std::memcpy(buffer_, &h, 8);
-        used_ = 8;
-        return;
+  // Walks the units in order from a position.
+  class Walk {
+   public:
+    Walk(const GroupUnits& units, std::size_t at) : units_(units) {
+      while (segment_ < units_.segments_.size() && at >= units_.segments_[segment_].count) {
+        at -= units_.segments_[segment_].count;
+        ++segment_;
+      }
+      offset_ = at;
+    }
+    const Print& print() const { return units_.segments_[segment_].prints[offset_]; }
+    Unit unit() const { return units_.segments_[segment_].unit; }
+    bool first() const {
+      const Segment& s = units_.segments_[segment_];
+      return s.stride == 0 ? s.first : offset_ == 0;
+    }
+    PendingUnit pending() const {
+      const Segment& s = units_.segments_[segment_];
+      return PendingUnit{s.unit, first(), static_cast<const char*>(s.records) + s.stride * offset_};
+    }
+    void next() {
+      if (++offset_ == units_.segments_[segment_].count) {
+        offset_ = 0;
+        ++segment_;
       }
     }
-    std::memcpy(buffer_ + used_, data, size);
-    used_ += size;
-  }
-  void u8(std::uint8_t v) { bytes(&v, 1); }
-  void u32(std::uint32_t v) { bytes(&v, 4); }
-  void u64(std::uint64_t v) { bytes(&v, 8); }
-  void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
-  void id(const RecordId& id) { bytes(id.bytes.data(), id.bytes.size()); }
-  void id(const std::optional<RecordId>& id) {
-    u8(id.has_value());
-    if (id) this->id(*id);
-  }
-  template <class E>
-    requires std::is_enum_v<E>
-  void e(E v) {
-    u8(static_cast<std::uint8_t>(v));
-  }
-  template <class E>
-    requires std::is_enum_v<E>
-  void e(const std::optional<E>& v) {
-    u8(v ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(v.value()) + 1) : 0);
-  }
-  void text(std::string_view s) {
-    u64(s.size());
-    bytes(s.data(), s.size());
-  }
-  void rect(const Rect& r) {
-    f32(r.min.x);
-    f32(r.min.y);
-    f32(r.max.x);
-    f32(r.max.y);
-  }
 
-  std::uint64_t finish() {
-    flush();
-    return hash_;
-  }
-  // About the length of the record's text.
-  std::size_t size() const { return total_ + used_; }
+   private:
+    const GroupUnits& units_;
+    std::size_t segment_ = 0;
+    std::size_t offset_ = 0;
+  };
 
  private:
-  // At most 240 bytes: up to there a seeded hash needs no secret of its own.
-  static constexpr std::size_t kBuffer = 240;
-  void flush() {
-    if (used_ == 0) return;
-    hash_ = XXH3_64bits_withSeed(buffer_, used_, hash_);
-    total_ += used_;
-    used_ = 0;
-  }
-
-  unsigned char buffer_[kBuffer];
-  std::size_t used_ = 0;
-  std::size_t total_ = 0;
-  std::uint64_t hash_;
+  std::vector<Segment> segments_;
+  std::size_t size_ = 0;
 };
 
-void add(Fingerprint& f, const Clause& c) {
-  f.text(c.label);
-  f.text(c.type_ref);
-  f.text(c.allowed);
-}
-
-void add(Fingerprint& f, const Element& e) {
-  f.id(e.id);
-  f.e(e.kind);
-  f.text(e.name);
-  f.text(e.documentation);
-  f.e(e.criticality);
-  f.text(e.owner);
-  f.u8(e.cost.has_value());
-  if (e.cost) f.u64(std::bit_cast<std::uint64_t>(*e.cost));
-  f.u8(e.or_junction);
-  f.u64(e.columns.size());
-  for (const Column& c : e.columns) {
-    f.text(c.name);
-    f.text(c.data_type);
-    f.u8(static_cast<std::uint8_t>(c.primary_key | c.not_null << 1 | c.unique << 2));
-    f.id(c.references);
-  }
-  f.u8(e.decision_table.has_value());
-  if (const auto& t = e.decision_table) {
-    f.e(t->hit_policy);
-    f.e(t->aggregation);
-    f.u64(t->inputs.size());
-    for (const Clause& c : t->inputs) add(f, c);
-    f.u64(t->outputs.size());
-    for (const Clause& c : t->outputs) add(f, c);
-    f.u64(t->rules.size());
-    for (const Rule& r : t->rules) {
-      f.u64(r.inputs.size());
-      for (const std::string& s : r.inputs) f.text(s);
-      f.u64(r.outputs.size());
-      for (const std::string& s : r.outputs) f.text(s);
-      f.text(r.annotation);
+// Cuts the units [from, ...) into pieces, appended to `out`, until the end, or until a cut falls
+// at a position `stop` accepts (then the position of that cut is returned).
+template <class Stop>
+std::size_t cut_from(const GroupUnits& units, std::size_t from, std::vector<CutPiece>& out, Stop stop) {
+  GroupUnits::Walk walk(units, from);
+  PieceKey key;
+  std::size_t bytes = 0;
+  std::uint32_t count = 0;
+  for (std::size_t at = from; at < units.size(); walk.next()) {
+    const Print& print = walk.print();
+    key.add(walk.unit(), walk.first(), print.hash);
+    bytes += print.size;
+    ++count;
+    ++at;
+    if (at == units.size() || snapshot::ends_piece(print.boundary, bytes, count)) {
+      out.push_back(CutPiece{key.finish(count), count, nullptr});
+      if (at < units.size() && stop(at)) return at;
+      key = PieceKey();
+      bytes = 0;
+      count = 0;
     }
   }
+  return units.size();
 }
 
-void add(Fingerprint& f, const Relationship& r) {
-  f.id(r.id);
-  f.u8(r.kind.code);
-  f.u8(r.kind.payload);
-  f.id(r.source);
-  f.id(r.target);
-  f.text(r.name);
-  f.e(r.raci);
-  f.u8(r.cardinality.has_value());
-  if (r.cardinality) {
-    f.e(r.cardinality->source);
-    f.e(r.cardinality->target);
-  }
+void cut_all(const GroupUnits& units, std::vector<CutPiece>& out) {
+  cut_from(units, 0, out, [](std::size_t) { return false; });
 }
 
-void add(Fingerprint& f, const Node& n) {
-  f.id(n.element);
-  f.rect(n.rect);
-  f.id(n.parent);
-  f.id(n.nesting);
-  f.e(n.bpmn);
-  f.e(n.dmn);
-}
-
-void add(Fingerprint& f, const Connection& c) {
-  f.id(c.relationship);
-  f.e(c.routing);
-  f.u64(c.bendpoints.size());
-  for (const Point& p : c.bendpoints) {
-    f.f32(p.x);
-    f.f32(p.y);
-  }
-}
-
-void add(Fingerprint& f, const ViewRef& v) {
-  f.id(v.view);
-  f.rect(v.rect);
-}
-
-void add(Fingerprint& f, const Note& n) {
-  f.rect(n.rect);
-  f.text(n.text);
-}
-
-void add(Fingerprint& f, const Folder& folder) {
-  f.id(folder.id);
-  f.text(folder.name);
-  f.id(folder.parent);
-}
-
-// What a unit stands for; the text of each is written by write_unit.
-enum class Unit : std::uint8_t {
-  Head,           // {"format":"plessary","version":2,"model":{"name":N,"elements":[
-  Element,        // ,{...}  (no comma for the first of its list)
-  Relationships,  // ],"relationships":[
-  Relationship,
-  Diagrams,  // ]},"diagrams":[
-  ViewHead,  // ,{"id":I,"name":N,"nodes":[
-  Node,
-  Connections,  // ],"connections":[
-  Connection,
-  ViewRefs,  // ],"view_refs":[
-  ViewRef,
-  ViewTail,  // ],"folder":F,"notation":"N"  then ,"notes":[  or  }
-  Note,
-  NotesEnd,  // ]}
-  Folders,   // ],"folders":[
-  Folder,
-  End,  // ]}
-};
-
-struct PendingUnit {
-  Unit unit;
-  bool first;
-  const void* record;
-};
-
-template <class T>
-void write_record(std::string& out, bool first, const T& record, void (*write)(JsonWriter&, const T&)) {
-  if (!first) out.push_back(',');
-  JsonWriter writer(out);
-  write(writer, record);
-}
-
-void write_unit(std::string& out, const PendingUnit& u) {
-  switch (u.unit) {
-    case Unit::Head: {
-      const auto& model = *static_cast<const Model*>(u.record);
-      JsonWriter w(out);
-      w.begin_object();
-      put_key<"format">(w);
-      w.string(kModelFileFormat);
-      put_key<"version">(w);
-      w.u64(kModelFileVersion);
-      put_key<"model">(w);
-      w.begin_object();
-      put_key<"name">(w);
-      w.string(model.name);
-      put_key<"elements">(w);
-      w.begin_array();
-      return;
+// The cut of a group whose units only changed at `changed` (ascending; no unit came or went):
+// the old pieces up to the one holding a changed unit stay, the units from there are cut anew
+// until a cut falls where an old piece ended, and the old pieces from there stay again.
+void cut_around(const GroupUnits& units, const std::vector<CutPiece>& old, std::span<const std::uint32_t> changed,
+                std::vector<CutPiece>& out) {
+  std::size_t next_old = 0;   // the first old piece not passed yet
+  std::size_t old_start = 0;  // where it starts
+  std::size_t c = 0;
+  while (c < changed.size()) {
+    while (next_old < old.size() && old_start + old[next_old].units <= changed[c]) {
+      out.push_back(old[next_old]);
+      old_start += old[next_old].units;
+      ++next_old;
     }
-    case Unit::Element:
-      return write_record(out, u.first, *static_cast<const Element*>(u.record), &write_element_json);
-    case Unit::Relationships: out.append("],\"relationships\":["); return;
-    case Unit::Relationship:
-      return write_record(out, u.first, *static_cast<const Relationship*>(u.record), &write_relationship_json);
-    case Unit::Diagrams: out.append("]},\"diagrams\":["); return;
-    case Unit::ViewHead: {
-      const auto& view = *static_cast<const Diagram*>(u.record);
-      if (!u.first) out.push_back(',');
-      JsonWriter w(out);
-      w.begin_object();
-      put_id_field<"id">(w, view.id);
-      put_key<"name">(w);
-      w.string(view.name);
-      put_key<"nodes">(w);
-      w.begin_array();
-      return;
-    }
-    case Unit::Node: return write_record(out, u.first, *static_cast<const Node*>(u.record), &write_node_json);
-    case Unit::Connections: out.append("],\"connections\":["); return;
-    case Unit::Connection:
-      return write_record(out, u.first, *static_cast<const Connection*>(u.record), &write_connection_json);
-    case Unit::ViewRefs: out.append("],\"view_refs\":["); return;
-    case Unit::ViewRef:
-      return write_record(out, u.first, *static_cast<const ViewRef*>(u.record), &write_view_ref_json);
-    case Unit::ViewTail: {
-      const auto& view = *static_cast<const Diagram*>(u.record);
-      out.append("],");
-      JsonWriter w(out);
-      put_optional_id_field<"folder">(w, view.folder);
-      put_key<"notation">(w);
-      write_enum_json(w, view.notation);
-      if (view.notes.empty()) {
-        w.end_object();
-      } else {
-        put_key<"notes">(w);
-        w.begin_array();
+    if (next_old == old.size()) break;  // not reached: the old pieces cover every unit
+    const std::size_t ended = cut_from(units, old_start, out, [&](std::size_t at) {
+      while (next_old < old.size() && old_start + old[next_old].units <= at) {
+        old_start += old[next_old].units;
+        ++next_old;
       }
-      return;
-    }
-    case Unit::Note: return write_record(out, u.first, *static_cast<const Note*>(u.record), &write_note_json);
-    case Unit::NotesEnd: out.append("]}"); return;
-    case Unit::Folders: out.append("],\"folders\":["); return;
-    case Unit::Folder: return write_record(out, u.first, *static_cast<const Folder*>(u.record), &write_folder_json);
-    case Unit::End: out.append("]}"); return;
+      return old_start == at;
+    });
+    while (c < changed.size() && changed[c] < ended) ++c;
+    if (ended == units.size()) return;
   }
+  out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(next_old), old.end());
 }
 
-// Pieces end after records picked by their id, so that the same records end pieces whatever
-// else changes and an insertion or removal moves no boundary but its own: about one record in
-// 256 ends a piece; past 16 KB of text (or 512 units) one in 16, past 32 KB one in 2, and at
-// 64 KB (or 2048 units) the piece ends anyway.
-constexpr std::size_t kPieceStep = 16 * 1024;
-constexpr std::size_t kPieceUnitStep = 512;
+// A fresh piece to write: where it goes and its units.
+struct FreshPiece {
+  CutPiece* slot;
+  std::vector<PendingUnit> units;
+};
 
-// What decides whether a piece may end after a record: bits of its id, or kNoBoundary.
-constexpr std::uint32_t kNoBoundary = 0xFFFF'FFFF;
-
-std::uint32_t boundary_bits(const RecordId* id) {
-  if (id == nullptr) return kNoBoundary;
-  std::uint64_t a, b;
-  std::memcpy(&a, id->bytes.data(), 8);
-  std::memcpy(&b, id->bytes.data() + 8, 8);
-  return static_cast<std::uint32_t>(((a ^ (b * 0x9E3779B97F4A7C15ULL) ^ process_seed()) * 0xD6E8FEB86659FD93ULL) >> 40);
+SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
+  thread_local std::string scratch;
+  scratch.clear();
+  for (const PendingUnit& unit : fresh.units) snapshot::write_unit(scratch, unit);
+  SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(SnapshotPiece::packed(scratch, fresh.slot->key));
+  if (scratch.capacity() > (1u << 20)) std::string().swap(scratch);  // after a record of many megabytes
+  return piece;
 }
 
-bool ends_piece(std::uint32_t boundary, std::size_t bytes, std::size_t units) {
-  const std::size_t level = std::max(bytes / kPieceStep, units / kPieceUnitStep);
-  if (level >= 4) return true;
-  if (boundary == kNoBoundary) return false;
-  static constexpr std::uint32_t kMasks[] = {255, 15, 1, 1};
-  return (boundary & kMasks[level]) == 0;
-}
-
-// The id after which a piece may end, per record kind.
-const RecordId* boundary_of(const Element& e) { return &e.id; }
-const RecordId* boundary_of(const Relationship& r) { return &r.id; }
-const RecordId* boundary_of(const Node& n) { return &n.element; }
-const RecordId* boundary_of(const Connection& c) { return &c.relationship; }
-const RecordId* boundary_of(const ViewRef& v) { return &v.view; }
-const RecordId* boundary_of(const Note&) { return nullptr; }
-const RecordId* boundary_of(const Folder& f) { return &f.id; }
-
-template <class T>
-void print_records(const void* records, std::size_t count, DocumentSnapshotMaker::RecordPrint* out) {
-  const T* list = static_cast<const T*>(records);
-  const std::uint64_t seed = process_seed();
-  for (std::size_t i = 0; i < count; ++i) {
-    Fingerprint f(seed);
-    korvane::add(f, list[i]);
-    const std::size_t size = f.size();
-    out[i] = {f.finish(), static_cast<std::uint32_t>(std::min<std::size_t>(size, 0xFFFF'FFFF)),
-              boundary_bits(boundary_of(list[i]))};
-  }
-}
-
-// A run of records of one list to fingerprint: a task of its own on a large document.
+// A list whose every print is made anew, on a task of its own on a large document.
 struct PrintJob {
-  void (*run)(const void* records, std::size_t count, DocumentSnapshotMaker::RecordPrint* out);
+  void (*run)(const void* records, std::size_t count, Print* out);
   const void* records;
   std::size_t count;
-  std::size_t out;  // position of the first record's print
+  Print* out;
 };
+
+template <class T, void (*Fn)(const T*, std::size_t, Print*)>
+void print_erased(const void* records, std::size_t count, Print* out) {
+  Fn(static_cast<const T*>(records), count, out);
+}
 
 constexpr std::size_t kPrintJobRecords = 4096;
 // Below this many records the threads would cost more than they save.
 constexpr std::size_t kParallelRecords = 20'000;
 
-class PrintPlan {
- public:
-  template <class T>
-  void list(const std::vector<T>& records) {
-    for (std::size_t at = 0; at < records.size(); at += kPrintJobRecords) {
-      const std::size_t count = std::min(kPrintJobRecords, records.size() - at);
-      jobs_.push_back(PrintJob{&print_records<T>, records.data() + at, count, total_ + at});
-    }
-    total_ += records.size();
-  }
-  void run(std::vector<DocumentSnapshotMaker::RecordPrint>& prints) {
-    prints.resize(total_);
-    DocumentSnapshotMaker::RecordPrint* out = prints.data();
-    run_tasks(
-        jobs_.size(), [&](std::size_t i) { jobs_[i].run(jobs_[i].records, jobs_[i].count, out + jobs_[i].out); },
-        total_ < kParallelRecords ? 1u : std::min(task_threads(), 4u));
-  }
-
- private:
-  std::vector<PrintJob> jobs_;
-  std::size_t total_ = 0;
-};
-
-// A piece that no snapshot to share from has: written once the pieces are cut.
-struct FreshPiece {
-  std::size_t index;  // in the snapshot's pieces
-  std::uint64_t key;
-  std::vector<PendingUnit> units;
-};
-
-// The key of a piece, from its units' kinds and fingerprints in their order: a multiply-xorshift
-// step per unit (the fingerprints are keyed hashes already), mixed once more at the end.
-class PieceKey {
- public:
-  explicit PieceKey(std::uint64_t seed) : state_(seed) {}
-  void add(std::uint8_t tag, std::uint64_t print) {
-    state_ = (state_ ^ print ^ (std::uint64_t{tag} << 56)) * 0x9E3779B97F4A7C15ULL;
-    state_ ^= state_ >> 29;
-  }
-  std::uint64_t finish(std::size_t units) const {
-    std::uint64_t h = (state_ ^ units) * 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 31;
-    h *= 0x94D049BB133111EBULL;
-    return h ^ (h >> 32);
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-// Cuts the units into pieces: each piece's key is the fingerprint of its units' fingerprints.
-class PieceBuilder {
- public:
-  PieceBuilder(DocumentSnapshotMaker::Shared& shared, std::vector<SnapshotPiecePtr>& pieces,
-               std::vector<FreshPiece>& fresh)
-      : shared_(shared), pieces_(pieces), fresh_(fresh) {
-    pending_.reserve(kPieceUnitStep * 4);
-  }
-
-  // A punctuation unit.
-  void glue(Unit unit) {
-    add(unit, true, nullptr, nullptr, [](Fingerprint&) {});
-  }
-
-  // A record unit, with the print made of it beforehand.
-  void record(Unit unit, bool first, const void* record, const DocumentSnapshotMaker::RecordPrint& print) {
-    piece_.add(tag(unit, first), print.hash);
-    bytes_ += print.size;
-    pending_.push_back(PendingUnit{unit, first, record});
-    if (ends_piece(print.boundary, bytes_, pending_.size())) close();
-  }
-
-  // A unit whose fields `fields` puts into its fingerprint; `boundary` the id that may end the
-  // piece after it.
-  template <class Fields>
-  void add(Unit unit, bool first, const void* record, const RecordId* boundary, Fields fields) {
-    Fingerprint f(seed_);
-    fields(f);
-    bytes_ += f.size();
-    piece_.add(tag(unit, first), f.finish());
-    pending_.push_back(PendingUnit{unit, first, record});
-    if (ends_piece(boundary_bits(boundary), bytes_, pending_.size())) close();
-  }
-
-  void finish() {
-    if (!pending_.empty()) close();
-  }
-
- private:
-  static std::uint8_t tag(Unit unit, bool first) {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(unit) * 2 + (first ? 1 : 0));
-  }
-
-  // The piece of the last snapshot with this key: most often the one after the piece matched
-  // before, otherwise found through the index of all of them.
-  const SnapshotPiecePtr* shared_piece(std::uint64_t key) {
-    const std::vector<SnapshotPiecePtr>& last = shared_.pieces;
-    if (next_ < last.size() && last[next_]->key == key) return &last[next_++];
-    if (!shared_.indexed) {
-      shared_.index.clear();
-      shared_.index.reserve(last.size());
-      for (std::size_t i = 0; i < last.size(); ++i) {
-        if (last[i]->key != 0) shared_.index.emplace(last[i]->key, i);
-      }
-      shared_.indexed = true;
-    }
-    auto found = shared_.index.find(key);
-    if (found == shared_.index.end()) return nullptr;
-    next_ = found->second + 1;
-    return &last[found->second];
-  }
-
-  void close() {
-    const std::uint64_t key = piece_.finish(pending_.size()) | 1;  // never 0
-    if (const SnapshotPiecePtr* piece = shared_piece(key)) {
-      pieces_.push_back(*piece);
-      pending_.clear();
-    } else {
-      fresh_.push_back(FreshPiece{pieces_.size(), key, {pending_.begin(), pending_.end()}});
-      pieces_.emplace_back();
-      pending_.clear();
-    }
-    piece_ = PieceKey(seed_);
-    bytes_ = 0;
-  }
-
-  DocumentSnapshotMaker::Shared& shared_;
-  std::vector<SnapshotPiecePtr>& pieces_;
-  std::vector<FreshPiece>& fresh_;
-  std::vector<PendingUnit> pending_;
-  const std::uint64_t seed_ = process_seed();
-  PieceKey piece_{seed_};
-  std::size_t bytes_ = 0;  // about the length of the piece's text so far
-  std::size_t next_ = 0;
-};
-
-// A fresh piece: its text written where the thread writes its pieces, then packed.
-SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
-  thread_local std::string scratch;
-  scratch.clear();
-  for (const PendingUnit& unit : fresh.units) write_unit(scratch, unit);
-  SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(SnapshotPiece::packed(scratch, fresh.key));
-  if (scratch.capacity() > (1u << 20)) std::string().swap(scratch);  // after a record of many megabytes
-  return piece;
+std::uint64_t combine(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t h = (a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2))) * 0xBF58476D1CE4E5B9ULL;
+  return h ^ (h >> 31);
 }
 
-void views_and_folders(PieceBuilder& b, const Document& document, const DocumentSnapshotMaker::RecordPrint*& print);
+// Drops the entries not looked at since the last call; the others are unmarked for the next.
+template <class Map>
+void forget_unseen(Map& map) {
+  for (auto it = map.begin(); it != map.end();) {
+    if (std::exchange(it->second.seen, false)) {
+      ++it;
+    } else {
+      it = map.erase(it);
+    }
+  }
+}
 
 }  // namespace
 
-DocumentSnapshotMaker::DocumentSnapshotMaker() = default;
+struct DocumentSnapshotMaker::State {
+  std::unordered_map<std::uint64_t, ListPrints> lists;  // by the list's identity
+  std::unordered_map<std::uint64_t, Group> groups;      // by the identity of the group's first list
+  // The snapshot adopted since the last one made, and its pieces by key.
+  std::vector<SnapshotPiecePtr> adopted;
+  std::unordered_map<std::uint64_t, SnapshotPiecePtr> adopted_index;
+  bool adopting = false;
+  Work work;
+
+  // Work of one snapshot.
+  std::vector<PrintJob> jobs;
+  std::vector<FreshPiece> fresh;
+  std::size_t job_records = 0;
+
+  template <class T, void (*Fn)(const T*, std::size_t, Print*)>
+  ListPrints& follow(const RecordList<T>& list);
+  void print_all();
+  Group& group(std::uint64_t identity);
+  void recut(Group& g, const GroupUnits& units, std::span<const std::uint32_t> changed, bool whole);
+  void resolve(Group& g, const GroupUnits& units, std::vector<CutPiece>& old);
+  void write_fresh();
+
+  struct ModelLists {
+    ListPrints* elements;
+    ListPrints* relationships;
+  };
+  struct ViewLists {
+    ListPrints* nodes;
+    ListPrints* connections;
+    ListPrints* refs;
+    ListPrints* notes;
+  };
+  ModelLists follow_model(const Model& model);
+  ViewLists follow_view(const Diagram& view);
+  void model_groups(const Model& model, const ModelLists& lists, std::vector<Group*>& order);
+  void view_group(const Diagram& view, bool first, const ViewLists& lists, std::vector<Group*>& order);
+  void folders_group(const Document& document, const ListPrints& folders, std::vector<Group*>& order);
+};
+
+// Brings a list's prints up to date: the records its log reports as changed are fingerprinted
+// anew; a list to be read whole gets a job of its own.
+template <class T, void (*Fn)(const T*, std::size_t, Print*)>
+ListPrints& DocumentSnapshotMaker::State::follow(const RecordList<T>& list) {
+  ListPrints& lp = lists[list.changes().identity()];
+  lp.seen = true;
+  lp.moved = false;
+  lp.changed.clear();
+  const ListChanges changes = list.changes().read(lp.cursor);
+  const auto whole = [&]() -> ListPrints& {
+    lp.moved = true;
+    lp.changed.clear();
+    lp.prints.resize(list.size());
+    for (std::size_t at = 0; at < list.size(); at += kPrintJobRecords) {
+      const std::size_t count = std::min(kPrintJobRecords, list.size() - at);
+      jobs.push_back(PrintJob{&print_erased<T, Fn>, list.data() + at, count, lp.prints.data() + at});
+    }
+    job_records += list.size();
+    return lp;
+  };
+  if (changes.all) return whole();
+
+  std::vector<std::uint32_t>& dirty = lp.changed;  // positions to fingerprint
+  std::vector<Print>& prints = lp.prints;
+  if (!follow_changes(changes, prints, dirty) || prints.size() != list.size()) return whole();
+  lp.moved = moves_records(changes);
+  // Of the positions reached, those whose print differs now.
+  std::size_t kept = 0;
+  for (const std::uint32_t d : dirty) {
+    if (d >= list.size()) continue;
+    Print fresh;
+    Fn(&list[d], 1, &fresh);
+    ++work.printed;
+    if (lp.moved || !(fresh == prints[d])) dirty[kept++] = d;
+    prints[d] = fresh;
+  }
+  dirty.resize(kept);
+  return lp;
+}
+
+void DocumentSnapshotMaker::State::print_all() {
+  work.printed += job_records;
+  run_tasks(
+      jobs.size(), [&](std::size_t i) { jobs[i].run(jobs[i].records, jobs[i].count, jobs[i].out); },
+      job_records < kParallelRecords ? 1u : std::min(task_threads(), 4u));
+  jobs.clear();
+  job_records = 0;
+}
+
+Group& DocumentSnapshotMaker::State::group(std::uint64_t identity) {
+  Group& g = groups[identity];
+  g.seen = true;
+  return g;
+}
+
+// The group cut anew: whole, or around the changed units; the pieces found again keep their
+// text, the others are written.
+void DocumentSnapshotMaker::State::recut(Group& g, const GroupUnits& units, std::span<const std::uint32_t> changed,
+                                         bool whole) {
+  std::vector<CutPiece> old = std::move(g.pieces);
+  g.pieces.clear();
+  std::size_t old_units = 0;
+  for (const CutPiece& piece : old) old_units += piece.units;
+  if (whole || !g.cut || old_units != units.size()) {
+    cut_all(units, g.pieces);
+  } else {
+    cut_around(units, old, changed, g.pieces);
+  }
+  g.cut = true;
+  resolve(g, units, old);
+}
+
+// Pieces of the new cut without text take it from an old piece or an adopted one with their key;
+// the rest are to be written.
+void DocumentSnapshotMaker::State::resolve(Group& g, const GroupUnits& units, std::vector<CutPiece>& old) {
+  std::unordered_map<std::uint64_t, SnapshotPiecePtr> old_by_key;
+  bool indexed = false;
+  std::size_t at = 0;
+  for (CutPiece& piece : g.pieces) {
+    const std::size_t start = at;
+    at += piece.units;
+    if (piece.piece) continue;
+    if (!indexed) {
+      for (CutPiece& o : old) {
+        if (o.piece) old_by_key.emplace(o.key, std::move(o.piece));
+      }
+      indexed = true;
+    }
+    if (auto found = old_by_key.find(piece.key); found != old_by_key.end()) {
+      piece.piece = found->second;
+      continue;
+    }
+    if (auto found = adopted_index.find(piece.key); found != adopted_index.end()) {
+      piece.piece = found->second;
+      continue;
+    }
+    FreshPiece f{&piece, {}};
+    f.units.reserve(piece.units);
+    GroupUnits::Walk walk(units, start);
+    for (std::uint32_t i = 0; i < piece.units; ++i, walk.next()) f.units.push_back(walk.pending());
+    fresh.push_back(std::move(f));
+  }
+}
+
+// Writes the fresh pieces (side by side when there are many: the first snapshot of a document
+// that was just opened) and joins the groups' pieces.
+void DocumentSnapshotMaker::State::write_fresh() {
+  work.written += fresh.size();
+  run_tasks(
+      fresh.size(), [&](std::size_t i) { fresh[i].slot->piece = write_piece(fresh[i]); },
+      fresh.size() < 16 ? 1u : task_threads());
+  fresh.clear();
+}
+
+DocumentSnapshotMaker::State::ModelLists DocumentSnapshotMaker::State::follow_model(const Model& model) {
+  return ModelLists{&follow<Element, &snapshot::print_elements>(model.elements),
+                    &follow<Relationship, &snapshot::print_relationships>(model.relationships)};
+}
+
+DocumentSnapshotMaker::State::ViewLists DocumentSnapshotMaker::State::follow_view(const Diagram& view) {
+  return ViewLists{&follow<Node, &snapshot::print_nodes>(view.nodes),
+                   &follow<Connection, &snapshot::print_connections>(view.connections),
+                   &follow<ViewRef, &snapshot::print_view_refs>(view.view_refs),
+                   &follow<Note, &snapshot::print_notes>(view.notes)};
+}
+
+void DocumentSnapshotMaker::State::model_groups(const Model& model, const ModelLists& lists,
+                                                std::vector<Group*>& order) {
+  const ListPrints& elements = *lists.elements;
+  const ListPrints& relationships = *lists.relationships;
+  static const Print glue = snapshot::glue_print();
+  const Print head = snapshot::head_print(model);
+  {
+    GroupUnits units;
+    units.single(Unit::Head, &model, &head);
+    units.list(Unit::Element, model.elements, elements);
+    Group& g = group(model.elements.changes().identity());
+    std::vector<std::uint32_t> changed;
+    if (g.fields != head.hash || !g.cut) changed.push_back(0);
+    for (const std::uint32_t d : elements.changed) changed.push_back(d + 1);
+    g.fields = head.hash;
+    if (elements.moved || !changed.empty()) recut(g, units, changed, elements.moved);
+    order.push_back(&g);
+  }
+  {
+    GroupUnits units;
+    units.single(Unit::Relationships, nullptr, &glue);
+    units.list(Unit::Relationship, model.relationships, relationships);
+    units.single(Unit::Diagrams, nullptr, &glue);
+    Group& g = group(model.relationships.changes().identity());
+    std::vector<std::uint32_t> changed;
+    for (const std::uint32_t d : relationships.changed) changed.push_back(d + 1);
+    if (relationships.moved || !changed.empty() || !g.cut) recut(g, units, changed, relationships.moved);
+    order.push_back(&g);
+  }
+}
+
+void DocumentSnapshotMaker::State::view_group(const Diagram& view, bool first, const ViewLists& lists,
+                                              std::vector<Group*>& order) {
+  static const Print glue = snapshot::glue_print();
+  const ListPrints& nodes = *lists.nodes;
+  const ListPrints& connections = *lists.connections;
+  const ListPrints& refs = *lists.refs;
+  const ListPrints& notes = *lists.notes;
+  const Print head = snapshot::view_head_print(view);
+  const Print tail = snapshot::view_tail_print(view);
+  GroupUnits units;
+  units.single(Unit::ViewHead, &view, &head, first);
+  units.list(Unit::Node, view.nodes, nodes);
+  units.single(Unit::Connections, nullptr, &glue);
+  units.list(Unit::Connection, view.connections, connections);
+  units.single(Unit::ViewRefs, nullptr, &glue);
+  units.list(Unit::ViewRef, view.view_refs, refs);
+  units.single(Unit::ViewTail, &view, &tail);
+  if (!view.notes.empty()) {
+    units.list(Unit::Note, view.notes, notes);
+    units.single(Unit::NotesEnd, nullptr, &glue);
+  }
+  Group& g = group(view.nodes.changes().identity());
+  const std::uint64_t fields = combine(combine(head.hash, tail.hash), first ? 1 : 2);
+  const bool same = g.cut && g.fields == fields;
+  g.fields = fields;
+  const auto untouched = [](const ListPrints& lp) { return !lp.moved && lp.changed.empty(); };
+  if (!same || !untouched(nodes) || !untouched(connections) || !untouched(refs) || !untouched(notes)) {
+    recut(g, units, {}, true);
+  }
+  order.push_back(&g);
+}
+
+void DocumentSnapshotMaker::State::folders_group(const Document& document, const ListPrints& folders,
+                                                 std::vector<Group*>& order) {
+  static const Print glue = snapshot::glue_print();
+  GroupUnits units;
+  units.single(Unit::Folders, nullptr, &glue);
+  units.list(Unit::Folder, document.folders, folders);
+  units.single(Unit::End, nullptr, &glue);
+  Group& g = group(document.folders.changes().identity());
+  std::vector<std::uint32_t> changed;
+  for (const std::uint32_t d : folders.changed) changed.push_back(d + 1);
+  if (folders.moved || !changed.empty() || !g.cut) recut(g, units, changed, folders.moved);
+  order.push_back(&g);
+}
+
+DocumentSnapshotMaker::DocumentSnapshotMaker() : state_(std::make_unique<State>()) {}
+DocumentSnapshotMaker::DocumentSnapshotMaker(const DocumentSnapshotMaker&) : DocumentSnapshotMaker() {}
+DocumentSnapshotMaker& DocumentSnapshotMaker::operator=(const DocumentSnapshotMaker& other) {
+  if (this != &other) clear();
+  return *this;
+}
+DocumentSnapshotMaker::DocumentSnapshotMaker(DocumentSnapshotMaker&&) noexcept = default;
+DocumentSnapshotMaker& DocumentSnapshotMaker::operator=(DocumentSnapshotMaker&&) noexcept = default;
+DocumentSnapshotMaker::~DocumentSnapshotMaker() = default;
+
+const DocumentSnapshotMaker::Work& DocumentSnapshotMaker::last_work() const { return state_->work; }
 
 DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
-  return make_from(document.model, &document);
-}
-
-void DocumentSnapshotMaker::prepare(const Model& model) { make_from(model, nullptr); }
-
-DocumentSnapshot DocumentSnapshotMaker::make_from(const Model& model, const Document* rest) {
-  static const Document kNoRest;
-  const Document& document = rest != nullptr ? *rest : kNoRest;
-
-  // Every record's fingerprint first, in the order the walk below takes them; spread over the
-  // cores on a large document, since this part reads every byte of it.
-  PrintPlan plan;
-  plan.list(model.elements);
-  plan.list(model.relationships);
-  for (const Diagram& view : document.diagrams) {
-    plan.list(view.nodes);
-    plan.list(view.connections);
-    plan.list(view.view_refs);
-    plan.list(view.notes);
-  }
-  plan.list(document.folders);
-  plan.run(prints_);
-  const RecordPrint* print = prints_.data();
-
-  std::vector<SnapshotPiecePtr> pieces;
-  pieces.reserve(shared_.pieces.size() + 16);
-  std::vector<FreshPiece> fresh;
-  PieceBuilder b(shared_, pieces, fresh);
-  auto records = [&](Unit unit, const auto& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) b.record(unit, i == 0, &list[i], *print++);
-  };
-
-  b.add(Unit::Head, true, &model, nullptr, [&](Fingerprint& f) { f.text(model.name); });
-  records(Unit::Element, model.elements);
-  b.glue(Unit::Relationships);
-  records(Unit::Relationship, model.relationships);
-  if (rest == nullptr) {
-    b.finish();
-  } else {
-    views_and_folders(b, document, print);
-  }
-
-  // The pieces no earlier snapshot has, written side by side when there are many (the first
-  // snapshot of a document that was just opened).
-  run_tasks(
-      fresh.size(), [&](std::size_t i) { pieces[fresh[i].index] = write_piece(fresh[i]); },
-      fresh.size() < 16 ? 1u : task_threads());
-
-  DocumentSnapshot snapshot(std::move(pieces));
-  adopt(snapshot);
-  return snapshot;
-}
-
-namespace {
-
-// The units after the relationships: the views with their contents, and the folders.
-void views_and_folders(PieceBuilder& b, const Document& document, const DocumentSnapshotMaker::RecordPrint*& print) {
-  auto records = [&](Unit unit, const auto& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) b.record(unit, i == 0, &list[i], *print++);
-  };
-  b.glue(Unit::Diagrams);
-  for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
-    const Diagram& view = document.diagrams[v];
-    b.add(Unit::ViewHead, v == 0, &view, &view.id, [&](Fingerprint& f) {
-      f.id(view.id);
-      f.text(view.name);
-    });
-    records(Unit::Node, view.nodes);
-    b.glue(Unit::Connections);
-    records(Unit::Connection, view.connections);
-    b.glue(Unit::ViewRefs);
-    records(Unit::ViewRef, view.view_refs);
-    b.add(Unit::ViewTail, true, &view, nullptr, [&](Fingerprint& f) {
-      f.id(view.folder);
-      f.e(view.notation);
-      f.u8(!view.notes.empty());
-    });
-    if (!view.notes.empty()) {
-      records(Unit::Note, view.notes);
-      b.glue(Unit::NotesEnd);
+  if (!state_) state_ = std::make_unique<State>();
+  State& st = *state_;
+  st.work = Work{};
+  if (st.adopting && st.adopted_index.empty()) {
+    for (const SnapshotPiecePtr& piece : st.adopted) {
+      if (piece->key != 0) st.adopted_index.emplace(piece->key, piece);
     }
   }
-  b.glue(Unit::Folders);
-  records(Unit::Folder, document.folders);
-  b.glue(Unit::End);
-  b.finish();
+  // Every list's prints first, those to be made whole side by side; then the groups.
+  const State::ModelLists model_lists = st.follow_model(document.model);
+  std::vector<State::ViewLists> view_lists;
+  view_lists.reserve(document.diagrams.size());
+  for (const Diagram& view : document.diagrams) view_lists.push_back(st.follow_view(view));
+  const ListPrints& folders = st.follow<Folder, &snapshot::print_folders>(document.folders);
+  st.print_all();
+
+  std::vector<Group*> order;
+  order.reserve(document.diagrams.size() + 3);
+  st.model_groups(document.model, model_lists, order);
+  for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
+    st.view_group(document.diagrams[v], v == 0, view_lists[v], order);
+  }
+  st.folders_group(document, folders, order);
+  st.write_fresh();
+
+  std::size_t count = 0;
+  for (const Group* g : order) count += g->pieces.size();
+  std::vector<SnapshotPiecePtr> pieces;
+  pieces.reserve(count);
+  for (Group* g : order) {
+    for (CutPiece& piece : g->pieces) {
+      if (st.adopting) {
+        // Unchanged pieces become the adopted snapshot's, where it has them.
+        if (auto found = st.adopted_index.find(piece.key); found != st.adopted_index.end()) piece.piece = found->second;
+      }
+      pieces.push_back(piece.piece);
+    }
+  }
+  st.adopting = false;
+  st.adopted.clear();
+  st.adopted_index.clear();
+
+  // What the document no longer has is forgotten.
+  forget_unseen(st.lists);
+  forget_unseen(st.groups);
+  return DocumentSnapshot(std::move(pieces));
 }
 
-}  // namespace
+void DocumentSnapshotMaker::prepare(const Model& model) {
+  if (!state_) state_ = std::make_unique<State>();
+  State& st = *state_;
+  const State::ModelLists lists = st.follow_model(model);
+  st.print_all();
+  std::vector<Group*> order;
+  st.model_groups(model, lists, order);
+  st.write_fresh();
+  // Only what the model's groups hold is kept: the next make looks at the rest.
+  for (auto& [identity, lp] : st.lists) lp.seen = false;
+  for (auto& [identity, g] : st.groups) g.seen = false;
+}
 
 void DocumentSnapshotMaker::adopt(const DocumentSnapshot& snapshot) {
-  shared_.pieces = snapshot.pieces();
-  shared_.indexed = false;
+  if (!state_) state_ = std::make_unique<State>();
+  state_->adopted = snapshot.pieces();
+  state_->adopted_index.clear();
+  state_->adopting = true;
 }
+
+void DocumentSnapshotMaker::clear() { state_ = std::make_unique<State>(); }
 
 }  // namespace korvane

@@ -181,12 +181,12 @@ Status read_diagram(const JsonValue& value, Diagram& out) {
                      {
                          optional_field<read_view_id>("id", out.id),
                          optional_field<read_json_text>("name", out.name),
-                         required_field<read_json_array<read_node>>("nodes", out.nodes),
-                         required_field<read_json_array<read_connection>>("connections", out.connections),
-                         optional_field<read_json_array<read_view_ref>>("view_refs", out.view_refs),
+                         required_field<read_json_records<read_node>>("nodes", out.nodes),
+                         required_field<read_json_records<read_connection>>("connections", out.connections),
+                         optional_field<read_json_records<read_view_ref>>("view_refs", out.view_refs),
                          optional_field<read_json_nullable<read_folder_id>>("folder", out.folder),
                          optional_field<read_enum_json<Notation>>("notation", out.notation),
-                         optional_field<read_json_array<read_note>>("notes", out.notes),
+                         optional_field<read_json_records<read_note>>("notes", out.notes),
                      });
 }
 

@@ -69,7 +69,7 @@ Result<WholeDocument> read_whole_document(std::string_view text) {
   return result;
 }
 
-void number_version1_views(std::vector<Diagram>& views) {
+void number_version1_views(RecordList<Diagram>& views) {
   std::unordered_set<RecordId, RecordIdHash> seen;
   seen.reserve(views.size());
   for (std::size_t position = 0; position < views.size(); ++position) {

@@ -39,6 +39,6 @@ Result<WholeDocument> read_whole_document_value(const JsonValue& root);
 
 // The id rule of version-1 texts: in document order, a view whose id is nil or already held by
 // an earlier view gets the numbered id of "view-zonder-nummer" and its 0-based position.
-void number_version1_views(std::vector<Diagram>& views);
+void number_version1_views(RecordList<Diagram>& views);
 
 }  // namespace korvane

@@ -129,7 +129,7 @@ void GlfwInput::resync_held_state(const HeldInput& held) {
   io.KeyAlt = held.modifiers.alt;
   io.KeySuper = held.modifiers.super;
   for (int button = 0; button < kPointerButtons; ++button) io.MouseDown[button] = held.buttons[button];
-  std::erase_if(held_back_, [](const HeldRelease& r) { return is_glfw_modifier_key(r.key); });
+  erase_if(held_back_, [](const HeldRelease& r) { return is_glfw_modifier_key(r.key); });
 }
 
 void GlfwInput::resync_held_state_from_glfw() {
@@ -168,7 +168,7 @@ void GlfwInput::on_key(int key, int scancode, int action, int mods) {
   }
   if (tracked && pressed) {
     pressed_this_frame_[key] = true;
-    std::erase_if(held_back_, [&](const HeldRelease& r) { return r.key == key; });
+    erase_if(held_back_, [&](const HeldRelease& r) { return r.key == key; });
   }
   ImGui_ImplGlfw_KeyCallback(window_, key, scancode, action, mods);
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "model/record_list.hpp"
 #include "panels/notation_bar.hpp"
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
@@ -149,22 +150,19 @@ bool App::modified() {
 
 void App::update(UiFrame& ui) {
   AppState& state = state_;
+  // Every frame is an epoch of the document's change logs: what this frame reaches for writing
+  // is reported again in the next one (model/record_list.hpp). The search matches, the
+  // analyses and the Properties pane's lists follow those logs; the RACI matrices are made
+  // anew after input that may have changed the model, in that frame and the next.
+  begin_change_epoch();
   // The model file of the command line, once it is read. While it is read, each frame waits a
   // little for it: the window keeps drawing and answering without a busy loop.
   if (reading_start_up_file()) {
     take_start_up_read(kStartUpReadFrameWait);
     ui.request_next_frame();
   }
-  // Before the shortcuts take their key presses out of the input: whatever this frame's input
-  // does to the model, and whatever the last frame's did after the panes had drawn, the
-  // search is matched anew and the analyses are made anew.
   const bool model_input = input_changes_model(ui.input);
-  if (model_input || model_input_last_frame_) {
-    state.search_matches.forget();
-    state.analysis.forget();
-    state.properties_lists.forget();
-    state.notation_caches.forget();
-  }
+  if (model_input || model_input_last_frame_) state.notation_caches.forget();
   model_input_last_frame_ = model_input;
   run_history_shortcut(state, ui);
   run_file_shortcuts(state, ui);

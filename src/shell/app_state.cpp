@@ -45,7 +45,7 @@ void clear_canvas_selection(AppState& state) {
 
 void prune_open_views(AppState& state) {
   const Document& document = state.document;
-  std::erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
+  erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
 }
 
 std::optional<std::size_t> last_open_view_of(const AppState& state, Notation notation) {

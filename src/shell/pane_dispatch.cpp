@@ -48,6 +48,10 @@ void show_repository_pane(AppState& state) {
   frame.view = current_diagram(state);
   frame.selected = selected;
   frame.search_matches = matches;
+  if (matches) {
+    frame.search_version = state.search_matches.version();
+    frame.search_positions = state.search_matches.positions_of(state.document.model, *state.search);
+  }
   if (begin_vertical_scroll_area("repository-lijst")) {
     repository_tree(state.repository_index, state.document.model, state.palette_notation, frame);
   }

@@ -98,19 +98,15 @@ void filter_combo(SearchState& search, SearchBarRequests& requests) {
 std::vector<RecordId> current_hits(AppState& state) {
   const Diagram* view = current_diagram(state);
   if (view == nullptr || !state.search || !search_is_active(*state.search)) return {};
-  return search_hits(*view, state.search_matches.sorted_of(state.document.model, *state.search));
+  const Model& model = state.document.model;
+  SearchMatches& matches = state.search_matches;
+  (void)matches.of(model, *state.search);
+  return search_hits(*view, model, [&matches](std::size_t at) { return matches.passes_at(at); });
 }
 
 std::size_t model_count(AppState& state) {
   if (!state.search || !search_is_active(*state.search)) return 0;
   return state.search_matches.of(state.document.model, *state.search).size();
-}
-
-// The names changed: what was derived from them is made anew.
-void names_changed(AppState& state) {
-  state.search_matches.forget();
-  state.analysis.forget();
-  state.properties_lists.forget();
 }
 
 }  // namespace
@@ -182,14 +178,12 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
     if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, hits)) {
       if (outcome->status) state.canvas.status = *outcome->status;
       requests.step = outcome->step;
-      if (outcome->changed > 0) names_changed(state);
     }
   }
   if (requests.replace_all) {
     const std::vector<RecordId> matches = state.search_matches.of(model, search);
     const std::size_t changed = replace_in_names(search, model, matches);
     state.canvas.status = replace_all_message(changed);
-    if (changed > 0) names_changed(state);
   }
 
   // The names may have changed; the query or the filter may have too.

@@ -1,39 +1,47 @@
 #pragma once
-// The elements that pass the search, kept from frame to frame. Matching lower-cases the name
-// and documentation of every element of the model, far too much to do again in every frame
-// in which the user only looks, yet the repository pane counts the matches and the canvas
-// emphasises them in every frame. The matches are made anew when the query or the filter
-// changed, and after `forget`: the frame loop forgets them in each frame whose input may have
-// changed the model and in the frame after it (a change made late in a frame is seen in the
-// next), and installing or restoring a document forgets them too. Whoever changes elements
-// otherwise than in answer to input must call `forget`.
+// The elements that pass the search, kept from frame to frame. The repository pane counts the
+// matches and the canvas emphasises them in every frame while a search is active; the matches
+// come from the search index (search_index.hpp), which follows the elements' change log: a
+// frame in which nothing changed matches nothing, a changed element is matched alone, and a new
+// query is matched against tokens kept from before (only the earlier matches when it asks at
+// least what the earlier query asked). Installing or restoring a document calls `forget`.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/record_id.hpp"
 #include "model/records.hpp"
 #include "model/search_filter.hpp"
+#include "shell/search_index.hpp"
 
 namespace korvane {
 
 class SearchMatches {
  public:
-  // The next call of `of` matches anew.
-  void forget() { known_ = false; }
+  // Another document: everything is made anew on the next call.
+  void forget();
 
   // The ids of the elements of `model` that pass the filter and the query of `search`, in
   // model order.
   const std::vector<RecordId>& of(const Model& model, const SearchState& search);
-  // The same ids sorted, for membership tests by halving.
-  const std::vector<RecordId>& sorted_of(const Model& model, const SearchState& search);
+  // Their positions in the model's element list, ascending.
+  const std::vector<std::uint32_t>& positions_of(const Model& model, const SearchState& search);
+  // Whether the element at the position passes, as `of` last found.
+  bool passes_at(std::size_t position) const { return position < passes_.size() && passes_[position]; }
+
+  // Changes whenever the ids `of` gives do (never 0).
+  std::uint64_t version() const { return ids_version_ + 1; }
+  const SearchIndex& index() const { return index_; }
 
  private:
-  bool known_ = false;
-  std::string query_;
-  ElementFilter filter_;
+  SearchIndex index_;
+  std::string query_;  // the query `words_` were made of
+  std::vector<std::string> words_;
+  bool words_known_ = false;
+  std::uint64_t ids_version_ = 0;
+  bool ids_known_ = false;
   std::vector<RecordId> ids_;
-  std::vector<RecordId> sorted_;
-  bool sorted_known_ = false;
+  std::vector<bool> passes_;  // per model position
 };
 
 }  // namespace korvane

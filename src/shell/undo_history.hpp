@@ -75,6 +75,8 @@ class UndoHistory {
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
   const UndoLimits& limits() const { return limits_; }
+  // What the last snapshot_of did (for tests and benchmarks).
+  const DocumentSnapshotMaker::Work& snapshot_work() const { return maker_.last_work(); }
 
  private:
   void set_current(DocumentSnapshot text);

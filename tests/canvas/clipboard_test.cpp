@@ -343,7 +343,7 @@ TEST(PasteSelection, RecreatesWhatDisappearedSinceTheCopy) {
   const auto copy = copy_selection(f.document, f.view(), nodes({a, b}));
   ASSERT_TRUE(copy);
   // A is deleted from the model and the view after the copy; B and the flow stay.
-  std::erase_if(f.document.model.elements, [&](const Element& e) { return e.id == a; });
+  erase_if(f.document.model.elements, [&](const Element& e) { return e.id == a; });
   remove_relationship(f.document.model, flow);
   f.view().nodes.erase(f.view().nodes.begin());
   f.view().connections.clear();

@@ -177,7 +177,7 @@ TEST(HtmlPage, MissingRecordsLeaveRowsAndCellsOut) {
   f.connect(RelationshipType::Association, a, b);
   f.document.model.relationships.back().name = "koppeling";
   // The target element is gone, its node and a connection whose relationship is gone stay.
-  std::erase_if(f.document.model.elements, [&](const Element& e) { return e.id == b; });
+  erase_if(f.document.model.elements, [&](const Element& e) { return e.id == b; });
   f.view().connections.push_back(Connection{RecordId::from_words(9, 9), Routing::Straight, {}});
   const std::string html = render_html_page(f.document, f.view(), "<svg x/>");
   EXPECT_NE(html.find("<tr><td>A</td><td>Association</td><td></td><td>koppeling</td></tr></table>"), std::string::npos)

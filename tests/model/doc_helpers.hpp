@@ -65,7 +65,7 @@ inline const Folder* literal_find(const std::vector<Folder>& folders, const Reco
   return nullptr;
 }
 
-inline void literal_folder_parents(std::vector<Folder>& folders) {
+inline void literal_folder_parents(RecordList<Folder>& folders) {
   const std::size_t limit = folders.size() + 1;
   std::vector<RecordId> all;
   for (const Folder& f : folders) all.push_back(f.id);
@@ -101,7 +101,7 @@ inline void literal_normalize(Document& document) {
   }
   literal_folder_parents(document.folders);
   for (Diagram& view : document.diagrams) {
-    std::erase_if(view.view_refs, [&](const ViewRef& r) {
+    erase_if(view.view_refs, [&](const ViewRef& r) {
       return std::find(seen.begin(), seen.end(), r.view) == seen.end();
     });
   }

@@ -147,13 +147,13 @@ TEST(FolderRepair, BreaksCyclesAtTheFirstMemberInTheList) {
        {std::nullopt, b, std::nullopt, b}},
   };
   for (const CycleCase& t : cases) {
-    std::vector<Folder> folders = t.folders;
+    RecordList<Folder> folders = t.folders;
     repair_folder_parents(folders);
     ASSERT_EQ(folders.size(), t.parents_after.size());
     for (std::size_t i = 0; i < folders.size(); ++i) {
       EXPECT_EQ(folders[i].parent, t.parents_after[i]) << t.name << ", folder " << i;
     }
-    std::vector<Folder> literal = t.folders;
+    RecordList<Folder> literal = t.folders;
     testing::literal_folder_parents(literal);
     EXPECT_EQ(folders, literal) << t.name;
   }
@@ -178,8 +178,8 @@ TEST(FolderRepair, EqualsTheLiteralWalkOnRandomGraphs) {
       }
       folders.push_back(f);
     }
-    std::vector<Folder> fast = folders;
-    std::vector<Folder> literal = folders;
+    RecordList<Folder> fast = folders;
+    RecordList<Folder> literal = folders;
     repair_folder_parents(fast);
     testing::literal_folder_parents(literal);
     ASSERT_EQ(fast, literal) << "round " << round;
@@ -193,10 +193,10 @@ TEST(FolderRepair, LongChainClosedIntoACycle) {
   // 100,000 folders, each below the one before it, the first below the last; the list starts
   // in the middle of the chain, so the cycle is broken at the folder that comes first.
   const std::size_t n = 100'000;
-  std::vector<Folder> folders(n);
+  RecordList<Folder> folders;
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t chain = (k + n / 2) % n;
-    folders[k] = folder(id(chain), "", id((chain + n - 1) % n));
+    folders.push_back(folder(id(chain), "", id((chain + n - 1) % n)));
   }
   repair_folder_parents(folders);
   EXPECT_FALSE(folders[0].parent);

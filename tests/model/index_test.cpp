@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "model/records.hpp"
@@ -158,6 +159,54 @@ TEST(IdIndex, AgreesWithLinearSearchUnderRandomChanges) {
       // Present, removed or never made.
       const RecordId id = nth_id(next == 0 ? 0 : rng() % (next + 2));
       ASSERT_EQ(index.position(list, id), linear(id)) << "step " << step;
+    }
+  }
+}
+
+// Beside a record list the map follows the list's change log and answers misses itself; any
+// sequence of changes leaves lookups as a scan of the list gives them (with an id given twice,
+// a record that has it).
+TEST(IdIndex, BesideARecordListAgreesWithLinearSearchUnderRandomChanges) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937_64 rng(seed);
+    RecordList<Rec> list;
+    IdIndex index;
+    std::uint64_t next = 0;
+    const auto linear = [&](const RecordId& id) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (std::as_const(list)[i].id == id) return i;
+      }
+      return std::nullopt;
+    };
+    for (int step = 0; step < 4000; ++step) {
+      switch (rng() % 12) {
+        case 0: case 1: {
+          const RecordId id = nth_id(next++);
+          if (rng() % 2) index.insert(id, list.size());
+          list.push_back(Rec{id});
+          break;
+        }
+        case 2: if (!list.empty()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(rng() % list.size())); break;
+        case 3: if (!list.empty()) list.pop_back(); break;
+        case 4: if (list.size() > 1) std::swap(list[rng() % list.size()], list[rng() % list.size()]); break;
+        case 5: if (!list.empty()) list[rng() % list.size()].id = nth_id(next++); break;
+        case 6: list.insert(list.begin(), Rec{nth_id(next++)}); break;
+        case 7: erase_if(list, [&](const Rec& r) { return r.id.bytes[15] % 7 == rng() % 7; }); break;
+        case 8:
+          // Now and then an id twice.
+          if (list.size() > 1 && rng() % 8 == 0) list[rng() % list.size()].id = std::as_const(list)[0].id;
+          break;
+        default: {
+          const RecordId id = nth_id(next == 0 ? 0 : rng() % (next + 2));
+          const std::optional<std::size_t> found = index.position(list, id);
+          const std::optional<std::size_t> expected = linear(id);
+          ASSERT_EQ(found.has_value(), expected.has_value()) << "seed " << seed << " step " << step;
+          if (found) {
+            ASSERT_EQ(std::as_const(list)[*found].id, id) << "seed " << seed << " step " << step;
+          }
+          break;
+        }
+      }
     }
   }
 }

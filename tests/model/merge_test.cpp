@@ -203,7 +203,7 @@ void literal_merge(Document& doc, const RecordId& a, const RecordId& b) {
     };
     if (shows(b)) {
       if (shows(a)) {
-        std::erase_if(v.nodes, [&](const Node& n) { return n.element == b; });
+        erase_if(v.nodes, [&](const Node& n) { return n.element == b; });
         for (Node& n : v.nodes) {
           if (n.parent == b) {
             n.parent.reset();
@@ -226,19 +226,19 @@ void literal_merge(Document& doc, const RecordId& a, const RecordId& b) {
       }
     }
     std::vector<RecordId> seen;
-    std::erase_if(v.connections, [&](const Connection& cn) {
+    erase_if(v.connections, [&](const Connection& cn) {
       if (std::find(seen.begin(), seen.end(), cn.relationship) != seen.end()) return true;
       seen.push_back(cn.relationship);
       return false;
     });
   }
-  std::erase_if(elements, [&](const Element& e) { return e.id == b; });
+  erase_if(elements, [&](const Element& e) { return e.id == b; });
   for (Element& e : elements) {
     for (Column& col : e.columns) {
       if (col.references == b) col.references = a;
     }
   }
-  std::erase_if(rels, [&](const Relationship& r) { return r.source == b || r.target == b; });
+  erase_if(rels, [&](const Relationship& r) { return r.source == b || r.target == b; });
   normalize_document(doc);
 }
 

@@ -42,7 +42,7 @@ void insert_one_row_per_table(Sqlite& db, const Model& model) {
   }
   std::string last_error;
   for (std::size_t round = 0; round <= model.elements.size() && !pending.empty(); ++round) {
-    std::erase_if(pending, [&](const Element* e) {
+    erase_if(pending, [&](const Element* e) {
       last_error = db.run(insert_row(*e));
       return last_error.empty();
     });

@@ -2,6 +2,8 @@
 // frame with and without a search, and the index following changes of the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,11 +166,47 @@ TEST(RepositoryIndex, FollowsRenamesAdditionsRemovalsAndKindChanges) {
   model.elements.erase(model.elements.begin());  // everything after it moves up
   EXPECT_EQ(shown(index, model, Notation::Organigram),
             (std::vector<Shown>{{"Common", {"Aannemer", "Klant"}}, {"Business", {"Afdeling"}}}));
-  EXPECT_GT(index.full_sorts(), sorts);
+  EXPECT_EQ(index.full_sorts(), sorts) << "the rows after a removal move along, nothing is sorted";
 
   // An idle frame finds nothing changed.
   shown(index, model, Notation::Organigram);
   EXPECT_EQ(index.last_changes(), 0u);
+}
+
+// Several names changed in one frame ("Alles vervangen", an undo): the rows come out as a
+// fresh index sorts them, whether the changes are placed one by one or sorted anew.
+TEST(RepositoryIndex, RenamesInOneFrameKeepTheNameOrder) {
+  Model goals("M");
+  for (const char* name : {"xc", "xa", "d", "xe"}) add_element(goals, ElementType::Goal, name);
+  RepositoryIndex index;
+  shown(index, goals, Notation::ArchiMate);
+  for (Element& e : goals.elements) {
+    if (e.name.starts_with('x')) e.name.erase(0, 1);
+  }
+  EXPECT_EQ(shown(index, goals, Notation::ArchiMate),
+            (std::vector<Shown>{{"Motivation", {"a", "c", "d", "e"}}}));
+
+  for (const std::size_t changes : {1u, 2u, 64u, 65u}) {
+    std::mt19937 random(static_cast<unsigned>(changes));
+    Model model("M");
+    const ElementType kinds[] = {ElementType::Goal, ElementType::Outcome, ElementType::Process};
+    for (int i = 0; i < 300; ++i) {
+      add_element(model, kinds[random() % 3], "n" + std::to_string(random() % 1000));
+    }
+    RepositoryIndex kept;
+    shown(kept, model, Notation::ArchiMate);
+    std::vector<std::size_t> order(model.elements.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i = 0; i < changes; ++i) {
+      Element& e = model.elements[order[i]];
+      e.name += "x";  // a new name among the unchanged ones
+      if (i % 5 == 0) e.kind = kinds[random() % 3];
+    }
+    RepositoryIndex fresh;
+    EXPECT_EQ(shown(kept, model, Notation::ArchiMate), shown(fresh, model, Notation::ArchiMate)) << changes;
+    EXPECT_EQ(kept.last_changes(), changes) << changes;
+  }
 }
 
 TEST(RepositoryIndex, ManyChangesAtOnceSortAnew) {

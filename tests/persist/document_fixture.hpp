@@ -282,7 +282,7 @@ class RandomDocuments {
 
  private:
   template <class T>
-  const T& any(const std::vector<T>& list) {
+  const T& any(const RecordList<T>& list) {
     return list[static_cast<std::size_t>(pick(0, static_cast<int>(list.size()) - 1))];
   }
 

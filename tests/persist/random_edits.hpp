@@ -94,7 +94,7 @@ class Editor {
  private:
   std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
   template <class T>
-  T* any(std::vector<T>& list) {
+  T* any(RecordList<T>& list) {
     return list.empty() ? nullptr : &list[below(list.size())];
   }
   Node* node(Document& doc) {

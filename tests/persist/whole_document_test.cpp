@@ -190,7 +190,7 @@ TEST(WholeDocument, ModelCheckRefusesAMissingEnd) {
 }
 
 TEST(WholeDocument, VersionOneRuleChangesOnlyViewIds) {
-  std::vector<Diagram> views(3);
+  RecordList<Diagram> views(std::vector<Diagram>(3));
   views[1].id = make_numbered_id("view", 1);
   views[2].id = views[1].id;
   views[2].name = "derde";

@@ -65,7 +65,7 @@ struct PlainHistory {
 // Keeps the model readable back: relationships whose ends are missing or not allowed go.
 void keep_model_valid(Document& doc) {
   Model& m = doc.model;
-  std::erase_if(m.relationships, [&](const Relationship& r) {
+  erase_if(m.relationships, [&](const Relationship& r) {
     return relationship_refusal(m, r.kind, r.source, r.target).has_value();
   });
   m = Model::from_parts(std::move(m.name), std::move(m.elements), std::move(m.relationships));

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "model/record_list.hpp"
 #include "platform/fonts.hpp"
 #include "platform/glfw_keys.hpp"
 
@@ -72,6 +73,8 @@ HeadlessUi::~HeadlessUi() {
 
 void HeadlessUi::frame(const UiDraw& draw) {
   ImGui::SetCurrentContext(context_);
+  // A frame is an epoch of the document's change logs, as in the program's frame loop.
+  begin_change_epoch();
   ImGui::NewFrame();
   UiFrame ui{.input = input_,
              .viewport = viewport_,
