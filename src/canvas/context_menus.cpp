@@ -15,8 +15,8 @@ constexpr const char* kMenuId = "canvas-menu";
 
 // Where `item` stands in `items`: at `index` when it is still there, else the nearest equal
 // item below that place (items before it went), else the nearest above it.
-template <class Item>
-std::optional<std::size_t> place_of(const std::vector<Item>& items, const Item& item, std::size_t index) {
+template <class List, class Item>
+std::optional<std::size_t> place_of(const List& items, const Item& item, std::size_t index) {
   if (items.empty()) return std::nullopt;
   const std::size_t start = index < items.size() ? index : items.size() - 1;
   for (std::size_t i = start + 1; i-- > 0;) {
