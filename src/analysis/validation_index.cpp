@@ -173,7 +173,10 @@ void ValidationIndex::register_view(const Document& document, ViewState& state, 
   (void)view.nodes.changes().read(state.nodes);
   (void)view.view_refs.changes().read(state.refs);
   state.id = view.id;
-  if (count_up(view_count_, view.id)) view_ids_changed_ = true;
+  view_ids_before_.try_emplace(view.id, counted(view_count_, view.id));
+  count_up(view_count_, view.id);
+  state.name = view.name;
+  state.notation = view.notation;
   state.shown.clear();
   for (const Node& node : view.nodes) {
     state.shown.push_back(node.element);
@@ -187,7 +190,8 @@ void ValidationIndex::register_view(const Document& document, ViewState& state, 
 
 void ValidationIndex::unregister_view(ViewState& state) {
   if (!state.known) return;
-  if (count_down(view_count_, state.id)) view_ids_changed_ = true;
+  view_ids_before_.try_emplace(state.id, counted(view_count_, state.id));
+  count_down(view_count_, state.id);
   for (const RecordId& element : state.shown) {
     if (count_down(shown_count_, element)) dirty_elements_.insert(element);
     if (const auto found = views_of_.find(element); found != views_of_.end()) {
@@ -207,6 +211,9 @@ bool ValidationIndex::follow(const Document& document) {
   const ListChanges relationships = model.relationships.changes().read(relationships_cursor_);
   const ListChanges views = document.diagrams.changes().read(views_cursor_);
   if (elements.all || relationships.all || views.all) return false;
+  move_keys(kRelationshipPass, relationships);
+  move_keys(kElementPass, elements);
+  move_keys(kViewPass, views);
 
   std::vector<std::uint32_t> reached;
   if (!follow_changes(elements, elements_, reached, [this](ElementState& s) {
@@ -268,7 +275,11 @@ bool ValidationIndex::follow(const Document& document) {
   for (std::size_t v = 0; v < views_.size(); ++v) {
     const Diagram& view = document.diagrams[v];
     ViewState& state = views_[v];
-    if (!redo[v] && state.known && state.identity == view.nodes.changes().identity()) {
+    // A view reached for writing (the canvas reaches the one it shows in every frame) is
+    // checked again only when what its findings read changed: its id, name, notation, nodes or
+    // view references.
+    if (state.known && state.identity == view.nodes.changes().identity() && state.id == view.id &&
+        state.name == view.name && state.notation == view.notation) {
       ListCursor nodes = state.nodes;
       ListCursor refs = state.refs;
       redo[v] = !view.nodes.changes().read(nodes).none() || !view.view_refs.changes().read(refs).none();
@@ -281,11 +292,17 @@ bool ValidationIndex::follow(const Document& document) {
     unregister_view(state);
     register_view(document, state, view);
   }
-  if (view_ids_changed_) {
+  // A view taken out and put back keeps its id among the views: only an id that came or went
+  // changes what the view references find.
+  bool view_ids_changed = false;
+  for (const auto& [id, was_there] : view_ids_before_) {
+    if (counted(view_count_, id) != was_there) view_ids_changed = true;
+  }
+  view_ids_before_.clear();
+  if (view_ids_changed) {
     for (const ViewState& state : views_) {
       if (state.has_refs) dirty_views_.insert(state.identity);
     }
-    view_ids_changed_ = false;
   }
   return true;
 }
@@ -323,10 +340,11 @@ void ValidationIndex::check(const Document& document) {
   }
 
   std::vector<Finding> found;
-  const auto settle = [&](std::vector<Finding>& held) {
+  const auto settle = [&](std::vector<Finding>& held, std::uint32_t pass, std::size_t position) {
     if (found == held) return;
     held.swap(found);
     list_stale_ = true;
+    changed_records_.push_back(record_key(pass, position));
   };
   for (const RecordId& id : dirty_relationships_) {
     if (!counted(relationship_count_, id)) continue;
@@ -340,7 +358,7 @@ void ValidationIndex::check(const Document& document) {
     const bool second = group != same_relationships_.end() && group->second.second == r.id;
     found.clear();
     validation::relationship_findings(r, source, target, second, found);
-    settle(state.found);
+    settle(state.found, kRelationshipPass, *p);
   }
   for (const RecordId& id : dirty_elements_) {
     if (!counted(element_count_, id)) continue;
@@ -354,7 +372,7 @@ void ValidationIndex::check(const Document& document) {
     }
     found.clear();
     validation::element_findings(e, second, counted(end_count_, e.id), counted(shown_count_, e.id), found);
-    settle(elements_[*p].found);
+    settle(elements_[*p].found, kElementPass, *p);
   }
   if (!dirty_views_.empty()) {
     for (std::size_t v = 0; v < views_.size(); ++v) {
@@ -364,7 +382,7 @@ void ValidationIndex::check(const Document& document) {
           document.diagrams[v],
           [&](const RecordId& e) { return counted(element_count_, e) ? model.element(e) : nullptr; },
           [&](const RecordId& view) { return counted(view_count_, view); }, found);
-      settle(views_[v].found);
+      settle(views_[v].found, kViewPass, v);
     }
   }
   dirty_relationships_.clear();
@@ -375,21 +393,94 @@ void ValidationIndex::check(const Document& document) {
 }
 
 // The records' findings joined: by severity, within one in the order of the passes and records.
+// After a few records' findings changed, the list kept is merged with their new findings in one
+// pass; the key of each finding (its severity, pass and record) tells where it belongs.
 void ValidationIndex::join() {
-  std::array<std::vector<Finding>, kSeverityCount> by_severity;
-  const auto take = [&](const std::vector<Finding>& found) {
-    for (const Finding& f : found) by_severity[static_cast<std::size_t>(f.severity)].push_back(f);
-  };
-  for (const RelationshipState& state : relationships_) take(state.found);
-  for (const ElementState& state : elements_) take(state.found);
-  for (const ViewState& state : views_) take(state.found);
-  list_.clear();
-  std::size_t total = 0;
-  for (const auto& part : by_severity) total += part.size();
-  list_.reserve(total);
-  for (auto& part : by_severity) std::move(part.begin(), part.end(), std::back_inserter(list_));
+  if (join_whole_) {
+    join_whole();
+  } else {
+    join_changed();
+  }
+  changed_records_.clear();
   list_stale_ = false;
   ++revisions_;
+}
+
+void ValidationIndex::join_whole() {
+  std::array<std::vector<std::pair<std::uint64_t, const Finding*>>, kSeverityCount> by_severity;
+  const auto take = [&](const std::vector<Finding>& found, std::uint32_t pass, std::size_t position) {
+    for (const Finding& f : found) {
+      by_severity[static_cast<std::size_t>(f.severity)].emplace_back(finding_key(f, pass, position), &f);
+    }
+  };
+  for (std::size_t i = 0; i < relationships_.size(); ++i) take(relationships_[i].found, kRelationshipPass, i);
+  for (std::size_t i = 0; i < elements_.size(); ++i) take(elements_[i].found, kElementPass, i);
+  for (std::size_t i = 0; i < views_.size(); ++i) take(views_[i].found, kViewPass, i);
+  std::size_t total = 0;
+  for (const auto& part : by_severity) total += part.size();
+  list_.clear();
+  keys_.clear();
+  list_.reserve(total);
+  keys_.reserve(total);
+  for (const auto& part : by_severity) {
+    for (const auto& [key, finding] : part) {
+      keys_.push_back(key);
+      list_.push_back(*finding);
+    }
+  }
+  join_whole_ = false;
+}
+
+void ValidationIndex::join_changed() {
+  std::sort(changed_records_.begin(), changed_records_.end());
+  changed_records_.erase(std::unique(changed_records_.begin(), changed_records_.end()), changed_records_.end());
+  std::vector<std::pair<std::uint64_t, const Finding*>> added;
+  for (const std::uint64_t record : changed_records_) {
+    const auto pass = static_cast<std::uint32_t>(record >> 32);
+    const auto position = static_cast<std::size_t>(record & 0xFFFF'FFFFu);
+    const std::vector<Finding>& found = pass == kRelationshipPass ? relationships_[position].found
+                                        : pass == kElementPass    ? elements_[position].found
+                                                                  : views_[position].found;
+    for (const Finding& f : found) added.emplace_back(finding_key(f, pass, position), &f);
+  }
+  // One record's findings keep their order within a severity.
+  std::stable_sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto replaced = [&](std::uint64_t key) {
+    return key == kGoneKey ||
+           std::binary_search(changed_records_.begin(), changed_records_.end(), key & kRecordBits);
+  };
+  std::vector<Finding> list;
+  std::vector<std::uint64_t> keys;
+  list.reserve(list_.size() + added.size());
+  keys.reserve(list_.size() + added.size());
+  std::size_t a = 0;
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    if (replaced(keys_[i])) continue;
+    for (; a < added.size() && added[a].first < keys_[i]; ++a) {
+      keys.push_back(added[a].first);
+      list.push_back(*added[a].second);
+    }
+    keys.push_back(keys_[i]);
+    list.push_back(std::move(list_[i]));
+  }
+  for (; a < added.size(); ++a) {
+    keys.push_back(added[a].first);
+    list.push_back(*added[a].second);
+  }
+  list_.swap(list);
+  keys_.swap(keys);
+}
+
+// The records of one pass came, went or moved: the keys of their findings in the joined list
+// move with them; those of records that went are marked to be dropped at the next join.
+void ValidationIndex::move_keys(std::uint32_t pass, const ListChanges& changes) {
+  if (join_whole_ || !moves_records(changes)) return;
+  for (std::uint64_t& key : keys_) {
+    if (key == kGoneKey || static_cast<std::uint32_t>((key >> 32) & 3u) != pass) continue;
+    const std::optional<std::uint32_t> moved = moved_position(changes, static_cast<std::uint32_t>(key & 0xFFFF'FFFFu));
+    key = moved ? (key & ~std::uint64_t{0xFFFF'FFFFu}) | *moved : kGoneKey;
+  }
+  list_stale_ = true;
 }
 
 void ValidationIndex::rebuild(const Document& document) {
@@ -424,7 +515,7 @@ void ValidationIndex::rebuild(const Document& document) {
   }
   views_.resize(document.diagrams.size());
   for (std::size_t v = 0; v < views_.size(); ++v) register_view(document, views_[v], document.diagrams[v]);
-  view_ids_changed_ = false;
+  view_ids_before_.clear();
   whole_ = shared_ids_ > 0;
   if (whole_) return;
   check(document);
@@ -454,6 +545,8 @@ const std::vector<Finding>& ValidationIndex::findings(const Document& document) 
     dirty_element_groups_.clear();
     if (changes > 0 || list_stale_ || revisions_ == 0) {
       list_ = validate_model(document);
+      join_whole_ = true;
+      changed_records_.clear();
       list_stale_ = false;
       ++revisions_;
       ++full_runs_;

@@ -57,6 +57,8 @@ class ValidationIndex {
     ListCursor nodes;
     ListCursor refs;
     RecordId id;
+    std::string name;
+    Notation notation = Notation::ArchiMate;
     std::vector<RecordId> shown;  // the elements of its nodes as counted
     bool has_refs = false;
     bool known = false;
@@ -97,6 +99,23 @@ class ValidationIndex {
   void element_now_or_gone(const RecordId& id);
   void check(const Document& document);
   void join();
+  void join_whole();
+  void join_changed();
+  void move_keys(std::uint32_t pass, const ListChanges& changes);
+
+  // Where a finding stands in the joined list: its severity, then its pass (relationships,
+  // elements, views), then its record's position.
+  static constexpr std::uint32_t kRelationshipPass = 0;
+  static constexpr std::uint32_t kElementPass = 1;
+  static constexpr std::uint32_t kViewPass = 2;
+  static constexpr std::uint64_t kRecordBits = (std::uint64_t{1} << 34) - 1;
+  static constexpr std::uint64_t kGoneKey = UINT64_MAX;
+  static std::uint64_t record_key(std::uint32_t pass, std::size_t position) {
+    return (std::uint64_t{pass} << 32) | position;
+  }
+  static std::uint64_t finding_key(const Finding& f, std::uint32_t pass, std::size_t position) {
+    return (std::uint64_t{static_cast<std::uint8_t>(f.severity)} << 34) | record_key(pass, position);
+  }
 
   bool built_ = false;
   bool whole_ = true;  // a model with shared element ids
@@ -124,10 +143,16 @@ class ValidationIndex {
   std::unordered_set<std::uint64_t> dirty_views_;
   std::unordered_set<SameRelationship, SameRelationshipHash> dirty_relationship_groups_;
   std::unordered_set<SameElement, SameElementHash> dirty_element_groups_;
-  bool view_ids_changed_ = false;
+  // Per view id registered or unregistered since the last follow: whether some view had it
+  // before.
+  std::unordered_map<RecordId, bool, RecordIdHash> view_ids_before_;
   bool list_stale_ = true;
 
   std::vector<Finding> list_;
+  std::vector<std::uint64_t> keys_;  // per finding of the list
+  bool join_whole_ = true;           // the keys do not fit the list
+  // The records (record_key) whose findings changed since the list was joined.
+  std::vector<std::uint64_t> changed_records_;
   std::size_t revisions_ = 0;
   std::size_t full_runs_ = 0;
 };

@@ -3,6 +3,7 @@
 // or with positions of records.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/record_list.hpp"
@@ -84,6 +85,9 @@ bool follow_changes(const ListChanges& changes, std::vector<V>& values, std::vec
 // Moves ascending positions of records along with the records through the changes; the
 // positions of records that went are dropped.
 void move_positions(const ListChanges& changes, std::vector<std::uint32_t>& positions);
+
+// Where the record at `position` stands after the changes; none when it went.
+std::optional<std::uint32_t> moved_position(const ListChanges& changes, std::uint32_t position);
 
 // The changes add or remove records (rather than only reach some).
 bool moves_records(const ListChanges& changes);
