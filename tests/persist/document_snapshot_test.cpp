@@ -145,7 +145,9 @@ TEST(DocumentSnapshot, PackedPiecesCompareAndJoinAsTheirTexts) {
   // Where pieces end depends on the process's seed: now and then a piece is a few bytes that
   // packing would not make shorter, and those stay plain.
   for (const auto& piece : made.pieces()) {
-    if (piece->size() >= 1024) EXPECT_TRUE(piece->is_packed()) << piece->size();
+    if (piece->size() >= 1024) {
+      EXPECT_TRUE(piece->is_packed()) << piece->size();
+    }
     held += piece->held_bytes();
   }
   EXPECT_LT(held, text.size() / 2);
