@@ -1,5 +1,7 @@
 #include "analysis/analysis_cache.hpp"
 
+#include <algorithm>
+
 #include "model/list_follow.hpp"
 
 namespace korvane {
@@ -19,16 +21,30 @@ void AnalysisCache::forget() {
   validation_.reset();
 }
 
+namespace {
+
+// Past this many edges or criticalities changed, the parts are made anew rather than followed
+// (a cache whose part is not asked for keeps no longer list).
+constexpr std::size_t kMostFollowed = 1 << 16;
+
+}  // namespace
+
 void AnalysisCache::catch_up(const Model& model) {
   if (!index_) {
     index_ = std::make_unique<DependencyIndex>(model);
     ++builds_.dependencies;
-    for_inherited_.edges = true;
-    for_impact_.edges = true;
-  } else if (index_->follow(model)) {
+    for_inherited_.everything();
+    for_impact_.everything();
+  } else if (const DependencyIndex::Followed followed = index_->follow(model); followed.changed) {
     ++builds_.dependencies;
-    for_inherited_.edges = true;
-    for_impact_.edges = true;
+    for (Pending* pending : {&for_inherited_, &for_impact_}) {
+      if (pending->all) continue;
+      if (followed.renumbered || pending->edges.size() + followed.edges.size() > kMostFollowed) {
+        pending->everything();
+      } else {
+        pending->edges.insert(pending->edges.end(), followed.edges.begin(), followed.edges.end());
+      }
+    }
   }
 
   const ListChanges changes = model.elements.changes().read(elements_cursor_);
@@ -49,16 +65,10 @@ void AnalysisCache::catch_up(const Model& model) {
     Facts now = facts_of(model.elements[r]);
     Facts& was = facts_[r];
     if (now == was) continue;
-    if (now.id != was.id) {
-      for_inherited_.everything();
-      for_impact_.everything();
-    }
     for (Pending* pending : {&for_inherited_, &for_impact_}) {
-      if (was.criticality != now.criticality) {
-        if (was.criticality) pending->levels[static_cast<std::size_t>(*was.criticality)] = true;
-        if (now.criticality) pending->levels[static_cast<std::size_t>(*now.criticality)] = true;
-      }
-      pending->facts.insert(was.id);
+      if (now.id != was.id || pending->criticalities.size() > kMostFollowed) pending->everything();
+      if (pending->all) continue;
+      if (was.criticality != now.criticality) pending->criticalities.push_back(now.id);
       pending->facts.insert(now.id);
     }
     was = std::move(now);
@@ -73,12 +83,12 @@ const DependencyIndex& AnalysisCache::dependencies(const Model& model) {
 const InheritedCriticalities& AnalysisCache::inherited(const Model& model, const ImpactOptions& options) {
   catch_up(model);
   Pending& pending = for_inherited_;
-  if (!inherited_ || !(inherited_options_ == options) || pending.edges) {
+  if (!inherited_ || !(inherited_options_ == options) || pending.all) {
     inherited_ = std::make_unique<InheritedCriticalities>(*index_, model, options);
     inherited_options_ = options;
     ++builds_.inherited;
-  } else if (std::find(pending.levels.begin(), pending.levels.end(), true) != pending.levels.end()) {
-    inherited_->recompute(model, pending.levels);
+  } else if (!pending.edges.empty() || !pending.criticalities.empty()) {
+    inherited_->update(model, pending.edges, pending.criticalities);
     ++builds_.inherited;
   }
   pending = Pending{};
@@ -98,11 +108,27 @@ void AnalysisCache::filter_and_sum(const Model& model, Impact& impact) {
   ++builds_.impact;
 }
 
+bool AnalysisCache::reaches_traces(const Impact& impact, const DependencyIndex::EdgeChange& edge) const {
+  // A trace looks only at the edges of the elements it expands, all of them the start or
+  // listed; an edge no trace looked at leaves them as they were.
+  const bool followed = std::any_of(impact.dialog.options.kinds.begin(), impact.dialog.options.kinds.end(),
+                                    [&](const auto& kind) { return kind.first == edge.kind && kind.second; });
+  if (!followed) return false;
+  for (const std::uint32_t node : {edge.from, edge.to}) {
+    const RecordId& id = index_->id_of(node);
+    if (id == impact.dialog.element || impact.listed.contains(id)) return true;
+  }
+  return false;
+}
+
 const ImpactContent& AnalysisCache::impact(const Model& model, const ImpactDialogState& dialog) {
   catch_up(model);
   Pending& pending = for_impact_;
-  if (!impact_ || pending.edges || !(impact_->dialog.options == dialog.options) ||
-      !(impact_->dialog.element == dialog.element)) {
+  const bool retrace = !impact_ || pending.all || !(impact_->dialog.options == dialog.options) ||
+                       !(impact_->dialog.element == dialog.element) ||
+                       std::any_of(pending.edges.begin(), pending.edges.end(),
+                                   [&](const auto& edge) { return reaches_traces(*impact_, edge); });
+  if (retrace) {
     Impact made;
     made.dialog = dialog;
     for (const ImpactDirection direction : {ImpactDirection::Downstream, ImpactDirection::Upstream}) {
@@ -113,7 +139,7 @@ const ImpactContent& AnalysisCache::impact(const Model& model, const ImpactDialo
     filter_and_sum(model, made);
     impact_ = std::move(made);
   } else {
-    bool touched = pending.all_facts || !(impact_->dialog.min_criticality == dialog.min_criticality);
+    bool touched = !(impact_->dialog.min_criticality == dialog.min_criticality);
     for (auto it = pending.facts.begin(); !touched && it != pending.facts.end(); ++it) {
       touched = impact_->listed.contains(*it);
     }
