@@ -95,13 +95,15 @@ const InheritedCriticalities& AnalysisCache::inherited(const Model& model, const
   return *inherited_;
 }
 
-void AnalysisCache::filter_and_sum(const Model& model, Impact& impact) {
+void AnalysisCache::filter_and_sum(const Model& model, Impact& impact, bool filter) {
   for (std::size_t i = 0; i < impact.traces.size(); ++i) {
     ImpactSection& section = impact.content.sections[i];
-    section.direction = static_cast<ImpactDirection>(i);
-    section.rows.clear();
-    for (const ImpactRow& row : impact.traces[i]) {
-      if (min_criticality_filter(model, impact.dialog.min_criticality, row)) section.rows.push_back(row);
+    if (filter) {
+      section.direction = static_cast<ImpactDirection>(i);
+      section.rows.clear();
+      for (const ImpactRow& row : impact.traces[i]) {
+        if (min_criticality_filter(model, impact.dialog.min_criticality, row)) section.rows.push_back(row);
+      }
     }
     impact.content.summaries[i] = summarize_section(model, section.rows);
   }
@@ -136,15 +138,17 @@ const ImpactContent& AnalysisCache::impact(const Model& model, const ImpactDialo
       rows = index_->trace(dialog.element, direction, dialog.options);
       for (const ImpactRow& row : rows) made.listed.insert(row.element);
     }
-    filter_and_sum(model, made);
+    filter_and_sum(model, made, true);
     impact_ = std::move(made);
   } else {
+    // Without a minimum before and now every row is listed: only the sums can have changed.
+    const bool filter = impact_->dialog.min_criticality || dialog.min_criticality;
     bool touched = !(impact_->dialog.min_criticality == dialog.min_criticality);
     for (auto it = pending.facts.begin(); !touched && it != pending.facts.end(); ++it) {
       touched = impact_->listed.contains(*it);
     }
     impact_->dialog = dialog;
-    if (touched) filter_and_sum(model, *impact_);
+    if (touched) filter_and_sum(model, *impact_, filter);
   }
   pending = Pending{};
   impact_->content.element_inherited = inherited(model, dialog.options).criticality(model, dialog.element);

@@ -74,7 +74,8 @@ class AnalysisCache {
 
   // Follows the index and the elements; what changed is recorded for the parts.
   void catch_up(const Model& model);
-  void filter_and_sum(const Model& model, Impact& impact);
+  // The rows filtered anew when `filter` (else they stay) and summed anew.
+  void filter_and_sum(const Model& model, Impact& impact, bool filter);
   // Whether an edge that came or went can change the traces: one of a kind they follow, at an
   // element they reach.
   bool reaches_traces(const Impact& impact, const DependencyIndex::EdgeChange& edge) const;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/model_builder.hpp"
+#include "model/model_ops.hpp"
 
 namespace korvane {
 namespace {
@@ -112,8 +113,8 @@ TEST(AnalysisCache, FollowsRandomChangesAsIfMadeAnew) {
 }
 
 // The inherited criticalities that follow random changes (several at once between two looks, of
-// every kind: edges that come, go and change kind or end, criticalities gained and lost,
-// elements that come and go) equal those made anew on a fresh index, under several options,
+// every kind: edges that come, go (one or all of an element's at once) and change kind or end,
+// criticalities gained and lost, elements that come and go) equal those made anew on a fresh index, under several options,
 // for every element, path included. The changes the index reports, applied to the edges it
 // held, give the edges it holds.
 TEST(AnalysisCache, InheritedCriticalitiesFollowChangesAsIfMadeAnew) {
@@ -159,7 +160,7 @@ TEST(AnalysisCache, InheritedCriticalitiesFollowChangesAsIfMadeAnew) {
       for (std::size_t edit = 0; edit < edits; ++edit) {
         // Often the newest relationship: one drawn and changed or removed again.
         const std::size_t r = below(2) == 0 && !m.relationships.empty() ? m.relationships.size() - 1 : below(m.relationships.size());
-        switch (below(9)) {
+        switch (below(10)) {
           case 0:
           case 1: b.relate(kinds[below(std::size(kinds))], any_id(), any_id()); break;
           case 2: if (!m.relationships.empty()) m.relationships.erase(m.relationships.begin() + static_cast<std::ptrdiff_t>(r)); break;
@@ -168,6 +169,7 @@ TEST(AnalysisCache, InheritedCriticalitiesFollowChangesAsIfMadeAnew) {
           case 5:
           case 6: m.elements[below(m.elements.size())].criticality = some_criticality(); break;
           case 7: b.element("N", ElementType::Process, some_criticality()); break;
+          case 8: remove_relationships_of(m, any_id()); break;
           default: if (m.elements.size() > 10) m.elements.erase(m.elements.begin() + static_cast<std::ptrdiff_t>(below(m.elements.size()))); break;
         }
         // The index followed on its own in between: the changes gather until the next look.
