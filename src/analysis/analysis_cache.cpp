@@ -51,8 +51,8 @@ void AnalysisCache::catch_up(const Model& model) {
   if (changes.none()) return;
   const auto facts_of = [](const Element& e) { return Facts{e.id, true, e.criticality, e.owner, e.cost}; };
   std::vector<std::uint32_t> reached;
-  // Elements that come or go may uncover another of the same id: everything is looked at again.
-  if (changes.all || moves_records(changes) || !follow_changes(changes, facts_, reached) ||
+  std::vector<RecordId> gone;
+  if (changes.all || !follow_changes(changes, facts_, reached, [&](const Facts& was) { gone.push_back(was.id); }) ||
       facts_.size() != model.elements.size()) {
     facts_.clear();
     facts_.reserve(model.elements.size());
@@ -61,15 +61,27 @@ void AnalysisCache::catch_up(const Model& model) {
     for_impact_.everything();
     return;
   }
+  // The parts look each id up in the model again, so an element that came, went or took
+  // another id is noted by its ids: whichever element of an id counts now (one that went may
+  // uncover another of its id) is what they see.
+  const auto note = [&](const RecordId& id, bool criticality) {
+    for (Pending* pending : {&for_inherited_, &for_impact_}) {
+      if (pending->criticalities.size() > kMostFollowed) pending->everything();
+      if (pending->all) continue;
+      if (criticality) pending->criticalities.push_back(id);
+      pending->facts.insert(id);
+    }
+  };
+  for (const RecordId& id : gone) note(id, true);
   for (const std::uint32_t r : reached) {
     Facts now = facts_of(model.elements[r]);
     Facts& was = facts_[r];
     if (now == was) continue;
-    for (Pending* pending : {&for_inherited_, &for_impact_}) {
-      if (now.id != was.id || pending->criticalities.size() > kMostFollowed) pending->everything();
-      if (pending->all) continue;
-      if (was.criticality != now.criticality) pending->criticalities.push_back(now.id);
-      pending->facts.insert(now.id);
+    if (now.id != was.id) {
+      if (was.exists) note(was.id, true);
+      note(now.id, true);
+    } else {
+      note(now.id, was.criticality != now.criticality);
     }
     was = std::move(now);
   }

@@ -92,8 +92,9 @@ class AnalysisCache {
   ListCursor elements_cursor_;
   std::vector<Facts> facts_;
   // What changed since the inherited criticalities and since the impact content were made:
-  // everything (the index made anew, elements came, went or moved), or the edges that went
-  // and came, the elements whose criticality changed, and those whose facts changed.
+  // everything (the index made anew, the elements' log said nothing precise), or the edges
+  // that went and came, the ids whose element's criticality may have changed, and those whose
+  // element's facts may have.
   struct Pending {
     bool all = false;
     std::vector<DependencyIndex::EdgeChange> edges;

@@ -135,8 +135,8 @@ class InheritedCriticalities {
   InheritedCriticalities(const DependencyIndex& index, const Model& model, const ImpactOptions& options);
 
   // Follows the index and the model after the index reported `edges` (DependencyIndex::follow,
-  // not renumbered) and the elements of `elements` may have changed their criticality; the
-  // elements themselves stayed at their places. The same result as made anew.
+  // not renumbered) and the elements of the ids `elements` may have changed their criticality,
+  // come or gone. The same result as made anew.
   void update(const Model& model, std::span<const DependencyIndex::EdgeChange> edges,
               std::span<const RecordId> elements);
 
