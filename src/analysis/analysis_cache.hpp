@@ -3,10 +3,10 @@
 // dependencies, the inherited criticalities under the impact window's options, the impact
 // window's content and the validation findings. Each follows the document's change logs
 // (model/record_list.hpp): the index reads again only the relationships that changed; the
-// inherited criticalities are made anew for the criticalities that elements gained or lost, or
-// whole when an edge changed; the impact window's traces are made anew when an edge, the
-// options or the element changed, and its rows filtered and summed anew when one of their
-// elements changed; the findings come from the validation index (validation_index.hpp), which
+// inherited criticalities follow the edges that came and went and the criticalities that
+// elements gained or lost; the impact window's traces are made anew when an edge they can
+// meet, the options or the element changed, and its rows filtered and summed anew when one of
+// their elements changed; the findings come from the validation index (validation_index.hpp), which
 // checks again only what a change can have touched. A frame in which nothing changed traces
 // and validates nothing. A copy starts empty.
 #include <cstddef>
@@ -74,7 +74,11 @@ class AnalysisCache {
 
   // Follows the index and the elements; what changed is recorded for the parts.
   void catch_up(const Model& model);
-  void filter_and_sum(const Model& model, Impact& impact);
+  // The rows filtered anew when `filter` (else they stay) and summed anew.
+  void filter_and_sum(const Model& model, Impact& impact, bool filter);
+  // Whether an edge that came or went can change the traces: one of a kind they follow, at an
+  // element they reach.
+  bool reaches_traces(const Impact& impact, const DependencyIndex::EdgeChange& edge) const;
 
   // Behind pointers, so that the inherited criticalities keep pointing at their index when the
   // cache moves.
@@ -87,18 +91,18 @@ class AnalysisCache {
   // The elements' facts, following the elements' log.
   ListCursor elements_cursor_;
   std::vector<Facts> facts_;
-  // What changed since the inherited criticalities and since the impact content were made: an
-  // edge; the criticalities that elements gained or lost; the elements whose facts changed
-  // (all: any may have).
+  // What changed since the inherited criticalities and since the impact content were made:
+  // everything (the index made anew, the elements' log said nothing precise), or the edges
+  // that went and came, the ids whose element's criticality may have changed, and those whose
+  // element's facts may have.
   struct Pending {
-    bool edges = false;
-    std::array<bool, kCriticalityCount> levels{};
+    bool all = false;
+    std::vector<DependencyIndex::EdgeChange> edges;
+    std::vector<RecordId> criticalities;
     std::unordered_set<RecordId, RecordIdHash> facts;
-    bool all_facts = false;
     void everything() {
-      edges = true;
-      levels.fill(true);
-      all_facts = true;
+      *this = Pending{};
+      all = true;
     }
   };
   Pending for_inherited_;

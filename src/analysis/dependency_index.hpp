@@ -41,13 +41,32 @@ class DependencyIndex {
     RecordId relationship;
   };
 
+  // An edge that came or went, by its nodes.
+  struct EdgeChange {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    DependencyKind kind = DependencyKind::Serving;
+    bool added = false;
+    friend bool operator==(const EdgeChange&, const EdgeChange&) = default;
+  };
+  // What following the model found.
+  struct Followed {
+    // An edge came, went or changed.
+    bool changed = false;
+    // The index was made anew: its nodes are numbered afresh and `edges` says nothing.
+    bool renumbered = false;
+    // Otherwise the edges that went and came, in the order that happened (an edge that changed
+    // went and came). New nodes are numbered after the old ones.
+    std::vector<EdgeChange> edges;
+  };
+
   DependencyIndex() = default;
   // Reads the relationships of the model (the edges of `dependency_edges`).
   explicit DependencyIndex(const Model& model);
 
   // Brings the index up to date with the model's relationships through their change log: only
-  // the relationships the log reports are read again. True when an edge came, went or changed.
-  bool follow(const Model& model);
+  // the relationships the log reports are read again.
+  Followed follow(const Model& model);
 
   // The node of an id that some relationship names (or named: a node stays, without edges), or
   // none.
@@ -61,6 +80,8 @@ class DependencyIndex {
   // `from` it is (followed Upstream), in the model order of their relationships.
   std::span<const std::uint32_t> edges_to(std::uint32_t node) const { return to_[node]; }
   std::span<const std::uint32_t> edges_from(std::uint32_t node) const { return from_[node]; }
+  // Whether an edge of that kind leads from one node to the other.
+  bool has_edge(std::uint32_t from, std::uint32_t to, DependencyKind kind) const;
 
   // The index holds exactly the edges the model's relationships give now, in their order. One
   // pass over the relationships (for tests).
@@ -80,8 +101,10 @@ class DependencyIndex {
 
   void build(const Model& model);
   std::uint32_t node(const RecordId& id);
-  void add_edges(const Relationship& relationship, std::size_t position, Own& own, bool in_order);
-  void remove_edges(Own& own);
+  // Both note the edges in `noted` when given.
+  void add_edges(const Relationship& relationship, std::size_t position, Own& own, bool in_order,
+                 std::vector<EdgeChange>* noted);
+  void remove_edges(Own& own, std::vector<EdgeChange>* noted);
 
   FlatTable<RecordId, std::uint32_t, RecordIdHash> node_of_;
   std::vector<RecordId> ids_;
@@ -99,14 +122,23 @@ class DependencyIndex {
 // element's inherited criticality is then the highest one above its own whose distance is
 // within the depth, without a trace of its own; only the path (wanted rarely: on hovering)
 // takes a trace, and that stops at the distance found.
+//
+// After a change the distances follow what changed instead of being walked anew. Edges that
+// came and elements that gained a criticality only shorten distances: a walk from there, as
+// far as they shorten. Edges that went and elements that lost a criticality can lengthen them:
+// level by level from there, the nodes whose distance lost its last support (an edge from a
+// node one step nearer that kept its own) are found; they take the shortest distance their
+// other neighbours give and that spreads as far as it shortens others.
 class InheritedCriticalities {
  public:
   InheritedCriticalities() = default;
   InheritedCriticalities(const DependencyIndex& index, const Model& model, const ImpactOptions& options);
 
-  // The distances of the criticalities marked made anew, after elements of those criticalities
-  // came or went (the index unchanged).
-  void recompute(const Model& model, const std::array<bool, kCriticalityCount>& levels);
+  // Follows the index and the model after the index reported `edges` (DependencyIndex::follow,
+  // not renumbered) and the elements of the ids `elements` may have changed their criticality,
+  // come or gone. The same result as made anew.
+  void update(const Model& model, std::span<const DependencyIndex::EdgeChange> edges,
+              std::span<const RecordId> elements);
 
   // The criticality of `inherited_criticality` for the element, without its path.
   std::optional<Criticality> criticality(const Model& model, const RecordId& element) const;
@@ -115,12 +147,34 @@ class InheritedCriticalities {
 
  private:
   static constexpr std::uint32_t kUnreached = UINT32_MAX;
+  static constexpr std::int8_t kNone = -1;
+  // A node's criticality changed from one level to another (either kNone).
+  struct Gain {
+    std::uint32_t node;
+    std::int8_t was;
+    std::int8_t now;
+  };
+
+  std::int8_t criticality_of(const Model& model, std::uint32_t node) const;
+  void compute(const Model& model);
+  // The distances of one criticality after the changes.
+  void update_level(std::size_t level, std::span<const DependencyIndex::EdgeChange> edges,
+                    std::span<const Gain> gains);
+  bool enabled(DependencyKind kind) const { return enabled_[static_cast<std::size_t>(kind)]; }
 
   const DependencyIndex* index_ = nullptr;
   ImpactOptions options_;
+  std::array<bool, kDependencyKindCount> enabled_{};
+  // The criticality of each node's element; kNone for ids without an element.
+  std::vector<std::int8_t> criticality_;
   // distance_[c][node]: steps to the nearest element of criticality c, kUnreached beyond the
   // depth.
   std::array<std::vector<std::uint32_t>, kCriticalityCount> distance_;
+  // Working space of update_level, kept between updates: per node what the update found
+  // (0 nothing yet), the nodes marked, and nodes per distance.
+  std::vector<std::uint8_t> mark_;
+  std::vector<std::uint32_t> marked_;
+  std::vector<std::vector<std::uint32_t>> buckets_;
 };
 
 }  // namespace korvane

@@ -49,9 +49,11 @@ bool follow_changes(const ListChanges& changes, std::vector<V>& values, std::vec
       }
       case ListChange::Kind::Removed: {
         const auto positions = changes.removed.subspan(c.at, c.count);
-        if (!positions.empty() && positions.back() >= values.size()) return false;
-        std::size_t kept = 0;
-        for (std::size_t i = 0, g = 0; i < values.size(); ++i) {
+        if (positions.empty()) break;
+        if (positions.back() >= values.size()) return false;
+        // The values before the first removed one stay where they are.
+        std::size_t kept = positions.front();
+        for (std::size_t i = kept, g = 0; i < values.size(); ++i) {
           if (g < positions.size() && positions[g] == i) {
             gone(values[i]);
             ++g;
