@@ -39,7 +39,7 @@ void BM_EditCycle(benchmark::State& state) {
     }
   }
   state.counters["undo"] = static_cast<double>(history.undo_stack().size());
-  state.counters["pieces"] = static_cast<double>(history.current().pieces().size());
+  state.counters["pieces"] = static_cast<double>(history.current().piece_count());
   state.counters["undo_MB"] = static_cast<double>(history.undo_bytes()) / 1e6;
   state.counters["text_MB"] = static_cast<double>(history.current().size()) / 1e6;
   // Records fingerprinted and pieces written per edit.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -105,12 +106,57 @@ bool same_text(const SnapshotPiece& a, const SnapshotPiece& b) {
   return a.text(scratch_a) == b.text(scratch_b);
 }
 
-DocumentSnapshot::DocumentSnapshot(std::string text) : size_(text.size()) {
-  if (!text.empty()) pieces_.push_back(std::make_shared<const SnapshotPiece>(SnapshotPiece::plain(std::move(text))));
+SnapshotChunk::SnapshotChunk(std::vector<SnapshotPiecePtr> held) : pieces(std::move(held)) {
+  for (const SnapshotPiecePtr& piece : pieces) {
+    size += piece->size();
+    units += piece->units;
+  }
 }
 
-DocumentSnapshot::DocumentSnapshot(std::vector<SnapshotPiecePtr> pieces) : pieces_(std::move(pieces)) {
-  for (const SnapshotPiecePtr& piece : pieces_) size_ += piece->size();
+void append_chunks(std::vector<SnapshotPiecePtr> pieces, std::vector<SnapshotChunkPtr>& out) {
+  if (pieces.empty()) return;
+  const std::size_t count = (pieces.size() + kChunkPieces - 1) / kChunkPieces;
+  if (count == 1) {
+    out.push_back(std::make_shared<const SnapshotChunk>(std::move(pieces)));
+    return;
+  }
+  std::size_t from = 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::size_t to = pieces.size() * (c + 1) / count;
+    std::vector<SnapshotPiecePtr> part(std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(from)),
+                                       std::make_move_iterator(pieces.begin() + static_cast<std::ptrdiff_t>(to)));
+    out.push_back(std::make_shared<const SnapshotChunk>(std::move(part)));
+    from = to;
+  }
+}
+
+DocumentSnapshot::DocumentSnapshot(std::string text) : size_(text.size()) {
+  if (text.empty()) return;
+  std::vector<SnapshotPiecePtr> one;
+  one.push_back(std::make_shared<const SnapshotPiece>(SnapshotPiece::plain(std::move(text))));
+  chunks_.push_back(std::make_shared<const SnapshotChunk>(std::move(one)));
+  piece_count_ = 1;
+}
+
+DocumentSnapshot::DocumentSnapshot(std::vector<SnapshotPiecePtr> pieces) {
+  std::vector<SnapshotChunkPtr> chunks;
+  append_chunks(std::move(pieces), chunks);
+  *this = DocumentSnapshot(std::move(chunks));
+}
+
+DocumentSnapshot::DocumentSnapshot(std::vector<SnapshotChunkPtr> chunks) : chunks_(std::move(chunks)) {
+  std::erase_if(chunks_, [](const SnapshotChunkPtr& chunk) { return chunk->pieces.empty(); });
+  for (const SnapshotChunkPtr& chunk : chunks_) {
+    size_ += chunk->size;
+    piece_count_ += chunk->pieces.size();
+  }
+}
+
+std::vector<SnapshotPiecePtr> DocumentSnapshot::pieces() const {
+  std::vector<SnapshotPiecePtr> out;
+  out.reserve(piece_count_);
+  for (const SnapshotChunkPtr& chunk : chunks_) out.insert(out.end(), chunk->pieces.begin(), chunk->pieces.end());
+  return out;
 }
 
 std::string DocumentSnapshot::text() const {
@@ -121,33 +167,67 @@ std::string DocumentSnapshot::text() const {
 
 void DocumentSnapshot::append_to(std::string& out) const {
   out.reserve(out.size() + size_);
-  for (const SnapshotPiecePtr& piece : pieces_) piece->append_to(out);
+  for (const SnapshotChunkPtr& chunk : chunks_) {
+    for (const SnapshotPiecePtr& piece : chunk->pieces) piece->append_to(out);
+  }
 }
+
+namespace {
+
+// Walks a snapshot's pieces in order.
+class PieceWalk {
+ public:
+  explicit PieceWalk(const std::vector<SnapshotChunkPtr>& chunks) : chunks_(chunks) {}
+  bool done() const { return chunk_ == chunks_.size(); }
+  const SnapshotChunk* chunk() const { return chunks_[chunk_].get(); }
+  bool at_chunk_start() const { return piece_ == 0; }
+  const SnapshotPiecePtr& piece() const { return chunks_[chunk_]->pieces[piece_]; }
+  void next() {
+    if (++piece_ == chunks_[chunk_]->pieces.size()) next_chunk();
+  }
+  void next_chunk() {
+    ++chunk_;
+    piece_ = 0;
+  }
+
+ private:
+  const std::vector<SnapshotChunkPtr>& chunks_;
+  std::size_t chunk_ = 0;
+  std::size_t piece_ = 0;
+};
+
+}  // namespace
 
 bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b) {
   if (a.size_ != b.size_) return false;
-  const auto& pa = a.pieces_;
-  const auto& pb = b.pieces_;
+  PieceWalk wa(a.chunks_), wb(b.chunks_);
   // The texts of the pieces at hand, unpacked when first needed.
   thread_local std::string scratch_a, scratch_b;
   const ScratchTrim trim_a{scratch_a}, trim_b{scratch_b};
   std::string_view ta, tb;
   bool have_a = false, have_b = false;
-  std::size_t ia = 0, ib = 0;  // piece
-  std::size_t oa = 0, ob = 0;  // offset within it
-  while (ia < pa.size() && ib < pb.size()) {
-    if (oa == 0 && ob == 0 && (pa[ia] == pb[ib] || same_bytes(*pa[ia], *pb[ib]))) {
-      ++ia;
-      ++ib;
-      have_a = have_b = false;
-      continue;
+  std::size_t oa = 0, ob = 0;  // offset within the piece at hand
+  while (!wa.done() && !wb.done()) {
+    if (oa == 0 && ob == 0) {
+      if (wa.at_chunk_start() && wb.at_chunk_start() && wa.chunk() == wb.chunk()) {
+        wa.next_chunk();
+        wb.next_chunk();
+        have_a = have_b = false;
+        continue;
+      }
+      if (wa.piece() == wb.piece() || same_bytes(*wa.piece(), *wb.piece())) {
+        wa.next();
+        wb.next();
+        have_a = have_b = false;
+        continue;
+      }
     }
     if (!have_a) {
-      ta = pa[ia]->text(scratch_a);
+      ta = wa.piece()->text(scratch_a);
       have_a = true;
     }
     if (!have_b) {
-      tb = pb[ib]->text(scratch_b);
+      tb = wb.piece()->text(scratch_b);
       have_b = true;
     }
     const std::size_t n = std::min(ta.size() - oa, tb.size() - ob);
@@ -155,12 +235,12 @@ bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b) {
     oa += n;
     ob += n;
     if (oa == ta.size()) {
-      ++ia;
+      wa.next();
       oa = 0;
       have_a = false;
     }
     if (ob == tb.size()) {
-      ++ib;
+      wb.next();
       ob = 0;
       have_b = false;
     }
@@ -173,10 +253,12 @@ bool operator==(const DocumentSnapshot& a, std::string_view b) {
   thread_local std::string scratch;
   const ScratchTrim trim{scratch};
   std::size_t offset = 0;
-  for (const SnapshotPiecePtr& piece : a.pieces_) {
-    const std::string_view text = piece->text(scratch);
-    if (b.compare(offset, text.size(), text) != 0) return false;
-    offset += text.size();
+  for (const SnapshotChunkPtr& chunk : a.chunks_) {
+    for (const SnapshotPiecePtr& piece : chunk->pieces) {
+      const std::string_view text = piece->text(scratch);
+      if (b.compare(offset, text.size(), text) != 0) return false;
+      offset += text.size();
+    }
   }
   return true;
 }

@@ -11,6 +11,11 @@
 // are spread over the processor's cores. Pieces end where a record's fingerprint says so, not at fixed
 // positions, so inserting or removing a record changes only the piece around it.
 //
+// A snapshot holds its pieces in chunks (runs of up to kChunkPieces consecutive pieces), shared
+// between snapshots like the pieces: a snapshot made after a small edit holds the chunks of the
+// one before but the one around the change, so copying, comparing or counting it costs about
+// its number of chunks, not of pieces.
+//
 // The maker's pieces hold their text packed (zstd at its fastest levels packs such JSON to about
 // a quarter): a large model's first snapshot then costs a quarter of its text in memory. A
 // piece is unpacked where its text is compared or joined.
@@ -43,6 +48,8 @@ struct SnapshotPiece {
   // What the maker knows the piece by (the fingerprint of its records); 0 for a piece made of
   // a plain text, which the maker never takes over.
   std::uint64_t key = 0;
+  // How many of the maker's units the piece holds (0 for a plain text).
+  std::uint32_t units = 0;
 
   // Byte comparison of two pieces' texts.
   friend bool same_text(const SnapshotPiece& a, const SnapshotPiece& b);
@@ -55,6 +62,22 @@ struct SnapshotPiece {
 
 using SnapshotPiecePtr = std::shared_ptr<const SnapshotPiece>;
 
+// Consecutive pieces of a snapshot.
+struct SnapshotChunk {
+  explicit SnapshotChunk(std::vector<SnapshotPiecePtr> pieces);
+  std::vector<SnapshotPiecePtr> pieces;
+  std::size_t size = 0;        // the length of the pieces' texts together
+  std::uint32_t units = 0;     // the maker's units they hold together
+};
+
+using SnapshotChunkPtr = std::shared_ptr<const SnapshotChunk>;
+
+// The most pieces a chunk holds.
+inline constexpr std::size_t kChunkPieces = 64;
+
+// `pieces` cut into chunks of about the same number of pieces, appended to `out`.
+void append_chunks(std::vector<SnapshotPiecePtr> pieces, std::vector<SnapshotChunkPtr>& out);
+
 class DocumentSnapshot {
  public:
   // The empty text.
@@ -63,23 +86,29 @@ class DocumentSnapshot {
   DocumentSnapshot(std::string text);  // NOLINT: implicit on purpose
   DocumentSnapshot(const char* text) : DocumentSnapshot(std::string(text)) {}  // NOLINT
   explicit DocumentSnapshot(std::vector<SnapshotPiecePtr> pieces);
+  explicit DocumentSnapshot(std::vector<SnapshotChunkPtr> chunks);
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // The whole text, made on each call.
   std::string text() const;
   void append_to(std::string& out) const;
-  const std::vector<SnapshotPiecePtr>& pieces() const { return pieces_; }
+  const std::vector<SnapshotChunkPtr>& chunks() const { return chunks_; }
+  // The pieces in order, gathered on each call.
+  std::vector<SnapshotPiecePtr> pieces() const;
+  std::size_t piece_count() const { return piece_count_; }
 
-  // Byte comparison of the texts; pieces both hold at the same place are not looked at.
+  // Byte comparison of the texts; chunks and pieces both hold at the same place are not looked
+  // at.
   friend bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b);
   friend bool operator==(const DocumentSnapshot& a, std::string_view b);
   friend bool operator==(const DocumentSnapshot& a, const std::string& b) { return a == std::string_view(b); }
   friend bool operator==(const DocumentSnapshot& a, const char* b) { return a == std::string_view(b); }
 
  private:
-  std::vector<SnapshotPiecePtr> pieces_;
+  std::vector<SnapshotChunkPtr> chunks_;
   std::size_t size_ = 0;
+  std::size_t piece_count_ = 0;
 };
 
 // Makes snapshots of a document, sharing pieces with the one it made (or was shown) last.

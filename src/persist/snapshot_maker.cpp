@@ -5,6 +5,7 @@
 // cut and written anew. The joined pieces are document_to_json byte for byte (the tests compare
 // both on random edit sequences).
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -36,11 +37,20 @@ struct ListPrints {
   std::vector<std::uint32_t> changed;
 };
 
-// One piece of a group's cut: its key, how many units it holds, and its text once written.
+// One piece of a group's cut: its key, how many units it holds from which unit on, and its text
+// once written.
 struct CutPiece {
   std::uint64_t key = 0;
   std::uint32_t units = 0;
+  std::size_t start = 0;
   SnapshotPiecePtr piece;
+};
+
+// A chunk of a group's new cut: one of the old cut, or pieces to be made into a chunk once
+// their texts are written.
+struct Draft {
+  SnapshotChunkPtr chunk;
+  std::vector<CutPiece> pieces;
 };
 
 // A run of units cut on its own: the model's name and elements, the relationships, a view, the
@@ -49,8 +59,12 @@ struct Group {
   std::uint64_t fields = 0;  // the prints of the group's own units, combined
   bool cut = false;
   bool seen = false;
-  std::vector<CutPiece> pieces;
+  std::vector<SnapshotChunkPtr> chunks;  // the pieces of its cut
+  std::vector<Draft> drafts;             // of the snapshot being made, while it is cut anew
 };
+
+// Old pieces by key, to be found again by the pieces cut anew.
+using PiecesByKey = std::unordered_map<std::uint64_t, SnapshotPiecePtr>;
 
 // A part of a group's units: one unit of its own, or the records of one list.
 struct Segment {
@@ -123,6 +137,7 @@ std::size_t cut_from(const GroupUnits& units, std::size_t from, std::vector<CutP
   PieceKey key;
   std::size_t bytes = 0;
   std::uint32_t count = 0;
+  std::size_t start = from;
   for (std::size_t at = from; at < units.size(); walk.next()) {
     const Print& print = walk.print();
     key.add(walk.unit(), walk.first(), print.hash);
@@ -130,8 +145,9 @@ std::size_t cut_from(const GroupUnits& units, std::size_t from, std::vector<CutP
     ++count;
     ++at;
     if (at == units.size() || snapshot::ends_piece(print.boundary, bytes, count)) {
-      out.push_back(CutPiece{key.finish(count), count, nullptr});
+      out.push_back(CutPiece{key.finish(count), count, start, nullptr});
       if (at < units.size() && stop(at)) return at;
+      start = at;
       key = PieceKey();
       bytes = 0;
       count = 0;
@@ -144,32 +160,87 @@ void cut_all(const GroupUnits& units, std::vector<CutPiece>& out) {
   cut_from(units, 0, out, [](std::size_t) { return false; });
 }
 
-// The cut of a group whose units only changed at `changed` (ascending; no unit came or went):
-// the old pieces up to the one holding a changed unit stay, the units from there are cut anew
-// until a cut falls where an old piece ended, and the old pieces from there stay again.
-void cut_around(const GroupUnits& units, const std::vector<CutPiece>& old, std::span<const std::uint32_t> changed,
-                std::vector<CutPiece>& out) {
-  std::size_t next_old = 0;   // the first old piece not passed yet
-  std::size_t old_start = 0;  // where it starts
-  std::size_t c = 0;
-  while (c < changed.size()) {
-    while (next_old < old.size() && old_start + old[next_old].units <= changed[c]) {
-      out.push_back(old[next_old]);
-      old_start += old[next_old].units;
-      ++next_old;
-    }
-    if (next_old == old.size()) break;  // not reached: the old pieces cover every unit
-    const std::size_t ended = cut_from(units, old_start, out, [&](std::size_t at) {
-      while (next_old < old.size() && old_start + old[next_old].units <= at) {
-        old_start += old[next_old].units;
-        ++next_old;
-      }
-      return old_start == at;
-    });
-    while (c < changed.size() && changed[c] < ended) ++c;
-    if (ended == units.size()) return;
+// Pending pieces as drafts of about the same number of pieces each, none over kChunkPieces.
+void flush_drafts(std::vector<CutPiece>& pending, std::vector<Draft>& drafts) {
+  if (pending.empty()) return;
+  const std::size_t count = (pending.size() + kChunkPieces - 1) / kChunkPieces;
+  std::size_t from = 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::size_t to = pending.size() * (c + 1) / count;
+    drafts.push_back(Draft{nullptr, std::vector<CutPiece>(std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(from)),
+                                                          std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(to)))});
+    from = to;
   }
-  out.insert(out.end(), old.begin() + static_cast<std::ptrdiff_t>(next_old), old.end());
+  pending.clear();
+}
+
+// Walks the pieces of a group's old cut, knowing where each starts.
+struct OldWalk {
+  const std::vector<SnapshotChunkPtr>& chunks;
+  std::size_t chunk = 0;
+  std::size_t piece = 0;
+  std::size_t start = 0;  // the unit the piece at hand starts at
+
+  bool done() const { return chunk == chunks.size(); }
+  const SnapshotPiecePtr& at() const { return chunks[chunk]->pieces[piece]; }
+  std::size_t end() const { return start + at()->units; }
+  void next() {
+    start = end();
+    if (++piece == chunks[chunk]->pieces.size()) {
+      ++chunk;
+      piece = 0;
+    }
+  }
+  CutPiece kept() const { return CutPiece{at()->key, at()->units, start, at()}; }
+};
+
+// The cut of a group whose units only changed at `changed` (ascending; no unit came or went),
+// as drafts: the old chunks before the one holding a changed unit stay, and in it the old pieces
+// before that unit; the units from there are cut anew until a cut falls where an old piece ended,
+// and the old pieces from there stay again. The old pieces cut anew go to `dropped`.
+void cut_around(const GroupUnits& units, const std::vector<SnapshotChunkPtr>& old,
+                std::span<const std::uint32_t> changed, std::vector<Draft>& drafts, PiecesByKey& dropped) {
+  OldWalk walk{old};
+  std::vector<CutPiece> pending;
+  std::size_t c = 0;
+  while (c < changed.size() && !walk.done()) {
+    const SnapshotChunk& chunk = *old[walk.chunk];
+    if (walk.piece == 0 && walk.start + chunk.units <= changed[c]) {
+      flush_drafts(pending, drafts);
+      drafts.push_back(Draft{old[walk.chunk], {}});
+      walk.start += chunk.units;
+      ++walk.chunk;
+      continue;
+    }
+    if (walk.end() <= changed[c]) {
+      pending.push_back(walk.kept());
+      walk.next();
+      continue;
+    }
+    const std::size_t ended = cut_from(units, walk.start, pending, [&](std::size_t at) {
+      while (!walk.done() && walk.end() <= at) {
+        dropped.emplace(walk.at()->key, walk.at());
+        walk.next();
+      }
+      return walk.start == at;
+    });
+    if (ended == units.size()) {
+      for (; !walk.done(); walk.next()) dropped.emplace(walk.at()->key, walk.at());
+      break;
+    }
+    while (c < changed.size() && changed[c] < ended) ++c;
+  }
+  while (!walk.done()) {
+    if (walk.piece == 0) {
+      flush_drafts(pending, drafts);
+      drafts.push_back(Draft{old[walk.chunk], {}});
+      ++walk.chunk;
+    } else {
+      pending.push_back(walk.kept());
+      walk.next();
+    }
+  }
+  flush_drafts(pending, drafts);
 }
 
 // A fresh piece to write: where it goes and its units.
@@ -182,7 +253,9 @@ SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
   thread_local std::string scratch;
   scratch.clear();
   for (const PendingUnit& unit : fresh.units) snapshot::write_unit(scratch, unit);
-  SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(SnapshotPiece::packed(scratch, fresh.slot->key));
+  SnapshotPiece written = SnapshotPiece::packed(scratch, fresh.slot->key);
+  written.units = fresh.slot->units;
+  SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(std::move(written));
   if (scratch.capacity() > (1u << 20)) std::string().swap(scratch);  // after a record of many megabytes
   return piece;
 }
@@ -227,7 +300,7 @@ struct DocumentSnapshotMaker::State {
   std::unordered_map<std::uint64_t, ListPrints> lists;  // by the list's identity
   std::unordered_map<std::uint64_t, Group> groups;      // by the identity of the group's first list
   // The snapshot adopted since the last one made, and its pieces by key.
-  std::vector<SnapshotPiecePtr> adopted;
+  std::vector<SnapshotChunkPtr> adopted;
   std::unordered_map<std::uint64_t, SnapshotPiecePtr> adopted_index;
   bool adopting = false;
   Work work;
@@ -235,6 +308,7 @@ struct DocumentSnapshotMaker::State {
   // Work of one snapshot.
   std::vector<PrintJob> jobs;
   std::vector<FreshPiece> fresh;
+  std::vector<Group*> drafted;  // the groups cut anew
   std::size_t job_records = 0;
 
   template <class T, void (*Fn)(const T*, std::size_t, Print*)>
@@ -242,8 +316,9 @@ struct DocumentSnapshotMaker::State {
   void print_all();
   Group& group(std::uint64_t identity);
   void recut(Group& g, const GroupUnits& units, std::span<const std::uint32_t> changed, bool whole);
-  void resolve(Group& g, const GroupUnits& units, std::vector<CutPiece>& old);
+  void resolve(Group& g, const GroupUnits& units, const PiecesByKey& old);
   void write_fresh();
+  void take_adopted(Group& g);
 
   struct ModelLists {
     ListPrints* elements;
@@ -321,48 +396,45 @@ Group& DocumentSnapshotMaker::State::group(std::uint64_t identity) {
 // text, the others are written.
 void DocumentSnapshotMaker::State::recut(Group& g, const GroupUnits& units, std::span<const std::uint32_t> changed,
                                          bool whole) {
-  std::vector<CutPiece> old = std::move(g.pieces);
-  g.pieces.clear();
+  g.drafts.clear();
   std::size_t old_units = 0;
-  for (const CutPiece& piece : old) old_units += piece.units;
+  for (const SnapshotChunkPtr& chunk : g.chunks) old_units += chunk->units;
+  PiecesByKey old;
   if (whole || !g.cut || old_units != units.size()) {
-    cut_all(units, g.pieces);
+    for (const SnapshotChunkPtr& chunk : g.chunks) {
+      for (const SnapshotPiecePtr& piece : chunk->pieces) old.emplace(piece->key, piece);
+    }
+    std::vector<CutPiece> cut;
+    cut_all(units, cut);
+    flush_drafts(cut, g.drafts);
   } else {
-    cut_around(units, old, changed, g.pieces);
+    cut_around(units, g.chunks, changed, g.drafts, old);
   }
   g.cut = true;
+  drafted.push_back(&g);
   resolve(g, units, old);
 }
 
 // Pieces of the new cut without text take it from an old piece or an adopted one with their key;
 // the rest are to be written.
-void DocumentSnapshotMaker::State::resolve(Group& g, const GroupUnits& units, std::vector<CutPiece>& old) {
-  std::unordered_map<std::uint64_t, SnapshotPiecePtr> old_by_key;
-  bool indexed = false;
-  std::size_t at = 0;
-  for (CutPiece& piece : g.pieces) {
-    const std::size_t start = at;
-    at += piece.units;
-    if (piece.piece) continue;
-    if (!indexed) {
-      for (CutPiece& o : old) {
-        if (o.piece) old_by_key.emplace(o.key, std::move(o.piece));
+void DocumentSnapshotMaker::State::resolve(Group& g, const GroupUnits& units, const PiecesByKey& old) {
+  for (Draft& draft : g.drafts) {
+    for (CutPiece& piece : draft.pieces) {
+      if (piece.piece) continue;
+      if (auto found = old.find(piece.key); found != old.end()) {
+        piece.piece = found->second;
+        continue;
       }
-      indexed = true;
+      if (auto found = adopted_index.find(piece.key); found != adopted_index.end()) {
+        piece.piece = found->second;
+        continue;
+      }
+      FreshPiece f{&piece, {}};
+      f.units.reserve(piece.units);
+      GroupUnits::Walk walk(units, piece.start);
+      for (std::uint32_t i = 0; i < piece.units; ++i, walk.next()) f.units.push_back(walk.pending());
+      fresh.push_back(std::move(f));
     }
-    if (auto found = old_by_key.find(piece.key); found != old_by_key.end()) {
-      piece.piece = found->second;
-      continue;
-    }
-    if (auto found = adopted_index.find(piece.key); found != adopted_index.end()) {
-      piece.piece = found->second;
-      continue;
-    }
-    FreshPiece f{&piece, {}};
-    f.units.reserve(piece.units);
-    GroupUnits::Walk walk(units, start);
-    for (std::uint32_t i = 0; i < piece.units; ++i, walk.next()) f.units.push_back(walk.pending());
-    fresh.push_back(std::move(f));
   }
 }
 
@@ -374,6 +446,35 @@ void DocumentSnapshotMaker::State::write_fresh() {
       fresh.size(), [&](std::size_t i) { fresh[i].slot->piece = write_piece(fresh[i]); },
       fresh.size() < 16 ? 1u : task_threads());
   fresh.clear();
+  for (Group* g : drafted) {
+    g->chunks.clear();
+    for (Draft& draft : g->drafts) {
+      if (draft.chunk) {
+        g->chunks.push_back(std::move(draft.chunk));
+        continue;
+      }
+      std::vector<SnapshotPiecePtr> pieces;
+      pieces.reserve(draft.pieces.size());
+      for (CutPiece& piece : draft.pieces) pieces.push_back(std::move(piece.piece));
+      g->chunks.push_back(std::make_shared<const SnapshotChunk>(std::move(pieces)));
+    }
+    g->drafts.clear();
+  }
+  drafted.clear();
+}
+
+// Unchanged pieces become the adopted snapshot's, where it has them.
+void DocumentSnapshotMaker::State::take_adopted(Group& g) {
+  for (SnapshotChunkPtr& chunk : g.chunks) {
+    std::vector<SnapshotPiecePtr> pieces;
+    bool taken = false;
+    for (const SnapshotPiecePtr& piece : chunk->pieces) {
+      auto found = adopted_index.find(piece->key);
+      taken = taken || (found != adopted_index.end() && found->second != piece);
+      pieces.push_back(found != adopted_index.end() ? found->second : piece);
+    }
+    if (taken) chunk = std::make_shared<const SnapshotChunk>(std::move(pieces));
+  }
 }
 
 DocumentSnapshotMaker::State::ModelLists DocumentSnapshotMaker::State::follow_model(const Model& model) {
@@ -482,8 +583,10 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   State& st = *state_;
   st.work = Work{};
   if (st.adopting && st.adopted_index.empty()) {
-    for (const SnapshotPiecePtr& piece : st.adopted) {
-      if (piece->key != 0) st.adopted_index.emplace(piece->key, piece);
+    for (const SnapshotChunkPtr& chunk : st.adopted) {
+      for (const SnapshotPiecePtr& piece : chunk->pieces) {
+        if (piece->key != 0) st.adopted_index.emplace(piece->key, piece);
+      }
     }
   }
   // Every list's prints first, those to be made whole side by side; then the groups.
@@ -504,17 +607,12 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   st.write_fresh();
 
   std::size_t count = 0;
-  for (const Group* g : order) count += g->pieces.size();
-  std::vector<SnapshotPiecePtr> pieces;
-  pieces.reserve(count);
+  for (const Group* g : order) count += g->chunks.size();
+  std::vector<SnapshotChunkPtr> chunks;
+  chunks.reserve(count);
   for (Group* g : order) {
-    for (CutPiece& piece : g->pieces) {
-      if (st.adopting) {
-        // Unchanged pieces become the adopted snapshot's, where it has them.
-        if (auto found = st.adopted_index.find(piece.key); found != st.adopted_index.end()) piece.piece = found->second;
-      }
-      pieces.push_back(piece.piece);
-    }
+    if (st.adopting) st.take_adopted(*g);
+    chunks.insert(chunks.end(), g->chunks.begin(), g->chunks.end());
   }
   st.adopting = false;
   st.adopted.clear();
@@ -523,7 +621,7 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   // What the document no longer has is forgotten.
   forget_unseen(st.lists);
   forget_unseen(st.groups);
-  return DocumentSnapshot(std::move(pieces));
+  return DocumentSnapshot(std::move(chunks));
 }
 
 void DocumentSnapshotMaker::prepare(const Model& model) {
@@ -541,7 +639,7 @@ void DocumentSnapshotMaker::prepare(const Model& model) {
 
 void DocumentSnapshotMaker::adopt(const DocumentSnapshot& snapshot) {
   if (!state_) state_ = std::make_unique<State>();
-  state_->adopted = snapshot.pieces();
+  state_->adopted = snapshot.chunks();
   state_->adopted_index.clear();
   state_->adopting = true;
 }

@@ -14,6 +14,7 @@ UndoHistory::UndoHistory(DocumentSnapshot current, UndoLimits limits) : limits_(
 void UndoHistory::reset(DocumentSnapshot current) {
   undo_.clear();
   redo_.clear();
+  undo_chunks_.clear();
   undo_pieces_.clear();
   held_bytes_ = 0;
   shared_bytes_ = 0;
@@ -24,32 +25,59 @@ void UndoHistory::reset(DocumentSnapshot current) {
 DocumentSnapshot UndoHistory::snapshot_of(const Document& document) const { return maker_.make(document); }
 
 void UndoHistory::set_current(DocumentSnapshot text) {
+  // The chunks that come are counted before those that go, so that a piece both hold stays
+  // counted throughout.
+  std::unordered_set<const SnapshotChunk*> chunks;
+  chunks.reserve(text.chunks().size());
+  for (const SnapshotChunkPtr& chunk : text.chunks()) {
+    if (chunks.insert(chunk.get()).second && !current_chunks_.contains(chunk.get())) add_current(*chunk);
+  }
+  for (const SnapshotChunk* chunk : current_chunks_) {
+    if (!chunks.contains(chunk)) drop_current(*chunk);
+  }
+  current_chunks_ = std::move(chunks);
   current_ = std::move(text);
   current_version_ = next_snapshot_version();
-  current_pieces_.clear();
-  shared_bytes_ = 0;
-  for (const SnapshotPiecePtr& piece : current_.pieces()) {
-    if (current_pieces_.insert(piece.get()).second && undo_pieces_.contains(piece.get())) {
-      shared_bytes_ += piece->held_bytes();
-    }
+}
+
+void UndoHistory::add_current(const SnapshotChunk& chunk) {
+  for (const SnapshotPiecePtr& piece : chunk.pieces) {
+    if (++current_pieces_[piece.get()] == 1 && undo_pieces_.contains(piece.get())) shared_bytes_ += piece->held_bytes();
+  }
+}
+
+void UndoHistory::drop_current(const SnapshotChunk& chunk) {
+  for (const SnapshotPiecePtr& piece : chunk.pieces) {
+    auto found = current_pieces_.find(piece.get());
+    if (--found->second > 0) continue;
+    current_pieces_.erase(found);
+    if (undo_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
   }
 }
 
 void UndoHistory::hold(const DocumentSnapshot& text) {
-  for (const SnapshotPiecePtr& piece : text.pieces()) {
-    if (++undo_pieces_[piece.get()] > 1) continue;
-    held_bytes_ += piece->held_bytes();
-    if (current_pieces_.contains(piece.get())) shared_bytes_ += piece->held_bytes();
+  for (const SnapshotChunkPtr& chunk : text.chunks()) {
+    if (++undo_chunks_[chunk.get()] > 1) continue;
+    for (const SnapshotPiecePtr& piece : chunk->pieces) {
+      if (++undo_pieces_[piece.get()] > 1) continue;
+      held_bytes_ += piece->held_bytes();
+      if (current_pieces_.contains(piece.get())) shared_bytes_ += piece->held_bytes();
+    }
   }
 }
 
 void UndoHistory::release(const DocumentSnapshot& text) {
-  for (const SnapshotPiecePtr& piece : text.pieces()) {
-    auto found = undo_pieces_.find(piece.get());
-    if (--found->second > 0) continue;
-    undo_pieces_.erase(found);
-    held_bytes_ -= piece->held_bytes();
-    if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
+  for (const SnapshotChunkPtr& chunk : text.chunks()) {
+    auto held = undo_chunks_.find(chunk.get());
+    if (--held->second > 0) continue;
+    undo_chunks_.erase(held);
+    for (const SnapshotPiecePtr& piece : chunk->pieces) {
+      auto found = undo_pieces_.find(piece.get());
+      if (--found->second > 0) continue;
+      undo_pieces_.erase(found);
+      held_bytes_ -= piece->held_bytes();
+      if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
+    }
   }
 }
 

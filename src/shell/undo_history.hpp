@@ -7,7 +7,9 @@
 // The texts are snapshots in pieces (persist/document_snapshot.hpp): consecutive snapshots share
 // the pieces whose records did not change, and the byte limit counts what the undo side really
 // holds: each piece once, and not the pieces the current snapshot holds anyway. A small edit of
-// a large model therefore costs one piece of the undo side's bytes, not the whole text.
+// a large model therefore costs one piece of the undo side's bytes, not the whole text. The
+// pieces are counted by the chunks that hold them: a chunk the history has seen before costs one
+// look-up, so recording a snapshot costs about its number of chunks.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -80,6 +82,8 @@ class UndoHistory {
 
  private:
   void set_current(DocumentSnapshot text);
+  void add_current(const SnapshotChunk& chunk);
+  void drop_current(const SnapshotChunk& chunk);
   void hold(const DocumentSnapshot& text);
   void release(const DocumentSnapshot& text);
   void apply_limits();
@@ -89,9 +93,13 @@ class UndoHistory {
   DocumentSnapshot current_;
   std::uint64_t current_version_ = 0;
   UndoLimits limits_;
-  // How often each piece occurs in the undo side, and the pieces of the current snapshot.
+  // How often each chunk occurs in the undo side, and how often each piece occurs in the
+  // different chunks of the undo side.
+  std::unordered_map<const SnapshotChunk*, std::uint32_t> undo_chunks_;
   std::unordered_map<const SnapshotPiece*, std::uint32_t> undo_pieces_;
-  std::unordered_set<const SnapshotPiece*> current_pieces_;
+  // The different chunks of the current snapshot, and how often each piece occurs in them.
+  std::unordered_set<const SnapshotChunk*> current_chunks_;
+  std::unordered_map<const SnapshotPiece*, std::uint32_t> current_pieces_;
   std::uint64_t held_bytes_ = 0;    // pieces of the undo side, each once
   std::uint64_t shared_bytes_ = 0;  // of those, the ones the current snapshot holds too
   mutable DocumentSnapshotMaker maker_;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,92 @@ TEST(UndoPieces, TheByteLimitCountsWhatTheUndoSideHolds) {
   while (history.undo()) {
   }
   EXPECT_EQ(history.undo_bytes(), 0u);
+}
+
+// What the undo side holds, counted from scratch: each piece once, but those of the current
+// snapshot.
+std::uint64_t recounted_undo_bytes(const UndoHistory& h) {
+  std::set<const SnapshotPiece*> current, held;
+  for (const SnapshotPiecePtr& piece : h.current().pieces()) current.insert(piece.get());
+  std::uint64_t bytes = 0;
+  for (const DocumentSnapshot& text : h.undo_stack()) {
+    for (const SnapshotPiecePtr& piece : text.pieces()) {
+      if (held.insert(piece.get()).second && !current.contains(piece.get())) bytes += piece->held_bytes();
+    }
+  }
+  return bytes;
+}
+
+// A document of many chunks of pieces under random edits, recordings, undo and redo: the
+// snapshots the history is left with are the texts of the documents, the byte count is that of
+// a recount, and undoing restores each earlier document exactly.
+TEST(UndoPieces, ManyChunksFollowRandomEditsAndUndoRestoresEachEarlierDocument) {
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    std::mt19937_64 random(seed);
+    testing::Editor editor(seed * 17);
+    Document start = testing::rich_document();
+    for (int i = 0; i < 8000; ++i) {
+      Element e;
+      e.id = testing::fixed_id(70'000 + static_cast<std::uint64_t>(i));
+      e.name = "element " + std::to_string(i);
+      e.documentation = std::string(250, static_cast<char>('a' + i % 26));
+      start.model.elements.push_back(std::move(e));
+    }
+    keep_model_valid(start);
+    AppState state;
+    install_document(state, start, std::nullopt);
+    ASSERT_GT(state.history.current().chunks().size(), 3u);
+    std::vector<std::string> done{document_to_json(state.document)};  // the texts one can undo to, and the present
+    std::vector<std::string> undone;
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+      const auto choice = random() % 6;
+      if (choice < 3) {
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < edits; ++i) {
+          if (random() % 2 == 0) {
+            editor.edit(state.document);
+          } else {
+            Element& e = state.document.model.elements[random() % state.document.model.elements.size()];
+            e.name += "*";
+          }
+        }
+        keep_model_valid(state.document);
+        const std::string text = document_to_json(state.document);
+        for (int frame = 0; frame < 3; ++frame) state.history.record(state.history.snapshot_of(state.document));
+        ASSERT_TRUE(state.history.current() == text);
+        if (text != done.back()) {
+          done.push_back(text);
+          undone.clear();
+        }
+      } else if (choice < 5) {
+        undo(state);
+        if (done.size() > 1) {
+          undone.push_back(done.back());
+          done.pop_back();
+        }
+      } else {
+        redo(state);
+        if (!undone.empty()) {
+          done.push_back(undone.back());
+          undone.pop_back();
+        }
+      }
+      ASSERT_TRUE(state.history.current() == done.back());
+      if (choice >= 3) {  // the document restored is the one the text describes
+        const Result<Document> described = parse_model_file(done.back(), ModelTextUse::RestoreSnapshot);
+        ASSERT_TRUE(described.ok());
+        ASSERT_EQ(document_to_json(state.document), document_to_json(described.value()));
+      }
+      ASSERT_EQ(state.history.undo_stack().size(), done.size() - 1);
+      ASSERT_EQ(state.history.redo_stack().size(), undone.size());
+      ASSERT_EQ(state.history.undo_bytes(), recounted_undo_bytes(state.history));
+      for (const SnapshotChunkPtr& chunk : state.history.current().chunks()) {
+        ASSERT_FALSE(chunk->pieces.empty());
+        ASSERT_LE(chunk->pieces.size(), kChunkPieces);
+      }
+    }
+  }
 }
 
 }  // namespace
