@@ -119,7 +119,8 @@ class DocumentSnapshot {
 // snapshot fingerprints only the records a list reports as changed, and cuts anew only around
 // them, so a small edit of a large document costs about one piece, not the document. The text is
 // cut in groups that are cut on their own: the model's name and elements, the relationships,
-// each view, the folders.
+// each view, the folders. The views are followed through the list of views too: a view it does
+// not report, whose own lists report nothing, is not looked at; consecutive views share chunks.
 class DocumentSnapshotMaker {
  public:
   DocumentSnapshotMaker();

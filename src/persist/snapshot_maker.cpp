@@ -5,6 +5,7 @@
 // cut and written anew. The joined pieces are document_to_json byte for byte (the tests compare
 // both on random edit sequences).
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string>
@@ -303,6 +304,8 @@ struct DocumentSnapshotMaker::State {
   std::vector<SnapshotChunkPtr> adopted;
   std::unordered_map<std::uint64_t, SnapshotPiecePtr> adopted_index;
   bool adopting = false;
+  // The chunks of the last snapshot made: adopting it changes nothing.
+  std::vector<SnapshotChunkPtr> made;
   Work work;
 
   // Work of one snapshot.
@@ -310,6 +313,37 @@ struct DocumentSnapshotMaker::State {
   std::vector<FreshPiece> fresh;
   std::vector<Group*> drafted;  // the groups cut anew
   std::size_t job_records = 0;
+
+  // The views as last looked at, in step with the document's list of views through its change
+  // log: a view the log does not report, whose own lists report nothing either, is not looked at.
+  struct ViewSlot {
+    ListPrints* nodes = nullptr;
+    ListPrints* connections = nullptr;
+    ListPrints* refs = nullptr;
+    ListPrints* notes = nullptr;
+    Group* group = nullptr;
+    friend bool operator==(const ViewSlot&, const ViewSlot&) = default;
+  };
+  ListCursor views_cursor;
+  std::vector<ViewSlot> views;
+  bool views_known = false;
+  // The identities of the model's lists and the folders as last looked at.
+  std::array<std::uint64_t, 3> model_lists{};
+  // Runs of consecutive views of about kChunkPieces pieces together, each giving the snapshot
+  // its chunks, so that the many small views of a large model cost a chunk per run, not per view.
+  struct Band {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool dirty = true;
+    std::vector<SnapshotChunkPtr> chunks;
+  };
+  std::vector<Band> bands;
+  std::vector<std::uint32_t> band_of;  // by view
+
+  bool quiet(const ViewSlot& slot, const Diagram& view) const;
+  void band_views();
+  void join_bands();
+  void unmark(const ViewSlot& slot);
 
   template <class T, void (*Fn)(const T*, std::size_t, Print*)>
   ListPrints& follow(const RecordList<T>& list);
@@ -333,6 +367,7 @@ struct DocumentSnapshotMaker::State {
   ModelLists follow_model(const Model& model);
   ViewLists follow_view(const Diagram& view);
   void model_groups(const Model& model, const ModelLists& lists, std::vector<Group*>& order);
+
   void view_group(const Diagram& view, bool first, const ViewLists& lists, std::vector<Group*>& order);
   void folders_group(const Document& document, const ListPrints& folders, std::vector<Group*>& order);
 };
@@ -566,6 +601,55 @@ void DocumentSnapshotMaker::State::folders_group(const Document& document, const
   order.push_back(&g);
 }
 
+// Whether a view is as last looked at, going by its lists' logs (its own fields are only
+// reached through the list of views, whose log tells).
+bool DocumentSnapshotMaker::State::quiet(const ViewSlot& slot, const Diagram& view) const {
+  const auto still = [](const ListPrints* lp, const auto& list) {
+    if (!lp || lp->cursor.list != list.changes().identity()) return false;
+    ListCursor probe = lp->cursor;
+    return list.changes().read(probe).none();
+  };
+  return slot.group && still(slot.nodes, view.nodes) && still(slot.connections, view.connections) &&
+         still(slot.refs, view.view_refs) && still(slot.notes, view.notes);
+}
+
+// The views cut into bands anew.
+void DocumentSnapshotMaker::State::band_views() {
+  bands.clear();
+  band_of.assign(views.size(), 0);
+  std::size_t pieces = 0;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (bands.empty() || pieces >= kChunkPieces) {
+      bands.push_back(Band{v, 0, true, {}});
+      pieces = 0;
+    }
+    ++bands.back().count;
+    band_of[v] = static_cast<std::uint32_t>(bands.size() - 1);
+    for (const SnapshotChunkPtr& chunk : views[v].group->chunks) pieces += chunk->pieces.size();
+  }
+}
+
+// The chunks of the bands whose views changed, made anew from the views' pieces.
+void DocumentSnapshotMaker::State::join_bands() {
+  for (Band& band : bands) {
+    if (!band.dirty) continue;
+    std::vector<SnapshotPiecePtr> pieces;
+    for (std::size_t v = band.first; v < band.first + band.count; ++v) {
+      for (const SnapshotChunkPtr& chunk : views[v].group->chunks) {
+        pieces.insert(pieces.end(), chunk->pieces.begin(), chunk->pieces.end());
+      }
+    }
+    band.chunks.clear();
+    append_chunks(std::move(pieces), band.chunks);
+    band.dirty = false;
+  }
+}
+
+void DocumentSnapshotMaker::State::unmark(const ViewSlot& slot) {
+  for (ListPrints* lp : {slot.nodes, slot.connections, slot.refs, slot.notes}) lp->seen = false;
+  slot.group->seen = false;
+}
+
 DocumentSnapshotMaker::DocumentSnapshotMaker() : state_(std::make_unique<State>()) {}
 DocumentSnapshotMaker::DocumentSnapshotMaker(const DocumentSnapshotMaker&) : DocumentSnapshotMaker() {}
 DocumentSnapshotMaker& DocumentSnapshotMaker::operator=(const DocumentSnapshotMaker& other) {
@@ -589,38 +673,85 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
       }
     }
   }
+  const std::size_t view_count = document.diagrams.size();
+  // The views the list of views reports as reached; every view when views came, went or moved.
+  const ListChanges view_changes = document.diagrams.changes().read(st.views_cursor);
+  std::vector<std::uint32_t> reached;
+  const bool whole = !st.views_known || st.adopting || view_changes.all || moves_records(view_changes) ||
+                     st.views.size() != view_count || !follow_changes(view_changes, st.views, reached);
+  const std::array<std::uint64_t, 3> ids{document.model.elements.changes().identity(),
+                                         document.model.relationships.changes().identity(),
+                                         document.folders.changes().identity()};
+
   // Every list's prints first, those to be made whole side by side; then the groups.
   const State::ModelLists model_lists = st.follow_model(document.model);
-  std::vector<State::ViewLists> view_lists;
-  view_lists.reserve(document.diagrams.size());
-  for (const Diagram& view : document.diagrams) view_lists.push_back(st.follow_view(view));
   const ListPrints& folders = st.follow<Folder, &snapshot::print_folders>(document.folders);
+  std::vector<std::uint32_t> look;  // the views looked at
+  std::size_t r = 0;
+  for (std::uint32_t v = 0; v < view_count; ++v) {
+    const bool touched = r < reached.size() && reached[r] == v;
+    if (touched) ++r;
+    if (whole || touched || !st.quiet(st.views[v], document.diagrams[v])) look.push_back(v);
+  }
+  std::vector<State::ViewLists> view_lists;
+  view_lists.reserve(look.size());
+  for (const std::uint32_t v : look) view_lists.push_back(st.follow_view(document.diagrams[v]));
   st.print_all();
 
   std::vector<Group*> order;
-  order.reserve(document.diagrams.size() + 3);
   st.model_groups(document.model, model_lists, order);
-  for (std::size_t v = 0; v < document.diagrams.size(); ++v) {
-    st.view_group(document.diagrams[v], v == 0, view_lists[v], order);
+  if (whole) st.views.assign(view_count, State::ViewSlot{});
+  // A list that is a list of its own now: what it replaced is forgotten below.
+  bool renewed = whole || ids != st.model_lists;
+  std::vector<Group*> cut;
+  for (std::size_t i = 0; i < look.size(); ++i) {
+    st.view_group(document.diagrams[look[i]], look[i] == 0, view_lists[i], cut);
+    const State::ViewLists& l = view_lists[i];
+    const State::ViewSlot slot{l.nodes, l.connections, l.refs, l.notes, cut.back()};
+    renewed = renewed || !(slot == st.views[look[i]]);
+    st.views[look[i]] = slot;
   }
   st.folders_group(document, folders, order);
   st.write_fresh();
-
-  std::size_t count = 0;
-  for (const Group* g : order) count += g->chunks.size();
-  std::vector<SnapshotChunkPtr> chunks;
-  chunks.reserve(count);
-  for (Group* g : order) {
-    if (st.adopting) st.take_adopted(*g);
-    chunks.insert(chunks.end(), g->chunks.begin(), g->chunks.end());
+  if (st.adopting) {
+    for (Group* g : order) st.take_adopted(*g);
+    for (const State::ViewSlot& slot : st.views) st.take_adopted(*slot.group);
   }
+  if (whole) {
+    st.band_views();
+  } else {
+    for (const std::uint32_t v : look) st.bands[st.band_of[v]].dirty = true;
+  }
+  st.join_bands();
+
+  // The model's groups, the views' bands, the folders.
+  std::vector<SnapshotChunkPtr> chunks;
+  const auto take = [&](const std::vector<SnapshotChunkPtr>& from) { chunks.insert(chunks.end(), from.begin(), from.end()); };
+  take(order[0]->chunks);
+  take(order[1]->chunks);
+  for (const State::Band& band : st.bands) take(band.chunks);
+  take(order[2]->chunks);
   st.adopting = false;
   st.adopted.clear();
   st.adopted_index.clear();
 
-  // What the document no longer has is forgotten.
-  forget_unseen(st.lists);
-  forget_unseen(st.groups);
+  if (renewed) {
+    // What the document no longer has is forgotten.
+    for (const State::ViewSlot& slot : st.views) {
+      for (ListPrints* lp : {slot.nodes, slot.connections, slot.refs, slot.notes}) lp->seen = true;
+      slot.group->seen = true;
+    }
+    forget_unseen(st.lists);
+    forget_unseen(st.groups);
+  } else {
+    for (ListPrints* lp : {model_lists.elements, model_lists.relationships}) lp->seen = false;
+    st.lists[ids[2]].seen = false;
+    for (Group* g : order) g->seen = false;
+    for (const std::uint32_t v : look) st.unmark(st.views[v]);
+  }
+  st.model_lists = ids;
+  st.views_known = true;
+  st.made = chunks;
   return DocumentSnapshot(std::move(chunks));
 }
 
@@ -639,6 +770,12 @@ void DocumentSnapshotMaker::prepare(const Model& model) {
 
 void DocumentSnapshotMaker::adopt(const DocumentSnapshot& snapshot) {
   if (!state_) state_ = std::make_unique<State>();
+  if (snapshot.chunks() == state_->made) {
+    state_->adopting = false;
+    state_->adopted.clear();
+    state_->adopted_index.clear();
+    return;
+  }
   state_->adopted = snapshot.chunks();
   state_->adopted_index.clear();
   state_->adopting = true;

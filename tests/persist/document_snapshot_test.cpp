@@ -2,6 +2,7 @@
 // unchanged records are shared, and comparisons are byte comparisons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -89,6 +90,60 @@ TEST(DocumentSnapshot, AnEditReplacesOnlyThePiecesAroundIt) {
   maker.adopt(first);
   Document restored = large_document();
   EXPECT_EQ(shared_pieces(first, maker.make(restored)), first.pieces().size());
+}
+
+std::size_t shared_chunks(const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  std::set<const SnapshotChunk*> in_a;
+  for (const auto& c : a.chunks()) in_a.insert(c.get());
+  std::size_t shared = 0;
+  for (const auto& c : b.chunks()) shared += in_a.count(c.get());
+  return shared;
+}
+
+// Many small views: an edit of one of them writes its piece and leaves the chunks of the others
+// as they were; views that come, go or get lists of their own are followed all the same.
+TEST(DocumentSnapshot, AnEditOfOneViewAmongManyKeepsTheOtherChunks) {
+  struct Case {
+    const char* name;
+    void (*edit)(Document&);
+    bool in_place;  // no view came or went
+  };
+  const Case cases[] = {
+      {"a view renamed", [](Document& d) { d.diagrams[150].name = "hernoemd"; }, true},
+      {"a node moved", [](Document& d) { d.diagrams[150].nodes[0].rect.max.x += 7; }, true},
+      {"a note added", [](Document& d) { d.diagrams[90].notes.push_back(Note{Rect{}, "notitie"}); }, true},
+      {"nodes of its own", [](Document& d) { d.diagrams[120].nodes = d.diagrams[3].nodes; }, true},
+      {"a view removed", [](Document& d) { d.diagrams.erase(d.diagrams.begin() + 200); }, false},
+      {"a view added", [](Document& d) { d.diagrams.push_back(d.diagrams[10]); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = rich_document();
+    const auto with_nodes = std::find_if(doc.diagrams.cbegin(), doc.diagrams.cend(),
+                                         [](const Diagram& v) { return !v.nodes.empty(); });
+    ASSERT_NE(with_nodes, doc.diagrams.cend());
+    const Diagram view = *with_nodes;
+    for (int i = 0; i < 300; ++i) {
+      Diagram copy = view;
+      copy.id = fixed_id(200'000 + static_cast<std::uint64_t>(i));
+      copy.name = "view " + std::to_string(i);
+      doc.diagrams.push_back(std::move(copy));
+    }
+    DocumentSnapshotMaker maker;
+    const DocumentSnapshot first = maker.make(doc);
+    ASSERT_GT(first.chunks().size(), 4u);
+    c.edit(doc);
+    const DocumentSnapshot edited = maker.make(doc);
+    EXPECT_EQ(edited.text(), document_to_json(doc));
+    if (c.in_place) {
+      EXPECT_LE(maker.last_work().written, 2u);
+      EXPECT_GE(shared_chunks(first, edited), first.chunks().size() - 2);
+    }
+    // And back to where it was looked at last: nothing is written.
+    const DocumentSnapshot again = maker.make(doc);
+    EXPECT_EQ(maker.last_work().written, 0u);
+    EXPECT_EQ(shared_chunks(edited, again), edited.chunks().size());
+  }
 }
 
 TEST(DocumentSnapshot, ComparesBytesWhereverThePiecesEnd) {
