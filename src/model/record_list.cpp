@@ -212,6 +212,11 @@ void ChangeLog::reset(bool reached) {
   forget_entries();
 }
 
+bool ChangeLog::quiet_since(const ListCursor& cursor) const {
+  sync();
+  return cursor.list == identity_ && cursor.version == version_ && version_ >= base_;
+}
+
 ListChanges ChangeLog::read(ListCursor& cursor) const {
   sync();
   ListChanges out;

@@ -92,6 +92,8 @@ class ChangeLog {
   // once while nothing changes the list (and no new frame begins), as the reading of a large
   // file does.
   ListChanges read(ListCursor& cursor) const;
+  // Whether a reader at `cursor` would be told nothing: `read` without moving the cursor.
+  bool quiet_since(const ListCursor& cursor) const;
 
   // The list's identity, as readers' cursors hold it.
   std::uint64_t identity() const { return identity_; }

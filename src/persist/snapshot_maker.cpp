@@ -605,9 +605,7 @@ void DocumentSnapshotMaker::State::folders_group(const Document& document, const
 // reached through the list of views, whose log tells).
 bool DocumentSnapshotMaker::State::quiet(const ViewSlot& slot, const Diagram& view) const {
   const auto still = [](const ListPrints* lp, const auto& list) {
-    if (!lp || lp->cursor.list != list.changes().identity()) return false;
-    ListCursor probe = lp->cursor;
-    return list.changes().read(probe).none();
+    return lp && list.changes().quiet_since(lp->cursor);
   };
   return slot.group && still(slot.nodes, view.nodes) && still(slot.connections, view.connections) &&
          still(slot.refs, view.view_refs) && still(slot.notes, view.notes);

@@ -193,5 +193,43 @@ TEST(RecordList, AReaderFarBehindIsToldEverything) {
   EXPECT_EQ(list.changes().resets(), 1u);
 }
 
+// A reader asking whether there is anything new is told so exactly when reading would report
+// something, through changes, epochs, whole-list changes and replacements, whether or not it
+// reads in between.
+TEST(RecordList, QuietSinceAgreesWithWhatAReadWouldReport) {
+  std::mt19937 random(5);
+  RecordList<int> list{1, 2, 3};
+  ListCursor cursor;
+  for (int step = 0; step < 3000; ++step) {
+    const auto pick = static_cast<std::ptrdiff_t>(random() % list.size());
+    switch (random() % 7) {
+      case 0:
+        list[static_cast<std::size_t>(pick)] = step;
+        break;
+      case 1:
+        list.push_back(step);
+        break;
+      case 2:
+        if (list.size() > 1) list.erase(list.begin() + pick);
+        break;
+      case 3:
+        (void)list.data();  // everything may change
+        break;
+      case 4:
+        begin_change_epoch();
+        break;
+      case 5:
+        if (random() % 8 == 0) list = RecordList<int>(std::vector<int>(list.cbegin(), list.cend()));
+        break;
+      default:
+        break;
+    }
+    ListCursor probe = cursor;
+    const bool quiet = list.changes().quiet_since(cursor);
+    ASSERT_EQ(quiet, list.changes().read(probe).none()) << "step " << step;
+    if (random() % 2 == 0) cursor = probe;
+  }
+}
+
 }  // namespace
 }  // namespace korvane
