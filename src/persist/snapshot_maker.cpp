@@ -60,6 +60,7 @@ struct Group {
   std::uint64_t fields = 0;  // the prints of the group's own units, combined
   bool cut = false;
   bool seen = false;
+  bool recut = false;                    // cut anew since the flag was last taken
   std::vector<SnapshotChunkPtr> chunks;  // the pieces of its cut
   std::vector<Draft> drafts;             // of the snapshot being made, while it is cut anew
 };
@@ -446,6 +447,7 @@ void DocumentSnapshotMaker::State::recut(Group& g, const GroupUnits& units, std:
     cut_around(units, g.chunks, changed, g.drafts, old);
   }
   g.cut = true;
+  g.recut = true;
   drafted.push_back(&g);
   resolve(g, units, old);
 }
@@ -702,11 +704,14 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   // A list that is a list of its own now: what it replaced is forgotten below.
   bool renewed = whole || ids != st.model_lists;
   std::vector<Group*> cut;
+  std::vector<std::uint32_t> redone;  // the views looked at whose pieces changed
   for (std::size_t i = 0; i < look.size(); ++i) {
     st.view_group(document.diagrams[look[i]], look[i] == 0, view_lists[i], cut);
     const State::ViewLists& l = view_lists[i];
     const State::ViewSlot slot{l.nodes, l.connections, l.refs, l.notes, cut.back()};
-    renewed = renewed || !(slot == st.views[look[i]]);
+    const bool other = !(slot == st.views[look[i]]);
+    if (std::exchange(cut.back()->recut, false) || other) redone.push_back(look[i]);
+    renewed = renewed || other;
     st.views[look[i]] = slot;
   }
   st.folders_group(document, folders, order);
@@ -718,7 +723,7 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   if (whole) {
     st.band_views();
   } else {
-    for (const std::uint32_t v : look) st.bands[st.band_of[v]].dirty = true;
+    for (const std::uint32_t v : redone) st.bands[st.band_of[v]].dirty = true;
   }
   st.join_bands();
 
