@@ -1,6 +1,7 @@
 #include "model/record_list.hpp"
 
 #include <atomic>
+#include <mutex>
 
 namespace korvane {
 
@@ -43,7 +44,7 @@ ChangeLog::ChangeLog(ChangeLog&& other) noexcept
       seen_(other.seen_.load(std::memory_order_relaxed)),
       size_(other.size_),
       heard_(other.heard_.load(std::memory_order_relaxed)),
-      epoch_(other.epoch_),
+      epoch_(other.epoch_.load(std::memory_order_relaxed)),
       touched_(std::move(other.touched_)),
       touched_all_(other.touched_all_),
       resets_(other.resets_) {
@@ -60,7 +61,7 @@ ChangeLog& ChangeLog::operator=(ChangeLog&& other) noexcept {
   seen_.store(other.seen_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   size_ = other.size_;
   heard_.store(other.heard_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  epoch_ = other.epoch_;
+  epoch_.store(other.epoch_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   touched_ = std::move(other.touched_);
   touched_all_ = other.touched_all_;
   resets_ = other.resets_;
@@ -77,16 +78,21 @@ void ChangeLog::renew() {
   seen_.store(0, std::memory_order_relaxed);
   size_ = 0;
   heard_.store(false, std::memory_order_relaxed);
-  epoch_ = change_epoch();
+  epoch_.store(change_epoch(), std::memory_order_relaxed);
   touched_.clear();
   touched_all_ = false;
 }
 
 // A new epoch: what was reached in the last one is noted once more.
+// Readers on several threads (the reading of a file, while frames go on) can meet a new epoch
+// at once: one of them notes the records again, the others wait for it, and the epoch is set
+// only once the entries are in place.
 void ChangeLog::sync() const {
   const std::uint64_t epoch = change_epoch();
-  if (epoch == epoch_) return;
-  epoch_ = epoch;
+  if (epoch_.load(std::memory_order_acquire) >= epoch) return;
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (epoch_.load(std::memory_order_relaxed) >= epoch) return;
   if (touched_all_) {
     touched_all_ = false;
     forget_entries();
@@ -94,6 +100,7 @@ void ChangeLog::sync() const {
     for (const std::uint32_t at : touched_) push(ListChange{ListChange::Kind::Changed, at, 1}, size_);
   }
   touched_.clear();
+  epoch_.store(epoch, std::memory_order_release);
 }
 
 void ChangeLog::forget_entries() const {

@@ -89,8 +89,8 @@ class ChangeLog {
   void reset(bool reached = true);
 
   // The changes after `cursor`, which then stands at the present. Several threads may read at
-  // once while nothing changes the list (and no new frame begins), as the reading of a large
-  // file does.
+  // once while nothing changes the list or reaches its records for writing, as the reading of a
+  // large file does, also while the frame loop begins new epochs.
   ListChanges read(ListCursor& cursor) const;
   // Whether a reader at `cursor` would be told nothing: `read` without moving the cursor.
   bool quiet_since(const ListCursor& cursor) const;
@@ -120,7 +120,7 @@ class ChangeLog {
   // would tell nobody anything.
   mutable std::atomic<bool> heard_ = false;
   // The records reached in `epoch_`, to be noted again in the next one (all of them: everything).
-  mutable std::uint64_t epoch_;
+  mutable std::atomic<std::uint64_t> epoch_;
   mutable std::vector<std::uint32_t> touched_;
   mutable bool touched_all_ = false;
   mutable std::size_t resets_ = 0;
