@@ -3,41 +3,11 @@
 namespace korvane {
 
 void move_positions(const ListChanges& changes, std::vector<std::uint32_t>& positions) {
-  for (const ListChange& c : changes.changes) {
-    switch (c.kind) {
-      case ListChange::Kind::Changed:
-        break;
-      case ListChange::Kind::Inserted:
-        for (std::uint32_t& p : positions) {
-          if (p >= c.at) p += c.count;
-        }
-        break;
-      case ListChange::Kind::Erased: {
-        std::size_t kept = 0;
-        for (const std::uint32_t p : positions) {
-          if (p < c.at) {
-            positions[kept++] = p;
-          } else if (p >= c.at + c.count) {
-            positions[kept++] = p - c.count;
-          }
-        }
-        positions.resize(kept);
-        break;
-      }
-      case ListChange::Kind::Removed: {
-        const auto gone = changes.removed.subspan(c.at, c.count);
-        std::size_t kept = 0;
-        std::size_t below = 0;  // removed positions below the current one; both lists ascend
-        for (const std::uint32_t p : positions) {
-          while (below < gone.size() && gone[below] < p) ++below;
-          if (below < gone.size() && gone[below] == p) continue;
-          positions[kept++] = p - static_cast<std::uint32_t>(below);
-        }
-        positions.resize(kept);
-        break;
-      }
-    }
+  std::size_t kept = 0;
+  for (const std::uint32_t p : positions) {
+    if (const std::optional<std::uint32_t> moved = moved_position(changes, p)) positions[kept++] = *moved;
   }
+  positions.resize(kept);
 }
 
 std::optional<std::uint32_t> moved_position(const ListChanges& changes, std::uint32_t position) {

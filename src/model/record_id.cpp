@@ -29,22 +29,51 @@ std::atomic<RandomSource> g_source{&os_random_source};
 
 inline std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
-inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
-  v0 += v1;
-  v1 = rotl(v1, 13);
-  v1 ^= v0;
-  v0 = rotl(v0, 32);
-  v2 += v3;
-  v3 = rotl(v3, 16);
-  v3 ^= v2;
-  v0 += v3;
-  v3 = rotl(v3, 21);
-  v3 ^= v0;
-  v2 += v1;
-  v1 = rotl(v1, 17);
-  v1 ^= v2;
-  v2 = rotl(v2, 32);
-}
+// SipHash-1-3: one round per eight-byte word taken, three to finish.
+class SipState {
+ public:
+  SipState(std::uint64_t key0, std::uint64_t key1)
+      : v0_(key0 ^ 0x736f6d6570736575ULL),
+        v1_(key1 ^ 0x646f72616e646f6dULL),
+        v2_(key0 ^ 0x6c7967656e657261ULL),
+        v3_(key1 ^ 0x7465646279746573ULL) {}
+
+  void take(std::uint64_t m) {
+    v3_ ^= m;
+    round();
+    v0_ ^= m;
+  }
+
+  // `last`: the last word, with the length of the input in its top byte.
+  std::uint64_t finish(std::uint64_t last) {
+    take(last);
+    v2_ ^= 0xff;
+    round();
+    round();
+    round();
+    return v0_ ^ v1_ ^ v2_ ^ v3_;
+  }
+
+ private:
+  void round() {
+    v0_ += v1_;
+    v1_ = rotl(v1_, 13);
+    v1_ ^= v0_;
+    v0_ = rotl(v0_, 32);
+    v2_ += v3_;
+    v3_ = rotl(v3_, 16);
+    v3_ ^= v2_;
+    v0_ += v3_;
+    v3_ = rotl(v3_, 21);
+    v3_ ^= v0_;
+    v2_ += v1_;
+    v1_ = rotl(v1_, 17);
+    v1_ ^= v2_;
+    v2_ = rotl(v2_, 32);
+  }
+
+  std::uint64_t v0_, v1_, v2_, v3_;
+};
 
 inline std::uint64_t load_le64(const std::uint8_t* p) {
   std::uint64_t v = 0;
@@ -165,27 +194,10 @@ RecordId new_random_id() {
 
 std::uint64_t keyed_id_hash(const RecordId& id, std::uint64_t key0, std::uint64_t key1) {
   // SipHash-1-3 over the 16 bytes.
-  std::uint64_t v0 = key0 ^ 0x736f6d6570736575ULL;
-  std::uint64_t v1 = key1 ^ 0x646f72616e646f6dULL;
-  std::uint64_t v2 = key0 ^ 0x6c7967656e657261ULL;
-  std::uint64_t v3 = key1 ^ 0x7465646279746573ULL;
-  const std::uint64_t m0 = load_le64(id.bytes.data());
-  const std::uint64_t m1 = load_le64(id.bytes.data() + 8);
-  v3 ^= m0;
-  sip_round(v0, v1, v2, v3);
-  v0 ^= m0;
-  v3 ^= m1;
-  sip_round(v0, v1, v2, v3);
-  v0 ^= m1;
-  const std::uint64_t b = std::uint64_t{16} << 56;
-  v3 ^= b;
-  sip_round(v0, v1, v2, v3);
-  v0 ^= b;
-  v2 ^= 0xff;
-  sip_round(v0, v1, v2, v3);
-  sip_round(v0, v1, v2, v3);
-  sip_round(v0, v1, v2, v3);
-  return v0 ^ v1 ^ v2 ^ v3;
+  SipState sip(key0, key1);
+  sip.take(load_le64(id.bytes.data()));
+  sip.take(load_le64(id.bytes.data() + 8));
+  return sip.finish(std::uint64_t{16} << 56);
 }
 
 std::size_t RecordIdHash::operator()(const RecordId& id) const {
@@ -195,29 +207,13 @@ std::size_t RecordIdHash::operator()(const RecordId& id) const {
 
 std::uint64_t keyed_text_hash(std::string_view text, std::uint64_t key0, std::uint64_t key1) {
   // SipHash-1-3 over the bytes.
-  std::uint64_t v0 = key0 ^ 0x736f6d6570736575ULL;
-  std::uint64_t v1 = key1 ^ 0x646f72616e646f6dULL;
-  std::uint64_t v2 = key0 ^ 0x6c7967656e657261ULL;
-  std::uint64_t v3 = key1 ^ 0x7465646279746573ULL;
+  SipState sip(key0, key1);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t whole = text.size() / 8 * 8;
-  for (std::size_t i = 0; i < whole; i += 8) {
-    const std::uint64_t m = load_le64(bytes + i);
-    v3 ^= m;
-    sip_round(v0, v1, v2, v3);
-    v0 ^= m;
-  }
+  for (std::size_t i = 0; i < whole; i += 8) sip.take(load_le64(bytes + i));
   std::uint8_t tail[8] = {};
   std::memcpy(tail, bytes + whole, text.size() - whole);
-  const std::uint64_t b = load_le64(tail) | static_cast<std::uint64_t>(text.size()) << 56;
-  v3 ^= b;
-  sip_round(v0, v1, v2, v3);
-  v0 ^= b;
-  v2 ^= 0xff;
-  sip_round(v0, v1, v2, v3);
-  sip_round(v0, v1, v2, v3);
-  sip_round(v0, v1, v2, v3);
-  return v0 ^ v1 ^ v2 ^ v3;
+  return sip.finish(load_le64(tail) | static_cast<std::uint64_t>(text.size()) << 56);
 }
 
 std::size_t KeyedTextHash::operator()(std::string_view text) const {

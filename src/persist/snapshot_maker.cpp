@@ -351,6 +351,9 @@ struct DocumentSnapshotMaker::State {
   void print_all();
   Group& group(std::uint64_t identity);
   void recut(Group& g, const GroupUnits& units, std::span<const std::uint32_t> changed, bool whole);
+  // A group of one unit of its own and one list after it: cut anew around the list's changed
+  // records (and the first unit when `first_changed`), or whole when records moved.
+  void recut_list(Group& g, const GroupUnits& units, const ListPrints& list, bool first_changed = false);
   void resolve(Group& g, const GroupUnits& units, const PiecesByKey& old);
   void write_fresh();
   void take_adopted(Group& g);
@@ -452,6 +455,14 @@ void DocumentSnapshotMaker::State::recut(Group& g, const GroupUnits& units, std:
   resolve(g, units, old);
 }
 
+void DocumentSnapshotMaker::State::recut_list(Group& g, const GroupUnits& units, const ListPrints& list,
+                                              bool first_changed) {
+  std::vector<std::uint32_t> changed;
+  if (first_changed || !g.cut) changed.push_back(0);
+  for (const std::uint32_t d : list.changed) changed.push_back(d + 1);
+  if (list.moved || !changed.empty()) recut(g, units, changed, list.moved);
+}
+
 // Pieces of the new cut without text take it from an old piece or an adopted one with their key;
 // the rest are to be written.
 void DocumentSnapshotMaker::State::resolve(Group& g, const GroupUnits& units, const PiecesByKey& old) {
@@ -537,11 +548,9 @@ void DocumentSnapshotMaker::State::model_groups(const Model& model, const ModelL
     units.single(Unit::Head, &model, &head);
     units.list(Unit::Element, model.elements, elements);
     Group& g = group(model.elements.changes().identity());
-    std::vector<std::uint32_t> changed;
-    if (g.fields != head.hash || !g.cut) changed.push_back(0);
-    for (const std::uint32_t d : elements.changed) changed.push_back(d + 1);
+    const bool head_changed = g.fields != head.hash;
     g.fields = head.hash;
-    if (elements.moved || !changed.empty()) recut(g, units, changed, elements.moved);
+    recut_list(g, units, elements, head_changed);
     order.push_back(&g);
   }
   {
@@ -550,9 +559,7 @@ void DocumentSnapshotMaker::State::model_groups(const Model& model, const ModelL
     units.list(Unit::Relationship, model.relationships, relationships);
     units.single(Unit::Diagrams, nullptr, &glue);
     Group& g = group(model.relationships.changes().identity());
-    std::vector<std::uint32_t> changed;
-    for (const std::uint32_t d : relationships.changed) changed.push_back(d + 1);
-    if (relationships.moved || !changed.empty() || !g.cut) recut(g, units, changed, relationships.moved);
+    recut_list(g, units, relationships);
     order.push_back(&g);
   }
 }
@@ -597,9 +604,7 @@ void DocumentSnapshotMaker::State::folders_group(const Document& document, const
   units.list(Unit::Folder, document.folders, folders);
   units.single(Unit::End, nullptr, &glue);
   Group& g = group(document.folders.changes().identity());
-  std::vector<std::uint32_t> changed;
-  for (const std::uint32_t d : folders.changed) changed.push_back(d + 1);
-  if (folders.moved || !changed.empty() || !g.cut) recut(g, units, changed, folders.moved);
+  recut_list(g, units, folders);
   order.push_back(&g);
 }
 
