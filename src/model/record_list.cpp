@@ -14,17 +14,28 @@ std::uint64_t new_identity() { return g_identities.fetch_add(1, std::memory_orde
 
 // A log keeps at least this many entries, and up to a quarter of its list's length, before it
 // drops the older half: a reader that far behind looks at every record.
-constexpr std::size_t kMinEntries = 4096;
+std::atomic<std::size_t> g_min_entries{ChangeLogLimits{}.entries};
 // The records reached in one epoch that are noted again one by one; past this, all of them.
-constexpr std::size_t kMinTouched = 1024;
+std::atomic<std::size_t> g_min_touched{ChangeLogLimits{}.touched};
 
-std::size_t entry_limit(std::size_t size) { return std::max(kMinEntries, size / 4); }
-std::size_t touched_limit(std::size_t size) { return std::max(kMinTouched, size / 16); }
+std::size_t entry_limit(std::size_t size) { return std::max(g_min_entries.load(std::memory_order_relaxed), size / 4); }
+std::size_t touched_limit(std::size_t size) {
+  return std::max(g_min_touched.load(std::memory_order_relaxed), size / 16);
+}
 
 }  // namespace
 
 std::uint64_t change_epoch() { return g_epoch.load(std::memory_order_relaxed); }
 void begin_change_epoch() { g_epoch.fetch_add(1, std::memory_order_relaxed); }
+
+ChangeLogLimits change_log_limits() {
+  return ChangeLogLimits{g_min_entries.load(std::memory_order_relaxed), g_min_touched.load(std::memory_order_relaxed)};
+}
+
+void set_change_log_limits(ChangeLogLimits limits) {
+  g_min_entries.store(std::max<std::size_t>(limits.entries, 2), std::memory_order_relaxed);
+  g_min_touched.store(std::max<std::size_t>(limits.touched, 1), std::memory_order_relaxed);
+}
 
 ChangeLog::ChangeLog() : identity_(new_identity()), epoch_(change_epoch()) {}
 
@@ -124,11 +135,13 @@ void ChangeLog::push(ListChange change, std::size_t size) const {
   const bool unseen = seen_.load(std::memory_order_relaxed) < version_;
   if (change.kind == ListChange::Kind::Changed && unseen && !entries_.empty() && entries_.back() == change) return;
   if (entries_.size() >= entry_limit(size)) {
-    // The older half goes; so do the removed positions only it referred to.
+    // The older half goes; so do the removed positions only it referred to. The new entry is
+    // not among the entries yet, but a removal has put its positions in already: they stay.
     const std::size_t dropped = entries_.size() / 2;
     entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
     base_ += dropped;
     std::uint32_t first_removed = static_cast<std::uint32_t>(removed_.size());
+    if (change.kind == ListChange::Kind::Removed) first_removed = std::min(first_removed, change.at);
     for (const ListChange& e : entries_) {
       if (e.kind == ListChange::Kind::Removed) first_removed = std::min(first_removed, e.at);
     }
@@ -136,6 +149,7 @@ void ChangeLog::push(ListChange change, std::size_t size) const {
     for (ListChange& e : entries_) {
       if (e.kind == ListChange::Kind::Removed) e.at -= first_removed;
     }
+    if (change.kind == ListChange::Kind::Removed) change.at -= first_removed;
   }
   entries_.push_back(change);
   ++version_;

@@ -33,6 +33,17 @@ namespace korvane {
 std::uint64_t change_epoch();
 void begin_change_epoch();
 
+// How long a log grows before it drops its older half (at least `entries`, or a quarter of its
+// list's length), and how many records reached in one epoch it notes again one by one before it
+// notes everything (at least `touched`, or a sixteenth of the list). Tests lower them, so that
+// logs fill up and trim themselves within a few changes.
+struct ChangeLogLimits {
+  std::size_t entries = 4096;
+  std::size_t touched = 1024;
+};
+ChangeLogLimits change_log_limits();
+void set_change_log_limits(ChangeLogLimits limits);
+
 struct ListChange {
   enum class Kind : std::uint8_t {
     Changed,   // the record at `at` may have changed

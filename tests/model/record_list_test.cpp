@@ -193,6 +193,21 @@ TEST(RecordList, AReaderFarBehindIsToldEverything) {
   EXPECT_EQ(list.changes().resets(), 1u);
 }
 
+// A log that is full when records are removed drops its older half with the removal's own
+// positions kept: the reader is told the two removals as they were, not the second one twice.
+TEST(RecordList, ARemovalThatFillsTheLogKeepsItsPositions) {
+  RecordList<int> list;
+  for (int i = 0; i < 4096; ++i) list.push_back(i);
+  Follower follower;
+  follower.caught_up(list);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] += 10'000;
+  follower.caught_up(list);
+  erase_if(list, [](int v) { return v == 10'005; });
+  erase_if(list, [](int v) { return v == 10'100; });
+  follower.caught_up(list);
+  EXPECT_EQ(follower.copy(), list.items());
+}
+
 // A reader asking whether there is anything new is told so exactly when reading would report
 // something, through changes, epochs, whole-list changes and replacements, whether or not it
 // reads in between.
