@@ -95,9 +95,8 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
   }
 }
 
-}  // namespace
-
-void normalize_document(Document& document) {
+// The steps before the view contents: view ids, view folders, folder parents, view references.
+void normalize_outside_contents(Document& document) {
   RecordList<Diagram>& views = document.diagrams;
   const RecordList<Diagram>& seen = views;  // written only where something is repaired
   // View ids.
@@ -126,11 +125,26 @@ void normalize_document(Document& document) {
       erase_if(views[v].view_refs, dangling);
     }
   }
+}
 
-  // View contents.
-  if (seen.empty()) return;
+}  // namespace
+
+void normalize_document(Document& document) {
+  normalize_outside_contents(document);
+  RecordList<Diagram>& views = document.diagrams;
+  if (std::as_const(views).empty()) return;
   ModelLookup lookup(document.model);
-  for (std::size_t v = 0; v < seen.size(); ++v) repair_view(views, v, lookup);
+  for (std::size_t v = 0; v < views.size(); ++v) repair_view(views, v, lookup);
+  lookup.leave_caches(document.model);
+}
+
+void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views) {
+  if (outside_contents) normalize_outside_contents(document);
+  if (views.empty()) return;
+  ModelLookup lookup(document.model);
+  for (const std::uint32_t v : views) {
+    if (v < document.diagrams.size()) repair_view(document.diagrams, v, lookup);
+  }
   lookup.leave_caches(document.model);
 }
 

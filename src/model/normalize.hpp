@@ -11,6 +11,9 @@
 //    shows an existing relationship whose source and target are both shown.
 // The model itself is not touched: no element or relationship is removed or renamed, and
 // relationship ends and column references are not looked at.
+#include <cstdint>
+#include <span>
+
 #include "model/document.hpp"
 
 namespace korvane {
@@ -20,6 +23,13 @@ namespace korvane {
 // first member in the list), view references, then the contents of every view. Running it
 // twice changes nothing the second time. Linear in the size of the document.
 void normalize_document(Document& document);
+
+// The repair pass over a document that was sound before a change which touched only some of it:
+// the view ids, view folders, folder parents and view references as above when `outside_contents`
+// (views came, went or got other ids, folders or references, or folders changed), and the
+// contents of the views at `views` only. The same result as the whole pass when no other view
+// shows an element, relationship or nesting that the change took away.
+void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views);
 
 // Removes the element: its nodes (children un-nested), the element, column references to it
 // (cleared), its relationships, then runs the repair pass, which removes their connections

@@ -50,6 +50,10 @@ struct SnapshotPiece {
   std::uint64_t key = 0;
   // How many of the maker's units the piece holds (0 for a plain text).
   std::uint32_t units = 0;
+  // The kind of the first of those units (snapshot_units.hpp), so that the piece can be read on
+  // its own; kNoUnit for a plain text.
+  static constexpr std::uint8_t kNoUnit = 0xFF;
+  std::uint8_t first_unit = kNoUnit;
 
   // Byte comparison of two pieces' texts.
   friend bool same_text(const SnapshotPiece& a, const SnapshotPiece& b);

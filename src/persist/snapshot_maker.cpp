@@ -257,6 +257,7 @@ SnapshotPiecePtr write_piece(const FreshPiece& fresh) {
   for (const PendingUnit& unit : fresh.units) snapshot::write_unit(scratch, unit);
   SnapshotPiece written = SnapshotPiece::packed(scratch, fresh.slot->key);
   written.units = fresh.slot->units;
+  written.first_unit = static_cast<std::uint8_t>(fresh.units.front().unit);
   SnapshotPiecePtr piece = std::make_shared<const SnapshotPiece>(std::move(written));
   if (scratch.capacity() > (1u << 20)) std::string().swap(scratch);  // after a record of many megabytes
   return piece;

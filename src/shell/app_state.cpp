@@ -72,11 +72,15 @@ void activate_view(AppState& state, std::size_t index) {
 }
 
 void forget_document_state(AppState& state) {
-  state.renaming_view.reset();
-  state.renaming_folder.reset();
   state.search_matches.forget();
   state.analysis.forget();
   state.properties_lists.forget();
+  forget_editing_state(state);
+}
+
+void forget_editing_state(AppState& state) {
+  state.renaming_view.reset();
+  state.renaming_folder.reset();
   state.notation_caches.forget();
   // Editing under way on the canvas belongs to the document it started on; its indexes and
   // ids mean nothing in another one.

@@ -169,6 +169,11 @@ void activate_view(AppState& state, std::size_t index);
 // drags, the relationship choice, the open context menu).
 void forget_document_state(AppState& state);
 
+// Forgets the canvas's editing under way and the notation windows' matrices, but keeps what
+// follows the document's change logs: for a document that was changed into another one record
+// by record (an undo or redo that patched it).
+void forget_editing_state(AppState& state);
+
 // The settings record made from the state, and the state's settings fields replaced by a
 // record's (the dock, the palette's type names, snapping and routing of the canvas, the user's
 // templates and the export folder).

@@ -5,8 +5,30 @@
 #include <utility>
 
 #include "persist/model_file.hpp"
+#include "persist/snapshot_patch.hpp"
 
 namespace korvane {
+
+namespace {
+
+// What follows a restore: the open tabs lose views that no longer exist, the current view is
+// clamped, the selection and the status message are cleared, and what the state holds about
+// the document is forgotten (only the editing under way when the document was patched: the
+// rest follows the record lists).
+void settle_after_restore(AppState& state, bool patched) {
+  prune_open_views(state);
+  const std::size_t views = state.document.diagrams.size();
+  state.current_view = views == 0 ? 0 : std::min(state.current_view, views - 1);
+  clear_canvas_selection(state);
+  state.canvas.status.reset();
+  if (patched) {
+    forget_editing_state(state);
+  } else {
+    forget_document_state(state);
+  }
+}
+
+}  // namespace
 
 Status restore_snapshot(AppState& state, std::string_view text) {
   Result<Document> read = parse_model_file(text, ModelTextUse::RestoreSnapshot);
@@ -15,19 +37,36 @@ Status restore_snapshot(AppState& state, std::string_view text) {
     return Error{read.error()};
   }
   state.document = std::move(*read);
-  prune_open_views(state);
-  const std::size_t views = state.document.diagrams.size();
-  state.current_view = views == 0 ? 0 : std::min(state.current_view, views - 1);
-  clear_canvas_selection(state);
-  state.canvas.status.reset();
-  forget_document_state(state);
+  settle_after_restore(state, false);
   return {};
+}
+
+Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::optional<DocumentSnapshot>& made) {
+  const DocumentSnapshot now = state.history.snapshot_of(state.document);
+  if (patch_to_snapshot(state.document, now, text) == SnapshotPatch::Patched) {
+    DocumentSnapshot after = state.history.snapshot_of(state.document);
+    if (after == text) {
+      settle_after_restore(state, true);
+      made = std::move(after);
+      return {};
+    }
+    // The patch did not give the text stepped to (a text the repair pass changes): it is read
+    // whole after all. Should even that fail, the patched document stays, described by its own
+    // snapshot.
+    if (Status whole = restore_snapshot(state, text.text()); whole.ok()) return whole;
+    settle_after_restore(state, true);
+    made = std::move(after);
+    return {};
+  }
+  return restore_snapshot(state, text.text());
 }
 
 namespace {
 
 UndoHistory::Restore restorer(AppState& state) {
-  return [&state](const std::string& text) { return restore_snapshot(state, text); };
+  return [&state](const DocumentSnapshot& text, std::optional<DocumentSnapshot>& made) {
+    return restore_snapshot(state, text, made);
+  };
 }
 
 }  // namespace

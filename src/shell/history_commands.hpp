@@ -1,6 +1,7 @@
 #pragma once
 // Undo and redo on the application state: the history steps to another whole-document text
 // and the document is read back from it.
+#include <optional>
 #include <string_view>
 
 #include "shell/app_state.hpp"
@@ -14,6 +15,12 @@ namespace korvane {
 // forgotten; the saved snapshot, the file path, the palette, zoom and pan stay. On failure
 // the status message is the reader's error and the document stays as it was.
 Status restore_snapshot(AppState& state, std::string_view text);
+
+// The same for a snapshot of the state's history: where the document's own snapshot and this one
+// share their pieces, only the records of the pieces that differ are read and put in (a step
+// costs what it changes, and what follows the record lists follows it); otherwise the text is
+// read whole. `made` is then the snapshot the history's maker made of the patched document.
+Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::optional<DocumentSnapshot>& made);
 
 // The commands behind Ctrl+Z, Shift+Ctrl+Z and the menu's "Ongedaan maken" and "Opnieuw".
 // Nothing to step to: nothing happens. The history moves only when the text it steps to is

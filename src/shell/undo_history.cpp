@@ -33,7 +33,13 @@ void UndoHistory::set_current(DocumentSnapshot text) {
     if (chunks.insert(chunk.get()).second && !current_chunks_.contains(chunk.get())) add_current(*chunk);
   }
   for (const SnapshotChunk* chunk : current_chunks_) {
-    if (!chunks.contains(chunk)) drop_current(*chunk);
+    if (chunks.contains(chunk)) continue;
+    drop_current(*chunk);
+    // A chunk the undo side let go of while the current snapshot held it goes now.
+    if (const auto parked = undo_chunks_.find(chunk); parked != undo_chunks_.end() && parked->second == 0) {
+      undo_chunks_.erase(parked);
+      release_pieces(*chunk);
+    }
   }
   current_chunks_ = std::move(chunks);
   current_ = std::move(text);
@@ -57,7 +63,9 @@ void UndoHistory::drop_current(const SnapshotChunk& chunk) {
 
 void UndoHistory::hold(const DocumentSnapshot& text) {
   for (const SnapshotChunkPtr& chunk : text.chunks()) {
-    if (++undo_chunks_[chunk.get()] > 1) continue;
+    const auto [held, fresh] = undo_chunks_.try_emplace(chunk.get(), 0);
+    ++held->second;
+    if (!fresh) continue;  // held already, or parked: its pieces are counted
     for (const SnapshotPiecePtr& piece : chunk->pieces) {
       if (++undo_pieces_[piece.get()] > 1) continue;
       held_bytes_ += piece->held_bytes();
@@ -70,14 +78,21 @@ void UndoHistory::release(const DocumentSnapshot& text) {
   for (const SnapshotChunkPtr& chunk : text.chunks()) {
     auto held = undo_chunks_.find(chunk.get());
     if (--held->second > 0) continue;
+    // A chunk the current snapshot holds too is parked: its pieces count for nothing while it
+    // is current, and an undo or redo that hands it back costs nothing.
+    if (current_chunks_.contains(chunk.get())) continue;
     undo_chunks_.erase(held);
-    for (const SnapshotPiecePtr& piece : chunk->pieces) {
-      auto found = undo_pieces_.find(piece.get());
-      if (--found->second > 0) continue;
-      undo_pieces_.erase(found);
-      held_bytes_ -= piece->held_bytes();
-      if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
-    }
+    release_pieces(*chunk);
+  }
+}
+
+void UndoHistory::release_pieces(const SnapshotChunk& chunk) {
+  for (const SnapshotPiecePtr& piece : chunk.pieces) {
+    auto found = undo_pieces_.find(piece.get());
+    if (--found->second > 0) continue;
+    undo_pieces_.erase(found);
+    held_bytes_ -= piece->held_bytes();
+    if (current_pieces_.contains(piece.get())) shared_bytes_ -= piece->held_bytes();
   }
 }
 
@@ -104,37 +119,47 @@ void UndoHistory::push_undo(DocumentSnapshot text) {
 
 std::optional<DocumentSnapshot> UndoHistory::undo() {
   if (undo_.empty()) return std::nullopt;
-  DocumentSnapshot previous = std::move(undo_.back());
-  undo_.pop_back();
-  release(previous);
-  redo_.push_back(std::exchange(current_, DocumentSnapshot()));
-  set_current(std::move(previous));
-  maker_.adopt(current_);
-  return current_;
+  return step_back(std::nullopt);
 }
 
 std::optional<DocumentSnapshot> UndoHistory::redo() {
   if (redo_.empty()) return std::nullopt;
+  return step_forward(std::nullopt);
+}
+
+DocumentSnapshot UndoHistory::step_back(std::optional<DocumentSnapshot> made) {
+  DocumentSnapshot previous = std::move(undo_.back());
+  undo_.pop_back();
+  release(previous);
+  redo_.push_back(std::exchange(current_, DocumentSnapshot()));
+  set_current(made ? std::move(*made) : std::move(previous));
+  if (!made) maker_.adopt(current_);
+  return current_;
+}
+
+DocumentSnapshot UndoHistory::step_forward(std::optional<DocumentSnapshot> made) {
   DocumentSnapshot next = std::move(redo_.back());
   redo_.pop_back();
   DocumentSnapshot previous = std::exchange(current_, DocumentSnapshot());
-  set_current(std::move(next));
+  set_current(made ? std::move(*made) : std::move(next));
   push_undo(std::move(previous));
-  maker_.adopt(current_);
+  if (!made) maker_.adopt(current_);
   return current_;
 }
 
 std::optional<Status> UndoHistory::undo_with(const Restore& restore) {
   if (undo_.empty()) return std::nullopt;
-  Status restored = restore(undo_.back().text());
-  if (restored.ok()) undo();
+  std::optional<DocumentSnapshot> made;
+  Status restored = restore(undo_.back(), made);
+  if (restored.ok()) step_back(std::move(made));
   return restored;
 }
 
 std::optional<Status> UndoHistory::redo_with(const Restore& restore) {
   if (redo_.empty()) return std::nullopt;
-  Status restored = restore(redo_.back().text());
-  if (restored.ok()) redo();
+  std::optional<DocumentSnapshot> made;
+  Status restored = restore(redo_.back(), made);
+  if (restored.ok()) step_forward(std::move(made));
   return restored;
 }
 

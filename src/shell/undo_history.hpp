@@ -56,8 +56,12 @@ class UndoHistory {
   std::optional<DocumentSnapshot> undo();
   std::optional<DocumentSnapshot> redo();
 
-  // Turns a snapshot text into the document; an error leaves the document as it was.
-  using Restore = std::function<Status(const std::string& text)>;
+  // Turns a snapshot into the document; an error leaves the document as it was. When the
+  // restore made the document the snapshot's by changing only what differs, it sets `made` to
+  // the snapshot this history's maker made of the document then (byte for byte the snapshot
+  // stepped to, sharing its pieces with what the maker follows): that becomes the current one,
+  // and the maker goes on from its own pieces.
+  using Restore = std::function<Status(const DocumentSnapshot& text, std::optional<DocumentSnapshot>& made)>;
 
   // Steps back or forward only when `restore` accepts the text it steps to, so the current
   // text always describes the document. None when there is nothing to step to; otherwise
@@ -81,11 +85,14 @@ class UndoHistory {
   const DocumentSnapshotMaker::Work& snapshot_work() const { return maker_.last_work(); }
 
  private:
+  DocumentSnapshot step_back(std::optional<DocumentSnapshot> made);
+  DocumentSnapshot step_forward(std::optional<DocumentSnapshot> made);
   void set_current(DocumentSnapshot text);
   void add_current(const SnapshotChunk& chunk);
   void drop_current(const SnapshotChunk& chunk);
   void hold(const DocumentSnapshot& text);
   void release(const DocumentSnapshot& text);
+  void release_pieces(const SnapshotChunk& chunk);
   void apply_limits();
 
   std::deque<DocumentSnapshot> undo_;
@@ -93,8 +100,9 @@ class UndoHistory {
   DocumentSnapshot current_;
   std::uint64_t current_version_ = 0;
   UndoLimits limits_;
-  // How often each chunk occurs in the undo side, and how often each piece occurs in the
-  // different chunks of the undo side.
+  // How often each chunk occurs in the undo side (0: parked, a chunk the undo side let go of
+  // while the current snapshot holds it, whose pieces stay counted until it leaves the current
+  // snapshot), and how often each piece occurs in the different chunks counted there.
   std::unordered_map<const SnapshotChunk*, std::uint32_t> undo_chunks_;
   std::unordered_map<const SnapshotPiece*, std::uint32_t> undo_pieces_;
   // The different chunks of the current snapshot, and how often each piece occurs in them.

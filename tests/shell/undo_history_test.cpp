@@ -88,10 +88,10 @@ TEST(UndoHistory, StepsWithARestoreMoveOnlyWhenTheRestoreSucceeds) {
   UndoHistory h("a");
   h.record("b");
   h.record("c");
-  auto refuse = [](const std::string&) -> Status { return Error{"kapot"}; };
+  auto refuse = [](const DocumentSnapshot&, std::optional<DocumentSnapshot>&) -> Status { return Error{"kapot"}; };
   std::string restored;
-  auto accept = [&](const std::string& text) -> Status {
-    restored = text;
+  auto accept = [&](const DocumentSnapshot& text, std::optional<DocumentSnapshot>&) -> Status {
+    restored = text.text();
     return {};
   };
 

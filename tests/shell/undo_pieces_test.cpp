@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <optional>
 #include <random>
@@ -63,8 +64,14 @@ struct PlainHistory {
   }
 };
 
-// Keeps the model readable back: relationships whose ends are missing or not allowed go.
+// Keeps the model readable back: relationships whose ends are missing or not allowed go, and
+// coordinates stay finite, as every way into the program keeps them (a NaN is written as null,
+// which no reader takes back).
 void keep_model_valid(Document& doc) {
+  for (std::size_t v = 0; v < doc.diagrams.size(); ++v) {
+    update_where(doc.diagrams[v].nodes, [](const Node& n) { return !std::isfinite(n.rect.max.y); },
+                 [](Node& n) { n.rect.max.y = 0.0f; });
+  }
   Model& m = doc.model;
   erase_if(m.relationships, [&](const Relationship& r) {
     return relationship_refusal(m, r.kind, r.source, r.target).has_value();
