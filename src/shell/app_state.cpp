@@ -72,8 +72,6 @@ void activate_view(AppState& state, std::size_t index) {
 }
 
 void forget_document_state(AppState& state) {
-  state.renaming_view.reset();
-  state.renaming_folder.reset();
   state.search_matches.forget();
   state.analysis.forget();
   state.properties_lists.forget();
@@ -92,6 +90,14 @@ void forget_document_state(AppState& state) {
   canvas.drag_delta = Vec2{};
   canvas.drag_item.reset();
   canvas.arbiter.forget_press();
+}
+
+void forget_edit_texts(AppState& state) {
+  state.renaming_view.reset();
+  state.renaming_folder.reset();
+  state.cost_edit = CostEdit{};
+  state.raci_rename.reset();
+  state.raci_rename_focus = false;
 }
 
 Settings settings_of(const AppState& state) {

@@ -150,6 +150,7 @@ void install_document_as(AppState& state, Document document, std::optional<std::
   clear_canvas_selection(state);
   state.canvas.status.reset();
   forget_document_state(state);
+  forget_edit_texts(state);
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // Makes `document` current: saved snapshot and a fresh undo history from its JSON, countdown 0,
 // the path (none for a new or imported document), the first view current and the only open
 // tab, the palette following its notation, canvas selection and status message cleared, and
-// the state that names views by position forgotten. Everything else stays (zoom, pan, tool,
-// the internal clipboard, import messages, the cleanup list, the other windows).
+// the state that names views by position and the pane fields' edit texts forgotten.
+// Everything else stays (zoom, pan, tool, the internal clipboard, import messages, the
+// cleanup list, the other windows).
 // The document must have at least one view (every reader and new_document give one).
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path);
 

@@ -21,6 +21,7 @@ Status restore_snapshot(AppState& state, std::string_view text) {
   clear_canvas_selection(state);
   state.canvas.status.reset();
   forget_document_state(state);
+  forget_edit_texts(state);
   return {};
 }
 
