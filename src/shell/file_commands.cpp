@@ -243,7 +243,14 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
     report_dialog_failure(state, dialogs);
     return false;
   }
-  if (!has_file_extension(*path)) path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+  if (!has_file_extension(*path)) {
+    path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+    // The dialog asked only about the name as typed; the file written is this one.
+    if (path_is_taken(*path) && !dialogs->confirm_replace(*path)) {
+      report_dialog_failure(state, dialogs);
+      return false;
+    }
+  }
   return write_document(state, std::move(*path));
 }
 

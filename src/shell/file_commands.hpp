@@ -114,7 +114,9 @@ void save_document(AppState& state, FileDialogs* dialogs);
 
 // The save dialog with the model filter and the model's name, made safe as a file stem, with the
 // model extension as proposed name. A chosen path without extension gets ".plessdoc"; any other
-// extension stays. True when the document was written; false after a cancel or a failure.
+// extension stays. When the extension makes the name of an existing file, the user is asked
+// first whether it may be replaced (the dialog asked about the name as typed only); "no"
+// writes nothing. True when the document was written; false after a cancel or a failure.
 bool save_document_as(AppState& state, FileDialogs* dialogs);
 
 // Writes the model file (atomically: a failed write leaves the old file as it was), with the
