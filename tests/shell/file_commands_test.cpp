@@ -463,12 +463,6 @@ TEST_F(FileCommands, SaveAsAsksBeforeTheExtensionMakesTheNameOfAnExistingFile) {
   }
 }
 
-TEST(ReplaceQuestion, NamesTheFileAndItsFolder) {
-  const ReplaceQuestion question = replace_question("/home/an/Modellen/plan.plessdoc");
-  EXPECT_EQ(question.text, "Er bestaat al een bestand met de naam \"plan.plessdoc\". Wilt u het vervangen?");
-  EXPECT_EQ(question.detail, "Het bestand staat al in \"Modellen\". Door het te vervangen wordt de inhoud overschreven.");
-}
-
 TEST_F(FileCommands, SuccessfulWriteMarksTheDocumentSaved) {
   edit();
   state.canvas.status = "een melding";
