@@ -2,7 +2,10 @@
 // after undo, redo, opening, a new document or an import, a field shows the document's value.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app_driver.hpp"
 #include "canvas/selection.hpp"
