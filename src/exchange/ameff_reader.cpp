@@ -176,6 +176,15 @@ std::string missing_ends(const XmlNode& r, const std::optional<ImportedRecord>& 
   return ends;
 }
 
+// The ends of a relationship between two elements, by the elements' names, for its message:
+// " van {source} naar {target}", each name in double quotes, or "(zonder naam)" when it is blank.
+std::string ends_by_name(const Element& source, const Element& target) {
+  auto named = [](const Element& element) {
+    return trim(element.name).empty() ? std::string("(zonder naam)") : "\"" + element.name + "\"";
+  };
+  return " van " + named(source) + " naar " + named(target);
+}
+
 void read_relationships(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
                         AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* relationships = model.child("relationships");
@@ -219,13 +228,19 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
         refusal = "element " + file_id + " bestaat niet (" + file_id + " is de identificatie van een relatie)";
       }
     }
+    // Refused by the rules: the ends are named, since the file's identifiers seldom tell the
+    // user which elements they are.
+    std::string ends;
     if (!refusal) {
-      const ElementType from = target.elements[source->position].kind;
-      const ElementType to = target.elements[target_end->position].kind;
-      if (!is_allowed(kind, from, to)) refusal = RelationshipError{RelationshipError::NotAllowed{from, to, kind}}.text();
+      const Element& from = target.elements[source->position];
+      const Element& to = target.elements[target_end->position];
+      if (!is_allowed(kind, from.kind, to.kind)) {
+        refusal = RelationshipError{RelationshipError::NotAllowed{from.kind, to.kind, kind}}.text();
+        ends = ends_by_name(from, to);
+      }
     }
     if (refusal) {
-      messages.push_back(described("relatie", identifier, name) + " overgeslagen: " + *refusal);
+      messages.push_back(described("relatie", identifier, name) + ends + " overgeslagen: " + *refusal);
       continue;
     }
     Relationship& relationship = target.relationships.emplace_back();

@@ -52,8 +52,25 @@ class FileDialogs {
   virtual std::optional<std::filesystem::path> open_file(const OpenFileRequest& request) = 0;
   virtual std::optional<std::filesystem::path> save_file(const SaveFileRequest& request) = 0;
   virtual std::optional<std::filesystem::path> choose_folder(const ChooseFolderRequest& request) = 0;
+  // Asks whether the existing file `path` may be replaced (replace_question's texts, with the
+  // buttons "Annuleren" and "Vervangen"): the save dialog asks so itself for the path it
+  // returns, the program for a path it makes of that one. True for "Vervangen"; false for
+  // "Annuleren" and when the question could not be shown (then with a failure).
+  virtual bool confirm_replace(const std::filesystem::path& path) = 0;
   virtual std::optional<std::string> failure() const = 0;
 };
+
+// The question before an existing file is replaced: the main text and the explanation below
+// it, naming the file and its folder.
+struct ReplaceQuestion {
+  std::string text;
+  std::string detail;
+};
+ReplaceQuestion replace_question(const std::filesystem::path& path);
+
+// Whether the folder holds an entry under the path's name (a file, a folder, a link, also a
+// link to nothing).
+bool path_is_taken(const std::filesystem::path& path);
 
 // The status message for a frame that has no file dialogs at all (UiFrame::dialogs null).
 inline constexpr const char* kNoFileDialogsMessage = "Er kan hier geen bestandsvenster worden getoond.";

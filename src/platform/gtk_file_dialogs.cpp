@@ -142,6 +142,32 @@ class GtkFileDialogs final : public FileDialogs {
     return run(setup);
   }
 
+  bool confirm_replace(const std::filesystem::path& path) override {
+    failure_.reset();
+    if (!gtk_started()) {
+      failure_ = kGtkUnavailableMessage;
+      return false;
+    }
+    const ReplaceQuestion question = replace_question(path);
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                               "%s", question.text.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.detail.c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Annuleren", GTK_RESPONSE_CANCEL, "_Vervangen", GTK_RESPONSE_ACCEPT,
+                           nullptr);
+    // As with the chooser's own question, Enter does not replace.
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    GdkWindow* foreign_parent = keep_above_parent(dialog);
+    const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    gtk_widget_hide(dialog);
+    pump_gtk_events();
+    gtk_widget_destroy(dialog);
+    if (foreign_parent) g_object_unref(foreign_parent);
+    pump_gtk_events();
+    if (after_dialog_) after_dialog_(held_input_now());
+    return replace;
+  }
+
   std::optional<std::string> failure() const override { return failure_; }
 
  private:

@@ -47,16 +47,17 @@ class KvStore {
   // changed. On failure the store keeps its changes for the next flush.
   Status flush();
 
+  using Values = std::map<std::string, std::string, std::less<>>;
+
   // The store's text, and the reading of such a text (unreadable lines skipped; none when
-  // the text is not a store).
+  // the text is not a store). Neither touches a file or needs more than the standard library.
   static std::string encode(const std::map<std::string, std::string, std::less<>>& values);
   static std::optional<std::map<std::string, std::string, std::less<>>> decode(std::string_view text);
+  // `decode`, also giving the raw value texts of the lines that could not be read, under their
+  // keys (read as far as they read, else as they stand): what `open` reads a file with.
+  static std::optional<Values> decode(std::string_view text, Values* unreadable);
 
  private:
-  using Values = std::map<std::string, std::string, std::less<>>;
-  // `decode`, also giving the raw value texts of the lines that could not be read, under their
-  // keys (read as far as they read, else as they stand).
-  static std::optional<Values> decode(std::string_view text, Values* unreadable);
 
   std::map<std::string, std::string, std::less<>> values_;
   Values unreadable_;

@@ -63,7 +63,8 @@ class App final : public WindowClient {
   bool reading_start_up_file() const { return start_up_read_.has_value(); }
   // Installs the model file of the command line once it is read, waiting at most `wait` for
   // it; true when the read ended (installed, or its error as the status message; a document
-  // the user changed meanwhile, or another file opened, is kept with a message instead).
+  // the user changed meanwhile, or another file opened, is kept with a message instead of a
+  // file that was read).
   bool take_start_up_read(std::chrono::milliseconds wait);
 
  private:

@@ -79,8 +79,6 @@ void forget_document_state(AppState& state) {
 }
 
 void forget_editing_state(AppState& state) {
-  state.renaming_view.reset();
-  state.renaming_folder.reset();
   state.notation_caches.forget();
   // Editing under way on the canvas belongs to the document it started on; its indexes and
   // ids mean nothing in another one.
@@ -96,6 +94,14 @@ void forget_editing_state(AppState& state) {
   canvas.drag_delta = Vec2{};
   canvas.drag_item.reset();
   canvas.arbiter.forget_press();
+}
+
+void forget_edit_texts(AppState& state) {
+  state.renaming_view.reset();
+  state.renaming_folder.reset();
+  state.cost_edit = CostEdit{};
+  state.raci_rename.reset();
+  state.raci_rename_focus = false;
 }
 
 Settings settings_of(const AppState& state) {

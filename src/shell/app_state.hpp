@@ -164,15 +164,21 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a
-// snapshot restored): the view and the folder being renamed in place, the search matches and
-// analyses derived from the document, and the canvas's editing under way (name editors,
-// drags, the relationship choice, the open context menu).
+// snapshot restored): the search matches and analyses derived from the document, and the
+// canvas's editing under way (name editors, drags, the relationship choice, the open context
+// menu). The pane fields' texts go with forget_edit_texts.
 void forget_document_state(AppState& state);
 
 // Forgets the canvas's editing under way and the notation windows' matrices, but keeps what
 // follows the document's change logs: for a document that was changed into another one record
 // by record (an undo or redo that patched it).
 void forget_editing_state(AppState& state);
+
+// Drops the texts and in-place editors that pane fields keep between frames for records of
+// the document (the cost field's text, the RACI heading and the view or folder being renamed),
+// so that each field shows the record's value again. For every document installed or
+// snapshot restored.
+void forget_edit_texts(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a
 // record's (the dock, the palette's type names, snapping and routing of the canvas, the user's

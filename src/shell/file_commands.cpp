@@ -150,6 +150,7 @@ void install_document_as(AppState& state, Document document, std::optional<std::
   clear_canvas_selection(state);
   state.canvas.status.reset();
   forget_document_state(state);
+  forget_edit_texts(state);
 }
 
 }  // namespace
@@ -242,7 +243,14 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
     report_dialog_failure(state, dialogs);
     return false;
   }
-  if (!has_file_extension(*path)) path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+  if (!has_file_extension(*path)) {
+    path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+    // The dialog asked only about the name as typed; the file written is this one.
+    if (path_is_taken(*path) && !dialogs->confirm_replace(*path)) {
+      report_dialog_failure(state, dialogs);
+      return false;
+    }
+  }
   return write_document(state, std::move(*path));
 }
 

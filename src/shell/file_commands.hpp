@@ -73,8 +73,9 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // Makes `document` current: saved snapshot and a fresh undo history from its JSON, countdown 0,
 // the path (none for a new or imported document), the first view current and the only open
 // tab, the palette following its notation, canvas selection and status message cleared, and
-// the state that names views by position forgotten. Everything else stays (zoom, pan, tool,
-// the internal clipboard, import messages, the cleanup list, the other windows).
+// the state that names views by position and the pane fields' edit texts forgotten.
+// Everything else stays (zoom, pan, tool, the internal clipboard, import messages, the
+// cleanup list, the other windows).
 // The document must have at least one view (every reader and new_document give one).
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path);
 
@@ -113,7 +114,9 @@ void save_document(AppState& state, FileDialogs* dialogs);
 
 // The save dialog with the model filter and the model's name, made safe as a file stem, with the
 // model extension as proposed name. A chosen path without extension gets ".plessdoc"; any other
-// extension stays. True when the document was written; false after a cancel or a failure.
+// extension stays. When the extension makes the name of an existing file, the user is asked
+// first whether it may be replaced (the dialog asked about the name as typed only); "no"
+// writes nothing. True when the document was written; false after a cancel or a failure.
 bool save_document_as(AppState& state, FileDialogs* dialogs);
 
 // Writes the model file (atomically: a failed write leaves the old file as it was), with the

@@ -12,9 +12,9 @@ namespace korvane {
 namespace {
 
 // What follows a restore: the open tabs lose views that no longer exist, the current view is
-// clamped, the selection and the status message are cleared, and what the state holds about
-// the document is forgotten (only the editing under way when the document was patched: the
-// rest follows the record lists).
+// clamped, the selection and the status message are cleared, the pane fields' texts are
+// dropped, and what the state holds about the document is forgotten (only the editing under way
+// when the document was patched: the rest follows the record lists).
 void settle_after_restore(AppState& state, bool patched) {
   prune_open_views(state);
   const std::size_t views = state.document.diagrams.size();
@@ -26,6 +26,7 @@ void settle_after_restore(AppState& state, bool patched) {
   } else {
     forget_document_state(state);
   }
+  forget_edit_texts(state);
 }
 
 }  // namespace

@@ -144,17 +144,32 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
   lines.reserve(messages.size());
   for (const std::string& message : messages) {
     lines.push_back("• " + message);
-    widest = std::max(widest, ImGui::CalcTextSize(lines.back().c_str()).x);
+    const std::string_view shown = label_text(lines.back());
+    widest = std::max(widest, ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x);
   }
-  const float line = ImGui::GetTextLineHeightWithSpacing();
-  const ImVec2 size(std::min(widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize, 720.0f),
-                    std::min(300.0f, static_cast<float>(lines.size()) * line + 2.0f * style.WindowPadding.y));
-  if (ImGui::BeginChild("meldingen", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0.0f);  // a new report starts at its top
+  // As wide as the widest line up to 720 points; a longer line wraps there, so nothing of a
+  // line lies beyond the right edge. The height takes the wrapped lines (with room for the
+  // scroll bar, which may narrow the text), up to 300 points.
+  const float width = std::min(widest + 2.0f * style.WindowPadding.x + style.ScrollbarSize, 720.0f);
+  const float wrap = std::max(1.0f, width - style.ScrollbarSize);
+  float height = 2.0f * style.WindowPadding.y;
+  for (const std::string& text : lines) {
+    const std::string_view shown = label_text(text);
+    height += ImGui::CalcTextSize(shown.data(), shown.data() + shown.size(), false, wrap).y + style.ItemSpacing.y;
+    if (height >= 300.0f) break;
+  }
+  if (ImGui::BeginChild("meldingen", ImVec2(width, std::min(300.0f, height)), false)) {
+    // A new report starts at its top and left edge, whatever the last one was scrolled to.
+    if (ImGui::IsWindowAppearing()) {
+      ImGui::SetScrollX(0.0f);
+      ImGui::SetScrollY(0.0f);
+    }
+    ImGui::PushTextWrapPos(0.0f);
     for (const std::string& text : lines) {
       text_label(text);
       log_last_item(text);
     }
+    ImGui::PopTextWrapPos();
   }
   ImGui::EndChild();
   if (button("OK")) ok = true;

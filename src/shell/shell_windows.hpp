@@ -47,7 +47,8 @@ void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction actio
 // ---- The import report "importmeldingen" ----
 
 // The body: the heading, the explanation, one "• {}" line per message in a scroll area of at
-// most 300 points, and "OK", which sets `ok`.
+// most 300 points (at most 720 wide, longer lines wrapped; each new report shown from its top
+// and left edge), and "OK", which sets `ok`.
 void import_report_window(const std::vector<std::string>& messages, bool& ok);
 
 // ---- The cleanup window "opruimen" ----

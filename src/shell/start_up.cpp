@@ -124,8 +124,11 @@ bool App::take_start_up_read(std::chrono::milliseconds wait) {
   OpenedDocumentFile opened = start_up_read_->reading.get();
   start_up_read_.reset();
   // The new document stays when the user has begun working meanwhile: changed it, opened or
-  // saved another file, or imported one.
-  if (state_.current_path || state_.history.snapshot_of(state_.document) != state_.saved_snapshot) {
+  // saved another file, or imported one. A file that could not be read says why, whatever the
+  // user did (installing it only sets its error as the status message).
+  const bool worked_meanwhile =
+      state_.current_path || state_.history.snapshot_of(state_.document) != state_.saved_snapshot;
+  if (opened.document && worked_meanwhile) {
     state_.canvas.status = "Niet geopend: " + opened.path.string() + " (er is intussen aan een ander model gewerkt)";
     return true;
   }

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "platform/file_dialogs.hpp"
 #include "platform/gtk_file_dialogs.hpp"
 #include "platform/input_frame.hpp"
+#include "platform/temp_folder.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -20,6 +22,25 @@ TEST(CaseInsensitivePattern, MatchesEveryCaseOfTheExtension) {
                  Case{"a*b?", "*.[aA][*][bB][?]"}, Case{"", "*."}}) {
     EXPECT_EQ(case_insensitive_pattern(c.extension), c.pattern) << c.extension;
   }
+}
+
+TEST(ReplaceQuestion, NamesTheFileAndItsFolder) {
+  const ReplaceQuestion question = replace_question("/home/an/Modellen/plan.plessdoc");
+  EXPECT_EQ(question.text, "Er bestaat al een bestand met de naam \"plan.plessdoc\". Wilt u het vervangen?");
+  EXPECT_EQ(question.detail, "Het bestand staat al in \"Modellen\". Door het te vervangen wordt de inhoud overschreven.");
+}
+
+TEST(PathIsTaken, EveryEntryCountsAlsoALinkToNothing) {
+  const testing::TempFolder folder;
+  const std::filesystem::path& here = folder.path();
+  testing::TempFolder::write(here / "bestand", "x");
+  std::filesystem::create_directory(here / "map");
+  std::filesystem::create_symlink(here / "weg", here / "link");
+  EXPECT_TRUE(path_is_taken(here / "bestand"));
+  EXPECT_TRUE(path_is_taken(here / "map"));
+  EXPECT_TRUE(path_is_taken(here / "link"));
+  EXPECT_FALSE(path_is_taken(here / "weg"));
+  EXPECT_FALSE(path_is_taken(here / "bestand" / "onder"));
 }
 
 TEST(InputFrameResync, ReplacesHeldStateWithoutAnEvent) {

@@ -14,7 +14,8 @@ namespace korvane::testing {
 
 class AppDriver {
  public:
-  AppDriver() { set_item_log(&log_); }
+  // A taller display shows more of the panes (every row of the Properties pane).
+  explicit AppDriver(ImVec2 display_size = ImVec2(1200, 800)) : ui(display_size) { set_item_log(&log_); }
   ~AppDriver() { set_item_log(nullptr); }
   AppDriver(const AppDriver&) = delete;
   AppDriver& operator=(const AppDriver&) = delete;

@@ -322,6 +322,23 @@ TEST_F(StartUpRead, WorkBegunMeanwhileIsKept) {
             "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)");
 }
 
+// A file that cannot be read reports why, also when the user began working meanwhile: there
+// was nothing to open in place of that work.
+TEST_F(StartUpRead, AFailedReadShowsItsErrorAlsoWhenWorkBegunMeanwhile) {
+  const std::string error = "openen mislukt: het pad is een map";
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  ASSERT_EQ(open_model_file(file).error(), error);
+  frames(2);
+  app->state().document.model.name = "Begonnen";
+  read_ends();
+  frames(1);
+  EXPECT_FALSE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().document.model.name, "Begonnen");
+  EXPECT_FALSE(app->state().current_path);
+  EXPECT_EQ(app->state().canvas.status, error);
+}
+
 // Stored template coordinates that are no finite number, or absurdly far, become 0 when the
 // settings are read at start, with one message that counts them.
 TEST(CreateApp, TemplateCoordinatesThatAreNoUsableNumberBecomeZero) {

@@ -12,6 +12,7 @@
 #include "persist/model_file.hpp"
 #include "persist/whole_document.hpp"
 #include "platform/temp_folder.hpp"
+#include "shell/file_names.hpp"
 #include "shell/shell_windows.hpp"
 #include "support/fake_file_dialogs.hpp"
 
@@ -413,6 +414,52 @@ TEST_F(FileCommands, SaveAsNaming) {
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back->model.name, c.name_after) << "the file holds the new name";
     std::filesystem::remove(folder.path() / c.written);
+  }
+}
+
+// The dialog asks itself about the name as typed; when the appended extension makes the name of
+// an existing file, the program asks the same question, and "Annuleren" writes nothing.
+TEST_F(FileCommands, SaveAsAsksBeforeTheExtensionMakesTheNameOfAnExistingFile) {
+  struct Case {
+    const char* chosen;
+    const char* existing;   // a file there before the save; empty: none
+    std::optional<bool> answer;  // the answer to the program's question; none: not asked
+    bool written;
+  };
+  const Case cases[] = {
+      {"plan", "plan.plessdoc", false, false},
+      {"plan", "plan.plessdoc", true, true},
+      {"plan", "", std::nullopt, true},
+      {"plan", "plan", std::nullopt, true},  // the dialog asked about plan itself
+      {"plan.plessdoc", "plan.plessdoc", std::nullopt, true},
+      {"plan.txt", "plan.txt", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + " over " + c.existing + " answer " +
+                 (c.answer ? (*c.answer ? "ja" : "nee") : "-"));
+    TempFolder here;
+    AppState s;
+    FakeFileDialogs d;
+    s.document.model.name = "Nieuw";
+    const std::filesystem::path target =
+        here.path() / (has_file_extension(c.chosen) ? std::string(c.chosen) : std::string(c.chosen) + ".plessdoc");
+    if (*c.existing != '\0') TempFolder::write(here.path() / c.existing, "oud");
+    d.answer(here.path() / c.chosen);
+    if (c.answer) d.answer_replace(*c.answer);
+    EXPECT_EQ(save_document_as(s, &d), c.written);
+    EXPECT_TRUE(d.last_request().confirm_overwrite);
+    EXPECT_EQ(d.replace_questions(),
+              c.answer ? std::vector<std::filesystem::path>{target} : std::vector<std::filesystem::path>{});
+    EXPECT_EQ(d.unexpected(), 0);
+    if (c.written) {
+      EXPECT_EQ(s.current_path, target);
+      EXPECT_TRUE(open_model_file(target).ok());
+    } else {
+      EXPECT_EQ(TempFolder::read(target), "oud");
+      EXPECT_FALSE(s.current_path);
+      EXPECT_EQ(s.document.model.name, "Nieuw");
+      EXPECT_FALSE(s.canvas.status);
+    }
   }
 }
 

@@ -278,27 +278,50 @@ TEST_F(ShellWindows, NewDocumentWithChangesWhileCleaningUp) {
   EXPECT_FALSE(state.pending_action);
 }
 
-// How far the active scroll area whose window name holds `part` is scrolled down.
-float scrolled(const char* part) {
+// The active scroll area whose window name holds `part`, or null.
+const ImGuiWindow* scroll_area(const char* part) {
   for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
     if (window->Active && (window->Flags & ImGuiWindowFlags_ChildWindow) && std::strstr(window->Name, part)) {
-      return window->Scroll.y;
+      return window;
     }
   }
-  return -1.0f;
+  return nullptr;
+}
+// How far it is scrolled down.
+float scrolled(const char* part) {
+  const ImGuiWindow* window = scroll_area(part);
+  return window != nullptr ? window->Scroll.y : -1.0f;
 }
 
-TEST_F(ShellWindows, ImportReportOpensAtItsTop) {
+// Every report opens at its top and left edge, whatever the one before was scrolled to, and
+// long lines wrap inside the area instead of running past its right edge.
+TEST_F(ShellWindows, ImportReportOpensAtItsTopAndLeftEdgeAndWrapsItsLines) {
+  const std::string long_message =
+      "relatie id-71ae997cd5d14ebb8e8f99cb8e23df0d van \"Contract\" naar \"Contract Data\" overgeslagen: "
+      "Realization van Business Object naar Business Object is niet toegestaan, en dan nog veel meer woorden "
+      "die de regel breder maken dan het venster ooit wordt";
   for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
     for (int i = 0; i < 40; ++i) state.import_messages.push_back("melding " + std::to_string(i));
+    state.import_messages.push_back(long_message);
     frames(3);
-    EXPECT_EQ(scrolled("meldingen"), 0.0f) << round;
+    const ImGuiWindow* area = scroll_area("meldingen");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Scroll.x, 0.0f);
+    EXPECT_EQ(area->Scroll.y, 0.0f);
+    EXPECT_EQ(area->ScrollMax.x, 0.0f) << "nothing to scroll sideways";
     const ShownItem* line = find("• melding 3");
     ASSERT_NE(line, nullptr);
+    EXPECT_GE(line->min.x, area->InnerRect.Min.x) << "the line's start shows";
+    const ShownItem* wrapped = find("• " + long_message);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_LE(wrapped->max.x, area->InnerRect.Max.x);
+    EXPECT_GT(wrapped->max.y - wrapped->min.y, 2.0f * ImGui::GetTextLineHeight()) << "wrapped over lines";
+    // Scrolled down and sideways before OK.
     ui.move_mouse(ImVec2(line->min.x, line->min.y));
     frames(2);
     for (int i = 0; i < 10; ++i) {
-      ui.wheel(-5.0f);
+      ui.wheel(-5.0f, -5.0f);
       frames(1);
     }
     ASSERT_GT(scrolled("meldingen"), 0.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted stand-in for the native file dialogs: every dialog takes the next queued
 // answer (a path, a cancel, or a dialog that cannot be shown) and records what was asked.
-// A dialog with no answer queued is cancelled and counted as unexpected.
+// A dialog with no answer queued is cancelled and counted as unexpected; so is a replace
+// question, whose answers have a queue of their own.
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -35,6 +36,10 @@ class FakeFileDialogs final : public FileDialogs {
   void cancel() { answers_.emplace_back(Cancelled{}); }
   // The next dialog cannot be shown and reports `reason` as its failure.
   void fail(std::string reason) { answers_.emplace_back(Unavailable{std::move(reason)}); }
+  // The next question whether a file may be replaced is answered "Vervangen" (true) or
+  // "Annuleren" (false). A question with no answer queued is answered "Annuleren" and counted
+  // as unexpected.
+  void answer_replace(bool replace) { replace_answers_.push_back(replace); }
 
   // Called after every dialog, as the program's host re-reads the held keys afterwards
   // (the harness uses it to let go of modifiers and buttons).
@@ -53,9 +58,24 @@ class FakeFileDialogs final : public FileDialogs {
     return take({DialogRequest::Kind::Folder, {}, {}, request.start_folder, request.title, false});
   }
 
+  bool confirm_replace(const std::filesystem::path& path) override {
+    replace_questions_.push_back(path);
+    failure_.reset();
+    if (replace_answers_.empty()) {
+      ++unexpected_;
+      return false;
+    }
+    const bool replace = replace_answers_.front();
+    replace_answers_.pop_front();
+    if (after_dialog_) after_dialog_();
+    return replace;
+  }
+
   std::optional<std::string> failure() const override { return failure_; }
 
   const std::vector<DialogRequest>& requests() const { return requests_; }
+  // The paths of the replace questions asked, in order.
+  const std::vector<std::filesystem::path>& replace_questions() const { return replace_questions_; }
   const DialogRequest& last_request() const { return requests_.back(); }
   // Answers queued and not yet taken.
   std::size_t pending_answers() const { return answers_.size(); }
@@ -90,6 +110,8 @@ class FakeFileDialogs final : public FileDialogs {
 
   std::deque<Answer> answers_;
   std::vector<DialogRequest> requests_;
+  std::deque<bool> replace_answers_;
+  std::vector<std::filesystem::path> replace_questions_;
   std::optional<std::string> failure_;
   std::function<void()> after_dialog_;
   int unexpected_ = 0;

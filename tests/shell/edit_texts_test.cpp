@@ -1,0 +1,132 @@
+// The texts the pane fields keep between frames belong to the document they were typed in:
+// after undo, redo, opening, a new document or an import, a field shows the document's value.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_driver.hpp"
+#include "canvas/selection.hpp"
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "persist/model_file.hpp"
+#include "platform/temp_folder.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/history_commands.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::AppDriver;
+using testing::TempFolder;
+
+// Element A costs 100 and stands in the one view; B stands beside it.
+class EditTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    document = new_document();
+    a = add_element(document.model, ElementType::ApplicationComponent, "A");
+    b = add_element(document.model, ElementType::ApplicationComponent, "B");
+    document.model.element_mut(a)->cost = 100.0;
+    document.diagrams.front().add_node(a, Point{300, 300});
+    document.diagrams.front().add_node(b, Point{600, 300});
+    install_document(driver.state(), Document(document), std::nullopt);
+    driver.frames(2);
+  }
+
+  // Selects the element's node and lets the Properties pane show it.
+  void select(const RecordId& element) {
+    driver.state().canvas.selection = Selection::node(element);
+    driver.frames(2);
+  }
+  // What the cost field of the element shown shows.
+  std::string cost_text() {
+    const ShownItem* field = driver.find("Kosten");
+    return field != nullptr ? field->detail : "(geen kostenveld)";
+  }
+  // Types a new cost into A's field and leaves the field; the change is then recorded.
+  void type_cost(const std::string& text) {
+    select(a);
+    driver.click("Kosten");
+    driver.tap(Key::End);
+    for (int i = 0; i < 8; ++i) driver.tap(Key::Backspace);
+    driver.ui.type_text(text);
+    driver.frames(1);
+    driver.tap(Key::Enter);
+    driver.click_at(ImVec2(600.0f, kHeight - 8.0f));  // the status bar: the field loses the focus
+    driver.frames(4);
+    ASSERT_EQ(cost(), std::stod(text));
+  }
+  std::optional<double> cost() { return driver.state().document.model.element(a)->cost; }
+
+  // Tall enough for every row of the Properties pane.
+  static constexpr float kHeight = 1400.0f;
+  AppDriver driver{ImVec2(1200.0f, kHeight)};
+  Document document;
+  RecordId a, b;
+};
+
+TEST_F(EditTexts, TheCostFieldAfterUndoAndRedo) {
+  select(a);
+  EXPECT_EQ(cost_text(), "100");
+  type_cost("200");
+  select(b);
+  select(a);
+  EXPECT_EQ(cost_text(), "200");
+
+  driver.tap(Key::Z, Modifiers{.ctrl = true});
+  ASSERT_EQ(cost(), 100.0);
+  select(a);
+  EXPECT_EQ(cost_text(), "100");
+
+  driver.tap(Key::Z, Modifiers{.ctrl = true, .shift = true});
+  ASSERT_EQ(cost(), 200.0);
+  select(a);
+  EXPECT_EQ(cost_text(), "200");
+}
+
+TEST_F(EditTexts, TheCostFieldAfterADocumentIsInstalled) {
+  const TempFolder folder;
+  const std::filesystem::path path = folder.path() / "model.plessdoc";
+  ASSERT_TRUE(save_model_file(path, document));
+  struct Case {
+    const char* name;
+    std::function<void(AppState&)> install;
+  };
+  const std::vector<Case> cases{
+      {"open", [&](AppState& state) { ASSERT_TRUE(open_document_file(state, path)); }},
+      {"install", [&](AppState& state) { install_document(state, Document(document), std::nullopt); }},
+      {"import", [&](AppState& state) { install_imported_document(state, Document(document), {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    type_cost("200");
+    select(a);
+    ASSERT_EQ(cost_text(), "200");
+    c.install(driver.state());
+    ASSERT_EQ(cost(), 100.0);
+    select(a);
+    EXPECT_EQ(cost_text(), "100");
+  }
+}
+
+// A RACI heading being renamed when another document comes: its text goes with the document.
+TEST_F(EditTexts, TheRaciRenameGoesWithTheDocument) {
+  AppState& state = driver.state();
+  state.raci_rename = RaciRename{a, "Nieuwe naam"};
+  state.raci_rename_focus = true;
+  install_document(state, Document(document), std::nullopt);
+  EXPECT_FALSE(state.raci_rename);
+  EXPECT_FALSE(state.raci_rename_focus);
+
+  state.raci_rename = RaciRename{a, "Nieuwe naam"};
+  type_cost("300");
+  state.raci_rename = RaciRename{a, "Nieuwe naam"};
+  undo(state);
+  EXPECT_FALSE(state.raci_rename);
+}
+
+}  // namespace
+}  // namespace korvane
