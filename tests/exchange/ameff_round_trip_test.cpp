@@ -33,6 +33,7 @@
 #include "exchange/ameff_writer.hpp"
 #include "model/normalize.hpp"
 #include "paint/geometry.hpp"
+#include "persist/model_file.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -345,6 +346,26 @@ TEST(AmeffRoundTrip, OneViewComesBackWithWhatItShows) {
     ASSERT_TRUE(imported) << imported.error();
     EXPECT_TRUE(imported->messages.empty());
     expect_same(imported->document, expected_round_trip(one_view_document(original, v)));
+  }
+}
+
+// A model of another tool, where many boxes overlap without nesting: saving and opening keeps
+// each view's node order, so what lies on top stays on top.
+TEST(AmeffRoundTrip, AnImportedModelKeepsWhatLiesOnTopThroughTheModelFile) {
+  const std::string text = read_text_file(std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples" /
+                                          "exchange-tools" / "archisurance.xml");
+  Result<ExchangeImport> imported = read_ameff(text);
+  ASSERT_TRUE(imported) << imported.error();
+  const Document& doc = imported->document;
+  Result<Document> back = parse_model_file(model_file_text(doc));
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->diagrams.size(), doc.diagrams.size());
+  for (const Diagram& view : doc.diagrams) {
+    SCOPED_TRACE(view.name);
+    const auto again = std::find_if(back->diagrams.begin(), back->diagrams.end(),
+                                    [&](const Diagram& d) { return d.id == view.id; });
+    ASSERT_NE(again, back->diagrams.end());
+    EXPECT_EQ(again->node_elements(), view.node_elements());
   }
 }
 
