@@ -161,10 +161,6 @@ struct CanvasState {
   std::optional<HitKey> drag_item;
   // Which item the press under way belongs to, and whether it became a drag.
   HitArbiter arbiter;
-  // Relationships that nesting on the canvas made in this session. Taking a node out of its
-  // container deletes the relationship behind the nesting only when it is listed here (and
-  // nothing else keeps it): one that existed before stays.
-  IdSet made_by_nesting;
   // The item whose context menu is open (a node, a view reference or a note).
   std::optional<CanvasMenu> context_menu;
 

@@ -37,7 +37,7 @@ void show_made(CanvasState& state, Diagram& view, const Result<RecordId>& made, 
 void draw_org_link(CanvasState& state, Document& document, Diagram& view, const RecordId& unit,
                    const RecordId& department, std::span<const RecordId> keep) {
   const Status hung =
-      reparent_org_unit(document, view, unit, department, NestingKeep{keep, &state.made_by_nesting});
+      reparent_org_unit(document, view, unit, department, NestingKeep{keep});
   if (!hung) {
     state.status = hung.error();
     return;

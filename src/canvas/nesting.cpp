@@ -93,7 +93,6 @@ std::optional<std::string> nest_bpmn(Document& document, std::size_t view_index,
       Result<RecordId> added = add_relationship(model, *kind, *container, child);
       if (!added) return added.error();
       relationship = *added;
-      if (keep.made_by_nesting != nullptr) keep.made_by_nesting->insert(*relationship);
     }
     view.ensure_connection(*relationship, Routing::Orthogonal);
   }

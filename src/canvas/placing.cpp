@@ -63,10 +63,6 @@ void open_new_name_editor(CanvasState& state, const RecordId& element, std::stri
   state.rename = InlineRename{std::nullopt, std::string(name), std::string(name), element, true, 0};
 }
 
-NestingKeep nesting_keep(CanvasState& state, std::span<const RecordId> keep) {
-  return NestingKeep{keep, &state.made_by_nesting};
-}
-
 struct NewNode {
   std::optional<BpmnShape> bpmn;
   std::optional<DmnShape> dmn;
@@ -122,7 +118,7 @@ void place_nested(CanvasState& state, Document& document, std::size_t view_index
   if (notation == Notation::Erd && element->kind == ElementType::Artifact) element->columns.push_back(default_key_column());
 
   state.status = nest_node(state.default_routing, document, view_index, made.element, made.container,
-                           nesting_keep(state, keep));
+                           NestingKeep{keep});
   Diagram& view = document.diagrams[view_index];
   if (notation == Notation::Erd) {
     fit_erd_nodes(document.model, view);
@@ -144,7 +140,7 @@ void hang_placed_unit(CanvasState& state, Document& document, std::size_t view_i
   parked.max.x = finite_add(parked.max.x, kOrgParkingOffset);
   if (Node* n = document.diagrams[view_index].node_mut(made.element)) n->rect = parked;
   state.status = nest_node(state.default_routing, document, view_index, made.element, made.container,
-                           nesting_keep(state, keep));
+                           NestingKeep{keep});
   if (Node* n = document.diagrams[view_index].node_mut(made.element)) {
     if (state.status || n->rect == parked) n->rect = made.rect;
   }
@@ -416,7 +412,7 @@ void place_existing_element(CanvasState& state, Document& document, std::size_t 
   view.nodes.push_back(std::move(node));
 
   const auto nest = [&](const std::optional<RecordId>& into) {
-    state.status = nest_node(state.default_routing, document, view_index, element, into, nesting_keep(state, keep));
+    state.status = nest_node(state.default_routing, document, view_index, element, into, NestingKeep{keep});
   };
   switch (notation) {
     case Notation::Bpmn:

@@ -462,7 +462,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
 
   std::optional<std::string> first_message;
   NestingBatch batch(state.default_routing, frame.document(), frame.view_index(),
-                     NestingKeep{frame.relationships_in_other_views(), &state.made_by_nesting});
+                     NestingKeep{frame.relationships_in_other_views()});
   for (std::size_t p = 0; p < placed.size(); ++p) {
     const RecordId& element = placed[p];
     if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes

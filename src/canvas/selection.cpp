@@ -210,7 +210,7 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
               // The link is the unit's place in the tree: taking it away detaches the unit.
               const RecordId unit = link->target;
               const Status detached =
-                  reparent_org_unit(document, view, unit, std::nullopt, NestingKeep{keep, &state.made_by_nesting});
+                  reparent_org_unit(document, view, unit, std::nullopt, NestingKeep{keep});
               if (detached) {
                 arrange_org_tree(model, view);
               } else {

@@ -330,8 +330,10 @@ class AmeffWriter {
     }
     for (const ViewRef& r : view.view_refs) include(r.rect.min);
     for (const Note& n : view.notes) include(n.rect.min);
-    offset_x_ = 20.0 - static_cast<double>(min_x);
-    offset_y_ = 20.0 - static_cast<double>(min_y);
+    // Shifted only as far as keeps every coordinate non-negative: content at positive
+    // coordinates is written where it lies, so that an import puts it back there.
+    offset_x_ = 0.0 - static_cast<double>(min_x);
+    offset_y_ = 0.0 - static_cast<double>(min_y);
 
     write_ameff_nodes(view, position);
     write_ameff_labels(view, position);
@@ -590,8 +592,8 @@ class AmeffWriter {
   std::unordered_map<RecordId, std::size_t, RecordIdHash> view_positions_;
   std::optional<std::unordered_map<ElementPair, std::size_t, ElementPairHash>> nesting_pairs_;
   std::array<bool, AMEFF_PROPERTY_DEFINITIONS.size()> used_{};
-  double offset_x_ = 20.0;
-  double offset_y_ = 20.0;
+  double offset_x_ = 0.0;
+  double offset_y_ = 0.0;
 };
 
 }  // namespace

@@ -7,10 +7,11 @@
 // relationships with name and RACI letter; the folder tree of the views (whole repository
 // only); the property definitions in use; per view its nodes, nested as on the canvas, its
 // view references and notes (as Label nodes, a reference with a viewRef) and its connections
-// with bendpoints, shifted so that the leftmost and topmost content lies at 20. Texts keep
-// their carriage returns (written as character references). A nesting relationship has no
-// line, except where another relationship of a nesting kind joins the same two elements: then
-// a connection of type NestingRelationship names the one the nesting stands for.
+// with bendpoints, shifted only as far as keeps every coordinate non-negative (a view whose
+// content lies at positive coordinates is written where it lies). Texts keep their carriage
+// returns (written as character references). A nesting relationship has no line, except where
+// another relationship of a nesting kind joins the same two elements: then a connection of
+// type NestingRelationship names the one the nesting stands for.
 // Not written: notations, BPMN and DMN shapes, ERD columns and cardinalities, decision tables.
 //
 // So that every file validates and every drawn node reaches the file:

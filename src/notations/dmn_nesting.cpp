@@ -87,7 +87,6 @@ Status set_dmn_node_parent(Document& document, std::size_t view, const RecordId&
     Result<RecordId> added = add_relationship(document.model, plan->kind, plan->source, plan->target);
     if (!added) return Error{added.error()};
     nesting = *added;
-    if (keep.made_by_nesting != nullptr) keep.made_by_nesting->insert(*nesting);
   }
   Diagram& target_view = document.diagrams[view];
   if (nesting) target_view.ensure_connection(*nesting, routing);

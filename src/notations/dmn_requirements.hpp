@@ -67,8 +67,7 @@ std::vector<std::string> decision_input_names(const Document& document, const Re
 // through a Realization to the service, each only where the ArchiMate table allows it; other
 // shapes nest without a relationship, a decision service never nests. The former nesting's
 // connection leaves the view; its relationship leaves the model (through the repair pass)
-// unless keeps_nesting_relationship keeps it; a relationship made for the new nesting is
-// added to keep.made_by_nesting. Everything is checked before anything changes: a refusal
+// unless keeps_nesting_relationship keeps it. Everything is checked before anything changes: a refusal
 // (the model's text) changes nothing. A container inside the child itself is no container
 // and changes nothing.
 Status set_dmn_node_parent(Document& document, std::size_t view, const RecordId& child,

@@ -170,7 +170,6 @@ Status set_table_database(Document& document, std::size_t view_index, const Reco
     Result<RecordId> added = add_relationship(model, RelationshipType::Realization, table, database);
     if (!added) return Error{added.error()};
     realization = *added;
-    if (keep.made_by_nesting != nullptr) keep.made_by_nesting->insert(*realization);
   }
   Diagram& view = document.diagrams[view_index];
   view.ensure_connection(*realization, routing);

@@ -112,6 +112,9 @@ struct TextTables {
   IdSet in_text;  // every table the text writes
   IdSet created;  // the tables created so far
   IdSet waiting;  // the tables whose statement waits for the one being written: a cycle
+  // The name of the database under which each table was created (tables of two databases
+  // are created once, under the first).
+  std::unordered_map<RecordId, std::string, RecordIdHash> created_under;
 };
 
 // "-- Kolom {}: geen FOREIGN KEY..." with the reason why the column's foreign key is left out
@@ -175,10 +178,13 @@ class TableDatabases {
 };
 
 // Writes the statements of `tables` (in that order, except that a table the others reference
-// comes first), each after a line feed, and adds them to `text.created`. The walk keeps a
-// stack of its own, so a long chain of references does not go deep; a table already being
-// written further up (a cycle) is not waited for.
-void append_tables(std::string& out, const Model& model, const std::vector<RecordId>& tables, TextTables& text) {
+// comes first), each after a line feed, and adds them to `text.created`. A table that an
+// earlier section of the text created gets, in its place, the line "-- Tabel {}: al aangemaakt
+// bij database {}". The walk keeps a stack of its own, so a long chain of references does not
+// go deep; a table already being written further up (a cycle) is not waited for. `database`
+// names the section's database (empty for the tables without one).
+void append_tables(std::string& out, const Model& model, const std::vector<RecordId>& tables, TextTables& text,
+                   std::string_view database = {}) {
   const IdSet in_section(tables.begin(), tables.end());
   IdSet started;
   struct Open {
@@ -192,13 +198,20 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
   };
   for (const RecordId& id : tables) {
     const Element* first = model.element(id);
-    if (first == nullptr || !started.insert(id).second) continue;
+    if (first == nullptr || started.contains(id)) continue;
+    if (const auto earlier = text.created_under.find(id); earlier != text.created_under.end()) {
+      out.append("\n-- Tabel ").append(sql_comment_text(first->name)).append(": al aangemaakt bij database ");
+      out.append(sql_comment_text(earlier->second)).push_back('\n');
+      continue;
+    }
+    started.insert(id);
     push(first);
     while (!stack.empty()) {
       Open& top = stack.back();
       if (top.next_column < top.table->columns.size()) {
         const Column& column = top.table->columns[top.next_column++];
         if (!column.references || !in_section.contains(*column.references)) continue;
+        if (text.created_under.contains(*column.references)) continue;
         if (!started.insert(*column.references).second) continue;
         if (const Element* referenced = model.element(*column.references)) push(referenced);
         continue;
@@ -208,7 +221,10 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
       text.waiting.erase(table.id);
       out.push_back('\n');
       out.append(table_statement(model, table, &text));
-      if (!table.columns.empty()) text.created.insert(table.id);
+      if (!table.columns.empty()) {
+        text.created.insert(table.id);
+        text.created_under.emplace(table.id, std::string(database));
+      }
     }
   }
 }
@@ -229,19 +245,11 @@ std::vector<RecordId> tables_of_database(const Model& model, const RecordId& dat
   return ids;
 }
 
-// The tables of the database's section in a text of several: its own tables only.
-std::vector<RecordId> section_tables(const Model& model, const TableDatabases& databases, const RecordId& database) {
-  std::vector<RecordId> tables = tables_of_database(model, database);
-  std::erase_if(tables, [&](const RecordId& t) { return databases.of(t) != database; });
-  return tables;
-}
-
 void append_database(std::string& out, const Model& model, const RecordId& database,
                      const std::vector<RecordId>& tables, TextTables& text) {
-  if (const Element* element = model.element(database)) {
-    out.append("-- Database: ").append(sql_comment_text(element->name)).push_back('\n');
-  }
-  append_tables(out, model, tables, text);
+  const Element* element = model.element(database);
+  if (element != nullptr) out.append("-- Database: ").append(sql_comment_text(element->name)).push_back('\n');
+  append_tables(out, model, tables, text, element != nullptr ? std::string_view(element->name) : std::string_view{});
 }
 
 }  // namespace
@@ -346,7 +354,7 @@ std::string create_table_sql(const Document& document, const RecordId& table) {
 
 std::string database_sql(const Document& document, const RecordId& database) {
   const Model& model = document.model;
-  const std::vector<RecordId> tables = section_tables(model, TableDatabases(model), database);
+  const std::vector<RecordId> tables = tables_of_database(model, database);
   TextTables text;
   text.in_text.insert(tables.begin(), tables.end());
   std::string out;
@@ -356,12 +364,11 @@ std::string database_sql(const Document& document, const RecordId& database) {
 
 std::string view_sql(const Document& document, const Diagram& view) {
   const Model& model = document.model;
-  const TableDatabases databases(model);
   const std::vector<RecordId> shown = view_databases(model, view);
   std::vector<std::vector<RecordId>> section_lists;
   TextTables text;
   for (const RecordId& database : shown) {
-    section_lists.push_back(section_tables(model, databases, database));
+    section_lists.push_back(tables_of_database(model, database));
     text.in_text.insert(section_lists.back().begin(), section_lists.back().end());
   }
   const std::vector<RecordId> loose = tables_without_database(model, view);
@@ -382,9 +389,8 @@ std::string view_sql(const Document& document, const Diagram& view) {
 
 bool view_sql_has_tables(const Model& model, const Diagram& view) {
   if (!tables_without_database(model, view).empty()) return true;
-  const TableDatabases databases(model);
   for (const RecordId& database : view_databases(model, view)) {
-    if (!section_tables(model, databases, database).empty()) return true;
+    if (!tables_of_database(model, database).empty()) return true;
   }
   return false;
 }

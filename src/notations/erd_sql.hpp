@@ -63,19 +63,20 @@ std::vector<RecordId> tables_without_database(const Model& model, const Diagram&
 // without columns, which SQL cannot create, gives the comment line "-- Tabel {}: geen
 // kolommen\n". Empty text for an id that names no element.
 std::string create_table_sql(const Document& document, const RecordId& table);
-// "-- Database: {}\n" with the database's name, then for each of its tables a line feed and
-// the table's statement. Only the tables whose database (table_database) this is are written,
-// so no table is created twice by texts of two databases; a table comes after the tables of
-// the section it references, and a foreign key to a table that this text does not create
-// before it (a cycle, a table of another database) is left out with its comment line.
+// "-- Database: {}\n" with the database's name, then for each of its tables (database_tables:
+// every table that realises it) a line feed and the table's statement; a table comes after the
+// tables of the section it references, and a foreign key to a table that this text does not
+// create before it (a cycle, a table of another database) is left out with its comment line.
 std::string database_sql(const Document& document, const RecordId& database);
 // The sections of the view's databases, then "-- Tabellen zonder database in deze view\n"
 // with the view's tables whose database the view does not show, joined by "\n". Every table
-// once; foreign keys only to tables created before them in this text, the others left out
-// with their comment lines. Empty text for a view without tables and databases.
+// is created once, in the first section that holds it; a later section holds in its place the
+// line "-- Tabel {}: al aangemaakt bij database {}" with the table's and that database's names.
+// Foreign keys only to tables created before them in this text, the others left out with
+// their comment lines. Empty text for a view without tables and databases.
 std::string view_sql(const Document& document, const Diagram& view);
 // The text of view_sql holds a table: a table without a database in the view, or a database
-// of the view with a table of its own.
+// of the view that a table realises.
 bool view_sql_has_tables(const Model& model, const Diagram& view);
 
 }  // namespace korvane

@@ -11,7 +11,6 @@ bool keeps_nesting_relationship(const Document& document, std::size_t view, cons
   const Relationship* r = document.model.relationship(relationship);
   if (r == nullptr) return true;
   if (!r->name.empty() || r->raci || r->cardinality) return true;
-  if (keep.made_by_nesting != nullptr && !keep.made_by_nesting->contains(relationship)) return true;
   if (std::find(keep.other_views.begin(), keep.other_views.end(), relationship) != keep.other_views.end()) {
     return true;
   }
@@ -31,7 +30,6 @@ bool drop_nesting_relationship(Document& document, std::size_t view, const Recor
                                const NestingKeep& keep) {
   if (keeps_nesting_relationship(document, view, relationship, keep)) return false;
   remove_relationship_and_normalize(document, relationship);
-  if (keep.made_by_nesting != nullptr) keep.made_by_nesting->erase(relationship);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the notations' re-nesting operations keep when they take a node out of its container:
 // the relationship behind the old nesting is deleted from the model only when nothing else
-// needs it.
+// needs it. The rule asks only the document (and the caller's list), never when or how the
+// relationship was made, so it decides alike before and after the file is reopened.
 #include <cstddef>
 #include <span>
 
@@ -12,18 +13,12 @@ namespace korvane {
 struct NestingKeep {
   // Relationships that connections of the other views show (relationships_in_other_views).
   std::span<const RecordId> other_views;
-  // Relationships that nesting operations made in this session, kept by the caller from call
-  // to call. When given, a relationship that is not in it existed before it was used for a
-  // nesting and is kept; the operations add every relationship they make for a nesting and
-  // forget the ones they delete. Without it, whether a relationship existed before is not
-  // asked.
-  IdSet* made_by_nesting = nullptr;
 };
 
 // Whether the relationship stays in the model when the node of view `view` that it nests is
 // taken out: it is in keep.other_views, another view shows it as a connection or nests a node
-// through it, it carries a name, a RACI letter or a cardinality, or it existed before (see
-// NestingKeep::made_by_nesting). A missing relationship counts as kept (nothing to delete).
+// through it, or it carries what the user entered (a name, a RACI letter or a cardinality). A
+// missing relationship counts as kept (nothing to delete).
 bool keeps_nesting_relationship(const Document& document, std::size_t view, const RecordId& relationship,
                                 const NestingKeep& keep);
 

@@ -17,24 +17,6 @@ std::string_view unit_word(ElementType kind) {
   return element_type_display_name(kind);
 }
 
-// Whether removing the link's relationship from the model would lose something: the caller
-// keeps it, another view shows it or nests through it, or it carries data of its own.
-bool keep_relationship(const Document& document, const Diagram& view, const Relationship& r,
-                       std::span<const RecordId> keep) {
-  if (std::find(keep.begin(), keep.end(), r.id) != keep.end()) return true;
-  if (!r.name.empty() || r.raci || r.cardinality) return true;
-  for (const Diagram& other : document.diagrams) {
-    if (&other == &view) continue;
-    for (const Connection& c : other.connections) {
-      if (c.relationship == r.id) return true;
-    }
-    for (const Node& n : other.nodes) {
-      if (n.nesting == r.id) return true;
-    }
-  }
-  return false;
-}
-
 // Whether a link that leaves the view stays in the model.
 using KeepRule = std::function<bool(const Relationship&)>;
 
@@ -46,7 +28,7 @@ void detach(Document& document, Diagram& view, const OrgParent& link, const Keep
 }
 
 Status reparent(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
-                const KeepRule& keep, IdSet* made) {
+                const KeepRule& keep) {
   Model& model = document.model;
   const std::optional<OrgParent> current = org_parent_in_view(model, view, unit);
   if (!parent) {
@@ -85,7 +67,6 @@ Status reparent(Document& document, Diagram& view, const RecordId& unit, std::op
     Result<RecordId> added = add_relationship(document.model, kind, *parent, unit);
     if (!added) return Error{added.error()};
     link = *added;
-    if (made != nullptr) made->insert(*link);
   }
   view.ensure_connection(*link, Routing::Straight);
   return {};
@@ -93,27 +74,20 @@ Status reparent(Document& document, Diagram& view, const RecordId& unit, std::op
 
 }  // namespace
 
-Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
-                         std::span<const RecordId> keep) {
-  return reparent(
-      document, view, unit, parent, [&](const Relationship& r) { return keep_relationship(document, view, r, keep); },
-      nullptr);
-}
-
+// Both forms keep by the one rule of the nesting operations (keeps_nesting_relationship).
 Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
                          const NestingKeep& keep) {
   std::size_t index = document.diagrams.size();
   for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
     if (&document.diagrams[i] == &view) index = i;
   }
-  const auto kept = [&](const Relationship& r) {
-    if (!keeps_nesting_relationship(document, index, r.id, keep)) {
-      if (keep.made_by_nesting != nullptr) keep.made_by_nesting->erase(r.id);
-      return false;
-    }
-    return true;
-  };
-  return reparent(document, view, unit, parent, kept, keep.made_by_nesting);
+  const auto kept = [&](const Relationship& r) { return keeps_nesting_relationship(document, index, r.id, keep); };
+  return reparent(document, view, unit, parent, kept);
+}
+
+Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
+                         std::span<const RecordId> keep) {
+  return reparent_org_unit(document, view, unit, parent, NestingKeep{keep});
 }
 
 }  // namespace korvane

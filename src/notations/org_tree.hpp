@@ -91,10 +91,8 @@ void arrange_org_tree(const Model& model, Diagram& view);
 // refusal of the link. `view` is one of the document's views.
 Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
                          std::span<const RecordId> keep);
-// The same with the keep rule that the nesting operations share: the former link stays in the
-// model when keeps_nesting_relationship keeps it (the other views, its own data, or, with a
-// ledger, that no nesting made it), and a link this call adds is recorded in
-// keep.made_by_nesting. What the canvas uses.
+// The same with the keep rule that the nesting operations share (keeps_nesting_relationship:
+// keep.other_views, the other views, its own data). What the canvas uses.
 Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
                          const NestingKeep& keep);
 

@@ -661,9 +661,9 @@ std::string model_file_text(const Document& document) {
                   [&](const Relationship& r) { serialize_line(out, r); });
   for (std::uint32_t v : views) {
     const Diagram& view = document.diagrams[v];
-    for (std::uint32_t i : sorted_positions(view.nodes, [](const Node& n) -> const RecordId& { return n.element; })) {
-      serialize_line(out, NodeLineRef{view.id, view.nodes[i]});
-    }
+    // A view's node order is its drawing order (a later node lies above an earlier one and wins
+    // a click), so its node lines keep that order rather than being sorted.
+    for (const Node& node : view.nodes) serialize_line(out, NodeLineRef{view.id, node});
   }
   for (std::uint32_t v : views) {
     const Diagram& view = document.diagrams[v];

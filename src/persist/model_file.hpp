@@ -2,9 +2,9 @@
 // The native model file (extension plessdoc) and the one reader of both document texts.
 //
 // The file is UTF-8 text: the header line {"format":"plessary","version":2}, then one record per
-// line (line_records.hpp), every line ending in LF. The writer sorts every list by id (notes
-// excepted), so the same document is always the same file, and moves positions onto the 20-unit
-// grid. The reader also takes the whole-document text (whole_document.hpp), which is how the undo
+// line (line_records.hpp), every line ending in LF. The writer sorts every list by id except the
+// nodes and notes of a view, which keep their order (the nodes' order is what lies on top), so the
+// same document is always the same file, and moves positions onto the 20-unit grid. The reader also takes the whole-document text (whole_document.hpp), which is how the undo
 // history's snapshots come back.
 #include <filesystem>
 #include <functional>
@@ -46,7 +46,9 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
                                  const std::function<void(const Model&)>& model_read = {});
 
 // The line file of the document (header, model, folders, views, elements, relationships, then
-// the nodes, connections, view references and notes of the views in view order).
+// the nodes, connections, view references and notes of the views in view order). Every list is
+// sorted by id except a view's nodes and notes, which keep their order: the nodes' order is the
+// view's drawing order.
 std::string model_file_text(const Document& document);
 
 // Writes model_file_text through a temporary file renamed over the target, so a failed save

@@ -180,7 +180,6 @@ TEST(FinishConnectorDrag, AnOrgLinkHangsTheUnitAndSelectsItsLink) {
   ASSERT_TRUE(link);
   EXPECT_EQ(link->parent, top);
   EXPECT_EQ(state.selection, Selection::connection(link->relationship));
-  EXPECT_TRUE(state.made_by_nesting.contains(link->relationship));
   EXPECT_EQ(f.node_of(unit).rect.min.y, 110);  // arranged below the department
 
   finish_connector_drag(state, f.document, 0, top, role, Vec2{}, {});

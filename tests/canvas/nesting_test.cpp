@@ -26,7 +26,7 @@ struct Bpmn : ViewFixture {
   }
   std::optional<std::string> nest(const RecordId& child, std::optional<RecordId> container,
                                   std::span<const RecordId> keep = {}) {
-    return nest_node(Routing::Straight, document, 0, child, container, NestingKeep{keep, nullptr});
+    return nest_node(Routing::Straight, document, 0, child, container, NestingKeep{keep});
   }
   RecordId pool, lane1, lane2, task;
 };

@@ -140,7 +140,6 @@ TEST(PlaceBpmn, ATaskPlacedInALaneIsAssignedToIt) {
   const Relationship* r = f.document.model.relationship(*last_node(f).nesting);
   EXPECT_EQ(r->kind, RelationshipType::Assignment);
   EXPECT_EQ(r->source, lane);
-  EXPECT_TRUE(state.made_by_nesting.contains(r->id));
 }
 
 TEST(PlaceDmnAndErd, ShapesAndTablesInDatabases) {

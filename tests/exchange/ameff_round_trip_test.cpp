@@ -7,8 +7,9 @@
 //  4. every view becomes an ArchiMate view without BPMN and DMN shapes; its notes and view
 //     references stay (a one-view export holds no other view: a reference to one comes back as
 //     a note with that view's name, after the references and before the notes);
-//  5. coordinates move by (20, 20) minus the smallest corner (never positive) and are rounded to
-//     whole units; a size is rounded, at least 1, and comes back at least 10;
+//  5. coordinates move by minus the smallest corner (never positive), so content at positive
+//     coordinates stays where it lies, and are rounded to whole units; a size is rounded, at
+//     least 1, and comes back at least 10;
 //  6. the nodes come in the order of the nesting (each container followed by what it holds);
 //  7. a Straight connection stays Straight; a Manual one keeps its bendpoints (moved as above),
 //     or becomes Straight without any; an Orthogonal one becomes Manual through the two corners
@@ -33,6 +34,7 @@
 #include "exchange/ameff_writer.hpp"
 #include "model/normalize.hpp"
 #include "paint/geometry.hpp"
+#include "persist/model_file.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -90,8 +92,8 @@ Document expected_round_trip(const Document& original) {
     }
     for (const ViewRef& r : view.view_refs) include(r.rect.min);
     for (const Note& n : view.notes) include(n.rect.min);
-    const double ox = 20.0 - mx;
-    const double oy = 20.0 - my;
+    const double ox = 0.0 - mx;
+    const double oy = 0.0 - my;
     auto placed = [&](const Rect& r) {
       const float x = moved(r.min.x, ox);
       const float y = moved(r.min.y, oy);
@@ -345,6 +347,87 @@ TEST(AmeffRoundTrip, OneViewComesBackWithWhatItShows) {
     ASSERT_TRUE(imported) << imported.error();
     EXPECT_TRUE(imported->messages.empty());
     expect_same(imported->document, expected_round_trip(one_view_document(original, v)));
+  }
+}
+
+// Content at positive coordinates comes back where it lay: nodes (nested ones too), bendpoints,
+// notes and view references; a view reaching into negative coordinates moves just so far that
+// its leftmost and topmost content lies at 0.
+TEST(AmeffRoundTrip, ExportThenImportPutsContentBackWhereItLay) {
+  Document doc = exchange_fixture();
+  doc.diagrams.resize(2);
+  Diagram& placed = doc.diagrams[1];
+  placed.nodes.clear();
+  placed.connections.clear();
+  placed.nodes.push_back(node_at(id(9), 40, 60, 400, 300));
+  placed.nodes.push_back(node_at(id(1), 80, 120, 140, 60, id(9), id(109)));
+  placed.nodes.push_back(node_at(id(3), 600, 100, 120, 55));
+  placed.connections.push_back(connection_with(id(107), Routing::Manual, {{150, 420}, {660, 420}}));
+  placed.notes.push_back(Note{Rect{{500, 20}, {600, 80}}, "notitie"});
+  placed.view_refs.push_back(ViewRef{doc.diagrams[0].id, Rect{{600, 300}, {740, 360}}});
+  Diagram& negative = doc.diagrams[0];
+  negative.nodes.clear();
+  negative.connections.clear();
+  negative.view_refs.clear();
+  negative.nodes.push_back(node_at(id(4), -35, 10, 140, 60));
+  negative.nodes.push_back(node_at(id(2), 100, 50, 140, 60));
+  negative.notes.push_back(Note{Rect{{0, -20}, {100, 30}}, "boven"});
+  normalize_document(doc);
+
+  Result<ExchangeImport> imported = read_ameff(write_ameff_model(doc));
+  ASSERT_TRUE(imported) << imported.error();
+  const Diagram& back = imported->document.diagrams[1];
+  ASSERT_EQ(back.nodes.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(back.nodes[i].rect, placed.nodes[i].rect) << i;
+  EXPECT_TRUE(back.nodes[1].parent);
+  const auto manual = std::find_if(back.connections.begin(), back.connections.end(),
+                                   [](const Connection& c) { return c.routing == Routing::Manual; });
+  ASSERT_NE(manual, back.connections.end());
+  EXPECT_EQ(manual->bendpoints, (std::vector<Point>{{150, 420}, {660, 420}}));
+  EXPECT_EQ(back.notes, placed.notes);
+  ASSERT_EQ(back.view_refs.size(), 1u);
+  EXPECT_EQ(back.view_refs[0].rect, placed.view_refs[0].rect);
+
+  const Diagram& moved_view = imported->document.diagrams[0];
+  ASSERT_EQ(moved_view.nodes.size(), 2u);
+  EXPECT_EQ(moved_view.nodes[0].rect, (Rect{{0, 30}, {140, 90}}));
+  EXPECT_EQ(moved_view.nodes[1].rect, (Rect{{135, 70}, {275, 130}}));
+  EXPECT_EQ(moved_view.notes[0].rect, (Rect{{35, 0}, {135, 50}}));
+}
+
+// A model of another tool, where many boxes overlap without nesting: saving and opening keeps
+// each view's node order, so what lies on top stays on top.
+TEST(AmeffRoundTrip, AnImportedModelKeepsWhatLiesOnTopThroughTheModelFile) {
+  const std::string text = read_text_file(std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples" /
+                                          "exchange-tools" / "archisurance.xml");
+  Result<ExchangeImport> imported = read_ameff(text);
+  ASSERT_TRUE(imported) << imported.error();
+  const Document& doc = imported->document;
+  Result<Document> back = parse_model_file(model_file_text(doc));
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->diagrams.size(), doc.diagrams.size());
+  for (const Diagram& view : doc.diagrams) {
+    SCOPED_TRACE(view.name);
+    const auto again = std::find_if(back->diagrams.begin(), back->diagrams.end(),
+                                    [&](const Diagram& d) { return d.id == view.id; });
+    ASSERT_NE(again, back->diagrams.end());
+    EXPECT_EQ(again->node_elements(), view.node_elements());
+  }
+  // Exported and imported again, every box, note and view reference lies where it lay.
+  Result<ExchangeImport> again = read_ameff(write_ameff_model(doc));
+  ASSERT_TRUE(again) << again.error();
+  ASSERT_EQ(again->document.diagrams.size(), doc.diagrams.size());
+  for (std::size_t v = 0; v < doc.diagrams.size(); ++v) {
+    const Diagram& view = doc.diagrams[v];
+    const Diagram& back_view = again->document.diagrams[v];
+    SCOPED_TRACE(view.name);
+    ASSERT_EQ(back_view.nodes.size(), view.nodes.size());
+    for (std::size_t i = 0; i < view.nodes.size(); ++i) EXPECT_EQ(back_view.nodes[i].rect, view.nodes[i].rect) << i;
+    EXPECT_EQ(back_view.notes, view.notes);
+    ASSERT_EQ(back_view.view_refs.size(), view.view_refs.size());
+    for (std::size_t i = 0; i < view.view_refs.size(); ++i) {
+      EXPECT_EQ(back_view.view_refs[i].rect, view.view_refs[i].rect) << i;
+    }
   }
 }
 

@@ -162,7 +162,7 @@ TEST(AmeffViewReader, OrganizationsBecomeFoldersOfViews) {
   EXPECT_EQ(doc.folders[4].name, "Later");
 }
 
-TEST(AmeffViewReader, OwnExportComesBackShiftedWithItsFolders) {
+TEST(AmeffViewReader, OwnExportComesBackInPlaceWithItsFolders) {
   const Document original = exchange_fixture();
   const Document doc = import_of(write_ameff_model(original));
   ASSERT_EQ(doc.diagrams.size(), 3u);
@@ -170,8 +170,8 @@ TEST(AmeffViewReader, OwnExportComesBackShiftedWithItsFolders) {
   EXPECT_EQ(doc.folders.size(), 3u);  // the empty folder too
   const Diagram& second = doc.diagrams[1];
   ASSERT_EQ(second.nodes.size(), 2u);
-  EXPECT_EQ(second.nodes[0].rect, (Rect{{20, 20}, {140, 75}}));  // content at positive coordinates: +20
-  EXPECT_EQ(second.nodes[1].rect, (Rect{{220, 30}, {340, 85}}));
+  EXPECT_EQ(second.nodes[0].rect, (Rect{{0, 0}, {120, 55}}));  // content at positive coordinates stays
+  EXPECT_EQ(second.nodes[1].rect, (Rect{{200, 10}, {320, 65}}));
   ASSERT_EQ(second.connections.size(), 1u);
   EXPECT_EQ(second.connections[0].routing, Routing::Straight);  // an Orthogonal route that was straight
 }

@@ -147,7 +147,7 @@ TEST(AmeffWriter, DamagedRecordsDoNotBreakTheFile) {
   EXPECT_EQ(count_of(text, "<relationship "), 1u);
   EXPECT_EQ(count_of(text, "<node "), 2u);
   EXPECT_EQ(count_of(text, "<connection "), 1u);
-  EXPECT_NE(text.find("x=\"0\" y=\"25\" w=\"1\" h=\"50\""), std::string::npos) << text;
+  EXPECT_NE(text.find("x=\"0\" y=\"5\" w=\"1\" h=\"50\""), std::string::npos) << text;
   EXPECT_EQ(schema_faults_of_text(text, "damaged.xml"), "");
 }
 

@@ -117,7 +117,6 @@ TEST(AddRequirement, CreatesReusesAndMergesAccess) {
 struct DmnFixture : ::testing::Test {
   Document document;
   RecordId decision, data, group, service, annotation_holder, second_decision;
-  IdSet made;  // the relationships nesting made this session, as the canvas keeps them
 
   void SetUp() override {
     Model& m = document.model;
@@ -145,7 +144,7 @@ struct DmnFixture : ::testing::Test {
   }
   const Node& node(const RecordId& element) { return *view().node(element); }
   Status nest(const RecordId& child, std::optional<RecordId> parent, std::vector<RecordId> keep = {}) {
-    return set_dmn_node_parent(document, 0, child, parent, Routing::Straight, NestingKeep{keep, &made});
+    return set_dmn_node_parent(document, 0, child, parent, Routing::Straight, NestingKeep{keep});
   }
 };
 
@@ -195,7 +194,6 @@ TEST_F(DmnFixture, DecisionInAndOutOfADecisionService) {
   EXPECT_EQ(nested.parent, service);
   ASSERT_NE(view().connection(r->id), nullptr);
   EXPECT_EQ(view().connection(r->id)->routing, Routing::Straight);
-  EXPECT_TRUE(made.contains(r->id));
 
   // Nesting again in the same container changes nothing.
   const Document before = document;
@@ -208,7 +206,6 @@ TEST_F(DmnFixture, DecisionInAndOutOfADecisionService) {
   EXPECT_FALSE(node(decision).nesting.has_value());
   EXPECT_EQ(view().connection(realization), nullptr);
   EXPECT_EQ(document.model.relationship(realization), nullptr);
-  EXPECT_FALSE(made.contains(realization));
 }
 
 TEST_F(DmnFixture, GroupsAggregateAnnotationsAndOtherShapesNestPlainly) {
@@ -248,12 +245,13 @@ TEST_F(DmnFixture, AContainerInsideTheChildIsNoContainer) {
 }
 
 TEST_F(DmnFixture, TakingOutKeepsWhatElseUsesTheRelationship) {
-  // Existing before the nesting: reused, and kept when the nesting ends.
+  // Existing before the nesting: reused, and gone when the nesting ends, as nothing else
+  // uses it: whether a nesting made it is not asked.
   const RecordId existing = *add_relationship(document.model, RelationshipType::Aggregation, group, data);
   ASSERT_TRUE(nest(data, group).ok());
   EXPECT_EQ(node(data).nesting, existing);
   ASSERT_TRUE(nest(data, std::nullopt).ok());
-  EXPECT_NE(document.model.relationship(existing), nullptr);
+  EXPECT_EQ(document.model.relationship(existing), nullptr);
   EXPECT_EQ(view().connection(existing), nullptr);
 
   // Made by the nesting, then named: kept.

@@ -160,8 +160,7 @@ TEST(SetTableDatabase, NestReuseAndMove) {
   e.show(x);
   e.show(y);
   e.show(t);
-  IdSet made;
-  const NestingKeep keep{{}, &made};
+  const NestingKeep keep{};
 
   ASSERT_TRUE(set_table_database(e.doc, 0, t, x, Routing::Orthogonal, keep).ok());
   const Node* node = e.view().node(t);
@@ -172,10 +171,9 @@ TEST(SetTableDatabase, NestReuseAndMove) {
   EXPECT_EQ(rel(e.doc, to_x).target, x);
   ASSERT_NE(e.view().connection(to_x), nullptr);
   EXPECT_EQ(e.view().connection(to_x)->routing, Routing::Orthogonal);
-  EXPECT_TRUE(made.contains(to_x));
 
   // Into Y, whose realization existed: reused, with only the missing connection added; the
-  // realization to X, made by the nesting, goes.
+  // realization to X, which nothing else uses, goes.
   ASSERT_TRUE(set_table_database(e.doc, 0, t, y, Routing::Orthogonal, keep).ok());
   EXPECT_EQ(e.doc.model.relationship(to_x), nullptr);
   EXPECT_EQ(e.view().connection(to_x), nullptr);
@@ -189,11 +187,12 @@ TEST(SetTableDatabase, NestReuseAndMove) {
   ASSERT_TRUE(set_table_database(e.doc, 0, t, y, Routing::Straight, keep).ok());
   EXPECT_EQ(e.doc, before);
 
-  // Out of Y: the realization existed before the nesting, so it stays, shown as a line.
+  // Out of Y: the realization existed before the nesting, but nothing else uses it: it goes
+  // like one the nesting made.
   ASSERT_TRUE(set_table_database(e.doc, 0, t, std::nullopt, Routing::Orthogonal, keep).ok());
   EXPECT_FALSE(e.view().node(t)->parent);
   EXPECT_FALSE(e.view().node(t)->nesting);
-  EXPECT_NE(e.doc.model.relationship(existing), nullptr);
+  EXPECT_EQ(e.doc.model.relationship(existing), nullptr);
   EXPECT_EQ(e.view().connection(existing), nullptr);
 }
 
@@ -212,7 +211,7 @@ TEST(SetTableDatabase, DropOntoATable) {
   EXPECT_EQ(e.view().node(t)->parent, y);
   ASSERT_TRUE(set_table_database(e.doc, 0, t, loose, Routing::Orthogonal, {}).ok());
   EXPECT_FALSE(e.view().node(t)->parent);
-  EXPECT_EQ(e.doc.model.relationships.size(), 1u);  // without a ledger the made realization goes
+  EXPECT_EQ(e.doc.model.relationships.size(), 1u);  // the realization to Y, used by nothing else, went
 
   // A table the view does not show, a database the view does not show, a view index past
   // the end: nothing happens.
@@ -233,8 +232,7 @@ TEST(SetTableDatabase, ANodeNestedThroughTheRealizationItNeedsKeepsIt) {
   e.show(x);
   e.show(y);
   e.show(t, Rect{{0, 0}, {200, 51}}, 0, x, to_y);  // damaged: parent X, nesting the realization to Y
-  IdSet made{to_y};
-  ASSERT_TRUE(set_table_database(e.doc, 0, t, y, Routing::Orthogonal, {{}, &made}).ok());
+  ASSERT_TRUE(set_table_database(e.doc, 0, t, y, Routing::Orthogonal, {}).ok());
   EXPECT_EQ(e.view().node(t)->parent, y);
   EXPECT_EQ(e.view().node(t)->nesting, to_y);
   EXPECT_EQ(e.doc.model.relationships.size(), 1u);
@@ -242,7 +240,7 @@ TEST(SetTableDatabase, ANodeNestedThroughTheRealizationItNeedsKeepsIt) {
 
 TEST(SetTableDatabase, KeepRule) {
   // Each case nests t in X through a realization made by the nesting, then takes it out.
-  enum class Use { None, KeepList, OtherViewConnection, OtherViewNesting, Name, Cardinality, ExistedBefore };
+  enum class Use { None, KeepList, OtherViewConnection, OtherViewNesting, Name, Raci, Cardinality };
   struct Case {
     Use use;
     bool kept;
@@ -252,8 +250,8 @@ TEST(SetTableDatabase, KeepRule) {
                         {Use::OtherViewConnection, true},
                         {Use::OtherViewNesting, true},
                         {Use::Name, true},
-                        {Use::Cardinality, true},
-                        {Use::ExistedBefore, true}};
+                        {Use::Raci, true},
+                        {Use::Cardinality, true}};
   for (const Case& c : cases) {
     ErdDoc e;
     const RecordId x = e.database("X");
@@ -262,8 +260,7 @@ TEST(SetTableDatabase, KeepRule) {
     e.show(t);
     e.show(x, Rect{{0, 0}, {420, 260}}, 1);
     e.show(t, Rect{{0, 0}, {200, 51}}, 1);
-    IdSet made;
-    ASSERT_TRUE(set_table_database(e.doc, 0, t, x, Routing::Orthogonal, {{}, &made}).ok());
+    ASSERT_TRUE(set_table_database(e.doc, 0, t, x, Routing::Orthogonal, {}).ok());
     const RecordId r = *e.view().node(t)->nesting;
     std::vector<RecordId> keep_list;
     switch (c.use) {
@@ -282,18 +279,17 @@ TEST(SetTableDatabase, KeepRule) {
       case Use::Name:
         e.doc.model.relationship_mut(r)->name = "hoort bij";
         break;
+      case Use::Raci:
+        e.doc.model.relationship_mut(r)->raci = Raci::Consulted;
+        break;
       case Use::Cardinality:
         e.doc.model.relationship_mut(r)->cardinality = Cardinality{};
         break;
-      case Use::ExistedBefore:
-        made.clear();
-        break;
     }
-    ASSERT_TRUE(set_table_database(e.doc, 0, t, std::nullopt, Routing::Orthogonal, {keep_list, &made}).ok());
+    ASSERT_TRUE(set_table_database(e.doc, 0, t, std::nullopt, Routing::Orthogonal, {keep_list}).ok());
     EXPECT_EQ(e.doc.model.relationship(r) != nullptr, c.kept) << static_cast<int>(c.use);
     EXPECT_EQ(e.view().connection(r), nullptr);
     EXPECT_FALSE(e.view().node(t)->nesting);
-    EXPECT_EQ(made.contains(r), c.kept && c.use != Use::ExistedBefore);
   }
 }
 

@@ -310,12 +310,22 @@ TEST(ErdSql, ViewText) {
             "\nCREATE TABLE los (\n    id INTEGER NOT NULL,\n    oud_id INTEGER,\n    PRIMARY KEY (id),\n"
             "    FOREIGN KEY (oud_id) REFERENCES oud (id)\n);\n");
 
-  // With both databases shown, "dubbel" stays in Winkel, where its first realization puts it.
+  // With both databases shown, "dubbel" is created once, in Winkel, the first section that
+  // holds it; Archief names it in a comment line in its place.
   e.show(archive);
   const std::string both_shown = view_sql(e.doc, e.view());
   EXPECT_EQ(both_shown.find("CREATE TABLE dubbel"), both_shown.rfind("CREATE TABLE dubbel"));
   EXPECT_LT(both_shown.find("CREATE TABLE dubbel"), both_shown.find("-- Database: Archief"));
+  EXPECT_NE(both_shown.find("-- Database: Archief\n"
+                            "\n-- Tabel dubbel: al aangemaakt bij database Winkel\n"
+                            "\nCREATE TABLE oud ("),
+            std::string::npos)
+      << both_shown;
+  Sqlite db;
+  EXPECT_EQ(db.run(both_shown), "") << both_shown;
+  // A database's own text holds every table that realises it.
   EXPECT_EQ(database_sql(e.doc, archive), "-- Database: Archief\n"
+                                          "\nCREATE TABLE dubbel (\n    id INTEGER NOT NULL,\n    PRIMARY KEY (id)\n);\n"
                                           "\nCREATE TABLE oud (\n    id INTEGER NOT NULL,\n    klant_id INTEGER,\n"
                                           "    PRIMARY KEY (id)\n"
                                           "    -- Kolom klant_id: geen FOREIGN KEY naar klant, die staat niet in deze tekst\n"
@@ -323,6 +333,36 @@ TEST(ErdSql, ViewText) {
 
   ErdDoc empty;
   EXPECT_EQ(view_sql(empty.doc, empty.view()), "");
+}
+
+// A table that realises database A and then B is one of B's tables: B's text creates it, and a
+// view of B alone too, though A comes first for the table.
+TEST(ErdSql, ATableOfTwoDatabasesIsInTheTextOfEach) {
+  ErdDoc e;
+  const RecordId a = e.database("A");
+  const RecordId b = e.database("B");
+  const RecordId klant = e.table("klant", {key()});
+  const RecordId bestelling = e.table("bestelling", {key(), fk("klant_id", klant)});
+  e.realize(klant, a);
+  e.realize(klant, b);
+  e.realize(bestelling, b);
+  EXPECT_EQ(database_tables(e.doc.model, b), (std::vector<RecordId>{bestelling, klant}));
+  const std::string klant_sql = "\nCREATE TABLE klant (\n    id INTEGER NOT NULL,\n    PRIMARY KEY (id)\n);\n";
+  EXPECT_EQ(database_sql(e.doc, b), "-- Database: B\n" + klant_sql +
+                                        "\nCREATE TABLE bestelling (\n    id INTEGER NOT NULL,\n    klant_id INTEGER,\n"
+                                        "    PRIMARY KEY (id),\n    FOREIGN KEY (klant_id) REFERENCES klant (id)\n);\n");
+  EXPECT_EQ(database_sql(e.doc, a), "-- Database: A\n" + klant_sql);
+  e.show(b);
+  EXPECT_TRUE(view_sql_has_tables(e.doc.model, e.view()));
+  EXPECT_EQ(view_sql(e.doc, e.view()), database_sql(e.doc, b));
+
+  // B shown before A: created under B; A's section names it, and the foreign key to it stands.
+  e.show(a);
+  EXPECT_EQ(view_sql(e.doc, e.view()), database_sql(e.doc, b) +
+                                           "\n-- Database: A\n"
+                                           "\n-- Tabel klant: al aangemaakt bij database B\n");
+  Sqlite db;
+  EXPECT_EQ(db.run(view_sql(e.doc, e.view())), "");
 }
 
 }  // namespace

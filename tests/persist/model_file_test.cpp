@@ -39,8 +39,8 @@ Document parsed(std::string_view text) {
   return doc.ok() ? std::move(*doc) : Document{};
 }
 
-// The document as the line file gives it back: every list sorted by id (notes kept in order),
-// positions on the grid and sizes rounded.
+// The document as the line file gives it back: every list sorted by id (nodes and notes kept in
+// order), positions on the grid and sizes rounded.
 Document as_saved(Document doc) {
   auto by = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
   std::stable_sort(doc.folders.begin(), doc.folders.end(), by([](const Folder& f) { return f.id; }));
@@ -49,7 +49,6 @@ Document as_saved(Document doc) {
   std::stable_sort(m.elements.begin(), m.elements.end(), by([](const Element& e) { return e.id; }));
   std::stable_sort(m.relationships.begin(), m.relationships.end(), by([](const Relationship& r) { return r.id; }));
   for (Diagram& d : doc.diagrams) {
-    std::stable_sort(d.nodes.begin(), d.nodes.end(), by([](const Node& n) { return n.element; }));
     std::stable_sort(d.connections.begin(), d.connections.end(), by([](const Connection& c) { return c.relationship; }));
     std::stable_sort(d.view_refs.begin(), d.view_refs.end(), by([](const ViewRef& r) { return r.view; }));
     for (Node& n : d.nodes) n.rect = Bounds::from_rect(n.rect).to_rect();
@@ -144,7 +143,6 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
     std::shuffle(shuffled.model.elements.begin(), shuffled.model.elements.end(), random);
     std::shuffle(shuffled.model.relationships.begin(), shuffled.model.relationships.end(), random);
     for (Diagram& d : shuffled.diagrams) {
-      std::shuffle(d.nodes.begin(), d.nodes.end(), random);
       std::shuffle(d.connections.begin(), d.connections.end(), random);
       std::shuffle(d.view_refs.begin(), d.view_refs.end(), random);
     }
@@ -153,6 +151,31 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
   Document notes = doc;
   std::reverse(notes.diagrams[0].notes.begin(), notes.diagrams[0].notes.end());
   EXPECT_NE(model_file_text(notes), text);
+  Document nodes = doc;
+  std::reverse(nodes.diagrams[0].nodes.begin(), nodes.diagrams[0].nodes.end());
+  EXPECT_NE(model_file_text(nodes), text);
+}
+
+// A view's node order is what lies on top: overlapping nodes that nest in nothing, in an order
+// other than that of their ids, come back in their order, and so does what a click hits.
+TEST(ModelFile, NodesKeepTheirDrawingOrder) {
+  Document doc = new_document();
+  Diagram& view = doc.diagrams[0];
+  for (std::uint64_t n : {7, 3, 9, 1}) {
+    Element e;
+    e.id = testing::fixed_id(n);
+    e.name = "element " + std::to_string(n);
+    doc.model.elements.push_back(e);
+    Node node;
+    node.element = e.id;
+    node.rect = testing::rect_of(20 + 20 * static_cast<float>(n), 20, 200, 100);
+    view.nodes.push_back(node);
+  }
+  const std::string text = model_file_text(doc);
+  const Document back = parsed(text);
+  EXPECT_EQ(back.diagrams[0].node_elements(), view.node_elements());
+  EXPECT_EQ(back.diagrams[0].node_at(Point{200, 60}, {}), testing::fixed_id(1));
+  EXPECT_EQ(model_file_text(back), text);
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
