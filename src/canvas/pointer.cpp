@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "canvas/context_menus.hpp"
 #include "canvas/handles.hpp"
 #include "canvas/nesting.hpp"
 #include "canvas/rename.hpp"
@@ -139,18 +140,31 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
 }
 
 // View references and notes: selected by a click, a secondary click or a drag start, and
-// moved by a drag with their size kept.
+// moved by a drag with their size kept. A press holds its item by what the item holds, not by
+// its place in the list: it follows the item when items before it go, and ends when the item
+// goes (a Delete or a Cut during the drag), so the item that comes to stand at its place is
+// never moved.
 template <class Item>
-void run_boxes(CanvasState& state, RecordList<Item>& items, HitKind kind, InteractionReport& report,
+void run_boxes(CanvasState& state, Diagram& view, RecordList<Item>& items, HitKind kind, InteractionReport& report,
                const std::function<void(std::size_t)>& double_click) {
   const std::optional<HitKey> target = state.arbiter.press_target();
-  if (!target || target->kind != kind || target->index >= items.size()) return;
+  if (!target || target->kind != kind) return;
   const HitKey key = *target;
-  const std::size_t index = key.index;
   const ItemResponse r = state.arbiter.response(key);
+  if (r.pressed) state.pressed_box = canvas_menu_of(view, key);
+  const std::optional<std::size_t> place =
+      state.pressed_box ? canvas_menu_place(view, *state.pressed_box) : std::nullopt;
+  if (!place || *place >= items.size()) {
+    state.arbiter.forget_press();
+    if (owns_drag(state, key)) state.drag_item.reset();
+    state.pressed_box.reset();
+    return;
+  }
+  const std::size_t index = *place;
+  const HitKey item_key = kind == HitKind::ViewRef ? HitKey::view_ref(index) : HitKey::note(index);
   const Selection selection = kind == HitKind::ViewRef ? Selection::view_ref(index) : Selection::note(index);
   if (r.clicked || r.secondary_clicked || r.drag_started) select_only(state, selection);
-  if (r.secondary_clicked) report.context_item = key;
+  if (r.secondary_clicked) report.context_item = item_key;
   if (r.double_clicked && double_click) double_click(index);
   Rect& rect = items[index].rect;
   if (r.drag_started) start_drag(state, key, rect);
@@ -160,6 +174,7 @@ void run_boxes(CanvasState& state, RecordList<Item>& items, HitKind kind, Intera
     rect = Rect{top_left, {finite_add(top_left.x, size.x), finite_add(top_left.y, size.y)}};
   }
   if (r.drag_stopped && owns_drag(state, key)) state.drag_item.reset();
+  state.pressed_box = canvas_menu_of(view, item_key);
 }
 
 template <class Item>
@@ -179,14 +194,14 @@ void run_view_refs(CanvasState& state, CanvasFrame& frame, InteractionReport& re
     report.cursor = CanvasCursor::Hand;
     report.hint = kViewRefHint;
   }
-  run_boxes(state, view.view_refs, HitKind::ViewRef, report,
+  run_boxes(state, view, view.view_refs, HitKind::ViewRef, report,
             [&](std::size_t i) { state.open_view_request = view.view_refs[i].view; });
   carry_out_removal(state, view.view_refs, report.remove_view_ref);
 }
 
 void run_notes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
   Diagram& view = frame.view();
-  run_boxes(state, view.notes, HitKind::Note, report, {});
+  run_boxes(state, view, view.notes, HitKind::Note, report, {});
   carry_out_removal(state, view.notes, report.remove_note);
 }
 

@@ -4,11 +4,14 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <functional>
 #include <string>
 
 #include "canvas/canvas_harness.hpp"
+#include "canvas/selection.hpp"
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
+#include "paint/geometry.hpp"
 
 namespace korvane {
 namespace {
@@ -265,6 +268,58 @@ TEST_F(PointerTest, ViewReferencesAndNotesAreSelectedMovedAndOpened) {
   EXPECT_EQ(view.notes[0].rect, box(240, 200));
   canvas.double_click(at(10, 210));
   EXPECT_EQ(canvas.state.open_view_request, other);
+}
+
+// A view reference or note dragged while the view's list changes under it: the drag follows
+// its own item and ends when the item goes; the one that comes to stand at its place never
+// moves.
+TEST_F(PointerTest, ABoxDragKeepsItsItemAndEndsWhenItGoes) {
+  struct Case {
+    const char* what;
+    bool note;
+    std::function<void(CanvasHarness&)> change;
+    std::vector<Rect> left;  // the rectangles of the items left, in list order
+  };
+  const auto remove = [](Key key) { return [key](CanvasHarness& c) { c.tap(key); }; };
+  const auto cut = [](CanvasHarness& c) {
+    remove_selection_from_view(c.state, c.fixture.document, 0, {});  // what Cut does after copying
+  };
+  const auto remove_first = [](CanvasHarness& c) {
+    c.view().notes.erase(c.view().notes.begin());
+  };
+  const std::vector<Case> cases{
+      {"note, Delete", true, remove(Key::Delete), {box(600, 500), box(200, 200)}},
+      {"note, Backspace", true, remove(Key::Backspace), {box(600, 500), box(200, 200)}},
+      {"note, Cut", true, cut, {box(600, 500), box(200, 200)}},
+      {"view reference, Delete", false, remove(Key::Delete), {box(600, 500), box(200, 200)}},
+      {"view reference, Cut", false, cut, {box(600, 500), box(200, 200)}},
+      {"note, the one before it removed", true, remove_first, {box(300, 500), box(200, 200)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasHarness h;
+    Diagram& view = h.view();
+    // One before the dragged one, the dragged one, one after it.
+    if (c.note) {
+      view.notes = {Note{box(600, 500), "voor"}, Note{box(0, 200), "een"}, Note{box(200, 200), "twee"}};
+    } else {
+      view.view_refs = {ViewRef{RecordId::from_words(41, 41), box(600, 500)},
+                        ViewRef{RecordId::from_words(42, 42), box(0, 200)},
+                        ViewRef{RecordId::from_words(43, 43), box(200, 200)}};
+    }
+    h.press(at(10, 210));
+    h.move_to(at(60, 260));
+    h.move_to(at(110, 310));
+    ASSERT_EQ(c.note ? view.notes[1].rect : view.view_refs[1].rect, box(100, 300));
+    c.change(h);
+    h.move_to(at(210, 410));
+    h.move_to(at(310, 510));
+    h.release();
+    std::vector<Rect> rects;
+    for (const Note& n : view.notes) rects.push_back(n.rect);
+    for (const ViewRef& r : view.view_refs) rects.push_back(r.rect);
+    EXPECT_EQ(rects, c.left);
+  }
 }
 
 TEST_F(PointerTest, PanAndPlacingToolsLeaveNodesAloneAndConnectorToolsDrawFromThem) {
