@@ -311,12 +311,15 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
   }
   run_handles(state, frame, input, report);
   if (report.released_node) {
-    if (const std::optional<Point> pointer = frame.pointer_in_model()) {
+    const std::optional<Point> pointer = frame.pointer_in_model();
+    if (pointer && input.pointer.over_canvas) {
       reparent_released_nodes(state, frame, *report.released_node, *pointer);
+    } else {
+      return_released_nodes(state, frame, *report.released_node);
     }
   }
   run_rubber_band(state, frame, report);
-  finish_connector_release(state, frame, input.button_released);
+  finish_connector_release(state, frame, input.button_released, input.pointer.over_canvas);
   run_tool_clicks(state, frame, report);
   if (input.drop && input.drop->delivered) {
     if (const std::optional<Point> pointer = frame.pointer_in_model()) {
@@ -424,6 +427,16 @@ void return_refused_node(CanvasFrame& frame, const ChildPositions& children, std
     moved.push_back(view.nodes[i].element);
   }
   view.shift_inner_bendpoints(moved, back.x, back.y, model);
+}
+
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released) {
+  Diagram& view = frame.view();
+  const std::vector<RecordId> placed = dragged_roots(state, view, released);
+  const std::vector<DropStart> starts = drop_starts(state, view, placed, released);
+  const ChildPositions children(view);
+  std::vector<char> returned(view.nodes.size(), 0);
+  for (std::size_t p = 0; p < placed.size(); ++p) return_refused_node(frame, children, returned, placed[p], starts[p]);
+  frame.nodes_changed();
 }
 
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer) {

@@ -88,4 +88,9 @@ std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view
 // The first message of the nesting operations becomes the status (none clears it).
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer);
 
+// A node drag released where the pointer is not over the canvas (over another pane, whose
+// nodes beneath it are hidden) drops nothing: every node it moved goes back to where the drag
+// started, with everything nested in it, in the container it had.
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released);
+
 }  // namespace korvane

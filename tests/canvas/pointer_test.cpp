@@ -161,6 +161,27 @@ TEST_F(PointerTest, ARefusedNestingPutsTheNodeBackWhereItsDragStartedWithTheMess
   EXPECT_FALSE(canvas.state.status);
 }
 
+// A node drag released where the pointer is not over the canvas (right of the canvas's
+// window, where another pane would stand) nests nothing into the node beneath the pointer:
+// the nodes go back to where the drag started, in the containers they had.
+TEST_F(PointerTest, ANodeDragReleasedOffTheCanvasDropsNothing) {
+  Model& model = canvas.fixture.document.model;
+  const RecordId hidden = canvas.fixture.node(ElementType::Grouping, "Verborgen", box(900, 0, 300, 300));
+  const std::size_t relationships = model.relationships.size();
+  canvas.drag(at(70, 30), at(1000, 100));
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
+  EXPECT_FALSE(canvas.fixture.node_of(a).parent);
+  EXPECT_EQ(model.relationships.size(), relationships);
+
+  // A nested one stays in its container, at its place.
+  canvas.drag(at(330, 30), at(1000, 100));
+  EXPECT_EQ(canvas.rect_of(b), box(320, 20));
+  EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
+  EXPECT_EQ(canvas.rect_of(g), box(300, 0, 300, 300));
+  EXPECT_EQ(model.relationships.size(), relationships);
+  (void)hidden;
+}
+
 TEST_F(PointerTest, RubberBandSelectsWhatItTouches) {
   canvas.drag(at(-30, -30), at(0, 0));  // meets A's corner only
   EXPECT_EQ(canvas.state.selection, Selection::node(a));
