@@ -95,6 +95,13 @@ Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& cu
   return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
 }
 
+// The topmost connection within pick distance of the pointer, if any.
+std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame) {
+  const std::optional<Point> pointer = frame.pointer_in_model();
+  if (!pointer) return std::nullopt;
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom);
+}
+
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
   if (state.tool.is(ToolKind::Pan)) return;
   const std::optional<HitKey> target = state.arbiter.press_target();
@@ -116,12 +123,16 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   }
   if (!state.tool.is(ToolKind::Select)) return;
 
-  if (r.clicked) select_only(state, Selection::node(element));
+  // The painter draws every connection after every node, so a connection near the pointer
+  // lies on top of the node there and takes its click (and double click); a drag still moves
+  // the node.
+  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame) : std::nullopt;
+  if (r.clicked) select_only(state, line ? Selection::connection(*line) : Selection::node(element));
   if (r.secondary_clicked) {
     if (!is_node_selected(state, element)) select_only(state, Selection::node(element));
     report.context_item = key;
   }
-  if (r.double_clicked) open_node_rename(state, frame.document().model, element);
+  if (r.double_clicked && !line) open_node_rename(state, frame.document().model, element);
   if (r.drag_started) {
     if (!listed(state.selected_nodes, element)) select_only(state, Selection::node(element));
     start_drag(state, key, node->rect);
@@ -251,8 +262,7 @@ void run_tool_clicks(CanvasState& state, CanvasFrame& frame, const InteractionRe
     return;
   }
   if (state.tool.is(ToolKind::Select) && report.area_clicked) {
-    const float tolerance = kConnectionPickPoints / state.zoom;
-    if (const std::optional<RecordId> hit = connection_at(frame.document(), frame.view(), *pointer, tolerance)) {
+    if (const std::optional<RecordId> hit = connection_near_pointer(state, frame)) {
       state.selection = Selection::connection(*hit);
     } else {
       state.selection.reset();

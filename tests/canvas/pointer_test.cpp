@@ -236,6 +236,30 @@ TEST_F(PointerTest, ConnectionPickDistances) {
   EXPECT_TRUE(canvas.state.selected_nodes.empty());
 }
 
+// A connection is painted after every node: where it passes over a node it takes the click
+// and the double click (a connection has no name editor on the canvas, so the node's does not
+// open); pressing and dragging there still moves the node.
+TEST_F(PointerTest, AConnectionOverANodeTakesTheClickAndTheNodeTheDrag) {
+  auto& f = canvas.fixture;
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(320, 200, 40, 40), g);
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(540, 200, 40, 40), g);
+  const RecordId pq = f.connect(RelationshipType::Association, p, q);  // along y = 220, inside G
+  canvas.click(at(450, 224));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.click(at(450, 250));
+  EXPECT_EQ(canvas.state.selection, Selection::node(g));
+  canvas.state.selected_nodes = {a, d};
+  canvas.double_click(at(450, 216));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+  EXPECT_FALSE(canvas.state.rename);
+
+  canvas.drag(at(450, 220), at(450 + 40, 220 + 20));
+  EXPECT_EQ(canvas.rect_of(g), box(340, 20, 300, 300));
+  EXPECT_EQ(canvas.rect_of(p), box(360, 220, 40, 40));
+  EXPECT_EQ(canvas.state.selection, Selection::node(g));
+}
+
 TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
   std::string text = "tekst";
   bool focus = true;
@@ -391,6 +415,40 @@ TEST_F(PointerTest, AnInstalledDocumentDropsThePressUnderWay) {
 
 namespace korvane {
 namespace {
+
+Point midpoint_of_first_segment(const Document& document, const Diagram& view, const RecordId& relationship) {
+  const std::optional<ConnectionRoute> route = connection_route_points(document, view, relationship);
+  if (!route || route->points.size() < 2) return {};
+  return {(route->points[0].x + route->points[1].x) / 2, (route->points[0].y + route->points[1].y) / 2};
+}
+
+// In a BPMN view every sequence flow lies in a lane of a pool: a click on it selects it; the
+// line of a nesting is never hit.
+TEST(BpmnPointer, AFlowInALaneIsSelectedByAClick) {
+  CanvasHarness canvas(Notation::Bpmn);
+  auto& f = canvas.fixture;
+  const auto shaped = [&](const RecordId& id, BpmnShape shape) { f.node_of(id).bpmn = shape; };
+  const RecordId pool = f.node(ElementType::BusinessActor, "Deelnemer", box(0, 0, 640, 220));
+  const RecordId lane = f.node(ElementType::Role, "Rol", box(40, 0, 600, 110), pool);
+  const RecordId first = f.node(ElementType::Process, "Eerst", box(100, 20, 120, 70), lane);
+  const RecordId then = f.node(ElementType::Process, "Dan", box(400, 20, 120, 70), lane);
+  shaped(pool, BpmnShape::Pool);
+  shaped(lane, BpmnShape::Lane);
+  shaped(first, BpmnShape::Task);
+  shaped(then, BpmnShape::Task);
+  const RecordId flow = f.connect(RelationshipType::Triggering, first, then, Routing::Orthogonal);
+  const RecordId assigned = f.connect(RelationshipType::Assignment, lane, then, Routing::Orthogonal);
+  f.node_of(then).nesting = assigned;
+  canvas.frames(2);  // the layout pass has its say first
+
+  const Point on_flow = midpoint_of_first_segment(f.document, f.view(), flow);
+  canvas.click(CanvasHarness::at(on_flow.x, on_flow.y));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(flow));
+  const Point on_nesting = midpoint_of_first_segment(f.document, f.view(), assigned);
+  canvas.click(CanvasHarness::at(on_nesting.x, on_nesting.y));
+  ASSERT_TRUE(canvas.state.selection);
+  EXPECT_FALSE(canvas.state.selection->is_connection(assigned));
+}
 
 // The nodes of one release are nested one after the other: a container that grew around the
 // first already holds the second's centre.
