@@ -4,11 +4,14 @@
 #include <unordered_map>
 #include <utility>
 
+#include "canvas/canvas_frame.hpp"
 #include "canvas/connecting.hpp"
+#include "canvas/nesting.hpp"
 #include "canvas/placing.hpp"
 #include "model/model_ops.hpp"
 #include "model/records.hpp"
 #include "notations/dmn_requirements.hpp"
+#include "notations/org_tree.hpp"
 
 namespace korvane {
 
@@ -77,6 +80,47 @@ RecordId add_copy_of(Model& model, const Element& copied) {
 const RecordId* mapped(const IdMap& map, const RecordId& id) {
   const auto it = map.find(id);
   return it == map.end() ? nullptr : &it->second;
+}
+
+// The pasted nodes that no pasted node holds, nested into the node that was there before the
+// paste under their centre, as a drop nests them; kept out by the rules, moved beside it.
+void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
+                       Routing routing, IdSet* made_by_nesting) {
+  Model& model = document.model;
+  Diagram& view = document.diagrams[view_index];
+  std::vector<RecordId> roots;
+  for (const RecordId& id : pasted) {
+    if (const Node* node = view.node(id); node != nullptr && !node->parent) roots.push_back(id);
+  }
+  if (roots.empty()) return;
+  // The candidate containers, topmost last. Nesting a root changes the depth of no candidate.
+  const IdSet pasted_set(pasted.begin(), pasted.end());
+  std::vector<RecordId> candidates;
+  for (const RecordId& id : view.paint_order()) {
+    if (!pasted_set.contains(id)) candidates.push_back(id);
+  }
+  if (candidates.empty()) return;
+  const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
+  NestingBatch batch(routing, document, view_index, NestingKeep{keep, made_by_nesting});
+  for (const RecordId& root : roots) {
+    const Node* node = view.node(root);
+    if (node == nullptr) continue;
+    const Point centre = centre_of(node->rect);
+    std::optional<RecordId> container;
+    for (std::size_t k = candidates.size(); k-- > 0;) {
+      const Node* candidate = view.node(candidates[k]);
+      if (candidate != nullptr && candidate->rect.contains(centre)) {
+        container = candidates[k];
+        break;
+      }
+    }
+    if (!container) continue;
+    // A unit that hangs under a department of the view already keeps it, as when it is placed.
+    if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
+    batch.nest(root, container);
+    move_out_from_under(model, view, root, container, false);
+    view.grow_parents_to_fit(root);
+  }
 }
 
 }  // namespace
@@ -184,7 +228,7 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& /*document*/, 
 }
 
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing) {
+                            bool duplicate, Point offset, Routing routing, IdSet* made_by_nesting) {
   PasteResult result;
   if (view_index >= document.diagrams.size()) return result;
   Model& model = document.model;
@@ -311,6 +355,9 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
       view.connect_relationships_of(model, reused, routing);
       break;
   }
+
+  // The pasted nodes into the containers they were pasted over.
+  nest_pasted_roots(document, view_index, result.pasted.nodes, routing, made_by_nesting);
 
   // 7 and 8. Notes, and view references except to the view itself.
   for (const Note& note : clipboard.notes) {
