@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/connecting.hpp"
@@ -88,29 +89,34 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
                        Routing routing, IdSet* made_by_nesting) {
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
   std::vector<RecordId> roots;
   for (const RecordId& id : pasted) {
     if (const Node* node = view.node(id); node != nullptr && !node->parent) roots.push_back(id);
   }
   if (roots.empty()) return;
-  // The candidate containers, topmost last. Nesting a root changes the depth of no candidate.
+  // The candidate containers by their place in the node list, topmost last. Nesting a root
+  // changes neither the depth of a candidate nor the places in the list.
   const IdSet pasted_set(pasted.begin(), pasted.end());
-  std::vector<RecordId> candidates;
+  std::vector<std::size_t> candidates;
   for (const RecordId& id : view.paint_order()) {
-    if (!pasted_set.contains(id)) candidates.push_back(id);
+    if (pasted_set.contains(id)) continue;
+    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, id)) candidates.push_back(*at);
   }
   if (candidates.empty()) return;
   const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
   NestingBatch batch(routing, document, view_index, NestingKeep{keep, made_by_nesting});
+  // What is nested in each root stays as pasted; the nodes themselves neither come nor go.
+  const Diagram::ChildNodes children = view.child_nodes();
+  std::unordered_map<RecordId, float, RecordIdHash> moved;  // element -> distance moved to the right
   for (const RecordId& root : roots) {
     const Node* node = view.node(root);
     if (node == nullptr) continue;
     const Point centre = centre_of(node->rect);
     std::optional<RecordId> container;
     for (std::size_t k = candidates.size(); k-- > 0;) {
-      const Node* candidate = view.node(candidates[k]);
-      if (candidate != nullptr && candidate->rect.contains(centre)) {
-        container = candidates[k];
+      if (nodes[candidates[k]].rect.contains(centre)) {
+        container = nodes[candidates[k]].element;
         break;
       }
     }
@@ -118,8 +124,28 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     // A unit that hangs under a department of the view already keeps it, as when it is placed.
     if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
     batch.nest(root, container);
-    move_out_from_under(model, view, root, container, false);
+    if (const std::optional<float> dx = offset_out_from_under(view, root, container, false)) {
+      for (const RecordId& id : view.descendants(root, children)) {
+        if (Node* n = view.node_mut(id)) {
+          n->rect.min.x = finite_add(n->rect.min.x, *dx);
+          n->rect.max.x = finite_add(n->rect.max.x, *dx);
+          moved.emplace(id, *dx);
+        }
+      }
+    }
     view.grow_parents_to_fit(root);
+  }
+  // The bendpoints between two nodes moved alike go along, in one walk for all of them.
+  if (moved.empty()) return;
+  for (std::size_t i = 0; i < view.connections.size(); ++i) {
+    const Connection& c = std::as_const(view.connections)[i];
+    if (c.bendpoints.empty()) continue;
+    const Relationship* r = model.relationship(c.relationship);
+    if (r == nullptr) continue;
+    const auto source = moved.find(r->source);
+    const auto target = moved.find(r->target);
+    if (source == moved.end() || target == moved.end() || source->second != target->second) continue;
+    for (Point& p : view.connections[i].bendpoints) p.x = finite_add(p.x, source->second);
   }
 }
 

@@ -72,6 +72,10 @@ class NestingBatch {
 // `snap_to_grid`, its top edge where it was. Any other node stays where it is.
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid);
+// The distance to the right that move_out_from_under moves the node by, or none when it
+// stays.
+std::optional<float> offset_out_from_under(const Diagram& view, const RecordId& element,
+                                           const std::optional<RecordId>& over, bool snap_to_grid);
 
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).
