@@ -63,7 +63,7 @@ void BM_ConnectorPreviewFrame(benchmark::State& bench) {
       paint_diagram(painter, document, frame.view(), names, kTransform, PaintStyle{1.0f, {0, 0, 0, 255}, {255, 255, 255, 255}},
                     PaintHighlight{});
     }
-    paint_connector_preview(painter, state, frame);
+    paint_connector_preview(painter, state, frame, true);
     outlined = list.shapes().size();
     benchmark::DoNotOptimize(list.shapes().data());
   }

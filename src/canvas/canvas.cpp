@@ -220,7 +220,8 @@ std::vector<RecordId> view_highlight(const Model& model, const Diagram& view, co
 // The frame's drawing, clipped to the canvas: background, grid, the view, then the handles
 // of the selection, the rubber band, the drop and connector previews and the line of an open
 // relationship choice.
-void paint_canvas(CanvasState& state, CanvasFrame& frame, const std::optional<CanvasDrop>& drop) {
+void paint_canvas(CanvasState& state, CanvasFrame& frame, const CanvasInput& input) {
+  const std::optional<CanvasDrop>& drop = input.drop;
   const ScreenRect& rect = state.canvas_rect;
   const CanvasColours colours = theme_colours();
   DisplayList& list = state.scratch.list;
@@ -257,7 +258,7 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const std::optional<Ca
       paint_drop_preview(canvas, state, frame.view(), frame.transform(), drop->item, *pointer);
     }
   }
-  paint_connector_preview(canvas, state, frame);
+  paint_connector_preview(canvas, state, frame, input.pointer.over_canvas);
   paint_choice_line(canvas, state, frame);
 
   ImDrawList& draw_list = *ImGui::GetWindowDrawList();
@@ -373,7 +374,7 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
 
   if (!input.button_held) run_layout_passes(state, frame.document(), frame.view());
 
-  paint_canvas(state, frame, input.drop);
+  paint_canvas(state, frame, input);
   run_canvas_editors(state, frame);
 }
 

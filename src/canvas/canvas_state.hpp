@@ -68,11 +68,12 @@ struct RelationshipChoice {
   friend bool operator==(const RelationshipChoice&, const RelationshipChoice&) = default;
 };
 
-// The item whose context menu is open, in the view it was opened in. A node is known by its
-// element. A view reference and a note have no id of their own: they are known by what they
-// hold (the referenced view and the rectangle; the rectangle and the text) and where they
-// stood in their list. The menu follows its item when items before it go and closes when the
-// view no longer has it, so it never acts on another item that came to stand at its place.
+// An item of a view known across changes of the view: the item whose context menu is open, or
+// the view reference or note that a press under way holds. A node is known by its element. A
+// view reference and a note have no id of their own: they are known by what they hold (the
+// referenced view and the rectangle; the rectangle and the text) and where they stood in
+// their list. The menu (or the press) follows its item when items before it go and ends when
+// the view no longer has it, so it never acts on another item that came to stand at its place.
 struct CanvasMenu {
   RecordId view;
   std::variant<RecordId, ViewRef, Note> item;
@@ -163,6 +164,9 @@ struct CanvasState {
   HitArbiter arbiter;
   // The item whose context menu is open (a node, a view reference or a note).
   std::optional<CanvasMenu> context_menu;
+  // The view reference or note that the press under way went down on, as it is now; read only
+  // while the arbiter's press is on a view reference or note.
+  std::optional<CanvasMenu> pressed_box;
 
   CanvasScratch scratch;
 

@@ -3,12 +3,16 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "canvas/canvas_frame.hpp"
 #include "canvas/connecting.hpp"
+#include "canvas/nesting.hpp"
 #include "canvas/placing.hpp"
 #include "model/model_ops.hpp"
 #include "model/records.hpp"
 #include "notations/dmn_requirements.hpp"
+#include "notations/org_tree.hpp"
 
 namespace korvane {
 
@@ -77,6 +81,72 @@ RecordId add_copy_of(Model& model, const Element& copied) {
 const RecordId* mapped(const IdMap& map, const RecordId& id) {
   const auto it = map.find(id);
   return it == map.end() ? nullptr : &it->second;
+}
+
+// The pasted nodes that no pasted node holds, nested into the node that was there before the
+// paste under their centre, as a drop nests them; kept out by the rules, moved beside it.
+void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
+                       Routing routing, IdSet* made_by_nesting) {
+  Model& model = document.model;
+  Diagram& view = document.diagrams[view_index];
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  std::vector<RecordId> roots;
+  for (const RecordId& id : pasted) {
+    if (const Node* node = view.node(id); node != nullptr && !node->parent) roots.push_back(id);
+  }
+  if (roots.empty()) return;
+  // The candidate containers by their place in the node list, topmost last. Nesting a root
+  // changes neither the depth of a candidate nor the places in the list.
+  const IdSet pasted_set(pasted.begin(), pasted.end());
+  std::vector<std::size_t> candidates;
+  for (const RecordId& id : view.paint_order()) {
+    if (pasted_set.contains(id)) continue;
+    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, id)) candidates.push_back(*at);
+  }
+  if (candidates.empty()) return;
+  const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
+  NestingBatch batch(routing, document, view_index, NestingKeep{keep, made_by_nesting});
+  // What is nested in each root stays as pasted; the nodes themselves neither come nor go.
+  const Diagram::ChildNodes children = view.child_nodes();
+  std::unordered_map<RecordId, float, RecordIdHash> moved;  // element -> distance moved to the right
+  for (const RecordId& root : roots) {
+    const Node* node = view.node(root);
+    if (node == nullptr) continue;
+    const Point centre = centre_of(node->rect);
+    std::optional<RecordId> container;
+    for (std::size_t k = candidates.size(); k-- > 0;) {
+      if (nodes[candidates[k]].rect.contains(centre)) {
+        container = nodes[candidates[k]].element;
+        break;
+      }
+    }
+    if (!container) continue;
+    // A unit that hangs under a department of the view already keeps it, as when it is placed.
+    if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
+    batch.nest(root, container);
+    if (const std::optional<float> dx = offset_out_from_under(view, root, container, false)) {
+      for (const RecordId& id : view.descendants(root, children)) {
+        if (Node* n = view.node_mut(id)) {
+          n->rect.min.x = finite_add(n->rect.min.x, *dx);
+          n->rect.max.x = finite_add(n->rect.max.x, *dx);
+          moved.emplace(id, *dx);
+        }
+      }
+    }
+    view.grow_parents_to_fit(root);
+  }
+  // The bendpoints between two nodes moved alike go along, in one walk for all of them.
+  if (moved.empty()) return;
+  for (std::size_t i = 0; i < view.connections.size(); ++i) {
+    const Connection& c = std::as_const(view.connections)[i];
+    if (c.bendpoints.empty()) continue;
+    const Relationship* r = model.relationship(c.relationship);
+    if (r == nullptr) continue;
+    const auto source = moved.find(r->source);
+    const auto target = moved.find(r->target);
+    if (source == moved.end() || target == moved.end() || source->second != target->second) continue;
+    for (Point& p : view.connections[i].bendpoints) p.x = finite_add(p.x, source->second);
+  }
 }
 
 }  // namespace
@@ -184,7 +254,7 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& /*document*/, 
 }
 
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing) {
+                            bool duplicate, Point offset, Routing routing, IdSet* made_by_nesting) {
   PasteResult result;
   if (view_index >= document.diagrams.size()) return result;
   Model& model = document.model;
@@ -311,6 +381,9 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
       view.connect_relationships_of(model, reused, routing);
       break;
   }
+
+  // The pasted nodes into the containers they were pasted over.
+  nest_pasted_roots(document, view_index, result.pasted.nodes, routing, made_by_nesting);
 
   // 7 and 8. Notes, and view references except to the view itself.
   for (const Note& note : clipboard.notes) {

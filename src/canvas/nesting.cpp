@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <cstdint>
 
+#include "canvas/view_math.hpp"
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
 #include "notations/bpmn_flow.hpp"
@@ -221,6 +222,39 @@ std::optional<std::string> nest_node(Routing routing, Document& document, std::s
     }
   }
   return std::nullopt;
+}
+
+std::optional<float> offset_out_from_under(const Diagram& view, const RecordId& element,
+                                           const std::optional<RecordId>& over, bool snap_to_grid) {
+  constexpr float kBesideGap = 20.0f;
+  if (!over || *over == element) return std::nullopt;
+  const Node* node = view.node(element);
+  const Node* above = view.node(*over);
+  if (node == nullptr || above == nullptr) return std::nullopt;
+  const Rect& r = node->rect;
+  const Rect& o = above->rect;
+  if (!(r.min.x < o.max.x && o.min.x < r.max.x && r.min.y < o.max.y && o.min.y < r.max.y)) return std::nullopt;
+  // Of equal depth, the later node in the list is painted above; the node is the later one.
+  const std::size_t depth = view.nesting_depth(element);
+  if (view.nesting_depth(*over) <= depth) return std::nullopt;
+  for (std::size_t steps = 0; above->parent && steps < view.nodes.size(); ++steps) {
+    const Node* outer = view.node(*above->parent);
+    if (outer == nullptr || view.nesting_depth(outer->element) <= depth) break;
+    above = outer;
+  }
+  const float left = snap_point({finite_add(above->rect.max.x, kBesideGap), r.min.y}, snap_to_grid).x;
+  const float dx = left - r.min.x;
+  if (!std::isfinite(dx) || !(dx > 0.0f)) return std::nullopt;
+  return dx;
+}
+
+void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
+                         const std::optional<RecordId>& over, bool snap_to_grid) {
+  const std::optional<float> dx = offset_out_from_under(view, element, over, snap_to_grid);
+  if (!dx) return;
+  const std::vector<RecordId> moved = view.descendants(element);
+  view.move_nodes(element, *dx, 0.0f);
+  view.shift_inner_bendpoints(moved, *dx, 0.0f, model);
 }
 
 std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordId& container) {

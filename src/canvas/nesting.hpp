@@ -64,6 +64,19 @@ class NestingBatch {
   std::shared_ptr<Lookup> lookup_;
 };
 
+// Nodes are painted by nesting depth, outer ones first: a node just put into the view (placed
+// or pasted) that overlaps `over`, the node it was put on, but is nested less deeply than it
+// (a nesting the rules refused or redirected) would lie hidden under it. Such a node is moved,
+// with everything nested in it, beside the outermost of `over` and its containers that is
+// painted above it: its left edge 20 right of that node's right edge, snapped with
+// `snap_to_grid`, its top edge where it was. Any other node stays where it is.
+void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
+                         const std::optional<RecordId>& over, bool snap_to_grid);
+// The distance to the right that move_out_from_under moves the node by, or none when it
+// stays.
+std::optional<float> offset_out_from_under(const Diagram& view, const RecordId& element,
+                                           const std::optional<RecordId>& over, bool snap_to_grid);
+
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).
 std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordId& container);

@@ -120,6 +120,7 @@ void place_nested(CanvasState& state, Document& document, std::size_t view_index
   state.status = nest_node(state.default_routing, document, view_index, made.element, made.container,
                            NestingKeep{keep});
   Diagram& view = document.diagrams[view_index];
+  move_out_from_under(document.model, view, made.element, made.container, state.snap_to_grid);
   if (notation == Notation::Erd) {
     fit_erd_nodes(document.model, view);
   } else {
@@ -347,6 +348,7 @@ void place_archimate_element(CanvasState& state, Document& document, std::size_t
   const Made made = make_placed_element(document, view_index, what, point, {}, rect);
   Diagram& view = document.diagrams[view_index];
   state.status = nest_with_relationship(document.model, view, made.element, made.container, state.default_routing);
+  move_out_from_under(document.model, view, made.element, made.container, state.snap_to_grid);
   view.grow_parents_to_fit(made.element);
   select_node(state, made.element);
   open_new_name_editor(state, made.element, what.name);
@@ -414,19 +416,24 @@ void place_existing_element(CanvasState& state, Document& document, std::size_t 
   const auto nest = [&](const std::optional<RecordId>& into) {
     state.status = nest_node(state.default_routing, document, view_index, element, into, NestingKeep{keep});
   };
+  // Nested, or else moved out from under the node it was put on.
+  const auto nest_placed = [&] {
+    nest(container);
+    move_out_from_under(model, document.diagrams[view_index], element, container, state.snap_to_grid);
+  };
   switch (notation) {
     case Notation::Bpmn:
-      nest(container);
+      nest_placed();
       document.diagrams[view_index].grow_parents_to_fit(element);
       add_flow_connections(model, document.diagrams[view_index], element, Routing::Orthogonal);
       break;
     case Notation::Erd:
-      nest(container);
+      nest_placed();
       show_erd_links(model, document.diagrams[view_index], element);
       fit_erd_nodes(model, document.diagrams[view_index]);
       break;
     case Notation::Dmn:
-      nest(container);
+      nest_placed();
       document.diagrams[view_index].grow_parents_to_fit(element);
       connect_dmn_requirements(model, document.diagrams[view_index], element, Routing::Straight);
       break;
@@ -439,6 +446,7 @@ void place_existing_element(CanvasState& state, Document& document, std::size_t 
     case Notation::Raci: {
       Diagram& shown = document.diagrams[view_index];
       state.status = nest_with_relationship(model, shown, element, container, state.default_routing);
+      move_out_from_under(model, shown, element, container, state.snap_to_grid);
       shown.grow_parents_to_fit(element);
       shown.connect_relationships_of(model, element, state.default_routing);
       break;

@@ -1,8 +1,9 @@
 #pragma once
 // Placing elements into the current view at a point of the canvas (model units), one
 // operation per notation: a new element of the kind the tool's shape stands for, with its
-// Dutch default name and its shape's size, nested into the node under the point, selected,
-// and with the name editor open on it. Two more place elements that exist already: one
+// Dutch default name and its shape's size, nested into the node under the point (where the
+// rules keep it out of a nested node, put beside that node rather than under it,
+// canvas/nesting.hpp), selected, and with the name editor open on it. Two more place elements that exist already: one
 // (the PlaceExisting tool), and several dropped from the repository at once.
 //
 // `keep` lists the relationships other views show as connections: a nesting relationship

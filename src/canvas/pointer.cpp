@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "canvas/context_menus.hpp"
 #include "canvas/handles.hpp"
 #include "canvas/nesting.hpp"
 #include "canvas/rename.hpp"
@@ -94,6 +95,13 @@ Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& cu
   return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
 }
 
+// The topmost connection within pick distance of the pointer, if any.
+std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame) {
+  const std::optional<Point> pointer = frame.pointer_in_model();
+  if (!pointer) return std::nullopt;
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom);
+}
+
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
   if (state.tool.is(ToolKind::Pan)) return;
   const std::optional<HitKey> target = state.arbiter.press_target();
@@ -115,12 +123,16 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   }
   if (!state.tool.is(ToolKind::Select)) return;
 
-  if (r.clicked) select_only(state, Selection::node(element));
+  // The painter draws every connection after every node, so a connection near the pointer
+  // lies on top of the node there and takes its click (and double click); a drag still moves
+  // the node.
+  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame) : std::nullopt;
+  if (r.clicked) select_only(state, line ? Selection::connection(*line) : Selection::node(element));
   if (r.secondary_clicked) {
     if (!is_node_selected(state, element)) select_only(state, Selection::node(element));
     report.context_item = key;
   }
-  if (r.double_clicked) open_node_rename(state, frame.document().model, element);
+  if (r.double_clicked && !line) open_node_rename(state, frame.document().model, element);
   if (r.drag_started) {
     if (!listed(state.selected_nodes, element)) select_only(state, Selection::node(element));
     start_drag(state, key, node->rect);
@@ -139,18 +151,31 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
 }
 
 // View references and notes: selected by a click, a secondary click or a drag start, and
-// moved by a drag with their size kept.
+// moved by a drag with their size kept. A press holds its item by what the item holds, not by
+// its place in the list: it follows the item when items before it go, and ends when the item
+// goes (a Delete or a Cut during the drag), so the item that comes to stand at its place is
+// never moved.
 template <class Item>
-void run_boxes(CanvasState& state, RecordList<Item>& items, HitKind kind, InteractionReport& report,
+void run_boxes(CanvasState& state, Diagram& view, RecordList<Item>& items, HitKind kind, InteractionReport& report,
                const std::function<void(std::size_t)>& double_click) {
   const std::optional<HitKey> target = state.arbiter.press_target();
-  if (!target || target->kind != kind || target->index >= items.size()) return;
+  if (!target || target->kind != kind) return;
   const HitKey key = *target;
-  const std::size_t index = key.index;
   const ItemResponse r = state.arbiter.response(key);
+  if (r.pressed) state.pressed_box = canvas_menu_of(view, key);
+  const std::optional<std::size_t> place =
+      state.pressed_box ? canvas_menu_place(view, *state.pressed_box) : std::nullopt;
+  if (!place || *place >= items.size()) {
+    state.arbiter.forget_press();
+    if (owns_drag(state, key)) state.drag_item.reset();
+    state.pressed_box.reset();
+    return;
+  }
+  const std::size_t index = *place;
+  const HitKey item_key = kind == HitKind::ViewRef ? HitKey::view_ref(index) : HitKey::note(index);
   const Selection selection = kind == HitKind::ViewRef ? Selection::view_ref(index) : Selection::note(index);
   if (r.clicked || r.secondary_clicked || r.drag_started) select_only(state, selection);
-  if (r.secondary_clicked) report.context_item = key;
+  if (r.secondary_clicked) report.context_item = item_key;
   if (r.double_clicked && double_click) double_click(index);
   Rect& rect = items[index].rect;
   if (r.drag_started) start_drag(state, key, rect);
@@ -160,6 +185,7 @@ void run_boxes(CanvasState& state, RecordList<Item>& items, HitKind kind, Intera
     rect = Rect{top_left, {finite_add(top_left.x, size.x), finite_add(top_left.y, size.y)}};
   }
   if (r.drag_stopped && owns_drag(state, key)) state.drag_item.reset();
+  state.pressed_box = canvas_menu_of(view, item_key);
 }
 
 template <class Item>
@@ -179,14 +205,14 @@ void run_view_refs(CanvasState& state, CanvasFrame& frame, InteractionReport& re
     report.cursor = CanvasCursor::Hand;
     report.hint = kViewRefHint;
   }
-  run_boxes(state, view.view_refs, HitKind::ViewRef, report,
+  run_boxes(state, view, view.view_refs, HitKind::ViewRef, report,
             [&](std::size_t i) { state.open_view_request = view.view_refs[i].view; });
   carry_out_removal(state, view.view_refs, report.remove_view_ref);
 }
 
 void run_notes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
   Diagram& view = frame.view();
-  run_boxes(state, view.notes, HitKind::Note, report, {});
+  run_boxes(state, view, view.notes, HitKind::Note, report, {});
   carry_out_removal(state, view.notes, report.remove_note);
 }
 
@@ -236,8 +262,7 @@ void run_tool_clicks(CanvasState& state, CanvasFrame& frame, const InteractionRe
     return;
   }
   if (state.tool.is(ToolKind::Select) && report.area_clicked) {
-    const float tolerance = kConnectionPickPoints / state.zoom;
-    if (const std::optional<RecordId> hit = connection_at(frame.document(), frame.view(), *pointer, tolerance)) {
+    if (const std::optional<RecordId> hit = connection_near_pointer(state, frame)) {
       state.selection = Selection::connection(*hit);
     } else {
       state.selection.reset();
@@ -296,12 +321,15 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
   }
   run_handles(state, frame, input, report);
   if (report.released_node) {
-    if (const std::optional<Point> pointer = frame.pointer_in_model()) {
+    const std::optional<Point> pointer = frame.pointer_in_model();
+    if (pointer && input.pointer.over_canvas) {
       reparent_released_nodes(state, frame, *report.released_node, *pointer);
+    } else {
+      return_released_nodes(state, frame, *report.released_node);
     }
   }
   run_rubber_band(state, frame, report);
-  finish_connector_release(state, frame, input.button_released);
+  finish_connector_release(state, frame, input.button_released, input.pointer.over_canvas);
   run_tool_clicks(state, frame, report);
   if (input.drop && input.drop->delivered) {
     if (const std::optional<Point> pointer = frame.pointer_in_model()) {
@@ -409,6 +437,16 @@ void return_refused_node(CanvasFrame& frame, const ChildPositions& children, std
     moved.push_back(view.nodes[i].element);
   }
   view.shift_inner_bendpoints(moved, back.x, back.y, model);
+}
+
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released) {
+  Diagram& view = frame.view();
+  const std::vector<RecordId> placed = dragged_roots(state, view, released);
+  const std::vector<DropStart> starts = drop_starts(state, view, placed, released);
+  const ChildPositions children(view);
+  std::vector<char> returned(view.nodes.size(), 0);
+  for (std::size_t p = 0; p < placed.size(); ++p) return_refused_node(frame, children, returned, placed[p], starts[p]);
+  frame.nodes_changed();
 }
 
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer) {

@@ -2,7 +2,8 @@
 // What the canvas does in one frame with the pointer and the keys on the items of a view:
 // selecting nodes, view references and notes, moving them (nested nodes and the bendpoints
 // between moved nodes follow), nesting released nodes into the node under them, the rubber
-// band, picking a connection near the pointer, and the canvas keys. The steps run in a
+// band, picking a connection near the pointer (also where it passes over a node: it is
+// painted on top), and the canvas keys. The steps run in a
 // fixed order; each later one sees what the earlier ones changed:
 //   nodes, view references, notes, the handles of the selected item, re-parenting of
 //   released nodes, the rubber band, the end of a connector drag, clicks with the current
@@ -87,5 +88,10 @@ std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view
 // of the placed nodes or a node nested in them, and grows the enclosing nodes around each.
 // The first message of the nesting operations becomes the status (none clears it).
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer);
+
+// A node drag released where the pointer is not over the canvas (over another pane, whose
+// nodes beneath it are hidden) drops nothing: every node it moved goes back to where the drag
+// started, with everything nested in it, in the container it had.
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released);
 
 }  // namespace korvane

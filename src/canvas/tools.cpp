@@ -52,11 +52,11 @@ void place_with_tool(CanvasState& state, CanvasFrame& frame, Point point) {
   if (always_back || !state.bulk_mode) state.tool = Tool::select();
 }
 
-void finish_connector_release(CanvasState& state, CanvasFrame& frame, bool button_released) {
+void finish_connector_release(CanvasState& state, CanvasFrame& frame, bool button_released, bool over_canvas) {
   if (!state.connect_source || !state.tool.is_connector() || !button_released) return;
   const RecordId source = *std::exchange(state.connect_source, std::nullopt);
   const std::optional<Point> pointer = frame.pointer_in_model();
-  if (!pointer) return;
+  if (!pointer || !over_canvas) return;
   const std::optional<RecordId> target = frame.view().node_at(*pointer, {});
   if (!target) return;
   finish_connector_drag(state, frame.document(), frame.view_index(), source, *target, frame.pointer(),
@@ -75,7 +75,7 @@ Rgba connector_preview_colour(const CanvasState& state, const Document& document
   return connector_accepts(state.tool, from->kind, to->kind) ? kPreviewAccepted : kPreviewRefused;
 }
 
-void paint_connector_preview(Painter& painter, const CanvasState& state, CanvasFrame& frame) {
+void paint_connector_preview(Painter& painter, const CanvasState& state, CanvasFrame& frame, bool over_canvas) {
   if (!state.connect_source) return;
   const std::optional<Vec2> pointer = frame.pointer();
   const std::optional<Point> at = frame.pointer_in_model();
@@ -103,8 +103,8 @@ void paint_connector_preview(Painter& painter, const CanvasState& state, CanvasF
   }
 
   const std::array<Vec2, 2> line{centre_of(transform.to_screen(source->rect)), *pointer};
-  painter.dashed_polyline(line, kPreviewDash, kPreviewGap,
-                          Stroke{kPreviewWidth, connector_preview_colour(state, frame.document(), view, *at)});
+  const Rgba colour = over_canvas ? connector_preview_colour(state, frame.document(), view, *at) : kPreviewNone;
+  painter.dashed_polyline(line, kPreviewDash, kPreviewGap, Stroke{kPreviewWidth, colour});
 }
 
 }  // namespace korvane

@@ -18,8 +18,10 @@ void place_with_tool(CanvasState& state, CanvasFrame& frame, Point point);
 
 // The end of a connector drag: when a pointer button went up with a connector tool and a
 // source set, the source is cleared and, over a node (the source itself counts), the
-// connector's operation runs from the source to it. Nothing is made over empty canvas.
-void finish_connector_release(CanvasState& state, CanvasFrame& frame, bool button_released);
+// connector's operation runs from the source to it. Nothing is made over empty canvas, nor
+// when the pointer is not over the canvas (over another pane, the nodes beneath it are
+// hidden).
+void finish_connector_release(CanvasState& state, CanvasFrame& frame, bool button_released, bool over_canvas);
 
 // Line colours of the connector preview.
 inline constexpr Rgba kPreviewNone{160, 160, 160, 255};
@@ -34,7 +36,8 @@ Rgba connector_preview_colour(const CanvasState& state, const Document& document
                               Point pointer);
 
 // The connector preview, painted after the view: nothing unless a source is set, the pointer
-// known and the source shown.
-void paint_connector_preview(Painter& painter, const CanvasState& state, CanvasFrame& frame);
+// known and the source shown. The line is grey while the pointer is not over the canvas, where
+// a release makes nothing.
+void paint_connector_preview(Painter& painter, const CanvasState& state, CanvasFrame& frame, bool over_canvas);
 
 }  // namespace korvane

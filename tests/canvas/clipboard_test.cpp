@@ -319,7 +319,8 @@ TEST(PasteSelection, LeavesOutWhatTheRulesRefuseAndWhatRefersToTheViewItself) {
   const auto copy = copy_selection(f.document, f.view(), SelectionSet{{goal}, {}, {0, 1}});
   ASSERT_TRUE(copy);
   const std::size_t relationships = f.document.model.relationships.size();
-  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, {40, 40}, Routing::Straight);
+  // Pasted clear of the original goal, which would hold the copy as a drop there would.
+  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, {400, 0}, Routing::Straight);
   EXPECT_EQ(f.document.model.relationships.size(), relationships);
   const Node* copied_server = f.view().node(f.named("Server (kopie)").id);
   ASSERT_TRUE(copied_server);
@@ -327,12 +328,86 @@ TEST(PasteSelection, LeavesOutWhatTheRulesRefuseAndWhatRefersToTheViewItself) {
   EXPECT_EQ(f.view().connections.size(), 1u);
   // The reference to the view itself stays out; the other comes along, shifted.
   EXPECT_EQ(pasted.pasted.view_refs, (std::vector<std::size_t>{2}));
-  EXPECT_EQ(f.view().view_refs[2], (ViewRef{f.target().id, box(740, 40)}));
+  EXPECT_EQ(f.view().view_refs[2], (ViewRef{f.target().id, box(1100, 0)}));
 
   // Only a reference to the target view: nothing is inserted.
   const auto ref_only = copy_selection(f.document, f.view(), SelectionSet{{}, {}, {1}});
   ASSERT_TRUE(ref_only);
   EXPECT_TRUE(paste_selection(f.document, 1, *ref_only, false, {0, 0}, Routing::Straight).pasted.empty());
+}
+
+// A node pasted into the view it was copied from lands 40, 40 from its original: it takes
+// the container under its centre by the notation's rules, as a drop would give it (a task
+// an Assignment from its lane, a table the Realization of its database), and so lies above
+// the original, which is nested there as well.
+TEST(PasteSelection, PastedNodesTakeTheContainerUnderThem) {
+  struct Case {
+    const char* what;
+    Notation notation;
+    ElementType container_kind, child_kind;
+    std::optional<BpmnShape> container_shape, child_shape;
+    RelationshipType nesting;  // from the container to the child, or the child to it
+    bool from_container;
+  };
+  const std::vector<Case> cases{
+      {"BPMN task in a lane", Notation::Bpmn, ElementType::Role, ElementType::Process, BpmnShape::Lane,
+       BpmnShape::Task, RelationshipType::Assignment, true},
+      {"ERD table in a database", Notation::Erd, ElementType::DataObject, ElementType::Artifact, {}, {},
+       RelationshipType::Realization, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoViews f(Notation::ArchiMate, c.notation);
+    const RecordId container = f.node(c.container_kind, "Houder", box(0, 0, 600, 300));
+    const RecordId original = f.node(c.child_kind, "Kind", box(100, 40, 120, 70), container);
+    f.node_of(container).bpmn = c.container_shape;
+    f.node_of(original).bpmn = c.child_shape;
+    auto copy = copy_selection(f.document, f.view(), nodes({original}));
+    ASSERT_TRUE(copy);
+    IdSet made;
+    const Point offset = paste_offset(*copy, f.document, f.view());
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight, &made);
+    ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
+    const RecordId child = pasted.pasted.nodes[0];
+    const Node& node = *f.view().node(child);
+    EXPECT_EQ(node.rect, box(140, 80, 120, 70));
+    EXPECT_EQ(node.parent, container);
+    ASSERT_TRUE(node.nesting);
+    const Relationship* nesting = f.document.model.relationship(*node.nesting);
+    ASSERT_NE(nesting, nullptr);
+    EXPECT_EQ(nesting->kind, c.nesting);
+    EXPECT_EQ(nesting->source, c.from_container ? container : child);
+    EXPECT_TRUE(made.contains(*node.nesting));
+    // Where the two overlap, the copy lies on top.
+    EXPECT_EQ(f.view().node_at({200, 100}, {}), child);
+    EXPECT_EQ(f.node_of(container).rect, box(0, 0, 600, 300));
+  }
+}
+
+// A pasted node that the rules keep out of the nested container it lands on goes beside it,
+// not under it.
+TEST(PasteSelection, APastedNodeKeptOutOfANestedContainerGoesBesideIt) {
+  TwoViews f;
+  const RecordId server = f.node(ElementType::Node, "Server", box(100, 80));
+  const RecordId group = f.element(ElementType::Grouping, "Groep");
+  const RecordId goal = f.element(ElementType::Goal, "Doel");
+  Node g;
+  g.element = group;
+  g.rect = box(0, 0, 600, 300);
+  Node inner;
+  inner.element = goal;
+  inner.rect = box(20, 20, 300, 200);
+  inner.parent = group;
+  f.target().nodes.push_back(g);
+  f.target().nodes.push_back(inner);
+  const auto copy = copy_selection(f.document, f.view(), nodes({server}));
+  ASSERT_TRUE(copy);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+  ASSERT_EQ(pasted.pasted.nodes, (std::vector<RecordId>{server}));
+  const Node& node = *f.target().node(server);
+  EXPECT_FALSE(node.parent);
+  EXPECT_EQ(node.rect, box(340, 80));  // 20 right of the goal, its top where it was pasted
+  EXPECT_EQ(f.target().node_at({400, 100}, {}), server);
 }
 
 TEST(PasteSelection, RecreatesWhatDisappearedSinceTheCopy) {

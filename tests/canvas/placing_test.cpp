@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "model/model_ops.hpp"
 #include "notations/erd_edit.hpp"
 #include "notations/org_tree.hpp"
@@ -58,6 +61,60 @@ TEST(PlaceElement, NestsIntoTheNodeUnderThePointOrReportsTheRefusal) {
   EXPECT_EQ(state.selection, Selection::node(last_element(f).id));
   (void)actor;
   (void)goal;
+}
+
+// Nodes are painted by nesting depth: a node the rules keep out of a nested container would
+// lie under it. It goes beside the container instead, where nothing covers it, with the
+// refusal as the status.
+TEST(PlaceElement, ARefusedNodeIsNeverLeftUnderANestedContainer) {
+  struct Case {
+    const char* what;
+    std::function<void(CanvasState&, ViewFixture&)> place;
+    const char* status;
+  };
+  const std::vector<Case> cases{
+      {"new element",
+       [](CanvasState& state, ViewFixture& f) {
+         place_archimate_element(state, f.document, 0, ElementType::Node, {100, 90});
+       },
+       "Node kan niet in Goal genest worden: geen toegestane relatie"},
+      {"existing element",
+       [](CanvasState& state, ViewFixture& f) {
+         const RecordId actor = f.element(ElementType::BusinessActor, "Klant");
+         place_existing_element(state, f.document, 0, actor, {100, 90}, {});
+       },
+       "Business Actor kan niet in Goal genest worden: geen toegestane relatie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture f;
+    const RecordId group = f.node(ElementType::Grouping, "Groep", box(0, 0, 600, 300));
+    const RecordId goal = f.node(ElementType::Goal, "Doel", box(20, 20, 200, 140), group);
+    CanvasState state;
+    c.place(state, f);
+    const Node& placed = last_node(f);
+    EXPECT_EQ(state.status, c.status);
+    EXPECT_FALSE(placed.parent);
+    EXPECT_EQ(placed.rect, box(240, 60));  // 20 right of the goal, its top where it was placed
+    EXPECT_EQ(f.view().node_at({(placed.rect.min.x + placed.rect.max.x) / 2, 90}, {}), placed.element);
+    EXPECT_EQ(state.selection, Selection::node(placed.element));
+    EXPECT_EQ(f.node_of(goal).rect, box(20, 20, 200, 140));
+  }
+}
+
+// A node that nests where the rules put it (a lane on a lane goes into the pool) lies above
+// the node it was placed on and stays where it was placed.
+TEST(PlaceBpmn, ALaneOnALaneGoesIntoThePoolAboveIt) {
+  ViewFixture f(Notation::Bpmn);
+  const RecordId pool = f.node(ElementType::BusinessActor, "Deelnemer", box(0, 0, 640, 220));
+  const RecordId lane = f.node(ElementType::Role, "Rol", box(40, 0, 600, 110), pool);
+  f.node_of(pool).bpmn = BpmnShape::Pool;
+  f.node_of(lane).bpmn = BpmnShape::Lane;
+  CanvasState state;
+  place_bpmn_shape(state, f.document, 0, BpmnShape::Lane, {340, 60}, {});
+  EXPECT_EQ(last_node(f).parent, pool);
+  EXPECT_EQ(last_node(f).rect.min, (Point{40, 0}));
+  EXPECT_EQ(f.view().node_at({340, 60}, {}), last_node(f).element);
 }
 
 TEST(PlaceBpmn, PoolsLineUpAndGoBelowWhenTheyWouldOverlap) {

@@ -4,11 +4,14 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <functional>
 #include <string>
 
 #include "canvas/canvas_harness.hpp"
+#include "canvas/selection.hpp"
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
+#include "paint/geometry.hpp"
 
 namespace korvane {
 namespace {
@@ -158,6 +161,27 @@ TEST_F(PointerTest, ARefusedNestingPutsTheNodeBackWhereItsDragStartedWithTheMess
   EXPECT_FALSE(canvas.state.status);
 }
 
+// A node drag released where the pointer is not over the canvas (right of the canvas's
+// window, where another pane would stand) nests nothing into the node beneath the pointer:
+// the nodes go back to where the drag started, in the containers they had.
+TEST_F(PointerTest, ANodeDragReleasedOffTheCanvasDropsNothing) {
+  Model& model = canvas.fixture.document.model;
+  const RecordId hidden = canvas.fixture.node(ElementType::Grouping, "Verborgen", box(900, 0, 300, 300));
+  const std::size_t relationships = model.relationships.size();
+  canvas.drag(at(70, 30), at(1000, 100));
+  EXPECT_EQ(canvas.rect_of(a), box(0, 0));
+  EXPECT_FALSE(canvas.fixture.node_of(a).parent);
+  EXPECT_EQ(model.relationships.size(), relationships);
+
+  // A nested one stays in its container, at its place.
+  canvas.drag(at(330, 30), at(1000, 100));
+  EXPECT_EQ(canvas.rect_of(b), box(320, 20));
+  EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
+  EXPECT_EQ(canvas.rect_of(g), box(300, 0, 300, 300));
+  EXPECT_EQ(model.relationships.size(), relationships);
+  (void)hidden;
+}
+
 TEST_F(PointerTest, RubberBandSelectsWhatItTouches) {
   canvas.drag(at(-30, -30), at(0, 0));  // meets A's corner only
   EXPECT_EQ(canvas.state.selection, Selection::node(a));
@@ -210,6 +234,30 @@ TEST_F(PointerTest, ConnectionPickDistances) {
   canvas.click(zoomed(200, 493));  // 3 units, 6 points
   EXPECT_FALSE(canvas.state.selection);
   EXPECT_TRUE(canvas.state.selected_nodes.empty());
+}
+
+// A connection is painted after every node: where it passes over a node it takes the click
+// and the double click (a connection has no name editor on the canvas, so the node's does not
+// open); pressing and dragging there still moves the node.
+TEST_F(PointerTest, AConnectionOverANodeTakesTheClickAndTheNodeTheDrag) {
+  auto& f = canvas.fixture;
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(320, 200, 40, 40), g);
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(540, 200, 40, 40), g);
+  const RecordId pq = f.connect(RelationshipType::Association, p, q);  // along y = 220, inside G
+  canvas.click(at(450, 224));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.click(at(450, 250));
+  EXPECT_EQ(canvas.state.selection, Selection::node(g));
+  canvas.state.selected_nodes = {a, d};
+  canvas.double_click(at(450, 216));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  EXPECT_TRUE(canvas.state.selected_nodes.empty());
+  EXPECT_FALSE(canvas.state.rename);
+
+  canvas.drag(at(450, 220), at(450 + 40, 220 + 20));
+  EXPECT_EQ(canvas.rect_of(g), box(340, 20, 300, 300));
+  EXPECT_EQ(canvas.rect_of(p), box(360, 220, 40, 40));
+  EXPECT_EQ(canvas.state.selection, Selection::node(g));
 }
 
 TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
@@ -267,6 +315,58 @@ TEST_F(PointerTest, ViewReferencesAndNotesAreSelectedMovedAndOpened) {
   EXPECT_EQ(canvas.state.open_view_request, other);
 }
 
+// A view reference or note dragged while the view's list changes under it: the drag follows
+// its own item and ends when the item goes; the one that comes to stand at its place never
+// moves.
+TEST_F(PointerTest, ABoxDragKeepsItsItemAndEndsWhenItGoes) {
+  struct Case {
+    const char* what;
+    bool note;
+    std::function<void(CanvasHarness&)> change;
+    std::vector<Rect> left;  // the rectangles of the items left, in list order
+  };
+  const auto remove = [](Key key) { return [key](CanvasHarness& c) { c.tap(key); }; };
+  const auto cut = [](CanvasHarness& c) {
+    remove_selection_from_view(c.state, c.fixture.document, 0, {});  // what Cut does after copying
+  };
+  const auto remove_first = [](CanvasHarness& c) {
+    c.view().notes.erase(c.view().notes.begin());
+  };
+  const std::vector<Case> cases{
+      {"note, Delete", true, remove(Key::Delete), {box(600, 500), box(200, 200)}},
+      {"note, Backspace", true, remove(Key::Backspace), {box(600, 500), box(200, 200)}},
+      {"note, Cut", true, cut, {box(600, 500), box(200, 200)}},
+      {"view reference, Delete", false, remove(Key::Delete), {box(600, 500), box(200, 200)}},
+      {"view reference, Cut", false, cut, {box(600, 500), box(200, 200)}},
+      {"note, the one before it removed", true, remove_first, {box(300, 500), box(200, 200)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasHarness h;
+    Diagram& view = h.view();
+    // One before the dragged one, the dragged one, one after it.
+    if (c.note) {
+      view.notes = {Note{box(600, 500), "voor"}, Note{box(0, 200), "een"}, Note{box(200, 200), "twee"}};
+    } else {
+      view.view_refs = {ViewRef{RecordId::from_words(41, 41), box(600, 500)},
+                        ViewRef{RecordId::from_words(42, 42), box(0, 200)},
+                        ViewRef{RecordId::from_words(43, 43), box(200, 200)}};
+    }
+    h.press(at(10, 210));
+    h.move_to(at(60, 260));
+    h.move_to(at(110, 310));
+    ASSERT_EQ(c.note ? view.notes[1].rect : view.view_refs[1].rect, box(100, 300));
+    c.change(h);
+    h.move_to(at(210, 410));
+    h.move_to(at(310, 510));
+    h.release();
+    std::vector<Rect> rects;
+    for (const Note& n : view.notes) rects.push_back(n.rect);
+    for (const ViewRef& r : view.view_refs) rects.push_back(r.rect);
+    EXPECT_EQ(rects, c.left);
+  }
+}
+
 TEST_F(PointerTest, PanAndPlacingToolsLeaveNodesAloneAndConnectorToolsDrawFromThem) {
   canvas.state.tool = Tool::pan();
   canvas.click(at(10, 10));
@@ -315,6 +415,40 @@ TEST_F(PointerTest, AnInstalledDocumentDropsThePressUnderWay) {
 
 namespace korvane {
 namespace {
+
+Point midpoint_of_first_segment(const Document& document, const Diagram& view, const RecordId& relationship) {
+  const std::optional<ConnectionRoute> route = connection_route_points(document, view, relationship);
+  if (!route || route->points.size() < 2) return {};
+  return {(route->points[0].x + route->points[1].x) / 2, (route->points[0].y + route->points[1].y) / 2};
+}
+
+// In a BPMN view every sequence flow lies in a lane of a pool: a click on it selects it; the
+// line of a nesting is never hit.
+TEST(BpmnPointer, AFlowInALaneIsSelectedByAClick) {
+  CanvasHarness canvas(Notation::Bpmn);
+  auto& f = canvas.fixture;
+  const auto shaped = [&](const RecordId& id, BpmnShape shape) { f.node_of(id).bpmn = shape; };
+  const RecordId pool = f.node(ElementType::BusinessActor, "Deelnemer", box(0, 0, 640, 220));
+  const RecordId lane = f.node(ElementType::Role, "Rol", box(40, 0, 600, 110), pool);
+  const RecordId first = f.node(ElementType::Process, "Eerst", box(100, 20, 120, 70), lane);
+  const RecordId then = f.node(ElementType::Process, "Dan", box(400, 20, 120, 70), lane);
+  shaped(pool, BpmnShape::Pool);
+  shaped(lane, BpmnShape::Lane);
+  shaped(first, BpmnShape::Task);
+  shaped(then, BpmnShape::Task);
+  const RecordId flow = f.connect(RelationshipType::Triggering, first, then, Routing::Orthogonal);
+  const RecordId assigned = f.connect(RelationshipType::Assignment, lane, then, Routing::Orthogonal);
+  f.node_of(then).nesting = assigned;
+  canvas.frames(2);  // the layout pass has its say first
+
+  const Point on_flow = midpoint_of_first_segment(f.document, f.view(), flow);
+  canvas.click(CanvasHarness::at(on_flow.x, on_flow.y));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(flow));
+  const Point on_nesting = midpoint_of_first_segment(f.document, f.view(), assigned);
+  canvas.click(CanvasHarness::at(on_nesting.x, on_nesting.y));
+  ASSERT_TRUE(canvas.state.selection);
+  EXPECT_FALSE(canvas.state.selection->is_connection(assigned));
+}
 
 // The nodes of one release are nested one after the other: a container that grew around the
 // first already holds the second's centre.

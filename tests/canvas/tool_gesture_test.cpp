@@ -227,6 +227,28 @@ TEST(ConnectorGesture, PreviewColoursAndARefusalInTheStatus) {
   (void)server;
 }
 
+// Released where the pointer is not over the canvas (here right of the canvas's window, where
+// another pane would stand), a connector drag makes nothing, although the view has a node
+// beneath the pointer; the preview line is grey there.
+TEST(ConnectorGesture, AReleaseOffTheCanvasMakesNothing) {
+  CanvasHarness canvas;
+  auto& f = canvas.fixture;
+  const RecordId node = f.node(ElementType::Node, "Server", box(0, 0));
+  f.node(ElementType::Node, "Verborgen", box(900, 0, 200, 200));  // on screen right of the canvas
+  canvas.state.tool = Tool::draw_relationship(RelationshipType::Association);
+  canvas.press(at(20, 20));
+  canvas.move_to(at(500, 60));
+  canvas.move_to(at(950, 60));
+  EXPECT_FALSE(painted(dashed_colours(canvas.state), kPreviewAccepted));
+  EXPECT_TRUE(painted(dashed_colours(canvas.state), kPreviewNone));
+  canvas.release();
+  EXPECT_FALSE(canvas.state.connect_source);
+  EXPECT_TRUE(f.document.model.relationships.empty());
+  EXPECT_TRUE(f.view().connections.empty());
+  EXPECT_FALSE(canvas.state.status);
+  EXPECT_EQ(canvas.rect_of(node), box(0, 0));
+}
+
 // Row `i` of the open choice popup.
 ImVec2 choice_row(std::size_t i) {
   ImGuiWindow* w = ImGui::FindWindowByName("relatie-kiezen");
