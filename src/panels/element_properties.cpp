@@ -72,7 +72,7 @@ void nesting_block(PropertiesContext& context, const RecordId& element) {
   const RelationshipType stored = model.relationship(nesting->relationship)->kind;
 
   ImGui::Separator();
-  text_label("Genest in " + parent.name);
+  text_label("Genest in " + std::string(shown_name(parent.name)));
   const std::vector<Choice<RelationshipType>> options = relationship_kind_options(parent_kind, kind);
   const RecordIdScope scope("via-relatie", element);
   const std::optional<std::size_t> clicked = combo_list(
