@@ -262,8 +262,8 @@ TEST(StatusLine, RaciHintOnlyWhileTheRaciViewIsShown) {
 }
 
 // In the whole frame at the program's first window size (1200 × 800): a hint or message wider
-// than the bar wraps onto more lines of the bar, all of them inside the bar and below the
-// canvas.
+// than the bar wraps onto the bar's second line (ending in "…" when it is longer still), inside
+// the bar and below the canvas.
 TEST(StatusBar, ATextWiderThanTheBarIsShownWhole) {
   struct Case {
     const char* what;
