@@ -57,4 +57,15 @@ std::optional<float> grid_step(float zoom, bool snap_to_grid);
 // `step` and pass through the model multiples of 20.
 float first_grid_line(float edge, float origin, float step);
 
+// Where the content of a view goes when the view is shown with none of it in sight: its
+// top-left corner this far from the canvas's top-left corner, as the first pan puts model
+// point (0, 0).
+inline constexpr Vec2 kRevealMargin{40.0f, 40.0f};
+
+// The pan that brings `content` (a view's bounds, model units) into a canvas of `size` screen
+// points at `zoom`: none while some of it lies in sight with `pan` (overlapping the canvas with
+// some area), or when the canvas has no area; otherwise kRevealMargin − content.min × zoom,
+// so that its top-left corner lies near the canvas's. The zoom stays.
+std::optional<Vec2> pan_to_reveal(const Rect& content, Vec2 size, Vec2 pan, float zoom);
+
 }  // namespace korvane

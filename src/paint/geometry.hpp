@@ -28,7 +28,9 @@ struct ConnectionRoute {
 };
 
 // The route of the view's connection of `relationship`; none when the relationship, its
-// connection in the view or the node of either end is missing.
+// connection in the view or the node of either end is missing. Made on the nodes' rectangles,
+// with its two ends then moved onto the outlines the nodes are drawn with (node_outline.hpp);
+// an organigram link keeps its tree route.
 std::optional<ConnectionRoute> connection_route_points(const Document& document, const Diagram& view,
                                                        const RecordId& relationship);
 

@@ -14,7 +14,9 @@ namespace {
 constexpr float kGroupingDash = 6.0f;
 constexpr float kGroupingGap = 4.0f;
 
-bool has_rounded_corners(ElementType kind) {
+}  // namespace
+
+bool archimate_box_is_rounded(ElementType kind) {
   switch (kind) {
     case ElementType::Capability:
     case ElementType::ValueStream:
@@ -30,14 +32,12 @@ bool has_rounded_corners(ElementType kind) {
   }
 }
 
-}  // namespace
-
 void paint_archimate_node(Painter& p, ElementType kind, std::string_view name, const ScreenRect& r, float zoom,
                           Rgba text_colour, bool selected) {
   const float z = zoom;
   const float w = r.width(), h = r.height();
   const bool grouping = kind == ElementType::Grouping;
-  const std::uint8_t radius = has_rounded_corners(kind) ? corner_radius(10.0f * z) : 0;
+  const std::uint8_t radius = archimate_box_is_rounded(kind) ? corner_radius(10.0f * z) : 0;
 
   const Rgba fill = element_fill_colour(kind);
   if (!fill.transparent()) p.fill_rect(r, fill, radius);

@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// Whether the ArchiMate box of the kind has rounded corners (radius 10 at zoom 1): the
+// behaviour and strategy kinds, events, services and work packages.
+bool archimate_box_is_rounded(ElementType kind);
+
 // A node drawn as an ArchiMate box, in every notation for every element kind that has no
 // shape of its own there. A Grouping is a dashed outline in `text_colour` with its name in
 // that colour; every other kind has a grey outline and a black name.

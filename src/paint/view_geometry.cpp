@@ -1,4 +1,5 @@
 #include "paint/geometry.hpp"
+#include "paint/node_outline.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,8 @@ std::optional<ConnectionRoute> connection_route_points(const Document& document,
     route.points = organigram_route(source->rect, target->rect, to_function);
   } else {
     route.points = route_connection(connection->routing, connection->bendpoints, source->rect, target->rect);
+    // The route is made on the rectangles; its ends go onto the shapes drawn in them.
+    place_route_ends(route.points, node_outline(model, view, *source), node_outline(model, view, *target));
   }
   return route;
 }

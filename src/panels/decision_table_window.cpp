@@ -26,7 +26,7 @@ constexpr float kCellWidth = 130.0f;
 constexpr float kAnnotationWidth = 140.0f;
 constexpr float kTryOutWidth = 150.0f;
 constexpr float kInner = 4.0f;  // between a field and its button
-constexpr int kCheckLines = 2;   // the room kept for check messages, in lines
+constexpr const char* kAllowedHint = "waarden, op prioriteit";
 
 constexpr HitPolicy kPolicies[] = {HitPolicy::Unique,  HitPolicy::Any,       HitPolicy::Priority,
                                    HitPolicy::First,   HitPolicy::Collect,   HitPolicy::RuleOrder,
@@ -105,6 +105,8 @@ struct GridLayout {
   float top = 0.0f;
   float first_width = 0.0f;
   float clause_width = 0.0f;
+  float output_width = 0.0f;   // an output column, whose field of allowed values shows its hint whole
+  float allowed_width = 0.0f;  // that field
   float annotation_width = 0.0f;
   float header_height = 0.0f;
   float row_height = 0.0f;
@@ -112,8 +114,10 @@ struct GridLayout {
   std::size_t outputs = 0;
 
   float input_x(std::size_t i) const { return left + first_width + kSpacingX + static_cast<float>(i) * (clause_width + kSpacingX); }
-  float output_x(std::size_t j) const { return input_x(inputs + j); }
-  float annotation_x() const { return input_x(inputs + outputs); }
+  float output_x(std::size_t j) const {
+    return input_x(inputs) + static_cast<float>(j) * (output_width + kSpacingX);
+  }
+  float annotation_x() const { return output_x(outputs); }
   float width() const { return annotation_x() + annotation_width - left; }
   float row_y(std::size_t r) const { return top + header_height + static_cast<float>(r) * row_height; }
 };
@@ -128,6 +132,8 @@ GridLayout grid_layout(const DecisionTable& table) {
   g.top = at.y;
   g.first_width = ImGui::CalcTextSize("000").x + inner + button_width("op") + inner + button_width("neer");
   g.clause_width = std::max(kLabelWidth + kInner + cross, kCellWidth);
+  g.allowed_width = std::max(kLabelWidth, ImGui::CalcTextSize(kAllowedHint).x + 2.0f * ImGui::GetStyle().FramePadding.x);
+  g.output_width = std::max(g.clause_width, g.allowed_width);
   g.annotation_width = std::max(kAnnotationWidth + kInner + cross, ImGui::CalcTextSize("Toelichting").x);
   g.header_height = 2.0f * frame_height + kSpacingY + kSpacingY;
   g.row_height = frame_height + kSpacingY;
@@ -177,8 +183,8 @@ void header_row(DecisionTable& table, const GridLayout& g, Frame& frame) {
       if (remove) frame.pending.delete_output = j;
     }
     ImGui::SetCursorPos(ImVec2(g.output_x(j), g.top + ImGui::GetFrameHeight() + kSpacingY));
-    frame.changed |= bound_text_field("##waarden", clause.allowed, numbered("waarden", j + 1), kLabelWidth,
-                                      "waarden, op prioriteit");
+    frame.changed |= bound_text_field("##waarden", clause.allowed, numbered("waarden", j + 1), g.allowed_width,
+                                      kAllowedHint);
     ImGui::PopID();
   }
   ImGui::PopID();
@@ -253,19 +259,15 @@ void table_grid(DecisionTable& table, UnaryTestCache& cells, Frame& frame) {
   ImGui::EndChild();
 }
 
-// The check messages in room of a fixed height, so that the try-out below stays where it is
-// while messages come and go; messages wrap, and more than the room holds scroll.
+// The check messages, each whole, wrapped at the window's edge. They come below the try-out,
+// so that the fields above them stay where they are while messages come and go.
 void check_messages(const std::vector<std::string>& messages) {
-  const float height = static_cast<float>(kCheckLines) * ImGui::GetTextLineHeightWithSpacing();
-  if (ImGui::BeginChild("controles", ImVec2(0.0f, height), false)) {
-    ImGui::PushTextWrapPos(0.0f);
-    for (const std::string& message : messages) {
-      warning_label(message);
-      log_last_item(message, "controle");
-    }
-    ImGui::PopTextWrapPos();
+  ImGui::PushTextWrapPos(0.0f);
+  for (const std::string& message : messages) {
+    warning_label(message);
+    log_last_item(message, "controle");
   }
-  ImGui::EndChild();
+  ImGui::PopTextWrapPos();
 }
 
 void try_out_section(const DecisionTable& table, std::vector<std::string>& try_out, UnaryTestCache& cells) {
@@ -321,9 +323,12 @@ bool decision_table_window(const RecordId& element, DecisionTable& table, std::s
   }
   apply_pending_table_edits(*shown, frame.pending);
 
+  ImGui::PushTextWrapPos(0.0f);
   text_label(kDecisionCellHelp);
-  check_messages(decision_table_checks(*shown, cells));
+  ImGui::PopTextWrapPos();
+  const std::vector<std::string> checks = decision_table_checks(*shown, cells);
   try_out_section(*shown, try_out, cells);
+  check_messages(checks);
   return frame.delete_table;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The content of the window "Beslistabel: {}": the toolbar (hit policy, aggregation, new
 // columns and rules, input columns from the requirements diagram, deleting the table), the
-// grid of clauses and rules, the checks and the try-out. Fields edit the table in place; the
+// grid of clauses and rules, the help line, the try-out and below it the checks (so that the
+// try-out stays in place while checks come and go). Fields edit the table in place; the
 // row and column buttons are gathered while the grid is drawn and carried out after it. Every
 // widget id lies under "beslistabel" and the element's id, so two tables never share a field.
 //

@@ -54,13 +54,10 @@ std::optional<NestingShown> nesting_shown(PropertiesContext& context, const Reco
 void choose_nesting_kind(Model& model, const RecordId& relationship, RelationshipType chosen,
                          std::optional<std::string>& status) {
   const Relationship* stored = model.relationship(relationship);
-  if (stored == nullptr || stored->kind.code == chosen.code) return;
+  // The same Access or Association with another payload is a change too.
+  if (stored == nullptr || stored->kind == chosen) return;
   const Status changed = set_relationship_kind(model, relationship, chosen);
-  if (changed) {
-    status.reset();
-  } else {
-    status = changed.error();
-  }
+  if (!changed) status = changed.error();
 }
 
 namespace {
@@ -75,7 +72,7 @@ void nesting_block(PropertiesContext& context, const RecordId& element) {
   const RelationshipType stored = model.relationship(nesting->relationship)->kind;
 
   ImGui::Separator();
-  text_label("Genest in " + parent.name);
+  text_label("Genest in " + std::string(shown_name(parent.name)));
   const std::vector<Choice<RelationshipType>> options = relationship_kind_options(parent_kind, kind);
   const RecordIdScope scope("via-relatie", element);
   const std::optional<std::size_t> clicked = combo_list(

@@ -35,9 +35,10 @@ struct NestingShown {
 };
 std::optional<NestingShown> nesting_shown(PropertiesContext& context, const RecordId& element);
 
-// A kind chosen in "via relatie": another kind changes the relationship (same id) through the
-// rules, clearing the status or putting the refusal there; the stored kind (with its access
-// kind or direction) stays when its own kind is chosen again.
+// A kind chosen in "via relatie": another kind, or the same Access or Association with another
+// access kind or direction, changes the relationship (same id) through the rules; a refusal
+// goes into the status, a success leaves the status as it was. The stored kind chosen again
+// as it is changes nothing.
 void choose_nesting_kind(Model& model, const RecordId& relationship, RelationshipType chosen,
                          std::optional<std::string>& status);
 

@@ -28,7 +28,7 @@ void clear_selection(CanvasState& canvas) {
 
 std::string end_name(const Model& model, const RecordId& element) {
   const Element* e = model.element(element);
-  return e != nullptr ? e->name : std::string();
+  return e != nullptr ? std::string(shown_name(e->name)) : std::string();
 }
 
 void several_block(std::size_t count) {

@@ -23,8 +23,8 @@ void properties_tab(PropertiesContext& context);
 
 // "{} elementen geselecteerd".
 std::string several_selected_text(std::size_t count);
-// "{} van {} naar {}": the kind's English name and the names of the ends (empty for a missing
-// end); empty when there is no such relationship.
+// "{} van {} naar {}": the kind's English name and the names of the ends ("(zonder naam)" for a
+// blank one, empty for a missing end); empty when there is no such relationship.
 std::string relationship_heading(const Model& model, const RecordId& relationship);
 // "{} per {}".
 std::string per_label(std::string_view first, std::string_view second);

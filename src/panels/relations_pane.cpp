@@ -35,14 +35,14 @@ std::vector<RelationEntry> element_relations(const Model& model, const RecordId&
 std::string relation_row_text(const RelationEntry& entry) {
   std::string text(relationship_type_name(entry.kind));
   text += entry.outgoing ? " naar " : " van ";
-  text += entry.other_name;
+  text += shown_name(entry.other_name);
   return text;
 }
 
 void relations_header(const Element& element) {
   element_icon_widget(element.kind);
   ImGui::SameLine();
-  strong_label(element.name);
+  strong_label(shown_name(element.name));
 }
 
 bool relation_row(const RelationEntry& entry, bool selected) {

@@ -32,7 +32,8 @@ struct RelationEntry {
 // model is left out.
 std::vector<RelationEntry> element_relations(const Model& model, const RecordId& element);
 
-// The row's text: the kind's English name, "naar" or "van", and the other end's name.
+// The row's text: the kind's English name, "naar" or "van", and the other end's name
+// ("(zonder naam)" for a blank one).
 std::string relation_row_text(const RelationEntry& entry);
 
 // The body of the pane's scroll area: the hint when no node is selected, nothing when the

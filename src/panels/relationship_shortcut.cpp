@@ -46,11 +46,9 @@ LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, cons
       status = added.error();
       return LinkState{};
     }
-    status.reset();
     return LinkState{true, *choice};
   }
   remove_relationship_and_normalize(document, link->relationship);
-  status.reset();
   return LinkState{};
 }
 

@@ -49,7 +49,7 @@ std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow&
 // - another element: the new relationship is checked first (both ends exist, the rules allow
 //   it); a refusal puts its text into `status` and changes nothing, so the old link stays;
 //   otherwise the old relationship is removed and the new one added (a new id).
-// A change that succeeds clears `status`. Gives what the row links afterwards.
+// A change that succeeds leaves `status` as it was. Gives what the row links afterwards.
 LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
                                 const std::optional<RecordId>& choice, std::optional<std::string>& status);
 

@@ -54,14 +54,14 @@ void repository_row(RepositoryIndex& index, const RepositoryRow& row, const Sele
                        paint_element_icon(painter, kind, rect, colour);
                      }};
   RowResponse response =
-      list_row(std::span(&icon, 1), row.name, selected, in_view ? RowText::Normal : RowText::WeakItalic);
+      list_row(std::span(&icon, 1), shown_name(row.name), selected, in_view ? RowText::Normal : RowText::WeakItalic);
   item_drag_source(response, kElementsPayload,
                    [&] { return id_list_bytes(repository_drag_ids(row.id, selected, frame.selected)); });
   if (response.drag_started) index.dragged_row = row.id;
   if (response.dragged) {
     paint_drag_label(repository_drag_text(row, selected, frame.selected.size()));
   } else if (tooltip_wanted()) {
-    item_tooltip(repository_row_hint(kind, in_view));
+    item_tooltip(repository_row_tooltip(row.name, kind, in_view));
   }
   if (ImGui::BeginPopupContextItem("element-menu")) {
     element_impact_menu(frame.impact_request, row.id);
@@ -74,7 +74,7 @@ void repository_row(RepositoryIndex& index, const RepositoryRow& row, const Sele
 
 std::string repository_drag_text(const RepositoryRow& row, bool row_selected, std::size_t selected_count) {
   if (row_selected && selected_count > 1) return std::to_string(selected_count) + " elementen";
-  return row.name;
+  return std::string(shown_name(row.name));
 }
 
 std::vector<RecordId> repository_drag_ids(const RecordId& row, bool row_selected, std::span<const RecordId> selected) {
@@ -86,6 +86,10 @@ std::string repository_row_hint(ElementType kind, bool in_view) {
   std::string hint(element_type_display_name(kind));
   if (!in_view) hint += " (niet in deze view: sleep naar het canvas)";
   return hint;
+}
+
+std::string repository_row_tooltip(std::string_view name, ElementType kind, bool in_view) {
+  return std::string(shown_name(name)) + "\n" + repository_row_hint(kind, in_view);
 }
 
 void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame) {

@@ -48,15 +48,18 @@ void repository_tree(RepositoryIndex& index, const Model& model, Notation notati
 void repository_category_list(RepositoryIndex& index, const RepositorySection& section, RepositoryFrame& frame);
 
 // The floating text of a dragged row: "{} elementen" when the row is selected and more than
-// one element is, else the row's name.
+// one element is, else the row's name ("(zonder naam)" for a blank one).
 std::string repository_drag_text(const RepositoryRow& row, bool row_selected, std::size_t selected_count);
 
 // The ids a drag of the row carries: every selected element when the row is selected and
 // more than one element is, else the row's own.
 std::vector<RecordId> repository_drag_ids(const RecordId& row, bool row_selected, std::span<const RecordId> selected);
 
-// The hover text of a row: the type's display name, with "(niet in deze view: sleep naar
-// het canvas)" when the current view does not show the element.
+// The type part of a row's hover text: the type's display name, with "(niet in deze view:
+// sleep naar het canvas)" when the current view does not show the element.
 std::string repository_row_hint(ElementType kind, bool in_view);
+// The hover text of a row: the whole name (a row cuts a long one off at the pane's edge), and
+// below it the type part.
+std::string repository_row_tooltip(std::string_view name, ElementType kind, bool in_view);
 
 }  // namespace korvane

@@ -27,6 +27,13 @@ constexpr const char* kViewHint =
     "Klik om te openen, dubbelklik om te hernoemen, sleep naar een map om te verplaatsen of naar het canvas voor "
     "een verwijzing";
 
+// The hover text of a row: its whole name (the row cuts a long one off at the pane's edge),
+// then what the row does.
+std::string row_tooltip(std::string_view name, std::string_view hint) {
+  if (trim(name).empty()) return std::string(hint);
+  return std::string(name) + "\n" + std::string(hint);
+}
+
 bool menu_item(const char* text, bool enabled = true) {
   const bool chosen = ImGui::MenuItem(text, nullptr, false, enabled);
   log_last_item(text, {}, enabled);
@@ -157,8 +164,8 @@ class Pane {
     if (response.drag_started) memory_.dragged = id;
     if (response.dragged) {
       paint_drag_label(folder.name);
-    } else {
-      item_tooltip(kFolderHint);
+    } else if (tooltip_wanted()) {
+      item_tooltip(row_tooltip(folder.name, kFolderHint));
     }
     if (ImGui::BeginPopupContextItem("map-menu")) {
       folder_context_menu(folder);
@@ -195,8 +202,8 @@ class Pane {
     if (response.drag_started) memory_.dragged = id;
     if (response.dragged) {
       paint_drag_label(view.name);
-    } else {
-      item_tooltip(kViewHint);
+    } else if (tooltip_wanted()) {
+      item_tooltip(row_tooltip(view.name, kViewHint));
     }
     if (ImGui::BeginPopupContextItem("view-menu")) {
       view_context_menu(view, row.index);

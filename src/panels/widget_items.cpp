@@ -139,9 +139,10 @@ void item_tooltip(std::string_view text) {
   if (!tooltip_wanted()) return;
   ImGui::BeginTooltip();
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-  text = label_text(text);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  const std::string_view shown = label_text(text);
+  ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::PopTextWrapPos();
+  if (item_log_active()) log_last_item(text, "tooltip");
   ImGui::EndTooltip();
 }
 

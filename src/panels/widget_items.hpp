@@ -81,7 +81,8 @@ ImU32 selection_stroke_colour();
 Rgba rgba_of(ImU32 colour);
 
 // A tooltip of plain text for the item just submitted when it is hovered and no drag is under
-// way; tooltip_wanted tells whether it would show, so that its text is made only then.
+// way; tooltip_wanted tells whether it would show, so that its text is made only then. The
+// item log has it with the detail "tooltip".
 bool tooltip_wanted();
 void item_tooltip(std::string_view text);
 

@@ -111,7 +111,7 @@ void show_bars(AppState& state, UiFrame& ui, FramePanels& panels) {
   panels.end();
 
   const StatusLine status = status_line(state.canvas, is_raci_view_shown(state));
-  if (panels.begin_bottom("statusbalk", status_bar_height(status))) {
+  if (panels.begin_bottom("statusbalk", status_bar_height())) {
     draw_panel_edge(true);
     status_bar(status);
   }

@@ -67,6 +67,7 @@ void activate_view(AppState& state, std::size_t index) {
     state.canvas.view_rename.reset();
   }
   state.current_view = index;
+  state.reveal_view = true;
   clear_canvas_selection(state);
   state.canvas.tool = Tool::select();
 }

@@ -101,6 +101,10 @@ struct AppState {
   // The view shown on the canvas (index into document.diagrams); indexes an existing view
   // whenever the document has one.
   std::size_t current_view = 0;
+  // The view at `current_view` was just shown (opened, switched to, its document installed):
+  // the next canvas frame brings its content into sight when none of it is
+  // (reveal_shown_view in pane_dispatch.hpp).
+  bool reveal_view = false;
   // The folder selected in the views panel.
   std::optional<RecordId> selected_folder;
   // The picker's preview, painted again only when its template changes.
@@ -160,7 +164,8 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 // Makes the view at `index` current: its id appended to `open_views` when absent, the palette
 // following its notation, the canvas selection cleared, the tool back to Select and, when it
 // was not current yet, the canvas's name editors closed without their text. An index
-// past the end does nothing. The one way a view becomes current, whoever opens it.
+// past the end does nothing. The one way a view becomes current, whoever opens it. Asks the
+// canvas to bring the view's content into sight when none of it is (`reveal_view`).
 void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a

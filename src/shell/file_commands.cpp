@@ -142,6 +142,7 @@ void install_document_as(AppState& state, Document document, std::optional<std::
   state.document = std::move(document);
   state.current_path = std::move(path);
   state.current_view = 0;
+  state.reveal_view = true;
   state.open_views.clear();
   if (!state.document.diagrams.empty()) {
     state.open_views.push_back(state.document.diagrams.front().id);

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "canvas/canvas.hpp"
+#include "canvas/view_math.hpp"
 #include "model/document_ops.hpp"
 #include "notations/org_tree.hpp"
+#include "paint/geometry.hpp"
 #include "panels/item_log.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/properties_pane.hpp"
@@ -69,6 +71,24 @@ void show_tools_pane(AppState& state) {
   }
 }
 
+}  // namespace
+
+void reveal_shown_view(AppState& state) {
+  if (!state.reveal_view) return;
+  CanvasState& canvas = state.canvas;
+  const ScreenRect& rect = canvas.canvas_rect;
+  if (!(rect.min.x < rect.max.x) || !(rect.min.y < rect.max.y)) return;  // not laid out yet
+  state.reveal_view = false;
+  const Diagram* view = current_diagram(state);
+  if (view == nullptr) return;
+  const std::optional<Rect> content = diagram_bounds(state.document, *view);
+  if (!content) return;
+  const Vec2 size{rect.max.x - rect.min.x, rect.max.y - rect.min.y};
+  if (const std::optional<Vec2> pan = pan_to_reveal(*content, size, canvas.pan, canvas.zoom)) canvas.pan = *pan;
+}
+
+namespace {
+
 void show_canvas_pane(AppState& state, UiFrame& ui) {
   TabRequests tabs;
   open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, tabs);
@@ -84,9 +104,11 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
   if (current_diagram(state)->notation == Notation::Raci) {
     // A RACI view shows its matrix instead of the canvas.
+    state.reveal_view = false;
     show_raci_view(raci_view_context(state), ui);
     return;
   }
+  reveal_shown_view(state);
   show_canvas(state.canvas, ui, state.document, state.current_view);
 
   CanvasState& canvas = state.canvas;

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar at the bottom of the main window: the last status message, or when there is
-// none a hint for what the user can do next. A text wider than the bar wraps onto further
-// lines of the bar, so it is never cut off.
+// none a hint for what the user can do next. The bar keeps one height whatever it shows, room
+// for kStatusBarLines lines, so that nothing above it moves when its text changes; a text
+// longer than that ends in "…" and shows whole while hovered.
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,8 @@ inline constexpr std::string_view kRaciHint =
     "(R, A, C, I, leeg); rechtsklik kiest. Sleep een kop om de volgorde te wijzigen, dubbelklik (of F2) "
     "hernoemt, \u232b haalt hem uit de view.";
 
-// The bar grows to at most this many lines; a longer text shows whole while hovered.
-inline constexpr int kStatusBarMaxLines = 6;
+// The lines of text the bar has room for.
+inline constexpr int kStatusBarLines = 2;
 
 // What the bar shows: the status message (in the error colour) when set; otherwise, in a RACI
 // view that is shown, the RACI hint; otherwise the hint of the canvas tool.
@@ -25,10 +26,18 @@ struct StatusLine {
 };
 StatusLine status_line(const CanvasState& canvas, bool raci_view_shown);
 
-// The height of the bar panel "statusbalk" that shows `line` across the main window: its text
-// wrapped at the bar's width, at least one line and at most kStatusBarMaxLines, with the bar's
-// padding.
-float status_bar_height(const StatusLine& line);
+// The text as the bar shows it in `width` points with the current font: the lines the text
+// wraps into, at most kStatusBarLines of them, joined by line feeds; `cut` when more was left,
+// the last line then ending in "…".
+struct FittedStatus {
+  std::string text;
+  bool cut = false;
+};
+FittedStatus fit_status_text(std::string_view text, float width);
+
+// The height of the bar panel "statusbalk": kStatusBarLines lines of text with the bar's
+// padding, whatever the bar shows.
+float status_bar_height();
 
 // The body of the bottom panel "statusbalk". Never clears the status message.
 void status_bar(const StatusLine& line);

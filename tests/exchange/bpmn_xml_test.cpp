@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <pugixml.hpp>
 #include <string>
@@ -108,6 +109,44 @@ TEST(BpmnXml, ReadAndWriteAccessIsTwoAssociationsDrawnOnceFromTheData) {
   EXPECT_TRUE(has(first, "<dataOutputAssociation id=\"" + rel(108) + "_out\">"));
   // An event's access has no association, so no edge either.
   EXPECT_FALSE(has(text, rel(109)));
+}
+
+// A sequence flow from a gateway to a task placed higher starts on the gateway's diamond, one
+// to an end event ends on its circle, as the canvas draws them.
+TEST(BpmnXml, FlowsMeetTheShapesOfTheirNodes) {
+  Document doc;
+  add_element(doc, 1, ElementType::Junction, "");
+  add_element(doc, 2, ElementType::Process, "Hoger");
+  add_element(doc, 3, ElementType::Event, "Einde");
+  add_relationship(doc, 101, RelationshipType::Triggering, 1, 2);
+  add_relationship(doc, 102, RelationshipType::Triggering, 1, 3);
+  Diagram view = bpmn_view(id(301), "Keuze");
+  view.nodes.push_back(bpmn_node(id(1), BpmnShape::ExclusiveGateway, 100, 300, 50, 50));
+  view.nodes.push_back(bpmn_node(id(2), BpmnShape::Task, 300, 100, 120, 70));
+  view.nodes.push_back(bpmn_node(id(3), BpmnShape::EndEvent, 320, 420, 36, 36));
+  view.connections = {Connection{id(101), Routing::Straight, {}}, Connection{id(102), Routing::Orthogonal, {}}};
+  doc.diagrams.push_back(std::move(view));
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(written(doc).c_str()));
+  const auto ends = [&](const std::string& relationship) {
+    const pugi::xml_node edge = xml.select_node(("//*[@bpmnElement='" + relationship + "']").c_str()).node();
+    std::vector<std::pair<float, float>> points;
+    for (const pugi::xml_node point : edge.children("di:waypoint")) {
+      points.emplace_back(point.attribute("x").as_float(), point.attribute("y").as_float());
+    }
+    EXPECT_GE(points.size(), 2u) << relationship;
+    return points;
+  };
+  // Whole numbers: within rounding of the diamond |x − 125| / 25 + |y − 325| / 25 = 1.
+  for (const std::string& flow : {rel(101), rel(102)}) {
+    SCOPED_TRACE(flow);
+    const auto points = ends(flow);
+    ASSERT_FALSE(points.empty());
+    const auto [x, y] = points.front();
+    EXPECT_NEAR(std::fabs(x - 125) / 25 + std::fabs(y - 325) / 25, 1.0f, 0.06f) << x << ", " << y;
+  }
+  const auto [x, y] = ends(rel(102)).back();
+  EXPECT_NEAR(std::hypot(x - 338, y - 438), 18.0f, 0.75f) << x << ", " << y;
 }
 
 TEST(BpmnXml, DiagramGeometryRoundsAsTheCanvasDraws) {

@@ -40,10 +40,20 @@ class PaneTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // The labels of the items drawn, without the tooltip shown over them.
   std::vector<std::string> labels() const {
     std::vector<std::string> out;
-    for (const ShownItem& item : log) out.push_back(item.label);
+    for (const ShownItem& item : log) {
+      if (item.detail != "tooltip") out.push_back(item.label);
+    }
     return out;
+  }
+  // The text of the tooltip shown in the last frame, or empty.
+  std::string tooltip() const {
+    for (const ShownItem& item : log) {
+      if (item.detail == "tooltip") return item.label;
+    }
+    return {};
   }
   static ImVec2 centre(const ShownItem& item) {
     return ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2);

@@ -376,16 +376,18 @@ TEST_F(NestedPane, NestingKindChangesTheSameRelationship) {
   }
   EXPECT_EQ(offered, (std::vector<std::string>{"Aggregation", "Composition", "Realization", "Access", "Specialization"}));
   EXPECT_TRUE(find("Access")->ticked);
-  // Its own kind again keeps the stored access kind.
+  // Its own kind offered with another access kind than the stored Read is a change: the
+  // relationship takes the offered plain Access. A success leaves the status as it was.
+  canvas.status = "oude weigering";
   click("Access");
   frames(1);
-  EXPECT_EQ(document.model.relationships[0].kind, RelationshipType::access(AccessKind::Read));
-  canvas.status = "oude weigering";
+  EXPECT_EQ(document.model.relationships[0].kind, RelationshipType::access(AccessKind::Access));
+  EXPECT_EQ(canvas.status, "oude weigering");
   choose("via relatie", "Composition");
   EXPECT_EQ(document.model.relationships[0].kind, RelationshipType::Composition);
   EXPECT_EQ(document.model.relationships[0].id, id(11));
   EXPECT_EQ(view().nodes[1].nesting, id(11));
-  EXPECT_FALSE(canvas.status);
+  EXPECT_EQ(canvas.status, "oude weigering");
   // Several frames without a click change nothing.
   frames(3);
   EXPECT_EQ(document.model.relationships[0].kind, RelationshipType::Composition);
@@ -493,6 +495,25 @@ TEST_F(ErdPane, TheTypeFieldShowsEveryTypeOfItsMenuWhole) {
     const float room = field->max.x - field->min.x - 2.0f * ImGui::GetStyle().FramePadding.x;
     EXPECT_GE(room, ImGui::CalcTextSize(type).x);
   }
+}
+
+// The stored Access chosen with another access kind is a change; a success leaves the status
+// message as it was; the stored kind chosen as it is changes nothing.
+TEST(NestingKind, AnotherAccessKindIsAChangeAndASuccessKeepsTheStatus) {
+  Model model("M");
+  model.elements = {element(id(1), ElementType::ApplicationComponent), element(id(2), ElementType::DataObject)};
+  model.relationships = {relationship(id(11), RelationshipType::access(AccessKind::Read), id(1), id(2))};
+  std::optional<std::string> status = "eerder bericht";
+  choose_nesting_kind(model, id(11), RelationshipType::access(AccessKind::Write), status);
+  EXPECT_EQ(model.relationships[0].kind, RelationshipType::access(AccessKind::Write));
+  EXPECT_EQ(model.relationships[0].id, id(11));
+  EXPECT_EQ(status, "eerder bericht");
+  choose_nesting_kind(model, id(11), RelationshipType::association(false), status);
+  EXPECT_EQ(model.relationships[0].kind, RelationshipType::association(false));
+  EXPECT_EQ(status, "eerder bericht");
+  const Model before = model;
+  choose_nesting_kind(model, id(11), RelationshipType::association(false), status);
+  EXPECT_EQ(model, before);
 }
 
 TEST(NestingKind, ARefusalStaysInTheStatus) {

@@ -3,6 +3,7 @@
 #include "panels/relations_pane.hpp"
 
 #include "model/doc_helpers.hpp"
+#include "panels/properties_pane.hpp"
 #include "panels/pane_harness.hpp"
 
 namespace korvane {
@@ -28,6 +29,17 @@ Model relations_model() {
       relationship(id(16), RelationshipType::Triggering, id(1), id(98)),                 // other end missing
   };
   return model;
+}
+
+// An unnamed element reads "(zonder naam)" in the relationship texts of the panes.
+TEST(ElementRelations, AnUnnamedEndReadsZonderNaam) {
+  Model model("M");
+  model.elements = {element(id(1), ElementType::Event, ""), element(id(2), ElementType::Event, " ")};
+  model.relationships = {relationship(id(11), RelationshipType::Triggering, id(1), id(2))};
+  const std::vector<RelationEntry> entries = element_relations(model, id(1));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(relation_row_text(entries[0]), "Triggering naar (zonder naam)");
+  EXPECT_EQ(relationship_heading(model, id(11)), "Triggering van (zonder naam) naar (zonder naam)");
 }
 
 TEST(ElementRelations, EntriesInModelOrderWithTheirTexts) {

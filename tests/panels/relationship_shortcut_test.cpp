@@ -63,17 +63,18 @@ TEST(ShortcutChoice, NoneRemovesOnlyTheFirstLink) {
   EXPECT_FALSE(document.model.relationship(id(12)));
   EXPECT_TRUE(document.model.relationship(id(13)));
   EXPECT_TRUE(document.model.relationship(id(11)));
-  // Its connection went with it; success clears the stale refusal.
+  // Its connection went with it; success leaves the status message as it was.
   EXPECT_TRUE(document.diagrams[0].connections.empty());
-  EXPECT_FALSE(status);
+  EXPECT_EQ(status, "oude weigering");
 }
 
 TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   Document document = shortcut_document();
-  std::optional<std::string> status;
+  std::optional<std::string> status = "oude weigering";
   const auto link = shortcut_link(document.model, realises(id(1)));
   const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, id(4), status);
   EXPECT_EQ(state, (LinkState{true, id(4)}));
+  EXPECT_EQ(status, "oude weigering");
   EXPECT_FALSE(document.model.relationship(id(12)));
   const Relationship& added = document.model.relationships.back();
   EXPECT_EQ(added.source, id(1));

@@ -137,6 +137,28 @@ TEST_F(RepositoryTree, DragTextsAndIds) {
             "Work Package (niet in deze view: sleep naar het canvas)");
 }
 
+// A row cuts a long name off at the pane's edge; its tooltip shows the name whole with the
+// type. A blank name shows "(zonder naam)" in the row, the tooltip and the drag label.
+TEST_F(RepositoryTree, TooltipsShowTheWholeNameAndUnnamedElementsASubstitute) {
+  const std::string long_name = "Afdeling klantcontact en nazorg voor particuliere en zakelijke klanten in Nederland";
+  model.elements.push_back(element(id(6), ElementType::BusinessActor, long_name));
+  model.elements.push_back(element(id(7), ElementType::Grouping, "  "));
+  view.nodes.push_back(testing::node(id(7)));
+  frames(2);
+  const ShownItem* row = find(long_name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_GT(ImGui::CalcTextSize(long_name.c_str()).x, row->max.x - row->min.x) << "the row cuts it off";
+  ui.move_mouse(centre(*row));
+  frames(2);
+  EXPECT_EQ(tooltip(), long_name + "\nBusiness Actor (niet in deze view: sleep naar het canvas)");
+
+  ASSERT_NE(find("(zonder naam)"), nullptr);
+  ui.move_mouse(centre_of("(zonder naam)"));
+  frames(2);
+  EXPECT_EQ(tooltip(), "(zonder naam)\nGrouping");
+  EXPECT_EQ(repository_drag_text(RepositoryRow{id(7), ElementType::Grouping, ""}, false, 0), "(zonder naam)");
+}
+
 TEST_F(RepositoryTree, ContextMenuAsksForTheImpactAnalysis) {
   right_click("Bestellen");
   frames(1);

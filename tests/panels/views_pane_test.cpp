@@ -91,6 +91,17 @@ TEST_F(ViewsPane, FoldersBeforeViewsSortedPerLevelAndOnlyTheNotationsViews) {
       << "folders show in every notation, also when empty";
 }
 
+// A row cuts a long name off; its tooltip shows the name whole above what the row does.
+TEST_F(ViewsPane, TooltipsShowTheWholeName) {
+  ui.move_mouse(centre_of("Overzicht"));
+  frames(2);
+  EXPECT_EQ(tooltip(), "Overzicht\nKlik om te openen, dubbelklik om te hernoemen, sleep naar een map om te "
+                       "verplaatsen of naar het canvas voor een verwijzing");
+  ui.move_mouse(centre_of("Beheer"));
+  frames(2);
+  EXPECT_EQ(tooltip(), "Beheer\nKlik om open of dicht te klappen, dubbelklik om te hernoemen, sleep om te verplaatsen");
+}
+
 TEST_F(ViewsPane, AClickOpensAViewAndAFolderClickFoldsIt) {
   click("anders");
   ASSERT_EQ(actions.size(), 1u);

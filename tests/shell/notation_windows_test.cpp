@@ -321,6 +321,34 @@ TEST_F(NotationWindows, CheckMessagesLeaveTheTryOutInItsPlace) {
   }
 }
 
+// The field of allowed values is wide enough for its hint, and every check message is shown
+// whole inside the window, however many there are.
+TEST_F(NotationWindows, TheHintAndTheCheckMessagesAreShownWhole) {
+  open_decision_table(state, korting);
+  frames(3);
+  click("+ Regel");
+  type_into("regel 1 invoer 1", "[5");
+  type_into("regel 2 invoer 1", "[5");
+  const ImGuiWindow* window = ImGui::FindWindowByName(decision_window(korting).c_str());
+  ASSERT_NE(window, nullptr);
+  const ShownItem* allowed = find("waarden 1");
+  ASSERT_NE(allowed, nullptr);
+  const float room = allowed->max.x - allowed->min.x - 2.0f * ImGui::GetStyle().FramePadding.x;
+  EXPECT_GE(room, ImGui::CalcTextSize("waarden, op prioriteit").x);
+  int messages = 0;
+  for (const ShownItem& item : log) {
+    if (item.detail != "controle") continue;
+    ++messages;
+    SCOPED_TRACE(item.label);
+    EXPECT_GE(item.min.y, window->InnerClipRect.Min.y);
+    EXPECT_LE(item.max.y, window->InnerClipRect.Max.y);
+    EXPECT_LE(item.max.x, window->InnerClipRect.Max.x);
+    // Below the try-out fields.
+    EXPECT_GE(item.min.y, find("proef 1")->max.y);
+  }
+  EXPECT_EQ(messages, 3);
+}
+
 TEST_F(NotationWindows, DecisionTableWindowClosesWithItsElementOrItsButton) {
   open_decision_table(state, korting);
   frames(2);

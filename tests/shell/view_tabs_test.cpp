@@ -262,8 +262,8 @@ TEST(StatusLine, RaciHintOnlyWhileTheRaciViewIsShown) {
 }
 
 // In the whole frame at the program's first window size (1200 × 800): a hint or message wider
-// than the bar wraps onto more lines of the bar, all of them inside the bar and below the
-// canvas.
+// than the bar wraps onto the bar's second line (ending in "…" when it is longer still), inside
+// the bar and below the canvas.
 TEST(StatusBar, ATextWiderThanTheBarIsShownWhole) {
   struct Case {
     const char* what;
@@ -294,6 +294,79 @@ TEST(StatusBar, ATextWiderThanTheBarIsShownWhole) {
     EXPECT_GE(shown->min.y, driver.state().canvas.canvas_rect.max.y);
     EXPECT_EQ(shown->max.y - shown->min.y > 1.5f * ImGui::GetTextLineHeight(), c.wraps);
   }
+}
+
+// The bar keeps one height whatever it shows, so that the canvas and the panes above it stay
+// where they are while the tool or the message changes (the Select tool's hint takes two lines
+// at this width, the Pan tool's one).
+TEST(StatusBar, NothingAboveItMovesWhenItsTextChanges) {
+  testing::AppDriver driver;
+  driver.frames(3);
+  const ScreenRect canvas = driver.state().canvas.canvas_rect;
+  ASSERT_LT(canvas.min.y, canvas.max.y);
+  const std::vector<std::pair<const char*, std::function<void(AppState&)>>> steps = {
+      {"the Pan tool", [](AppState& s) { s.canvas.tool = Tool::pan(); }},
+      {"a short message", [](AppState& s) { s.canvas.status = "Open eerst een view"; }},
+      {"a long message", [](AppState& s) { s.canvas.status = std::string(40, 'x') + " " + std::string(500, 'y'); }},
+      {"a message of many lines", [](AppState& s) { s.canvas.status = "een\ntwee\ndrie\nvier"; }},
+      {"the Select tool", [](AppState& s) {
+         s.canvas.status.reset();
+         s.canvas.tool = Tool::select();
+       }},
+  };
+  for (const auto& [what, set] : steps) {
+    SCOPED_TRACE(what);
+    set(driver.state());
+    driver.frames(2);
+    const ScreenRect now = driver.state().canvas.canvas_rect;
+    EXPECT_EQ(now.min.y, canvas.min.y);
+    EXPECT_EQ(now.max.y, canvas.max.y);
+    const std::string text = status_line(driver.state().canvas, false).text;
+    const ShownItem* shown = driver.find(text);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GE(shown->min.y, canvas.max.y);
+    EXPECT_LE(shown->max.y, ImGui::GetIO().DisplaySize.y);
+  }
+}
+
+// A text longer than the bar's two lines ends in "…" on the second; a shorter one is shown as
+// it is, wrapped where the toolkit wraps it.
+TEST(StatusBar, ALongerTextEndsInAnEllipsis) {
+  testing::AppDriver driver;
+  driver.frames(2);
+  const float width = 300.0f;
+  const auto lines_fit = [&](const std::string& text) {
+    std::size_t begin = 0;
+    int lines = 0;
+    while (begin <= text.size()) {
+      const std::size_t end = std::min(text.find('\n', begin), text.size());
+      EXPECT_LE(ImGui::CalcTextSize(text.data() + begin, text.data() + end).x, width) << text;
+      ++lines;
+      begin = end + 1;
+    }
+    return lines;
+  };
+  const FittedStatus short_text = fit_status_text("Open eerst een view", width);
+  EXPECT_EQ(short_text.text, "Open eerst een view");
+  EXPECT_FALSE(short_text.cut);
+
+  const std::string two = "Dit bericht is langer dan een regel van driehonderd punten breed, maar past op twee";
+  const FittedStatus wrapped = fit_status_text(two, width);
+  EXPECT_FALSE(wrapped.cut);
+  EXPECT_EQ(lines_fit(wrapped.text), 2);
+  std::string joined = wrapped.text;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_EQ(joined, two);
+
+  for (const std::string& longer : {two + ", en dan nog meer woorden die er niet meer op passen", std::string(900, 'y'),
+                                    std::string("een\ntwee\ndrie")}) {
+    SCOPED_TRACE(longer);
+    const FittedStatus cut = fit_status_text(longer, width);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(lines_fit(cut.text), kStatusBarLines);
+    EXPECT_TRUE(cut.text.ends_with("\u2026"));
+  }
+  EXPECT_EQ(fit_status_text("een\ntwee\ndrie", width).text, "een\ntwee\u2026");
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#include "paint/node_outline.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "paint/geometry.hpp"
+#include "paint/node_painter.hpp"
+
+namespace korvane {
+
+namespace {
+
+constexpr float kNoHit = std::numeric_limits<float>::infinity();
+
+struct Vec {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// The parameters of a line's crossings with an outline; a line crosses the outline of a node
+// at most a few dozen times (the wavy edge of a knowledge source), and a frame asks for two
+// ends of every connection, so they are kept without an allocation.
+class Hits {
+ public:
+  void push_back(float t) {
+    if (count_ < values_.size()) values_[count_++] = t;
+  }
+  const float* begin() const { return values_.data(); }
+  const float* end() const { return values_.data() + count_; }
+
+ private:
+  std::array<float, 64> values_{};
+  std::size_t count_ = 0;
+};
+
+Vec minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point at(Point from, Vec d, float t) { return {from.x + d.x * t, from.y + d.y * t}; }
+float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+float length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+Point centre(const Rect& r) { return {(r.min.x + r.max.x) / 2.0f, (r.min.y + r.max.y) / 2.0f}; }
+
+NodeOutline box(const Rect& r) { return NodeOutline{NodeOutline::Kind::Box, r, 0.0f, {}}; }
+
+NodeOutline rounded(const Rect& r, float radius) {
+  const float limit = std::min(std::fabs(r.width()), std::fabs(r.height())) / 2.0f;
+  const float clamped = std::min(radius, limit);
+  if (!(clamped > 0.0f)) return box(r);
+  return NodeOutline{NodeOutline::Kind::RoundedBox, r, clamped, {}};
+}
+
+NodeOutline polygon(const Rect& r, std::vector<Point> corners) {
+  return NodeOutline{NodeOutline::Kind::Polygon, r, 0.0f, std::move(corners)};
+}
+
+NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
+  const float w = r.width(), h = r.height();
+  const Point c = centre(r);
+  switch (shape) {
+    case BpmnShape::Task:
+    case BpmnShape::UserTask:
+    case BpmnShape::ManualTask:
+    case BpmnShape::ServiceTask:
+    case BpmnShape::ScriptTask:
+    case BpmnShape::SubProcess:
+    case BpmnShape::CallActivity:
+      return rounded(r, 10.0f);
+    case BpmnShape::StartEvent:
+    case BpmnShape::IntermediateEvent:
+    case BpmnShape::EndEvent:
+      return NodeOutline{NodeOutline::Kind::Circle, r, std::min(std::fabs(w), std::fabs(h)) / 2.0f, {}};
+    case BpmnShape::ExclusiveGateway:
+    case BpmnShape::ParallelGateway:
+    case BpmnShape::InclusiveGateway:
+      return polygon(r, {{c.x, r.min.y}, {r.max.x, c.y}, {c.x, r.max.y}, {r.min.x, c.y}});
+    case BpmnShape::DataObject: {
+      const float fold = 0.28f * std::min(w, h);
+      return polygon(r, {{r.min.x, r.min.y},
+                         {r.max.x - fold, r.min.y},
+                         {r.max.x, r.min.y + fold},
+                         {r.max.x, r.max.y},
+                         {r.min.x, r.max.y}});
+    }
+    case BpmnShape::DataStore: {
+      const float e = 0.13f * h;
+      std::vector<Point> corners;
+      corners.reserve(50);
+      for (Point p : arc_points(180.0f, 360.0f, r, r.min.y + e, e)) corners.push_back(p);
+      for (Point p : arc_points(0.0f, 180.0f, r, r.max.y - e, e)) corners.push_back(p);
+      return polygon(r, std::move(corners));
+    }
+    case BpmnShape::Pool:
+    case BpmnShape::Lane:
+    case BpmnShape::Message:
+    case BpmnShape::Group:
+    case BpmnShape::Annotation:
+      break;
+  }
+  return box(r);
+}
+
+NodeOutline dmn_outline(DmnShape shape, const Rect& r) {
+  const float w = r.width(), h = r.height();
+  switch (shape) {
+    case DmnShape::InputData:
+      return rounded(r, h / 2.0f);
+    case DmnShape::DecisionService:
+      return rounded(r, 14.0f);
+    case DmnShape::KnowledgeModel: {
+      const float c = std::min(0.25f * h, 0.2f * w);
+      return polygon(r, {{r.min.x + c, r.min.y},
+                         {r.max.x, r.min.y},
+                         {r.max.x, r.max.y - c},
+                         {r.max.x - c, r.max.y},
+                         {r.min.x, r.max.y},
+                         {r.min.x, r.min.y + c}});
+    }
+    case DmnShape::KnowledgeSource: {
+      // The wavy lower edge, from the right to the left.
+      const float a = 0.08f * h;
+      const float base = r.max.y - a;
+      std::vector<Point> corners{{r.min.x, r.min.y}, {r.max.x, r.min.y}};
+      corners.reserve(27);
+      for (int i = 24; i >= 0; --i) {
+        const float t = static_cast<float>(i) / 24.0f;
+        corners.push_back({r.min.x + w * t, base + a * std::sin(2.0f * std::numbers::pi_v<float> * t)});
+      }
+      return polygon(r, std::move(corners));
+    }
+    case DmnShape::Decision:
+    case DmnShape::Group:
+    case DmnShape::Annotation:
+      break;
+  }
+  return box(r);
+}
+
+// The parameters t (along from + t·d) where the line crosses the segment a–b.
+void cut_segment(Point from, Vec d, Point a, Point b, Hits& hits) {
+  const Vec e = minus(b, a);
+  const float denominator = cross(d, e);
+  if (std::fabs(denominator) < 1e-12f) return;  // parallel
+  const Vec w = minus(a, from);
+  const float t = cross(w, e) / denominator;
+  const float s = cross(w, d) / denominator;
+  if (s >= -1e-5f && s <= 1.0f + 1e-5f) hits.push_back(t);
+}
+
+// The parameters where the line crosses the circle; with a `quadrant` (a sign per axis), only
+// the crossings on that quarter of the circle (a corner arc of a rounded box).
+struct Quadrant {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+void cut_circle(Point from, Vec d, Point c, float radius, std::optional<Quadrant> quadrant, Hits& hits) {
+  const Vec f = minus(from, c);
+  const float a = d.x * d.x + d.y * d.y;
+  const float b = 2.0f * (f.x * d.x + f.y * d.y);
+  const float k = f.x * f.x + f.y * f.y - radius * radius;
+  const float discriminant = b * b - 4.0f * a * k;
+  if (!(a > 0.0f) || discriminant < 0.0f) return;
+  const float root = std::sqrt(discriminant);
+  for (const float t : {(-b - root) / (2.0f * a), (-b + root) / (2.0f * a)}) {
+    const Point p = at(from, d, t);
+    if (quadrant && ((p.x - c.x) * quadrant->x < -1e-4f || (p.y - c.y) * quadrant->y < -1e-4f)) continue;
+    hits.push_back(t);
+  }
+}
+
+// Every parameter t where the line from + t·d crosses the outline.
+Hits crossings(const NodeOutline& o, Point from, Vec d) {
+  Hits hits;
+  const Rect& r = o.rect;
+  switch (o.kind) {
+    case NodeOutline::Kind::Box:
+    case NodeOutline::Kind::RoundedBox: {
+      const float k = o.kind == NodeOutline::Kind::RoundedBox ? o.radius : 0.0f;
+      cut_segment(from, d, {r.min.x + k, r.min.y}, {r.max.x - k, r.min.y}, hits);
+      cut_segment(from, d, {r.max.x, r.min.y + k}, {r.max.x, r.max.y - k}, hits);
+      cut_segment(from, d, {r.max.x - k, r.max.y}, {r.min.x + k, r.max.y}, hits);
+      cut_segment(from, d, {r.min.x, r.max.y - k}, {r.min.x, r.min.y + k}, hits);
+      if (k > 0.0f) {
+        cut_circle(from, d, {r.min.x + k, r.min.y + k}, k, Quadrant{-1.0f, -1.0f}, hits);
+        cut_circle(from, d, {r.max.x - k, r.min.y + k}, k, Quadrant{1.0f, -1.0f}, hits);
+        cut_circle(from, d, {r.max.x - k, r.max.y - k}, k, Quadrant{1.0f, 1.0f}, hits);
+        cut_circle(from, d, {r.min.x + k, r.max.y - k}, k, Quadrant{-1.0f, 1.0f}, hits);
+      }
+      break;
+    }
+    case NodeOutline::Kind::Circle:
+      cut_circle(from, d, centre(r), o.radius, std::nullopt, hits);
+      break;
+    case NodeOutline::Kind::Polygon:
+      for (std::size_t i = 0; i < o.corners.size(); ++i) {
+        cut_segment(from, d, o.corners[i], o.corners[(i + 1) % o.corners.size()], hits);
+      }
+      break;
+  }
+  return hits;
+}
+
+bool inside(const NodeOutline& o, Point p) {
+  const Rect& r = o.rect;
+  const Point c = centre(r);
+  switch (o.kind) {
+    case NodeOutline::Kind::Box:
+      return r.contains(p);
+    case NodeOutline::Kind::RoundedBox: {
+      if (!r.contains(p)) return false;
+      const float k = o.radius;
+      const float dx = std::max(std::fabs(p.x - c.x) - (r.width() / 2.0f - k), 0.0f);
+      const float dy = std::max(std::fabs(p.y - c.y) - (r.height() / 2.0f - k), 0.0f);
+      return dx * dx + dy * dy <= k * k;
+    }
+    case NodeOutline::Kind::Circle:
+      return length(minus(p, c)) <= o.radius;
+    case NodeOutline::Kind::Polygon: {
+      bool in = false;
+      for (std::size_t i = 0, j = o.corners.size() - 1; i < o.corners.size(); j = i++) {
+        const Point a = o.corners[i], b = o.corners[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+      }
+      return in;
+    }
+  }
+  return false;
+}
+
+// Where the line from the outline's centre towards `towards` first leaves the outline; none
+// when `towards` is the centre.
+std::optional<Point> exit_from_centre(const NodeOutline& o, Point towards) {
+  const Point c = centre(o.rect);
+  const Vec d = minus(towards, c);
+  if (!(length(d) > 1e-6f)) return std::nullopt;
+  float best = kNoHit;
+  for (const float t : crossings(o, c, d)) {
+    if (t > 1e-6f && t < best) best = t;
+  }
+  if (best == kNoHit) return std::nullopt;
+  return at(c, d, best);
+}
+
+}  // namespace
+
+NodeOutline node_outline(const Model& model, const Diagram& view, const Node& node) {
+  const Rect& r = node.rect;
+  const Element* element = model.element(node.element);
+  if (element == nullptr) return box(r);
+  const ElementType kind = element->kind;
+  switch (view.notation) {
+    case Notation::Organigram:
+      if (kind == ElementType::BusinessActor) return rounded(r, 4.0f);
+      if (kind == ElementType::Role) return rounded(r, 12.0f);
+      break;
+    case Notation::Erd:
+      if (kind == ElementType::Artifact) return rounded(r, 3.0f);
+      if (kind == ElementType::DataObject) return rounded(r, 6.0f);
+      break;
+    case Notation::Bpmn:
+      if (node.bpmn) return bpmn_outline(*node.bpmn, r);
+      break;
+    case Notation::Dmn:
+      if (node.dmn) return dmn_outline(*node.dmn, r);
+      break;
+    default:
+      break;
+  }
+  return archimate_box_is_rounded(kind) ? rounded(r, 10.0f) : box(r);
+}
+
+Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
+  if (outline.kind == NodeOutline::Kind::Box) return end;
+  if (!std::isfinite(end.x) || !std::isfinite(end.y) || !std::isfinite(inner.x) || !std::isfinite(inner.y)) return end;
+  const Vec d = minus(end, inner);
+  if (!(length(d) > 1e-4f)) {
+    if (inside(outline, end)) return end;
+    return exit_from_centre(outline, end).value_or(end);
+  }
+  // Along inner + t·d the end lies at t = 1: the crossing nearest to it.
+  float best = kNoHit;
+  for (const float t : crossings(outline, inner, d)) {
+    if (std::fabs(t - 1.0f) < std::fabs(best - 1.0f)) best = t;
+  }
+  if (best != kNoHit) return at(inner, d, best);
+  return exit_from_centre(outline, inner).value_or(end);
+}
+
+void place_route_ends(std::vector<Point>& route, const NodeOutline& source, const NodeOutline& target) {
+  const std::size_t n = route.size();
+  if (n < 2) return;
+  // Both ends from the route as it was made, so that a two-point route keeps its line.
+  const Point first = end_on_outline(source, route[0], route[1]);
+  const Point last = end_on_outline(target, route[n - 1], route[n - 2]);
+  route[0] = first;
+  route[n - 1] = last;
+}
+
+}  // namespace korvane

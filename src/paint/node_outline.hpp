@@ -1,0 +1,43 @@
+#pragma once
+// The outline a node is drawn with in its view's notation, in model units, and the ends of a
+// route moved onto it: a connection meets a gateway at its diamond, an event at its circle and
+// a task at its rounded corners, not at the corners of the rectangle around them. The shapes
+// follow the node painters (node_painter, bpmn_node, dmn_shapes, erd_shapes, org_shapes);
+// their sizes are multiples of the zoom, so one outline in model units serves every zoom.
+#include <cstdint>
+#include <vector>
+
+#include "model/document.hpp"
+#include "model/geometry.hpp"
+
+namespace korvane {
+
+struct NodeOutline {
+  enum class Kind : std::uint8_t { Box, RoundedBox, Circle, Polygon };
+  Kind kind = Kind::Box;
+  Rect rect;
+  // The corner radius of a RoundedBox (at most half the shorter side), the radius of a Circle
+  // about the rectangle's centre.
+  float radius = 0.0f;
+  // The corners of a Polygon in order, closed implicitly.
+  std::vector<Point> corners;
+};
+
+// The outline of the node as the view's notation draws it. A node without its element, or
+// whose shape is its rectangle (a plain ArchiMate box, a pool, a note-like annotation), gets
+// the Box of its rectangle.
+NodeOutline node_outline(const Model& model, const Diagram& view, const Node& node);
+
+// The point where the route's end at `end` meets the outline, `inner` being the route's next
+// point inwards. A Box keeps the end as it is (the route is made on the rectangles). Otherwise
+// the line through `inner` and `end` is cut with the outline and the crossing nearest to `end`
+// is taken; a line that misses the outline ends where the line from the outline's centre
+// towards `inner` leaves it. An end segment of no length (a bendpoint inside the node) keeps
+// an end inside the outline and brings one outside it in towards the centre.
+Point end_on_outline(const NodeOutline& outline, Point end, Point inner);
+
+// Moves the first point of the route onto `source` and the last onto `target`; the number of
+// points stays. Routes of fewer than two points are left alone.
+void place_route_ends(std::vector<Point>& route, const NodeOutline& source, const NodeOutline& target);
+
+}  // namespace korvane

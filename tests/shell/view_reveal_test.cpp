@@ -1,0 +1,109 @@
+// A view that is shown (its document opened or imported, a tab or a row switched to) with
+// content of which nothing lies in sight gets its content brought near the canvas's top-left
+// corner, at the zoom it had; with something in sight, and while the user works in the view,
+// zoom and pan stay as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app_driver.hpp"
+#include "canvas/view_math.hpp"
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "shell/file_commands.hpp"
+
+namespace korvane {
+namespace {
+
+// Views A (a box at 100, 100) and B (a box far away at 4000, 3000).
+Document two_views() {
+  Document document = new_document();
+  const RecordId near = add_element(document.model, ElementType::BusinessActor, "Dichtbij");
+  const RecordId far = add_element(document.model, ElementType::BusinessActor, "Ver weg");
+  document.diagrams.front().nodes.push_back(Node{near, {{100, 100}, {240, 160}}, {}, {}, {}, {}});
+  const std::size_t b = add_diagram(document, "B");
+  document.diagrams[b].nodes.push_back(Node{far, {{4000, 3000}, {4140, 3060}}, {}, {}, {}, {}});
+  return document;
+}
+
+class ViewReveal : public ::testing::Test {
+ protected:
+  void SetUp() override { driver.frames(3); }
+  CanvasState& canvas() { return driver.state().canvas; }
+  // Whether some of the node's rectangle lies on the canvas.
+  bool in_sight(const Rect& node) {
+    const ViewTransform t = canvas().view_transform();
+    const ScreenRect r = t.to_screen(node);
+    const ScreenRect& c = canvas().canvas_rect;
+    return r.min.x < c.max.x && r.max.x > c.min.x && r.min.y < c.max.y && r.max.y > c.min.y;
+  }
+
+  testing::AppDriver driver;
+};
+
+TEST_F(ViewReveal, AnOpenedModelWhoseContentIsOutOfSightShowsItAtTheSameZoom) {
+  // Left by the model before: zoomed and panned far off.
+  canvas().zoom = 1.5f;
+  canvas().pan = Vec2{-5000.0f, -4000.0f};
+  install_document(driver.state(), two_views(), std::filesystem::path("/tmp/twee.plessdoc"));
+  driver.frames(2);
+  EXPECT_EQ(canvas().zoom, 1.5f);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 100.0f * 1.5f);
+  EXPECT_EQ(canvas().pan.y, kRevealMargin.y - 100.0f * 1.5f);
+  EXPECT_TRUE(in_sight({{100, 100}, {240, 160}}));
+  EXPECT_FALSE(driver.app.modified());
+
+  // Switching to B, whose box is out of sight, shows it; back to A likewise.
+  activate_view(driver.state(), 1);
+  driver.frames(2);
+  EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f * 1.5f);
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 100.0f * 1.5f);
+  EXPECT_FALSE(driver.app.modified());
+}
+
+TEST_F(ViewReveal, ZoomAndPanStayWhileSomethingIsInSightOrTheUserWorks) {
+  install_document(driver.state(), two_views(), std::nullopt);
+  driver.frames(2);
+  // Part of A's box in sight: opening the view again moves nothing.
+  const Vec2 partly{-200.0f, 10.0f};
+  canvas().pan = partly;
+  ASSERT_TRUE(in_sight({{100, 100}, {240, 160}}));
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, partly.x);
+  EXPECT_EQ(canvas().pan.y, partly.y);
+  // The user scrolls away from everything: nothing pulls the view back while they work.
+  const Vec2 away{-9000.0f, -9000.0f};
+  canvas().pan = away;
+  driver.frames(5);
+  EXPECT_EQ(canvas().pan.x, away.x);
+  EXPECT_EQ(canvas().pan.y, away.y);
+  // A new, empty model keeps zoom and pan as they were.
+  install_document(driver.state(), new_document(), std::nullopt);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, away.x);
+}
+
+TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {
+  const Rect content{{100, 200}, {300, 260}};
+  const Vec2 size{800, 600};
+  // In sight, or touching the canvas with some area: no change.
+  EXPECT_FALSE(pan_to_reveal(content, size, {40, 40}, 1.0f));
+  EXPECT_FALSE(pan_to_reveal(content, size, {-299, -259}, 1.0f));
+  // At zoom 2 the content spans pan + (200, 400) to pan + (600, 520): off every side, touching
+  // an edge at most.
+  for (const Vec2 pan : {Vec2{-600, 0}, Vec2{600, 0}, Vec2{0, -520}, Vec2{0, 200}}) {
+    const std::optional<Vec2> revealed = pan_to_reveal(content, size, pan, 2.0f);
+    ASSERT_TRUE(revealed);
+    EXPECT_EQ(revealed->x, kRevealMargin.x - 200.0f);
+    EXPECT_EQ(revealed->y, kRevealMargin.y - 400.0f);
+  }
+  // A canvas without area decides nothing.
+  EXPECT_FALSE(pan_to_reveal(content, {0, 600}, {-5000, 0}, 1.0f));
+}
+
+}  // namespace
+}  // namespace korvane
