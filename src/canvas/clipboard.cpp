@@ -84,9 +84,10 @@ const RecordId* mapped(const IdMap& map, const RecordId& id) {
 }
 
 // The pasted nodes that no pasted node holds, nested into the node that was there before the
-// paste under their centre, as a drop nests them; kept out by the rules, moved beside it.
+// paste under their centre, as a drop nests them; kept out by the rules, moved beside it. The
+// nodes they were copied from are no containers of theirs: a copy never goes into its original.
 void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
-                       Routing routing, IdSet* made_by_nesting) {
+                       const IdSet& originals, Routing routing) {
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
   const RecordList<Node>& nodes = std::as_const(view.nodes);
@@ -100,12 +101,12 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
   const IdSet pasted_set(pasted.begin(), pasted.end());
   std::vector<std::size_t> candidates;
   for (const RecordId& id : view.paint_order()) {
-    if (pasted_set.contains(id)) continue;
+    if (pasted_set.contains(id) || originals.contains(id)) continue;
     if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, id)) candidates.push_back(*at);
   }
   if (candidates.empty()) return;
   const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
-  NestingBatch batch(routing, document, view_index, NestingKeep{keep, made_by_nesting});
+  NestingBatch batch(routing, document, view_index, NestingKeep{keep});
   // What is nested in each root stays as pasted; the nodes themselves neither come nor go.
   const Diagram::ChildNodes children = view.child_nodes();
   std::unordered_map<RecordId, float, RecordIdHash> moved;  // element -> distance moved to the right
@@ -254,7 +255,7 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& /*document*/, 
 }
 
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing, IdSet* made_by_nesting) {
+                            bool duplicate, Point offset, Routing routing) {
   PasteResult result;
   if (view_index >= document.diagrams.size()) return result;
   Model& model = document.model;
@@ -383,7 +384,9 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
   }
 
   // The pasted nodes into the containers they were pasted over.
-  nest_pasted_roots(document, view_index, result.pasted.nodes, routing, made_by_nesting);
+  IdSet originals;
+  for (const Node& copy : clipboard.nodes) originals.insert(copy.element);
+  nest_pasted_roots(document, view_index, result.pasted.nodes, originals, routing);
 
   // 7 and 8. Notes, and view references except to the view itself.
   for (const Note& note : clipboard.notes) {

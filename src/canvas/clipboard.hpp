@@ -56,11 +56,11 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& document, cons
 // shows (`routing` in ArchiMate, ERD and organigram views), the notes and the view references
 // (not one that refers to the view itself). A pasted node that no pasted node holds takes the
 // node under its centre as its container, by the notation's rules, as a dropped node does (a
-// task an Assignment from its lane, a table its database); one that the rules keep out is
-// moved beside it rather than left under it (canvas/nesting.hpp). The relationships such a
-// nesting makes are added to `made_by_nesting` when given; its refusals are not reported.
+// task an Assignment from its lane, a table its database), though never a node it was copied
+// from; one that the rules keep out is moved beside it rather than left under it
+// (canvas/nesting.hpp). The refusals of such a nesting are not reported.
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing, IdSet* made_by_nesting = nullptr);
+                            bool duplicate, Point offset, Routing routing);
 
 // The copies of the connections whose relationship exists and has both ends among `elements`,
 // in the order of `connections`.

@@ -91,8 +91,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
       }
       const Point offset = paste_offset(*state.clipboard, document, document.diagrams[index]);
       const PasteResult result =
-          paste_selection(document, index, *state.clipboard, false, offset, canvas.default_routing,
-                          &canvas.made_by_nesting);
+          paste_selection(document, index, *state.clipboard, false, offset, canvas.default_routing);
       report_paste(state, result);
       return;
     }
@@ -103,8 +102,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
         return;
       }
       const PasteResult result =
-          paste_selection(document, index, *copy, true, {kPasteStep, kPasteStep}, canvas.default_routing,
-                          &canvas.made_by_nesting);
+          paste_selection(document, index, *copy, true, {kPasteStep, kPasteStep}, canvas.default_routing);
       report_paste(state, result);
       return;
     }

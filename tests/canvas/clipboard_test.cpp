@@ -364,9 +364,8 @@ TEST(PasteSelection, PastedNodesTakeTheContainerUnderThem) {
     f.node_of(original).bpmn = c.child_shape;
     auto copy = copy_selection(f.document, f.view(), nodes({original}));
     ASSERT_TRUE(copy);
-    IdSet made;
     const Point offset = paste_offset(*copy, f.document, f.view());
-    const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight, &made);
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight);
     ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
     const RecordId child = pasted.pasted.nodes[0];
     const Node& node = *f.view().node(child);
@@ -377,10 +376,24 @@ TEST(PasteSelection, PastedNodesTakeTheContainerUnderThem) {
     ASSERT_NE(nesting, nullptr);
     EXPECT_EQ(nesting->kind, c.nesting);
     EXPECT_EQ(nesting->source, c.from_container ? container : child);
-    EXPECT_TRUE(made.contains(*node.nesting));
     // Where the two overlap, the copy lies on top.
     EXPECT_EQ(f.view().node_at({200, 100}, {}), child);
     EXPECT_EQ(f.node_of(container).rect, box(0, 0, 600, 300));
+  }
+}
+
+// A copy pasted or duplicated over the node it was copied from never goes into it: no new
+// relationship, no nesting, even where the rules would let the original hold it.
+TEST(PasteSelection, ACopyNeverGoesIntoItsOriginal) {
+  for (const bool duplicate : {false, true}) {
+    TwoViews f;
+    const RecordId group = f.node(ElementType::Grouping, "Groep", box(0, 0, 400, 300));
+    const auto copy = copy_selection(f.document, f.view(), nodes({group}));
+    ASSERT_TRUE(copy);
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, duplicate, {20, 20}, Routing::Straight);
+    ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
+    EXPECT_FALSE(f.view().node(pasted.pasted.nodes[0])->parent) << duplicate;
+    EXPECT_TRUE(f.document.model.relationships.empty()) << duplicate;
   }
 }
 
