@@ -175,4 +175,6 @@ const std::vector<Finding>& AnalysisCache::findings(const Document& document) {
   return findings;
 }
 
+std::uint64_t AnalysisCache::findings_version() const { return validation_ ? validation_->version() : 0; }
+
 }  // namespace korvane

@@ -44,6 +44,8 @@ class AnalysisCache {
   // The sections, summaries and the element's inherited criticality for the window's state.
   const ImpactContent& impact(const Model& model, const ImpactDialogState& dialog);
   const std::vector<Finding>& findings(const Document& document);
+  // Changes whenever the list `findings` gives does (0 before the first).
+  std::uint64_t findings_version() const;
 
   // How often each part was made or changed, for tests and benchmarks.
   struct Builds {

@@ -260,6 +260,18 @@ std::string severity_toggle_label(Severity severity, std::size_t count) {
   return std::string(severity_label(severity)) + " (" + std::to_string(count) + ")";
 }
 
+void list_findings(const std::vector<Finding>& findings, std::uint64_t version, const ValidationFilter& filter,
+                   ValidationRows& rows) {
+  if (version != 0 && rows.version == version && rows.filter == filter) return;
+  rows.version = version;
+  rows.filter = filter;
+  rows.counts = severity_counts(findings);
+  rows.listed.clear();
+  for (const Finding& finding : findings) {
+    if (filter.shows(finding.severity)) rows.listed.push_back(&finding);
+  }
+}
+
 std::optional<std::string_view> validation_empty_text(const std::vector<Finding>& findings,
                                                       const ValidationFilter& filter) {
   if (findings.empty()) return "Geen problemen gevonden.";

@@ -77,6 +77,20 @@ std::vector<RecordId> elements_in_views(const Document& document);
 // The number of findings of each severity, whatever the filter says.
 std::array<std::size_t, kSeverityCount> severity_counts(const std::vector<Finding>& findings);
 
+// What the validation window lists of one findings list under one filter: the counts of each
+// severity and the findings that pass the filter, kept while neither the list (by its version,
+// which changes whenever the list does; 0 for unknown) nor the filter changes.
+struct ValidationRows {
+  std::uint64_t version = 0;
+  ValidationFilter filter;
+  std::array<std::size_t, kSeverityCount> counts{};
+  std::vector<const Finding*> listed;  // into the findings list
+};
+
+// The rows of the findings under the filter, made anew unless `rows` holds them already.
+void list_findings(const std::vector<Finding>& findings, std::uint64_t version, const ValidationFilter& filter,
+                   ValidationRows& rows);
+
 // The label of a severity's checkbox: "{} ({})", e.g. "Tips (4)".
 std::string severity_toggle_label(Severity severity, std::size_t count);
 

@@ -1,6 +1,7 @@
 #include "analysis/validation_index.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "analysis/validation_checks.hpp"
@@ -23,6 +24,23 @@ void erase_one(std::vector<std::uint64_t>& list, std::uint64_t identity) {
   if (at == list.end()) return;
   *at = list.back();
   list.pop_back();
+}
+
+std::uint64_t next_list_version() {
+  static std::atomic<std::uint64_t> versions{0};
+  return versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Empties a set or map that is emptied after every change. Its clear() writes the whole bucket
+// array, which a rebuild leaves about as large as the model: a large one is let go of instead,
+// so that emptying it costs what it held.
+template <class Table>
+void empty_out(Table& table) {
+  if (table.bucket_count() > 256) {
+    Table().swap(table);
+  } else if (!table.empty()) {
+    table.clear();
+  }
 }
 
 // Adds one to a count; true when it was 0.
@@ -298,7 +316,7 @@ bool ValidationIndex::follow(const Document& document) {
   for (const auto& [id, was_there] : view_ids_before_) {
     if (counted(view_count_, id) != was_there) view_ids_changed = true;
   }
-  view_ids_before_.clear();
+  empty_out(view_ids_before_);
   if (view_ids_changed) {
     for (const ViewState& state : views_) {
       if (state.has_refs) dirty_views_.insert(state.identity);
@@ -385,11 +403,11 @@ void ValidationIndex::check(const Document& document) {
       settle(views_[v].found, kViewPass, v);
     }
   }
-  dirty_relationships_.clear();
-  dirty_elements_.clear();
-  dirty_views_.clear();
-  dirty_relationship_groups_.clear();
-  dirty_element_groups_.clear();
+  empty_out(dirty_relationships_);
+  empty_out(dirty_elements_);
+  empty_out(dirty_views_);
+  empty_out(dirty_relationship_groups_);
+  empty_out(dirty_element_groups_);
 }
 
 // The records' findings joined: by severity, within one in the order of the passes and records.
@@ -404,6 +422,7 @@ void ValidationIndex::join() {
   changed_records_.clear();
   list_stale_ = false;
   ++revisions_;
+  version_ = next_list_version();
 }
 
 void ValidationIndex::join_whole() {
@@ -449,8 +468,11 @@ void ValidationIndex::join_changed() {
     return key == kGoneKey ||
            std::binary_search(changed_records_.begin(), changed_records_.end(), key & kRecordBits);
   };
-  std::vector<Finding> list;
-  std::vector<std::uint64_t> keys;
+  // The joined list goes into the one joined before the last, so that its memory is used again.
+  std::vector<Finding>& list = spare_list_;
+  std::vector<std::uint64_t>& keys = spare_keys_;
+  list.clear();
+  keys.clear();
   list.reserve(list_.size() + added.size());
   keys.reserve(list_.size() + added.size());
   std::size_t a = 0;
@@ -515,7 +537,7 @@ void ValidationIndex::rebuild(const Document& document) {
   }
   views_.resize(document.diagrams.size());
   for (std::size_t v = 0; v < views_.size(); ++v) register_view(document, views_[v], document.diagrams[v]);
-  view_ids_before_.clear();
+  empty_out(view_ids_before_);
   whole_ = shared_ids_ > 0;
   if (whole_) return;
   check(document);
@@ -538,11 +560,11 @@ const std::vector<Finding>& ValidationIndex::findings(const Document& document) 
   if (whole_) {
     // Which of two elements with one id a check finds depends on the whole list.
     const std::size_t changes = dirty_elements_.size() + dirty_relationships_.size() + dirty_views_.size();
-    dirty_relationships_.clear();
-    dirty_elements_.clear();
-    dirty_views_.clear();
-    dirty_relationship_groups_.clear();
-    dirty_element_groups_.clear();
+    empty_out(dirty_relationships_);
+    empty_out(dirty_elements_);
+    empty_out(dirty_views_);
+    empty_out(dirty_relationship_groups_);
+    empty_out(dirty_element_groups_);
     if (changes > 0 || list_stale_ || revisions_ == 0) {
       list_ = validate_model(document);
       join_whole_ = true;
@@ -550,6 +572,7 @@ const std::vector<Finding>& ValidationIndex::findings(const Document& document) 
       list_stale_ = false;
       ++revisions_;
       ++full_runs_;
+      version_ = next_list_version();
     }
     return list_;
   }

@@ -33,6 +33,8 @@ class ValidationIndex {
   // How often the list was joined anew, and how often everything was checked (for tests and
   // benchmarks).
   std::size_t revisions() const { return revisions_; }
+  // Changes whenever the list does, to a number no list of any index had before (never 0).
+  std::uint64_t version() const { return version_; }
   std::size_t full_runs() const { return full_runs_; }
 
  private:
@@ -150,11 +152,14 @@ class ValidationIndex {
 
   std::vector<Finding> list_;
   std::vector<std::uint64_t> keys_;  // per finding of the list
+  std::vector<Finding> spare_list_;  // the list before, kept for its memory
+  std::vector<std::uint64_t> spare_keys_;
   bool join_whole_ = true;           // the keys do not fit the list
   // The records (record_key) whose findings changed since the list was joined.
   std::vector<std::uint64_t> changed_records_;
   std::size_t revisions_ = 0;
   std::size_t full_runs_ = 0;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace korvane

@@ -100,6 +100,21 @@ class IdIndex {
     return found;
   }
 
+  // Whether the map, brought up to date with the list's change log, holds every record of the
+  // list and no id twice: then an id names at most the one record `position` finds. False when
+  // the map does not know (it was never made whole, or records moved since).
+  template <class List>
+  bool holds_each_once(const List& list) const {
+    if constexpr (kFollows<List>) {
+      begin_update();
+      if (complete_) follow(list, [](const auto& record) -> const RecordId& { return record_key(record); });
+      end_update();
+      return complete_;
+    } else {
+      return false;
+    }
+  }
+
   // Puts one entry (replacing an older one for that id): the id of the record that is, or is
   // about to be, at that position.
   void insert(const RecordId& id, std::size_t position);

@@ -128,6 +128,14 @@ Status set_element_kind(Model& model, const RecordId& element, ElementType kind)
 }
 
 void remove_relationship(Model& model, const RecordId& relationship) {
+  // Where the id cache knows that no id is held twice, the one record goes without a walk over
+  // the list; otherwise every record with the id (a damaged file can hold one twice).
+  if (model.relationship_index.holds_each_once(model.relationships)) {
+    if (const std::optional<std::size_t> at = model.relationship_index.position(model.relationships, relationship)) {
+      model.relationships.erase(std::as_const(model.relationships).cbegin() + static_cast<std::ptrdiff_t>(*at));
+    }
+    return;
+  }
   erase_if(model.relationships, [&](const Relationship& r) { return r.id == relationship; });
 }
 

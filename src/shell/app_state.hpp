@@ -120,6 +120,7 @@ struct AppState {
   // The window "Modelvalidatie" is open.
   bool validation_open = false;
   ValidationFilter validation_filter;
+  ValidationRows validation_rows;  // what the window lists, kept while the findings stay
   // The edge of the dock under the pointer while a pane's tab is dragged.
   std::optional<DockEdge> drop_edge;
   // A file action waiting for the answer of the unsaved-changes window.

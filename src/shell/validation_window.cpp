@@ -34,8 +34,7 @@ bool& toggle_of(ValidationFilter& filter, Severity severity) {
   return filter.errors;
 }
 
-void severity_toggles(const std::vector<Finding>& findings, ValidationFilter& filter) {
-  const std::array<std::size_t, kSeverityCount> counts = severity_counts(findings);
+void severity_toggles(const std::array<std::size_t, kSeverityCount>& counts, ValidationFilter& filter) {
   for (const Severity severity : kSeverities) {
     if (severity != Severity::Error) ImGui::SameLine();
     const std::string label = severity_toggle_label(severity, counts[static_cast<std::size_t>(severity)]);
@@ -160,19 +159,25 @@ void show_relationship(AppState& state, const RecordId& relationship, const Scre
 }  // namespace
 
 void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
-                         std::optional<ShowRequest>& request) {
-  severity_toggles(findings, filter);
+                         std::optional<ShowRequest>& request, ValidationRows& rows, std::uint64_t version) {
+  list_findings(findings, version, filter, rows);
+  severity_toggles(rows.counts, filter);
   ImGui::Separator();
-  if (const std::optional<std::string_view> empty = validation_empty_text(findings, filter)) {
-    text_label(*empty);
-    log_last_item(*empty);
-    return;
+  list_findings(findings, version, filter, rows);  // a checkbox may have changed the filter
+  if (rows.listed.empty()) {
+    if (const std::optional<std::string_view> empty = validation_empty_text(findings, filter)) {
+      text_label(*empty);
+      log_last_item(*empty);
+      return;
+    }
   }
-  std::vector<const Finding*> listed;
-  for (const Finding& finding : findings) {
-    if (filter.shows(finding.severity)) listed.push_back(&finding);
-  }
-  validation_list_ui(listed, request);
+  validation_list_ui(rows.listed, request);
+}
+
+void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
+                         std::optional<ShowRequest>& request) {
+  ValidationRows rows;
+  validation_panel_ui(findings, filter, request, rows, 0);
 }
 
 void show_finding(AppState& state, const ShowRequest& request, const ScreenRect& covering) {
@@ -198,7 +203,10 @@ void show_validation_window(AppState& state) {
   bool open = true;
   const bool shown = begin_floating("Modelvalidatie", "Modelvalidatie", &open,
                                     {.default_width = 560.0f, .default_height = 380.0f, .min_height = 200.0f});
-  if (shown) validation_panel_ui(findings, state.validation_filter, request);
+  if (shown) {
+    validation_panel_ui(findings, state.validation_filter, request, state.validation_rows,
+                        state.analysis.findings_version());
+  }
   const ScreenRect window = current_window_rect();
   end_floating();
   state.validation_open = open;

@@ -19,6 +19,11 @@ void show_validation_window(AppState& state);
 // no list. A "Tonen" click sets `request`.
 void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
                          std::optional<ShowRequest>& request);
+// The same with the rows kept in `rows` while the list's `version` (AnalysisCache::
+// findings_version) and the filter stay, so that a frame of a long list walks it only after
+// it changed.
+void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
+                         std::optional<ShowRequest>& request, ValidationRows& rows, std::uint64_t version);
 
 // "Tonen": a view opens; an element's node is selected and centred in the view that shows it
 // (the current view, else the one the finding names, else the first in document order), a

@@ -56,6 +56,27 @@ TEST(Validation, NewDocumentHasOnlyTheEmptyViewTip) {
   EXPECT_EQ(severity_toggle_label(Severity::Warning, 0), "Waarschuwingen (0)");
 }
 
+// The window's rows stay while the list's version and the filter do, and are made anew when
+// either changes (or the version is unknown).
+TEST(Validation, RowsAreKeptWhileTheListAndTheFilterStay) {
+  std::vector<Finding> findings{{"a", Severity::Error, SubjectKind::Element, {}, {}},
+                                {"b", Severity::Tip, SubjectKind::View, {}, {}}};
+  ValidationRows rows;
+  list_findings(findings, 7, ValidationFilter{}, rows);
+  EXPECT_EQ(rows.listed, (std::vector<const Finding*>{&findings[0]}));
+  EXPECT_EQ(rows.counts, (std::array<std::size_t, 3>{1, 0, 1}));
+  findings[0].severity = Severity::Tip;  // not seen: the version says the list is the same
+  list_findings(findings, 7, ValidationFilter{}, rows);
+  EXPECT_EQ(rows.listed.size(), 1u);
+  list_findings(findings, 8, ValidationFilter{}, rows);
+  EXPECT_TRUE(rows.listed.empty());
+  list_findings(findings, 8, ValidationFilter{true, true, true}, rows);
+  EXPECT_EQ(rows.listed.size(), 2u);
+  findings.pop_back();
+  list_findings(findings, 0, ValidationFilter{true, true, true}, rows);
+  EXPECT_EQ(rows.listed.size(), 1u);
+}
+
 TEST(Validation, CleanModelHasNoFindings) {
   ModelBuilder b;
   Diagram view("Overzicht");

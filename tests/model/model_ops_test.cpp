@@ -198,6 +198,16 @@ TEST_F(ModelOps, RemoveRelationshipAndRelationshipsOf) {
   EXPECT_EQ(model.relationships[0].id, bc);
   EXPECT_EQ(model.relationships[1].id, cc);
   EXPECT_NE(model.relationship(cc), nullptr);  // stale cache entries are repaired
+
+  // An id a damaged file holds twice: both records go, whatever the cache knew.
+  Relationship twice = *model.relationship(cc);
+  model.relationships.push_back(twice);
+  ASSERT_NE(model.relationship(bc), nullptr);
+  remove_relationship(model, cc);
+  ASSERT_EQ(model.relationships.size(), 1u);
+  EXPECT_EQ(model.relationships[0].id, bc);
+  remove_relationship(model, bc);
+  EXPECT_TRUE(model.relationships.empty());
   (void)ca;
 }
 
