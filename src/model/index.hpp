@@ -115,6 +115,21 @@ class IdIndex {
     }
   }
 
+  // holds_each_once, with the map made whole first where it does not know (one pass over the
+  // list, as a lookup that misses makes): false only when some id is held twice.
+  template <class List>
+  bool made_whole(const List& list) const {
+    if (holds_each_once(list)) return true;
+    if constexpr (kFollows<List>) {
+      begin_update();
+      rebuild(list, [](const auto& record) -> const RecordId& { return record_key(record); });
+      end_update();
+      return complete_;
+    } else {
+      return false;
+    }
+  }
+
   // Puts one entry (replacing an older one for that id): the id of the record that is, or is
   // about to be, at that position.
   void insert(const RecordId& id, std::size_t position);

@@ -148,6 +148,11 @@ class DocumentSnapshotMaker {
   // made the one the snapshot describes (undo, redo).
   void adopt(const DocumentSnapshot& snapshot);
 
+  // Pieces of a snapshot the document has just been made the one of by changing some of its
+  // records (a patched undo or redo): the next `make` takes a piece with the same key instead of
+  // writing its text anew, so that it shares them with that snapshot.
+  void offer(std::vector<SnapshotPiecePtr> pieces);
+
   // Forgets every piece and fingerprint (another document).
   void clear();
 

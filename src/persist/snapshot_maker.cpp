@@ -306,6 +306,8 @@ struct DocumentSnapshotMaker::State {
   std::vector<SnapshotChunkPtr> adopted;
   std::unordered_map<std::uint64_t, SnapshotPiecePtr> adopted_index;
   bool adopting = false;
+  // Pieces offered for the next snapshot made, by key.
+  std::unordered_map<std::uint64_t, SnapshotPiecePtr> offered;
   // The chunks of the last snapshot made: adopting it changes nothing.
   std::vector<SnapshotChunkPtr> made;
   Work work;
@@ -475,6 +477,10 @@ void DocumentSnapshotMaker::State::resolve(Group& g, const GroupUnits& units, co
         continue;
       }
       if (auto found = adopted_index.find(piece.key); found != adopted_index.end()) {
+        piece.piece = found->second;
+        continue;
+      }
+      if (auto found = offered.find(piece.key); found != offered.end()) {
         piece.piece = found->second;
         continue;
       }
@@ -743,6 +749,7 @@ DocumentSnapshot DocumentSnapshotMaker::make(const Document& document) {
   st.adopting = false;
   st.adopted.clear();
   st.adopted_index.clear();
+  st.offered.clear();
 
   if (renewed) {
     // What the document no longer has is forgotten.
@@ -788,6 +795,13 @@ void DocumentSnapshotMaker::adopt(const DocumentSnapshot& snapshot) {
   state_->adopted = snapshot.chunks();
   state_->adopted_index.clear();
   state_->adopting = true;
+}
+
+void DocumentSnapshotMaker::offer(std::vector<SnapshotPiecePtr> pieces) {
+  if (!state_) state_ = std::make_unique<State>();
+  for (SnapshotPiecePtr& piece : pieces) {
+    if (piece->key != 0) state_->offered.emplace(piece->key, std::move(piece));
+  }
 }
 
 void DocumentSnapshotMaker::clear() { state_ = std::make_unique<State>(); }

@@ -318,7 +318,8 @@ bool Patcher::whole_groups(std::span<const Range> ranges, std::span<Fragment> fr
 
 }  // namespace
 
-SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from, const DocumentSnapshot& to) {
+SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from, const DocumentSnapshot& to,
+                                std::vector<SnapshotPiecePtr>* read) {
   if (from.empty() || to.empty()) return SnapshotPatch::NotPatched;
   // Reading more than half the text in pieces costs more than reading it whole.
   Patcher patcher(document, std::max<std::size_t>(to.size() / 2, kPatchReadsAtLeast));
@@ -333,7 +334,10 @@ SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from
   for (std::size_t j = 0; j < tc.size(); ++j) b[j] = tc[j].get();
   if (starts.back() != patcher.total_units()) return SnapshotPatch::NotPatched;
 
+  std::vector<const SnapshotPiece*> taken;   // the pieces of `to` read
+  std::vector<std::uint32_t> changed_chunks;  // the chunks of `to` that hold them
   for (const Gap& chunks : gaps_between<const SnapshotChunk*>(a, b)) {
+    for (std::uint32_t j = chunks.b0; j < chunks.b1; ++j) changed_chunks.push_back(j);
     std::vector<const SnapshotPiece*> pa, pb;
     for (std::uint32_t i = chunks.a0; i < chunks.a1; ++i) {
       for (const SnapshotPiecePtr& p : sc[i]->pieces) pa.push_back(p.get());
@@ -347,10 +351,22 @@ SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from
       const std::span<const SnapshotPiece* const> sa(pa.data() + pieces.a0, pieces.a1 - pieces.a0);
       const std::span<const SnapshotPiece* const> sb(pb.data() + pieces.b0, pieces.b1 - pieces.b0);
       if (!patcher.gap(sa, units[pieces.a0], sb)) return SnapshotPatch::NotPatched;
+      if (read == nullptr) continue;
+      for (std::uint32_t j = pieces.b0; j < pieces.b1; ++j) taken.push_back(pb[j]);
     }
   }
   if (!model_check_passes(document, patcher.plan())) return SnapshotPatch::NotPatched;
   apply_plan(document, patcher.plan());
+  if (read != nullptr) {
+    // The pieces read, as the snapshot holds them.
+    std::unordered_set<const SnapshotPiece*> wanted(taken.begin(), taken.end());
+    read->clear();
+    for (const std::uint32_t j : changed_chunks) {
+      for (const SnapshotPiecePtr& p : tc[j]->pieces) {
+        if (wanted.erase(p.get()) > 0) read->push_back(p);
+      }
+    }
+  }
   return SnapshotPatch::Patched;
 }
 

@@ -9,6 +9,7 @@
 // differ), so that everything that follows the lists' change logs follows the step as it follows
 // an edit: a step costs about what it changes, not the size of the document.
 #include <cstdint>
+#include <vector>
 
 #include "model/document.hpp"
 #include "persist/document_snapshot.hpp"
@@ -29,6 +30,9 @@ enum class SnapshotPatch : std::uint8_t {
 // gives, provided the document was itself a checked and repaired one: the records of the pieces
 // that differ are read as that reader reads them, the model is checked where its relationships
 // or their ends changed, and the repair pass looks at the views those changes can touch.
-SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from, const DocumentSnapshot& to);
+// When patched, `read` (when given) receives the pieces of `to` whose records were read: those
+// the document's next snapshot can share (DocumentSnapshotMaker::offer).
+SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from, const DocumentSnapshot& to,
+                                std::vector<SnapshotPiecePtr>* read = nullptr);
 
 }  // namespace korvane

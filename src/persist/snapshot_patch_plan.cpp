@@ -122,17 +122,26 @@ template <class T>
 bool Planner::records(std::span<const Token> tokens, Unit unit, const RecordList<T>& list, std::uint32_t x,
                       std::uint32_t y, std::vector<ListEdit<T>>& edits) {
   std::vector<T> fresh;
+  std::vector<std::string_view> texts;
   for (const Token& t : tokens) {
     if (t.unit != unit) continue;
     T record;
     if (!json_.read(t.text) || !read_one(json_.root(), record)) return false;
     fresh.push_back(std::move(record));
+    texts.push_back(t.text);
   }
-  // Only what differs: the equal records at both ends stay as they are.
+  // Only what differs: the records at both ends whose text is the same stay as they are (by
+  // their text, which tells apart what comparing the records does not, such as 0 and -0).
+  const auto same = [&](std::size_t at, std::size_t i) {
+    if (!(list[at] == fresh[i])) return false;
+    scratch_.clear();
+    snapshot::write_unit(scratch_, snapshot::PendingUnit{unit, true, &list[at]});
+    return scratch_ == texts[i];
+  };
   std::size_t front = 0;
-  while (x + front < y && front < fresh.size() && list[x + front] == fresh[front]) ++front;
+  while (x + front < y && front < fresh.size() && same(x + front, front)) ++front;
   std::size_t back = 0;
-  while (y - back > x + front && fresh.size() - back > front && list[y - 1 - back] == fresh[fresh.size() - 1 - back]) {
+  while (y - back > x + front && fresh.size() - back > front && same(y - 1 - back, fresh.size() - 1 - back)) {
     ++back;
   }
   const auto at = static_cast<std::uint32_t>(x + front);
@@ -253,6 +262,9 @@ bool Planner::group(const Group& g, std::uint32_t a, std::uint32_t b, std::span<
 
 bool model_check_passes(const Document& d, const Plan& plan) {
   const Model& m = d.model;
+  // With an id held twice (a damaged file), which record the check meets is a matter of the
+  // whole list: the text is read whole.
+  if (!m.element_index.made_whole(m.elements) || !m.relationship_index.made_whole(m.relationships)) return false;
   std::unordered_map<RecordId, ElementType, RecordIdHash> gone;  // elements the plan replaces
   std::unordered_map<RecordId, ElementType, RecordIdHash> added;
   for (const ListEdit<Element>& e : plan.elements) {

@@ -86,6 +86,7 @@ class Planner {
   const Document& doc_;
   Plan& plan_;
   JsonDocument json_;
+  std::string scratch_;
 };
 
 // Whether the document after the plan passes the model check (every relationship's ends exist and

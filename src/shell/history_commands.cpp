@@ -44,22 +44,28 @@ Status restore_snapshot(AppState& state, std::string_view text) {
 
 Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::optional<DocumentSnapshot>& made) {
   const DocumentSnapshot now = state.history.snapshot_of(state.document);
-  if (patch_to_snapshot(state.document, now, text) == SnapshotPatch::Patched) {
-    DocumentSnapshot after = state.history.snapshot_of(state.document);
-    if (after == text) {
-      settle_after_restore(state, true);
-      made = std::move(after);
-      return {};
-    }
-    // The patch did not give the text stepped to (a text the repair pass changes): it is read
-    // whole after all. Should even that fail, the patched document stays, described by its own
-    // snapshot.
-    if (Status whole = restore_snapshot(state, text.text()); whole.ok()) return whole;
+  std::vector<SnapshotPiecePtr> read;
+  if (patch_to_snapshot(state.document, now, text, &read) != SnapshotPatch::Patched) {
+    return restore_snapshot(state, text.text());
+  }
+  // The document's snapshot shares the pieces read with the one stepped to.
+  state.history.offer_pieces(std::move(read));
+  DocumentSnapshot after = state.history.snapshot_of(state.document);
+  if (after == text) {
     settle_after_restore(state, true);
     made = std::move(after);
     return {};
   }
-  return restore_snapshot(state, text.text());
+  // The patch did not give the text stepped to (a text the repair pass changes): it is read
+  // whole after all.
+  const Status whole = restore_snapshot(state, text.text());
+  if (whole.ok()) return whole;
+  // The whole reader refuses it: the document goes back to what it was, with the reader's error.
+  const bool back = patch_to_snapshot(state.document, after, now) == SnapshotPatch::Patched &&
+                    state.history.snapshot_of(state.document) == now;
+  if (!back) (void)restore_snapshot(state, now.text());
+  state.canvas.status = whole.error();
+  return whole;
 }
 
 namespace {

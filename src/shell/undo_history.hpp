@@ -42,6 +42,9 @@ class UndoHistory {
   // The document's text, sharing the pieces of unchanged records with the snapshot made (or
   // stepped to) last. What the frame loop offers to `record`.
   DocumentSnapshot snapshot_of(const Document& document) const;
+  // Pieces of the snapshot the document was just patched to, for the next snapshot_of to share
+  // (DocumentSnapshotMaker::offer).
+  void offer_pieces(std::vector<SnapshotPiecePtr> pieces) const { maker_.offer(std::move(pieces)); }
 
   // Offers the document's text: ignored when byte for byte equal to the current one;
   // otherwise the current text goes to the undo side, the offered text becomes current and

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <deque>
 #include <optional>
 #include <random>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "model/model_ops.hpp"
+#include "model/normalize.hpp"
 #include "persist/model_file.hpp"
 #include "persist/random_edits.hpp"
 #include "persist/whole_document.hpp"
@@ -259,6 +261,118 @@ TEST(UndoPieces, ManyChunksFollowRandomEditsAndUndoRestoresEachEarlierDocument) 
       }
     }
   }
+}
+
+// A document of many pieces with a few elements renamed; a step back by patching counts the undo
+// side's bytes as stepping to the recorded snapshot counts them: the current snapshot holds the
+// recorded snapshot's pieces, not copies of them.
+TEST(UndoPieces, APatchedStepCountsTheBytesAsAStepToTheRecordedSnapshot) {
+  Document start = testing::rich_document();
+  for (std::uint64_t i = 0; i < 4000; ++i) {
+    Element e;
+    e.id = testing::fixed_id(90'000 + i);
+    e.name = "element " + std::to_string(i);
+    e.documentation = std::string(300, static_cast<char>('a' + i % 26));
+    start.model.elements.push_back(std::move(e));
+  }
+  keep_model_valid(start);
+  AppState state;
+  install_document(state, start, std::nullopt);
+  const auto rename = [&](std::size_t at) {
+    state.document.model.elements[at].name += "!";
+    state.history.record(state.history.snapshot_of(state.document));
+  };
+  rename(10);
+  const DocumentSnapshot s1 = state.history.current();
+  rename(3900);
+  ASSERT_EQ(state.history.undo_stack().size(), 2u);
+  UndoHistory recorded(state.history.undo_stack().front());
+  recorded.record(state.history.undo_stack().back());
+  recorded.record(state.history.current());
+  ASSERT_TRUE(recorded.undo().has_value());
+  undo(state);
+  ASSERT_TRUE(state.history.current() == s1);
+  EXPECT_EQ(state.history.undo_bytes(), recorded.undo_bytes());
+  std::set<const SnapshotPiece*> s1_pieces;
+  for (const SnapshotPiecePtr& p : s1.pieces()) s1_pieces.insert(p.get());
+  for (const SnapshotPiecePtr& p : state.history.current().pieces()) EXPECT_TRUE(s1_pieces.contains(p.get()));
+}
+
+// Random sessions under tight count and byte limits, with undo and redo through the patch and
+// now and then a reset: the byte count is always that of a recount.
+TEST(UndoPieces, TheByteCountIsARecountUnderTightLimits) {
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937_64 random(seed);
+    testing::Editor editor(seed * 13);
+    Document start = testing::rich_document();
+    for (std::uint64_t i = 0; i < 3000; ++i) {
+      Element e;
+      e.id = testing::fixed_id(60'000 + i);
+      e.name = "element " + std::to_string(i);
+      e.documentation = std::string(200, static_cast<char>('a' + i % 26));
+      start.model.elements.push_back(std::move(e));
+    }
+    keep_model_valid(start);
+    AppState state;
+    install_document(state, start, std::nullopt);
+    const UndoLimits limits{.max_snapshots = 1 + random() % 6, .max_bytes = 20'000 + random() % 60'000};
+    state.history = UndoHistory(state.history.current(), limits);
+    for (int step = 0; step < 150; ++step) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+      const auto choice = random() % 7;
+      if (choice < 3) {
+        for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) {
+          if (random() % 2 == 0) {
+            editor.edit(state.document);
+          } else {
+            state.document.model.elements[random() % state.document.model.elements.size()].name += "*";
+          }
+        }
+        keep_model_valid(state.document);
+        normalize_document(state.document);
+        state.history.record(state.history.snapshot_of(state.document));
+      } else if (choice < 5) {
+        undo(state);
+      } else if (choice < 6) {
+        redo(state);
+      } else if (random() % 8 == 0) {
+        state.history.reset(state.history.snapshot_of(state.document));
+      }
+      ASSERT_EQ(state.history.undo_bytes(), recounted_undo_bytes(state.history));
+      ASSERT_TRUE(state.history.current() == document_to_json(state.document));
+    }
+  }
+}
+
+// A step whose patch the repair pass changes, to a text the whole reader refuses (a coordinate
+// written as null): the document goes back to what it was, the reader's error is shown, and the
+// history does not move.
+TEST(UndoPieces, AStepTheWholeReaderRefusesAfterAPatchLeavesEverythingAsItWas) {
+  Document start = testing::rich_document();
+  keep_model_valid(start);
+  normalize_document(start);
+  AppState state;
+  install_document(state, start, std::nullopt);
+  Diagram& view = state.document.diagrams[0];
+  ASSERT_FALSE(std::as_const(view).nodes.empty());
+  view.nodes[0].rect.max.y = std::numeric_limits<float>::quiet_NaN();  // unreadable, and unchanged below
+  state.history.record(state.history.snapshot_of(state.document));
+  // A node of an element that is not there, as a damaged state was recorded, and then gone.
+  state.document.diagrams.back().add_node(testing::fixed_id(888'888), Point{0, 0});
+  state.history.record(state.history.snapshot_of(state.document));
+  const DocumentSnapshot dangling = state.history.current();
+  state.document.diagrams.back().remove_node(testing::fixed_id(888'888));
+  state.history.record(state.history.snapshot_of(state.document));
+  ASSERT_FALSE(parse_model_file(dangling.text(), ModelTextUse::RestoreSnapshot).ok());
+  const std::string before = document_to_json(state.document);
+  const std::size_t undo_steps = state.history.undo_stack().size();
+  state.canvas.status.reset();
+  undo(state);
+  EXPECT_EQ(state.history.undo_stack().size(), undo_steps);
+  EXPECT_FALSE(state.history.can_redo());
+  EXPECT_TRUE(state.canvas.status.has_value());
+  EXPECT_EQ(document_to_json(state.document), before);
+  EXPECT_TRUE(state.history.current() == before);
 }
 
 }  // namespace
