@@ -263,8 +263,13 @@ bool Planner::group(const Group& g, std::uint32_t a, std::uint32_t b, std::span<
 bool model_check_passes(const Document& d, const Plan& plan) {
   const Model& m = d.model;
   // With an id held twice (a damaged file), which record the check meets is a matter of the
-  // whole list: the text is read whole.
-  if (!m.element_index.made_whole(m.elements) || !m.relationship_index.made_whole(m.relationships)) return false;
+  // whole list: the text is read whole. Asked only once the check looks a record up (making the
+  // id caches whole can take a pass over the lists).
+  std::optional<bool> unique;
+  const auto ids_unique = [&] {
+    if (!unique) unique = m.element_index.made_whole(m.elements) && m.relationship_index.made_whole(m.relationships);
+    return *unique;
+  };
   std::unordered_map<RecordId, ElementType, RecordIdHash> gone;  // elements the plan replaces
   std::unordered_map<RecordId, ElementType, RecordIdHash> added;
   for (const ListEdit<Element>& e : plan.elements) {
@@ -273,7 +278,7 @@ bool model_check_passes(const Document& d, const Plan& plan) {
   for (const ListEdit<Element>& e : plan.elements) {
     for (const Element& x : e.insert) {
       if (!added.emplace(x.id, x.kind).second) return false;
-      if (!gone.contains(x.id) && m.element(x.id) != nullptr) return false;
+      if (!gone.contains(x.id) && (!ids_unique() || m.element(x.id) != nullptr)) return false;
     }
   }
   std::unordered_set<RecordId, RecordIdHash> replaced;  // relationships the plan replaces
@@ -284,7 +289,7 @@ bool model_check_passes(const Document& d, const Plan& plan) {
   for (const ListEdit<Relationship>& e : plan.relationships) {
     for (const Relationship& r : e.insert) {
       if (!new_ids.insert(r.id).second) return false;
-      if (!replaced.contains(r.id) && m.relationship(r.id) != nullptr) return false;
+      if (!replaced.contains(r.id) && (!ids_unique() || m.relationship(r.id) != nullptr)) return false;
     }
   }
   const auto kind_after = [&](const RecordId& id) -> std::optional<ElementType> {
@@ -294,6 +299,7 @@ bool model_check_passes(const Document& d, const Plan& plan) {
     return e ? std::optional(e->kind) : std::nullopt;
   };
   const auto passes = [&](const Relationship& r) {
+    if (!ids_unique()) return false;
     const std::optional<ElementType> s = kind_after(r.source);
     const std::optional<ElementType> t = kind_after(r.target);
     return s && t && is_allowed(r.kind, *s, *t);
@@ -304,6 +310,7 @@ bool model_check_passes(const Document& d, const Plan& plan) {
   for (const auto& [id, kind] : gone) {
     const auto a = added.find(id);
     if (a != added.end() && a->second == kind) continue;
+    if (!ids_unique()) return false;
     for (const std::uint32_t p : m.relationships_of(id)) {
       const Relationship& r = m.relationships[p];
       if (!replaced.contains(r.id) && !passes(r)) return false;
