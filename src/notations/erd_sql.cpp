@@ -112,8 +112,8 @@ struct TextTables {
   IdSet in_text;  // every table the text writes
   IdSet created;  // the tables created so far
   IdSet waiting;  // the tables whose statement waits for the one being written: a cycle
-  // The name of the database under which each table was created (tables of two databases
-  // are created once, under the first).
+  // The name of the database under which each table was written (tables of two databases are
+  // written once, under the first; a table without columns as its comment line).
   std::unordered_map<RecordId, std::string, RecordIdHash> created_under;
 };
 
@@ -202,10 +202,8 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
       text.waiting.erase(table.id);
       out.push_back('\n');
       out.append(table_statement(model, table, &text));
-      if (!table.columns.empty()) {
-        text.created.insert(table.id);
-        text.created_under.emplace(table.id, std::string(database));
-      }
+      if (!table.columns.empty()) text.created.insert(table.id);
+      text.created_under.emplace(table.id, std::string(database));
     }
   }
 }

@@ -70,9 +70,9 @@ std::string create_table_sql(const Document& document, const RecordId& table);
 std::string database_sql(const Document& document, const RecordId& database);
 // The sections of the view's databases, then "-- Tabellen zonder database in deze view\n"
 // with the view's tables that realise none of the databases it shows, joined by "\n". Every
-// table is created once, in the first section that holds it; a later section holds in its
-// place the line "-- Tabel {}: al aangemaakt bij database {}" with the table's and that
-// database's names.
+// table is written once (created, or its comment line when it has no columns), in the first
+// section that holds it; a later section holds in its place the line
+// "-- Tabel {}: al aangemaakt bij database {}" with the table's and that database's names.
 // Foreign keys only to tables created before them in this text, the others left out with
 // their comment lines. Empty text for a view without tables and databases.
 std::string view_sql(const Document& document, const Diagram& view);

@@ -382,5 +382,27 @@ TEST(ErdSql, AShownTableOfAShownDatabaseIsNotWithoutDatabase) {
   EXPECT_EQ(db.run(view_sql(e.doc, e.view())), "");
 }
 
+// A table without columns in two shown databases: its comment once, under the first, and the
+// second names it as the tables with columns are named.
+TEST(ErdSql, ATableWithoutColumnsOfTwoShownDatabasesIsWrittenOnce) {
+  ErdDoc e;
+  const RecordId a = e.database("A");
+  const RecordId b = e.database("B");
+  const RecordId leeg = e.table("leeg");
+  e.realize(leeg, a);
+  e.realize(leeg, b);
+  e.show(a);
+  e.show(b);
+  e.show(leeg);
+  const std::string text = view_sql(e.doc, e.view());
+  EXPECT_EQ(text,
+            "-- Database: A\n"
+            "\n-- Tabel leeg: geen kolommen\n"
+            "\n-- Database: B\n"
+            "\n-- Tabel leeg: al aangemaakt bij database A\n");
+  Sqlite db;
+  EXPECT_EQ(db.run(text), "");
+}
+
 }  // namespace
 }  // namespace korvane
