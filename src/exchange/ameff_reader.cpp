@@ -176,13 +176,15 @@ std::string missing_ends(const XmlNode& r, const std::optional<ImportedRecord>& 
   return ends;
 }
 
-// The ends of a relationship between two elements, by the elements' names, for its message:
-// " van {source} naar {target}", each name in double quotes, or "(zonder naam)" when it is blank.
-std::string ends_by_name(const Element& source, const Element& target) {
-  auto named = [](const Element& element) {
-    return trim(element.name).empty() ? std::string("(zonder naam)") : "\"" + element.name + "\"";
+// The ends of a relationship between two elements, by the elements' names and the file's
+// identifiers, for its message: " van {source} ({identifier}) naar {target} ({identifier})",
+// each name in double quotes, or "(zonder naam)" when it is blank.
+std::string ends_by_name(const XmlNode& r, const Element& source, const Element& target) {
+  auto named = [&r](const Element& element, const char* attribute) {
+    const std::string name = trim(element.name).empty() ? std::string("(zonder naam)") : "\"" + element.name + "\"";
+    return name + " (" + std::string(r.attr(attribute).value_or(std::string_view{})) + ")";
   };
-  return " van " + named(source) + " naar " + named(target);
+  return " van " + named(source, "source") + " naar " + named(target, "target");
 }
 
 void read_relationships(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
@@ -229,14 +231,14 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
       }
     }
     // Refused by the rules: the ends are named, since the file's identifiers seldom tell the
-    // user which elements they are.
+    // user which elements they are, and identified, since names may be blank or shared.
     std::string ends;
     if (!refusal) {
       const Element& from = target.elements[source->position];
       const Element& to = target.elements[target_end->position];
       if (!is_allowed(kind, from.kind, to.kind)) {
         refusal = RelationshipError{RelationshipError::NotAllowed{from.kind, to.kind, kind}}.text();
-        ends = ends_by_name(from, to);
+        ends = ends_by_name(r, from, to);
       }
     }
     if (refusal) {

@@ -112,8 +112,8 @@ struct TextTables {
   IdSet in_text;  // every table the text writes
   IdSet created;  // the tables created so far
   IdSet waiting;  // the tables whose statement waits for the one being written: a cycle
-  // The name of the database under which each table was created (tables of two databases
-  // are created once, under the first).
+  // The name of the database under which each table was written (tables of two databases are
+  // written once, under the first; a table without columns as its comment line).
   std::unordered_map<RecordId, std::string, RecordIdHash> created_under;
 };
 
@@ -157,25 +157,6 @@ std::string table_statement(const Model& model, const Element& table, const Text
   }
   return "CREATE TABLE " + table_name + " (\n" + join(lines, ",\n") + left_out + "\n);\n";
 }
-
-// The first database of every table, from one pass over the relationships.
-class TableDatabases {
- public:
-  explicit TableDatabases(const Model& model) {
-    for (const Relationship& r : model.relationships) {
-      if (!(r.kind == RelationshipType::Realization) || first_.contains(r.source)) continue;
-      if (is_database(model, r.target)) first_.emplace(r.source, r.target);
-    }
-  }
-  std::optional<RecordId> of(const RecordId& table) const {
-    const auto it = first_.find(table);
-    if (it == first_.end()) return std::nullopt;
-    return it->second;
-  }
-
- private:
-  std::unordered_map<RecordId, RecordId, RecordIdHash> first_;
-};
 
 // Writes the statements of `tables` (in that order, except that a table the others reference
 // comes first), each after a line feed, and adds them to `text.created`. A table that an
@@ -221,10 +202,8 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
       text.waiting.erase(table.id);
       out.push_back('\n');
       out.append(table_statement(model, table, &text));
-      if (!table.columns.empty()) {
-        text.created.insert(table.id);
-        text.created_under.emplace(table.id, std::string(database));
-      }
+      if (!table.columns.empty()) text.created.insert(table.id);
+      text.created_under.emplace(table.id, std::string(database));
     }
   }
 }
@@ -334,14 +313,17 @@ std::vector<RecordId> view_databases(const Model& model, const Diagram& view) {
 std::vector<RecordId> tables_without_database(const Model& model, const Diagram& view) {
   const std::vector<RecordId> databases = view_databases(model, view);
   const IdSet shown(databases.begin(), databases.end());
-  const TableDatabases first(model);
+  // The tables that a section of the view's databases writes.
+  IdSet in_section;
+  for (const Relationship& r : model.relationships) {
+    if (r.kind == RelationshipType::Realization && shown.contains(r.target)) in_section.insert(r.source);
+  }
   std::vector<RecordId> ids;
   IdSet seen;
   for (const Node& n : view.nodes) {
     const Element* element = model.element(n.element);
     if (element == nullptr || !is_table(*element) || !seen.insert(n.element).second) continue;
-    const std::optional<RecordId> database = first.of(n.element);
-    if (!database || !shown.contains(*database)) ids.push_back(n.element);
+    if (!in_section.contains(n.element)) ids.push_back(n.element);
   }
   return ids;
 }

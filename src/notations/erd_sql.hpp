@@ -50,8 +50,8 @@ std::optional<RecordId> table_database(const Model& model, const RecordId& table
 std::vector<RecordId> database_tables(const Model& model, const RecordId& database);
 // The existing Data Objects among the view's nodes, in node order, each once.
 std::vector<RecordId> view_databases(const Model& model, const Diagram& view);
-// The existing Artifacts among the view's nodes, in node order and each once, whose database
-// is missing or is not among view_databases.
+// The existing Artifacts among the view's nodes, in node order and each once, that realise
+// none of view_databases (whose sections therefore do not write them).
 std::vector<RecordId> tables_without_database(const Model& model, const Diagram& view);
 
 // ---- Texts ----
@@ -69,9 +69,10 @@ std::string create_table_sql(const Document& document, const RecordId& table);
 // create before it (a cycle, a table of another database) is left out with its comment line.
 std::string database_sql(const Document& document, const RecordId& database);
 // The sections of the view's databases, then "-- Tabellen zonder database in deze view\n"
-// with the view's tables whose database the view does not show, joined by "\n". Every table
-// is created once, in the first section that holds it; a later section holds in its place the
-// line "-- Tabel {}: al aangemaakt bij database {}" with the table's and that database's names.
+// with the view's tables that realise none of the databases it shows, joined by "\n". Every
+// table is written once (created, or its comment line when it has no columns), in the first
+// section that holds it; a later section holds in its place the line
+// "-- Tabel {}: al aangemaakt bij database {}" with the table's and that database's names.
 // Foreign keys only to tables created before them in this text, the others left out with
 // their comment lines. Empty text for a view without tables and databases.
 std::string view_sql(const Document& document, const Diagram& view);

@@ -1,6 +1,7 @@
 #include "shell/app.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <utility>
 
@@ -64,6 +65,15 @@ void run_search_shortcut(AppState& state, UiFrame& ui) {
 // Ctrl+A.
 void run_edit_shortcuts(AppState& state, UiFrame& ui) {
   for (const EditCommand command : edit_commands(ui)) run_edit_command(state, ui.clipboard, command);
+}
+
+// After a document was installed or a snapshot restored (forget_edit_texts), before any pane
+// draws: the active text field lets go, so that it does not write the text it holds into the
+// field of the same id in the new document.
+void let_go_of_active_field(AppState& state) {
+  if (!state.drop_active_field) return;
+  state.drop_active_field = false;
+  ImGui::ClearActiveID();
 }
 
 // Step 6.
@@ -161,6 +171,8 @@ void App::update(UiFrame& ui) {
     take_start_up_read(kStartUpReadFrameWait);
     ui.request_next_frame();
   }
+  // A document installed in the last frame's panes or by the start-up read.
+  let_go_of_active_field(state);
   const bool model_input = input_changes_model(ui.input);
   if (model_input || model_input_last_frame_) state.notation_caches.forget();
   model_input_last_frame_ = model_input;
@@ -179,6 +191,8 @@ void App::update(UiFrame& ui) {
     state.window_title = title;
   }
 
+  // A document installed by steps 1 to 6.
+  let_go_of_active_field(state);
   FramePanels panels;
   show_bars(state, ui, panels);
   show_dock(state, ui, panels, dock_frame_);

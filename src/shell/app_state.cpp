@@ -103,6 +103,7 @@ void forget_edit_texts(AppState& state) {
   state.cost_edit = CostEdit{};
   state.raci_rename.reset();
   state.raci_rename_focus = false;
+  state.drop_active_field = true;
 }
 
 Settings settings_of(const AppState& state) {

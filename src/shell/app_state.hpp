@@ -96,6 +96,11 @@ struct AppState {
   std::optional<RaciRename> raci_rename;
   // The RACI rename field asks for keyboard focus.
   bool raci_rename_focus = false;
+  // Another document was installed or a snapshot restored: the text field that is active lets
+  // go before any pane draws (App::update), since an active field writes its own text into
+  // the string it is bound to in every frame, and a name field has the same id in the next
+  // document.
+  bool drop_active_field = false;
   std::optional<DecisionTableWindow> decision_table;
   NotationCaches notation_caches;
   // The view shown on the canvas (index into document.diagrams); indexes an existing view
@@ -182,8 +187,8 @@ void forget_editing_state(AppState& state);
 
 // Drops the texts and in-place editors that pane fields keep between frames for records of
 // the document (the cost field's text, the RACI heading and the view or folder being renamed),
-// so that each field shows the record's value again. For every document installed or
-// snapshot restored.
+// and asks the active text field to let go (`drop_active_field`), so that each field shows the
+// record's value again. For every document installed or snapshot restored.
 void forget_edit_texts(AppState& state);
 
 // The settings record made from the state, and the state's settings fields replaced by a

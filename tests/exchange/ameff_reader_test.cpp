@@ -167,7 +167,7 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
   EXPECT_EQ(model.relationships[5].kind, RelationshipType::Assignment);
   EXPECT_EQ(result.messages,
             (std::vector<std::string>{
-                "relatie 7 van \"S\" naar \"T\" overgeslagen: Serving van " +
+                "relatie 7 van \"S\" (s) naar \"T\" (t) overgeslagen: Serving van " +
                     std::string(element_type_display_name(from)) + " naar " +
                     std::string(element_type_display_name(to)) + " is niet toegestaan",
                 "Flow 9 overgeslagen: bron of doel ontbreekt (doel nergens)",
@@ -177,8 +177,9 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
 }
 
 TEST(AmeffReader, RefusalsNameTheIdentifiersOfTheFile) {
-  // Each case a file of its own: what it holds beside the Goals g1, g2, n (without a name) and
-  // b (a blank name) and an Association a between g1 and g2, and the message its refusal gives.
+  // Each case a file of its own: what it holds beside the Goals g1, g2, ook-g1 (named G1 as
+  // well), n (without a name) and b (a blank name) and an Association a between g1 and g2, and
+  // the message its refusal gives.
   const std::pair<std::string, std::string> cases[] = {
       // A relationship to a relationship: the program's relationships join elements only.
       {"<relationship identifier=\"r\" source=\"g1\" target=\"a\" xsi:type=\"Association\"><name>Over a</name>"
@@ -192,18 +193,22 @@ TEST(AmeffReader, RefusalsNameTheIdentifiersOfTheFile) {
        "Flow r overgeslagen: bron of doel ontbreekt (geen doel)"},
       {"<relationship source=\"weg\" target=\"ook weg\" xsi:type=\"Flow\"><name>Stroom</name></relationship>",
        "Flow \"Stroom\" overgeslagen: bron of doel ontbreekt (bron weg, doel ook weg)"},
-      // Refused by the rules: the ends by their names, an unnamed or blank one as such.
+      // Refused by the rules: the ends by their names, an unnamed or blank one as such, each with
+      // its identifier, which also tells apart two ends of the same name.
       {"<relationship identifier=\"r\" source=\"g1\" target=\"g2\" xsi:type=\"Flow\"/>",
-       "relatie r van \"G1\" naar \"G2\" overgeslagen: Flow van Goal naar Goal is niet toegestaan"},
+       "relatie r van \"G1\" (g1) naar \"G2\" (g2) overgeslagen: Flow van Goal naar Goal is niet toegestaan"},
       {"<relationship identifier=\"r\" source=\"n\" target=\"b\" xsi:type=\"Flow\"><name>Stroom</name>"
        "</relationship>",
-       "relatie r \"Stroom\" van (zonder naam) naar (zonder naam) overgeslagen: Flow van Goal naar Goal is niet "
-       "toegestaan"},
+       "relatie r \"Stroom\" van (zonder naam) (n) naar (zonder naam) (b) overgeslagen: Flow van Goal naar Goal "
+       "is niet toegestaan"},
+      {"<relationship identifier=\"r\" source=\"g1\" target=\"ook-g1\" xsi:type=\"Flow\"/>",
+       "relatie r van \"G1\" (g1) naar \"G1\" (ook-g1) overgeslagen: Flow van Goal naar Goal is niet toegestaan"},
   };
   for (const auto& [relationships, message] : cases) {
     const std::string text = model_text(
         "<elements>" + element_xml("g1", "Goal", "<name>G1</name>") + element_xml("g2", "Goal", "<name>G2</name>") +
-        element_xml("n", "Goal", "") + element_xml("b", "Goal", "<name>\u2003</name>") + element_xml("e", "Gap", "") +
+        element_xml("ook-g1", "Goal", "<name>G1</name>") + element_xml("n", "Goal", "") +
+        element_xml("b", "Goal", "<name>\u2003</name>") + element_xml("e", "Gap", "") +
         "</elements><relationships>"
         "<relationship identifier=\"a\" source=\"g1\" target=\"g2\" xsi:type=\"Association\"/>" +
         relationships + "</relationships>");
@@ -302,12 +307,13 @@ TEST(AmeffReader, SampleModelImportsWithItsCounts) {
   EXPECT_EQ(doc.model.elements.size(), 294u);
   // Every relationship but one is imported; the rules refuse that one, and say so.
   EXPECT_EQ(doc.model.relationships.size(), 475u);
-  // The refused relationship is named by its identifier and the names of its ends; what the
-  // import leaves out is counted.
+  // The refused relationship is named by its identifier and the names and identifiers of its
+  // ends; what the import leaves out is counted.
   EXPECT_EQ(result.messages,
             (std::vector<std::string>{
-                "relatie id-71ae997cd5d14ebb8e8f99cb8e23df0d van \"Contract\" naar \"Contract Data\" overgeslagen: "
-                "Realization van Business Object naar Business Object is niet toegestaan",
+                "relatie id-71ae997cd5d14ebb8e8f99cb8e23df0d van \"Contract\" (id-51c3a5a5d0c343df91c73e182a373148) "
+                "naar \"Contract Data\" (id-0bed0f0876c6428fa25879de80d47208) overgeslagen: Realization van "
+                "Business Object naar Business Object is niet toegestaan",
                 "niet overgenomen: 64 eigenschappen buiten kriticiteit, eigenaar, kosten en RACI",
                 "niet overgenomen: 7 containers zonder element (de inhoud wel)",
                 "niet overgenomen: 5 knopen van een element dat de view al toont",

@@ -248,8 +248,8 @@ TEST(AmeffViewReader, ExportOfAnotherToolKeepsItsViewReferences) {
                 "Gap id-45e170097e3449158f0ffb2a7e7843d2 \"Gap\" overgeslagen (bestaat niet in ArchiMate 4)",
                 "Composition id-0b8cbb5f8cea4e29b5dc1291efb1a20b overgeslagen: bron of doel ontbreekt (doel "
                 "id-45e170097e3449158f0ffb2a7e7843d2)",
-                "relatie id-718 van \"Claim Form\" naar \"Damage Claim\" overgeslagen: Realization van Business "
-                "Object naar Business Object is niet toegestaan",
+                "relatie id-718 van \"Claim Form\" (id-676) naar \"Damage Claim\" (id-673) overgeslagen: "
+                "Realization van Business Object naar Business Object is niet toegestaan",
                 "niet overgenomen: 1 documentatietekst buiten die van de elementen",
                 "niet overgenomen: 15 containers zonder element (de inhoud wel)",
                 "niet overgenomen: 1 knoop van een element dat niet is geïmporteerd",

@@ -365,5 +365,44 @@ TEST(ErdSql, ATableOfTwoDatabasesIsInTheTextOfEach) {
   EXPECT_EQ(db.run(view_sql(e.doc, e.view())), "");
 }
 
+// A table shown beside one of its databases is that database's table, though another database
+// comes first for it: it is not one of the view's tables without a database.
+TEST(ErdSql, AShownTableOfAShownDatabaseIsNotWithoutDatabase) {
+  ErdDoc e;
+  const RecordId a = e.database("A");
+  const RecordId b = e.database("B");
+  const RecordId t = e.table("t", {key()});
+  e.realize(t, a);
+  e.realize(t, b);
+  e.show(b);
+  e.show(t);
+  EXPECT_EQ(tables_without_database(e.doc.model, e.view()), std::vector<RecordId>{});
+  EXPECT_EQ(view_sql(e.doc, e.view()), database_sql(e.doc, b));
+  Sqlite db;
+  EXPECT_EQ(db.run(view_sql(e.doc, e.view())), "");
+}
+
+// A table without columns in two shown databases: its comment once, under the first, and the
+// second names it as the tables with columns are named.
+TEST(ErdSql, ATableWithoutColumnsOfTwoShownDatabasesIsWrittenOnce) {
+  ErdDoc e;
+  const RecordId a = e.database("A");
+  const RecordId b = e.database("B");
+  const RecordId leeg = e.table("leeg");
+  e.realize(leeg, a);
+  e.realize(leeg, b);
+  e.show(a);
+  e.show(b);
+  e.show(leeg);
+  const std::string text = view_sql(e.doc, e.view());
+  EXPECT_EQ(text,
+            "-- Database: A\n"
+            "\n-- Tabel leeg: geen kolommen\n"
+            "\n-- Database: B\n"
+            "\n-- Tabel leeg: al aangemaakt bij database A\n");
+  Sqlite db;
+  EXPECT_EQ(db.run(text), "");
+}
+
 }  // namespace
 }  // namespace korvane

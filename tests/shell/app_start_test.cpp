@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -15,6 +16,7 @@
 #include "persist/whole_document.hpp"
 #include "platform/temp_folder.hpp"
 #include "shell/app.hpp"
+#include "shell/item_log.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -320,6 +322,31 @@ TEST_F(StartUpRead, WorkBegunMeanwhileIsKept) {
   EXPECT_FALSE(app->state().current_path);
   EXPECT_EQ(app->state().canvas.status,
             "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)");
+}
+
+// The Repository name field clicked into (nothing typed) while the file is read: when the file
+// comes, the field lets go instead of writing the name it holds into the file's model.
+TEST_F(StartUpRead, AnActiveNameFieldLeavesTheFileAlone) {
+  std::vector<ShownItem> log;
+  set_item_log(&log);
+  struct Unlog {
+    ~Unlog() { set_item_log(nullptr); }
+  } unlog;
+  const testing::HeadlessUi::UiDraw draw = [&](UiFrame& f) {
+    log.clear();
+    app->update(f);
+  };
+  ui.frames(2, draw);
+  const auto field = std::find_if(log.begin(), log.end(), [](const ShownItem& item) {
+    return item.label == "Repository" && item.detail == "Nieuwe repository";
+  });
+  ASSERT_NE(field, log.end());
+  ui.click(ImVec2((field->min.x + field->max.x) / 2, (field->min.y + field->max.y) / 2), draw);
+  ui.frames(1, draw);
+  read_ends();
+  ui.frames(2, draw);
+  EXPECT_EQ(app->state().document.model.name, "Opgeslagen");
+  EXPECT_FALSE(document_modified(app->state()));
 }
 
 // A file that cannot be read reports why, also when the user began working meanwhile: there

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app_driver.hpp"
@@ -109,6 +110,89 @@ TEST_F(EditTexts, TheCostFieldAfterADocumentIsInstalled) {
     ASSERT_EQ(cost(), 100.0);
     select(a);
     EXPECT_EQ(cost_text(), "100");
+  }
+}
+
+// A name field clicked into (nothing typed) when another document comes: while a field is
+// active the toolkit writes its own text into the bound string in every frame, and the fields
+// of the model's and the view's name have the same id in the next document (the view's when
+// the same file is opened again). The field lets go, so the new document keeps its names.
+TEST_F(EditTexts, AnActiveNameFieldLeavesTheNextDocumentAlone) {
+  const TempFolder folder;
+  const std::filesystem::path first_path = folder.path() / "eerste.plessdoc";
+  const std::filesystem::path second_path = folder.path() / "tweede.plessdoc";
+  Document first = document;
+  first.model.name = "Eerste";
+  first.diagrams.front().name = "Eerste view";
+  Document second = new_document();
+  second.model.name = "Tweede";
+  ASSERT_TRUE(save_model_file(first_path, first));
+  ASSERT_TRUE(save_model_file(second_path, second));
+  AppState& state = driver.state();
+  const Modifiers ctrl{.ctrl = true};
+  const auto model_name = [&] { return state.document.model.name; };
+  const auto view_name = [&] { return state.document.diagrams.front().name; };
+  struct Case {
+    const char* name;
+    const char* field;  // the field clicked into
+    std::function<void()> step;
+    std::function<std::string()> shown;
+    std::string expected;
+    bool modified = false;
+  };
+  const std::vector<Case> cases{
+      {"Ctrl+O", "Repository",
+       [&] {
+         driver.ui.dialogs().answer(second_path);
+         driver.tap(Key::O, ctrl);
+       },
+       model_name, "Tweede"},
+      {"Ctrl+O of the same file, changed meanwhile", "View",
+       [&] {
+         Document changed = first;
+         changed.diagrams.front().name = "Andere view";
+         ASSERT_TRUE(save_model_file(first_path, changed));
+         driver.ui.dialogs().answer(first_path);
+         driver.tap(Key::O, ctrl);
+       },
+       view_name, "Andere view"},
+      {"Ctrl+N", "Repository", [&] { driver.tap(Key::N, ctrl); }, model_name, "Nieuwe repository"},
+      {"import", "Repository", [&] { install_imported_document(state, Document(second), {}); }, model_name,
+       "Tweede", true},
+      {"undo", "Repository", [&] { undo(state); }, model_name, "Eerste"},
+      {"redo", "Repository", [&] { redo(state); }, model_name, "Gewijzigd", true},
+  };
+  // The name fields share their labels with a menu and a pane: the field is the item that shows
+  // the name.
+  const auto field = [&](const char* label, const std::string& text) -> const ShownItem* {
+    for (int i = 0; i < driver.count(label); ++i) {
+      if (driver.find(label, i)->detail == text) return driver.find(label, i);
+    }
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.click_at(ImVec2(600.0f, kHeight - 8.0f));  // the status bar: no field is active
+    if (std::string_view(c.name) != "redo") {
+      ASSERT_TRUE(save_model_file(first_path, first));
+      ASSERT_TRUE(open_document_file(state, first_path));
+    }
+    // Undo steps back to the file's model name, redo then forward to the changed one.
+    if (std::string_view(c.name) == "undo") {
+      state.document.model.name = "Gewijzigd";
+      state.history.record(state.history.snapshot_of(state.document));
+    }
+    driver.frames(2);
+    const std::string before = c.field == std::string_view("View") ? view_name() : model_name();
+    const ShownItem* clicked = field(c.field, before);
+    ASSERT_NE(clicked, nullptr);
+    driver.click_at(AppDriver::centre(*clicked));
+    c.step();
+    driver.frames(2);
+    EXPECT_EQ(c.shown(), c.expected);
+    EXPECT_EQ(document_modified(state), c.modified);
+    // The field shows the document's name again.
+    EXPECT_NE(field(c.field, c.expected), nullptr);
   }
 }
 
