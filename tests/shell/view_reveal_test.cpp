@@ -105,6 +105,37 @@ TEST_F(ViewReveal, EmptySpaceBetweenTheContentIsNothingInSight) {
   EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
 }
 
+// Showing the view that is shown already (its tab, its row, a jump to it) is no new showing:
+// where the user panned stays, even with nothing in sight. A view that takes the place of the
+// shown one when that is deleted is shown anew.
+TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
+  install_document(driver.state(), two_views(), std::nullopt);
+  driver.frames(2);
+  const Vec2 away{-9000.0f, -9000.0f};
+  canvas().pan = away;
+  driver.frames(2);
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, away.x);
+  EXPECT_EQ(canvas().pan.y, away.y);
+  driver.click("Standaardview");
+  driver.frames(2);
+  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(canvas().pan.x, away.x);
+  EXPECT_EQ(canvas().pan.y, away.y);
+
+  activate_view(driver.state(), 1);
+  driver.frames(2);
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  canvas().pan = away;
+  delete_view(driver.state(), 0);  // B comes to stand at the index of the view shown
+  driver.frames(2);
+  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f);
+  EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
+}
+
 TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {
   const Rect content{{100, 200}, {300, 260}};
   const std::vector<Rect> items{content};
