@@ -4,7 +4,10 @@
 // a task at its rounded corners, not at the corners of the rectangle around them. The shapes
 // follow the node painters (node_painter, bpmn_node, dmn_shapes, erd_shapes, org_shapes);
 // their sizes are multiples of the zoom, so one outline in model units serves every zoom.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/document.hpp"
@@ -13,14 +16,22 @@
 namespace korvane {
 
 struct NodeOutline {
-  enum class Kind : std::uint8_t { Box, RoundedBox, Circle, Polygon };
+  enum class Kind : std::uint8_t { Box, RoundedBox, Circle, Polygon, Cylinder };
+  // The most corners a Polygon has (the wavy edge of a knowledge source).
+  static constexpr std::size_t kMaxCorners = 27;
+
   Kind kind = Kind::Box;
   Rect rect;
   // The corner radius of a RoundedBox (at most half the shorter side), the radius of a Circle
-  // about the rectangle's centre.
+  // about the rectangle's centre, the rim height of a Cylinder: the vertical radius of its two
+  // ellipses, which span the rectangle's width, their centres that far inside its top and
+  // bottom edges.
   float radius = 0.0f;
   // The corners of a Polygon in order, closed implicitly.
-  std::vector<Point> corners;
+  std::array<Point, kMaxCorners> corners{};
+  std::size_t corner_count = 0;
+
+  std::span<const Point> points() const { return {corners.data(), corner_count}; }
 };
 
 // The outline of the node as the view's notation draws it. A node without its element, or
