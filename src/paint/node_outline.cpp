@@ -108,11 +108,14 @@ NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
       if (!(e > 0.0f) || !(w > 0.0f)) return box(r);
       return NodeOutline{NodeOutline::Kind::Cylinder, r, e, {}, 0};
     }
+    case BpmnShape::Annotation:
+      return with_points(NodeOutline::Kind::Bracket, r,
+                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
+                          {r.min.x + 0.3f * w, r.max.y}});
     case BpmnShape::Pool:
     case BpmnShape::Lane:
     case BpmnShape::Message:
     case BpmnShape::Group:
-    case BpmnShape::Annotation:
       break;
   }
   return box(r);
@@ -147,9 +150,12 @@ NodeOutline dmn_outline(DmnShape shape, const Rect& r) {
       }
       return o;
     }
+    case DmnShape::Annotation:
+      return with_points(NodeOutline::Kind::Bracket, r,
+                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
+                          {r.min.x + 0.3f * w, r.max.y}});
     case DmnShape::Decision:
     case DmnShape::Group:
-    case DmnShape::Annotation:
       break;
   }
   return box(r);
@@ -233,6 +239,9 @@ Hits crossings(const NodeOutline& o, Point from, Vec d) {
         cut_segment(from, d, o.corners[i], o.corners[(i + 1) % o.corner_count], hits);
       }
       break;
+    case NodeOutline::Kind::Bracket:
+      for (std::size_t i = 0; i + 1 < o.corner_count; ++i) cut_segment(from, d, o.corners[i], o.corners[i + 1], hits);
+      break;
     case NodeOutline::Kind::Cylinder: {
       // The top of the upper rim, the right side, the bottom of the lower rim, the left side.
       const float e = o.radius, rx = r.width() / 2.0f, cx = (r.min.x + r.max.x) / 2.0f;
@@ -270,6 +279,8 @@ bool inside(const NodeOutline& o, Point p) {
       }
       return in;
     }
+    case NodeOutline::Kind::Bracket:
+      return r.contains(p);
     case NodeOutline::Kind::Cylinder: {
       const float rx = r.width() / 2.0f;
       const float u = (p.x - c.x) / rx;
@@ -279,6 +290,27 @@ bool inside(const NodeOutline& o, Point p) {
     }
   }
   return false;
+}
+
+// The point of the open path nearest to p.
+Point nearest_on_path(std::span<const Point> points, Point p) {
+  if (points.empty()) return p;
+  Point best = points.front();
+  float best_distance = length(minus(p, best));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Point a = points[i];
+    const Vec e = minus(points[i + 1], a);
+    const float squared = e.x * e.x + e.y * e.y;
+    const Vec w = minus(p, a);
+    const float t = squared > 0.0f ? std::clamp((w.x * e.x + w.y * e.y) / squared, 0.0f, 1.0f) : 0.0f;
+    const Point q = at(a, e, t);
+    const float distance = length(minus(p, q));
+    if (distance < best_distance) {
+      best = q;
+      best_distance = distance;
+    }
+  }
+  return best;
 }
 
 // Where the line from the outline's centre towards `towards` first leaves the outline; none
@@ -326,9 +358,11 @@ NodeOutline node_outline(const Model& model, const Diagram& view, const Node& no
 Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
   if (outline.kind == NodeOutline::Kind::Box) return end;
   if (!std::isfinite(end.x) || !std::isfinite(end.y) || !std::isfinite(inner.x) || !std::isfinite(inner.y)) return end;
+  const bool bracket = outline.kind == NodeOutline::Kind::Bracket;
   const Vec d = minus(end, inner);
   if (!(length(d) > 1e-4f)) {
     if (inside(outline, end)) return end;
+    if (bracket) return nearest_on_path(outline.points(), end);
     return exit_from_centre(outline, end).value_or(end);
   }
   // Along inner + t·d the end lies at t = 1: the crossing nearest to it.
@@ -337,6 +371,8 @@ Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
     if (std::fabs(t - 1.0f) < std::fabs(best - 1.0f)) best = t;
   }
   if (best != kNoHit) return at(inner, d, best);
+  // A bracket is open: a line past it ends at the bracket's point nearest to the end.
+  if (bracket) return nearest_on_path(outline.points(), end);
   return exit_from_centre(outline, inner).value_or(end);
 }
 

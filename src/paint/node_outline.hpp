@@ -16,7 +16,7 @@
 namespace korvane {
 
 struct NodeOutline {
-  enum class Kind : std::uint8_t { Box, RoundedBox, Circle, Polygon, Cylinder };
+  enum class Kind : std::uint8_t { Box, RoundedBox, Circle, Polygon, Cylinder, Bracket };
   // The most corners a Polygon has (the wavy edge of a knowledge source).
   static constexpr std::size_t kMaxCorners = 27;
 
@@ -27,7 +27,8 @@ struct NodeOutline {
   // ellipses, which span the rectangle's width, their centres that far inside its top and
   // bottom edges.
   float radius = 0.0f;
-  // The corners of a Polygon in order, closed implicitly.
+  // The corners of a Polygon in order, closed implicitly; the points of a Bracket, an open
+  // path (an annotation drawn as a bracket only).
   std::array<Point, kMaxCorners> corners{};
   std::size_t corner_count = 0;
 
@@ -35,16 +36,17 @@ struct NodeOutline {
 };
 
 // The outline of the node as the view's notation draws it. A node without its element, or
-// whose shape is its rectangle (a plain ArchiMate box, a pool, a note-like annotation), gets
-// the Box of its rectangle.
+// whose shape is its rectangle (a plain ArchiMate box, a pool, a dashed group), gets the Box of
+// its rectangle; an annotation, drawn as a bracket, the Bracket.
 NodeOutline node_outline(const Model& model, const Diagram& view, const Node& node);
 
 // The point where the route's end at `end` meets the outline, `inner` being the route's next
 // point inwards. A Box keeps the end as it is (the route is made on the rectangles). Otherwise
 // the line through `inner` and `end` is cut with the outline and the crossing nearest to `end`
 // is taken; a line that misses the outline ends where the line from the outline's centre
-// towards `inner` leaves it. An end segment of no length (a bendpoint inside the node) keeps
-// an end inside the outline and brings one outside it in towards the centre.
+// towards `inner` leaves it (a Bracket: at its point nearest to `end`). An end segment of no
+// length (a bendpoint inside the node) keeps an end inside the outline and brings one outside
+// it in towards the centre.
 Point end_on_outline(const NodeOutline& outline, Point end, Point inner);
 
 // Moves the first point of the route onto `source` and the last onto `target`; the number of

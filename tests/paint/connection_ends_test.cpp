@@ -1,6 +1,6 @@
 // Every connection end lies on the outline the diagram painter draws for its node: on the
-// diamond of a gateway, the circle of an event, the rounded corners of a task, and so on, for
-// every relative position of the two nodes and every routing.
+// diamond of a gateway, the circle of an event, the rounded corners of a task, the bracket of
+// an annotation, and so on, for every relative position of the two nodes and every routing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +120,7 @@ std::vector<ShapeCase> shape_cases() {
   bpmn("Pool", BpmnShape::Pool, 640, 220);
   bpmn("Lane", BpmnShape::Lane, 600, 110);
   bpmn("Group", BpmnShape::Group, 240, 160);
+  bpmn("Annotation", BpmnShape::Annotation, 140, 50);
   const auto dmn = [&](const char* name, DmnShape shape, float w, float h) {
     cases.push_back({name, Notation::Dmn, ElementType::Process, std::nullopt, shape, w, h, RelationshipType::Flow});
   };
@@ -128,6 +129,8 @@ std::vector<ShapeCase> shape_cases() {
   dmn("KnowledgeModel", DmnShape::KnowledgeModel, 140, 60);
   dmn("KnowledgeSource", DmnShape::KnowledgeSource, 130, 64);
   dmn("DecisionService", DmnShape::DecisionService, 260, 200);
+  dmn("Group", DmnShape::Group, 240, 160);
+  dmn("Annotation", DmnShape::Annotation, 140, 50);
   const RelationshipType association = RelationshipType::association(false);
   cases.push_back({"ERD table", Notation::Erd, ElementType::Artifact, {}, {}, 160, 89, association});
   cases.push_back({"ERD database", Notation::Erd, ElementType::DataObject, {}, {}, 160, 60, association});
