@@ -95,11 +95,13 @@ Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& cu
   return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
 }
 
-// The topmost connection within pick distance of the pointer, if any.
-std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame) {
+// The topmost connection within pick distance of the pointer, if any; on a node, its own
+// connections only outside its outline.
+std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame,
+                                                const std::optional<RecordId>& on_node = std::nullopt) {
   const std::optional<Point> pointer = frame.pointer_in_model();
   if (!pointer) return std::nullopt;
-  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom);
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node);
 }
 
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
@@ -126,7 +128,7 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   // The painter draws every connection after every node, so a connection near the pointer
   // lies on top of the node there and takes its click (and double click); a drag still moves
   // the node.
-  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame) : std::nullopt;
+  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame, element) : std::nullopt;
   if (r.clicked) select_only(state, line ? Selection::connection(*line) : Selection::node(element));
   if (r.secondary_clicked) {
     if (!is_node_selected(state, element)) select_only(state, Selection::node(element));

@@ -376,6 +376,8 @@ Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
   return exit_from_centre(outline, inner).value_or(end);
 }
 
+bool outline_contains(const NodeOutline& outline, Point p) { return inside(outline, p); }
+
 void place_route_ends(std::vector<Point>& route, const NodeOutline& source, const NodeOutline& target) {
   const std::size_t n = route.size();
   if (n < 2) return;

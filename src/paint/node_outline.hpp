@@ -49,6 +49,9 @@ NodeOutline node_outline(const Model& model, const Diagram& view, const Node& no
 // it in towards the centre.
 Point end_on_outline(const NodeOutline& outline, Point end, Point inner);
 
+// Whether the point lies inside the outline or on it (a Bracket: inside its rectangle).
+bool outline_contains(const NodeOutline& outline, Point p);
+
 // Moves the first point of the route onto `source` and the last onto `target`; the number of
 // points stays. Routes of fewer than two points are left alone.
 void place_route_ends(std::vector<Point>& route, const NodeOutline& source, const NodeOutline& target);

@@ -450,6 +450,35 @@ TEST(BpmnPointer, AFlowInALaneIsSelectedByAClick) {
   EXPECT_FALSE(canvas.state.selection->is_connection(assigned));
 }
 
+// A node's own connections take a click on it only outside its outline: at zoom 0.25 an
+// event of 40 by 40 is 10 points wide, and its flows start within pick distance of most of it.
+TEST(BpmnPointer, ASmallNodeIsClickedThroughItsOwnConnections) {
+  CanvasHarness canvas(Notation::Bpmn);
+  auto& f = canvas.fixture;
+  const RecordId event = f.node(ElementType::Event, "", box(0, 0, 40, 40));
+  const RecordId right = f.node(ElementType::Process, "Rechts", box(200, -15, 120, 70));
+  const RecordId below = f.node(ElementType::Process, "Onder", box(-40, 200, 120, 70));
+  f.node_of(event).bpmn = BpmnShape::StartEvent;
+  f.node_of(right).bpmn = BpmnShape::Task;
+  f.node_of(below).bpmn = BpmnShape::Task;
+  const RecordId across = f.connect(RelationshipType::Triggering, event, right);  // from (40, 20)
+  f.connect(RelationshipType::Triggering, event, below);                          // from (20, 40)
+  canvas.state.zoom = 0.25f;
+  canvas.frames(2);
+  // Model point p lies at (148, 98) + p / 4.
+  const auto zoomed = [](float x, float y) { return ImVec2(148 + x / 4, 98 + y / 4); };
+  const ImVec2 away = zoomed(1200, 1200);  // between the clicks, so that no two make a double click
+  for (const Point inside : {Point{20, 20}, Point{28, 24}, Point{24, 32}}) {
+    canvas.click(away);
+    canvas.click(zoomed(inside.x, inside.y));
+    EXPECT_EQ(canvas.state.selection, Selection::node(event)) << inside.x << ", " << inside.y;
+  }
+  // In the event's rectangle but outside its circle, near the flow's start: the flow.
+  canvas.click(away);
+  canvas.click(zoomed(36, 4));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(across));
+}
+
 // The nodes of one release are nested one after the other: a container that grew around the
 // first already holds the second's centre.
 TEST(ReparentReleasedNodes, LaterNodesSeeTheContainersGrownForEarlierOnes) {
