@@ -260,6 +260,37 @@ TEST_F(PointerTest, AConnectionOverANodeTakesTheClickAndTheNodeTheDrag) {
   EXPECT_EQ(canvas.state.selection, Selection::node(g));
 }
 
+// Connections are painted after notes and view references too: one that passes over them
+// takes the click (and the double click); pressing and dragging there still moves the note.
+TEST_F(PointerTest, AConnectionOverANoteOrViewReferenceTakesTheClick) {
+  auto& f = canvas.fixture;
+  Diagram& view = canvas.view();
+  const RecordId other = RecordId::from_words(42, 42);
+  view.notes.push_back(Note{box(150, 200), "notitie"});
+  view.view_refs.push_back(ViewRef{other, box(150, 320)});
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(0, 210, 40, 40));
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(400, 210, 40, 40));
+  const RecordId r = f.node(ElementType::BusinessActor, "R", box(0, 330, 40, 40));
+  const RecordId s = f.node(ElementType::BusinessActor, "S", box(400, 330, 40, 40));
+  const RecordId pq = f.connect(RelationshipType::Association, p, q);  // along y = 230, over the note
+  const RecordId rs = f.connect(RelationshipType::Association, r, s);  // along y = 350, over the reference
+  canvas.click(at(200, 233));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.click(at(200, 250));
+  EXPECT_EQ(canvas.state.selection, Selection::note(0));
+  canvas.click(at(200, 347));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(rs));
+  canvas.click(at(200, 370));
+  EXPECT_EQ(canvas.state.selection, Selection::view_ref(0));
+  canvas.double_click(at(200, 350));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(rs));
+  EXPECT_FALSE(canvas.state.open_view_request);
+
+  canvas.drag(at(200, 230), at(200 + 50, 230 + 20));
+  EXPECT_EQ(view.notes[0].rect, box(200, 220));
+  EXPECT_EQ(canvas.state.selection, Selection::note(0));
+}
+
 TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
   std::string text = "tekst";
   bool focus = true;
