@@ -107,9 +107,8 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
   if (candidates.empty()) return;
   const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
   NestingBatch batch(routing, document, view_index, NestingKeep{keep});
-  // What is nested in each root stays as pasted; the nodes themselves neither come nor go.
-  const Diagram::ChildNodes children = view.child_nodes();
-  std::unordered_map<RecordId, float, RecordIdHash> moved;  // element -> distance moved to the right
+  // Roots that would lie hidden under the node they went on, moved beside it together.
+  std::vector<PutOnNode> hidden;
   for (const RecordId& root : roots) {
     const Node* node = view.node(root);
     if (node == nullptr) continue;
@@ -125,29 +124,15 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     // A unit that hangs under a department of the view already keeps it, as when it is placed.
     if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
     batch.nest(root, container);
-    if (const std::optional<float> dx = offset_out_from_under(view, root, container, false)) {
-      for (const RecordId& id : view.descendants(root, children)) {
-        if (Node* n = view.node_mut(id)) {
-          n->rect.min.x = finite_add(n->rect.min.x, *dx);
-          n->rect.max.x = finite_add(n->rect.max.x, *dx);
-          moved.emplace(id, *dx);
-        }
-      }
+    if (hidden_under(view, root, container)) {
+      hidden.push_back({root, container});  // its containers grow once it lies where it stays
+    } else {
+      view.grow_parents_to_fit(root);
     }
-    view.grow_parents_to_fit(root);
   }
-  // The bendpoints between two nodes moved alike go along, in one walk for all of them.
-  if (moved.empty()) return;
-  for (std::size_t i = 0; i < view.connections.size(); ++i) {
-    const Connection& c = std::as_const(view.connections)[i];
-    if (c.bendpoints.empty()) continue;
-    const Relationship* r = model.relationship(c.relationship);
-    if (r == nullptr) continue;
-    const auto source = moved.find(r->source);
-    const auto target = moved.find(r->target);
-    if (source == moved.end() || target == moved.end() || source->second != target->second) continue;
-    for (Point& p : view.connections[i].bendpoints) p.x = finite_add(p.x, source->second);
-  }
+  if (hidden.empty()) return;
+  move_out_from_under(model, view, hidden, false);
+  for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
 }
 
 }  // namespace

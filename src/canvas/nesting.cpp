@@ -224,37 +224,123 @@ std::optional<std::string> nest_node(Routing routing, Document& document, std::s
   return std::nullopt;
 }
 
-std::optional<float> offset_out_from_under(const Diagram& view, const RecordId& element,
-                                           const std::optional<RecordId>& over, bool snap_to_grid) {
-  constexpr float kBesideGap = 20.0f;
-  if (!over || *over == element) return std::nullopt;
+namespace {
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+bool hidden_under(const Diagram& view, const RecordId& element, const std::optional<RecordId>& over) {
+  if (!over || *over == element) return false;
   const Node* node = view.node(element);
   const Node* above = view.node(*over);
-  if (node == nullptr || above == nullptr) return std::nullopt;
-  const Rect& r = node->rect;
-  const Rect& o = above->rect;
-  if (!(r.min.x < o.max.x && o.min.x < r.max.x && r.min.y < o.max.y && o.min.y < r.max.y)) return std::nullopt;
+  if (node == nullptr || above == nullptr || !overlaps(node->rect, above->rect)) return false;
   // Of equal depth, the later node in the list is painted above; the node is the later one.
-  const std::size_t depth = view.nesting_depth(element);
-  if (view.nesting_depth(*over) <= depth) return std::nullopt;
-  for (std::size_t steps = 0; above->parent && steps < view.nodes.size(); ++steps) {
-    const Node* outer = view.node(*above->parent);
-    if (outer == nullptr || view.nesting_depth(outer->element) <= depth) break;
-    above = outer;
+  return view.nesting_depth(*over) > view.nesting_depth(element);
+}
+
+std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put,
+                                          bool snap_to_grid) {
+  constexpr float kBesideGap = 20.0f;
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  const std::size_t n = nodes.size();
+  std::vector<std::size_t> roots;  // node positions
+  std::vector<char> is_root(n, 0);
+  for (const PutOnNode& p : put) {
+    if (!hidden_under(view, p.element, p.over)) continue;
+    const std::optional<std::size_t> at = view.node_index.position(nodes, p.element);
+    if (at && !is_root[*at]) {
+      is_root[*at] = 1;
+      roots.push_back(*at);
+    }
   }
-  const float left = snap_point({finite_add(above->rect.max.x, kBesideGap), r.min.y}, snap_to_grid).x;
-  const float dx = left - r.min.x;
-  if (!std::isfinite(dx) || !(dx > 0.0f)) return std::nullopt;
-  return dx;
+  if (roots.empty()) return {};
+
+  // The place of each node in the paint order: a node painted later lies above.
+  std::vector<std::size_t> rank(n, 0);
+  const std::vector<RecordId> order = view.paint_order();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (const std::optional<std::size_t> at = view.node_index.position(nodes, order[k])) rank[*at] = k;
+  }
+  // What moves: the roots with every node nested in them.
+  const Diagram::ChildNodes children = view.child_nodes();
+  std::vector<char> moving(n, 0);
+  std::vector<RecordId> moved;
+  for (const std::size_t root : roots) {
+    for (const RecordId& id : view.descendants(nodes[root].element, children)) {
+      const std::optional<std::size_t> at = view.node_index.position(nodes, id);
+      if (at && !moving[*at]) {
+        moving[*at] = 1;
+        moved.push_back(id);
+      }
+    }
+  }
+  // Per root, the nodes painted above it that share some of its height: those it can meet on
+  // its way to the right.
+  struct Way {
+    Rect rect;
+    std::vector<std::size_t> above;
+  };
+  std::vector<Way> ways;
+  ways.reserve(roots.size());
+  for (const std::size_t root : roots) {
+    Way way{nodes[root].rect, {}};
+    for (std::size_t i = 0; i < n; ++i) {
+      const Rect& o = nodes[i].rect;
+      if (!moving[i] && rank[i] > rank[root] && way.rect.min.y < o.max.y && o.min.y < way.rect.max.y) {
+        way.above.push_back(i);
+      }
+    }
+    ways.push_back(std::move(way));
+  }
+  // The distance grows past one node at a time until no root overlaps a node above it; a
+  // node passed stays behind for good, so the walk ends.
+  float dx = 0.0f;
+  bool settled = false;
+  const std::size_t limit = roots.size() * n + 1;
+  for (std::size_t step = 0; !settled && step < limit; ++step) {
+    settled = true;
+    for (const Way& way : ways) {
+      const Rect shifted{{finite_add(way.rect.min.x, dx), way.rect.min.y},
+                         {finite_add(way.rect.max.x, dx), way.rect.max.y}};
+      for (const std::size_t i : way.above) {
+        if (!overlaps(shifted, nodes[i].rect)) continue;
+        const float beside = snap_coordinate(finite_add(nodes[i].rect.max.x, kBesideGap), snap_to_grid);
+        const float next = beside - way.rect.min.x;
+        if (!std::isfinite(next) || !(next > dx)) return {};
+        dx = next;
+        settled = false;
+        break;
+      }
+      if (!settled) break;
+    }
+  }
+  if (!settled || !(dx > 0.0f)) return {};
+
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!moving[i]) continue;
+    Rect& r = view.nodes[i].rect;
+    r.min.x = finite_add(r.min.x, dx);
+    r.max.x = finite_add(r.max.x, dx);
+  }
+  view.shift_inner_bendpoints(moved, dx, 0.0f, model);
+  std::vector<RecordId> named;
+  for (const PutOnNode& p : put) {
+    const std::optional<std::size_t> at = view.node_index.position(nodes, p.element);
+    if (at && moving[*at] == 1) {
+      moving[*at] = 2;  // named once
+      named.push_back(p.element);
+    }
+  }
+  return named;
 }
 
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid) {
-  const std::optional<float> dx = offset_out_from_under(view, element, over, snap_to_grid);
-  if (!dx) return;
-  const std::vector<RecordId> moved = view.descendants(element);
-  view.move_nodes(element, *dx, 0.0f);
-  view.shift_inner_bendpoints(moved, *dx, 0.0f, model);
+  const PutOnNode put{element, over};
+  move_out_from_under(model, view, std::span<const PutOnNode>(&put, 1), snap_to_grid);
 }
 
 std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordId& container) {

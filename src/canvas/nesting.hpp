@@ -64,18 +64,28 @@ class NestingBatch {
   std::shared_ptr<Lookup> lookup_;
 };
 
-// Nodes are painted by nesting depth, outer ones first: a node just put into the view (placed
-// or pasted) that overlaps `over`, the node it was put on, but is nested less deeply than it
-// (a nesting the rules refused or redirected) would lie hidden under it. Such a node is moved,
-// with everything nested in it, beside the outermost of `over` and its containers that is
-// painted above it: its left edge 20 right of that node's right edge, snapped with
-// `snap_to_grid`, its top edge where it was. Any other node stays where it is.
+// A node just put into the view (placed, pasted or dropped) and the node it was put on.
+struct PutOnNode {
+  RecordId element;
+  std::optional<RecordId> over;
+};
+
+// Nodes are painted by nesting depth, outer ones first: a node just put into the view that
+// overlaps `over`, the node it was put on, but is nested less deeply than it (a nesting the
+// rules refused or redirected) would lie hidden under it.
+bool hidden_under(const Diagram& view, const RecordId& element, const std::optional<RecordId>& over);
+
+// The nodes of `put` that would lie hidden under the node they were put on go to the right
+// together, with everything nested in them, by one distance, so that they keep their layout:
+// the smallest distance that puts each of them 20 right of every node painted above it that
+// it would overlap (snapped with `snap_to_grid` at the first that sets the distance), its
+// `over` and that node's containers among them. Bendpoints of connections between two moved
+// nodes go along. Gives the moved nodes that `put` names; any other node stays where it is.
+std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put,
+                                          bool snap_to_grid);
+// move_out_from_under for one node.
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid);
-// The distance to the right that move_out_from_under moves the node by, or none when it
-// stays.
-std::optional<float> offset_out_from_under(const Diagram& view, const RecordId& element,
-                                           const std::optional<RecordId>& over, bool snap_to_grid);
 
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).

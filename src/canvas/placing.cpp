@@ -384,9 +384,12 @@ void place_org_unit(CanvasState& state, Document& document, std::size_t view_ind
   open_new_name_editor(state, made.element, what.name);
 }
 
-void place_existing_element(CanvasState& state, Document& document, std::size_t view_index, const RecordId& element,
-                            Point point, std::span<const RecordId> keep) {
-  if (view_index >= document.diagrams.size()) return;
+namespace {
+
+// place_existing_element; with `hidden`, a node that would lie hidden under the node it was
+// put on is listed there instead of moved beside it, to go with the others of a drop.
+void place_existing(CanvasState& state, Document& document, std::size_t view_index, const RecordId& element,
+                    Point point, std::span<const RecordId> keep, std::vector<PutOnNode>* hidden) {
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
   if (view.has_node(element)) {
@@ -416,25 +419,32 @@ void place_existing_element(CanvasState& state, Document& document, std::size_t 
   const auto nest = [&](const std::optional<RecordId>& into) {
     state.status = nest_node(state.default_routing, document, view_index, element, into, NestingKeep{keep});
   };
-  // Nested, or else moved out from under the node it was put on.
-  const auto nest_placed = [&] {
-    nest(container);
-    move_out_from_under(model, document.diagrams[view_index], element, container, state.snap_to_grid);
+  // Out from under the node it was put on, now or with the drop; whether it lies where it
+  // stays, so that its containers can grow around it.
+  const auto out_from_under = [&]() -> bool {
+    Diagram& shown = document.diagrams[view_index];
+    if (hidden != nullptr && hidden_under(shown, element, container)) {
+      hidden->push_back({element, container});
+      return false;
+    }
+    move_out_from_under(model, shown, element, container, state.snap_to_grid);
+    return true;
   };
   switch (notation) {
     case Notation::Bpmn:
-      nest_placed();
-      document.diagrams[view_index].grow_parents_to_fit(element);
+      nest(container);
+      if (out_from_under()) document.diagrams[view_index].grow_parents_to_fit(element);
       add_flow_connections(model, document.diagrams[view_index], element, Routing::Orthogonal);
       break;
     case Notation::Erd:
-      nest_placed();
+      nest(container);
+      out_from_under();
       show_erd_links(model, document.diagrams[view_index], element);
       fit_erd_nodes(model, document.diagrams[view_index]);
       break;
     case Notation::Dmn:
-      nest_placed();
-      document.diagrams[view_index].grow_parents_to_fit(element);
+      nest(container);
+      if (out_from_under()) document.diagrams[view_index].grow_parents_to_fit(element);
       connect_dmn_requirements(model, document.diagrams[view_index], element, Routing::Straight);
       break;
     case Notation::Organigram:
@@ -446,13 +456,20 @@ void place_existing_element(CanvasState& state, Document& document, std::size_t 
     case Notation::Raci: {
       Diagram& shown = document.diagrams[view_index];
       state.status = nest_with_relationship(model, shown, element, container, state.default_routing);
-      move_out_from_under(model, shown, element, container, state.snap_to_grid);
-      shown.grow_parents_to_fit(element);
+      if (out_from_under()) shown.grow_parents_to_fit(element);
       shown.connect_relationships_of(model, element, state.default_routing);
       break;
     }
   }
   select_node(state, element);
+}
+
+}  // namespace
+
+void place_existing_element(CanvasState& state, Document& document, std::size_t view_index, const RecordId& element,
+                            Point point, std::span<const RecordId> keep) {
+  if (view_index >= document.diagrams.size()) return;
+  place_existing(state, document, view_index, element, point, keep, nullptr);
 }
 
 void drop_repository_elements(CanvasState& state, Document& document, std::size_t view_index,
@@ -466,6 +483,7 @@ void drop_repository_elements(CanvasState& state, Document& document, std::size_
   std::vector<RecordId> placed;
   std::vector<std::string> unplaced;  // refusals of elements that did not get a node
   std::vector<std::string> unnested;  // nesting refusals of elements that did
+  std::vector<PutOnNode> hidden;       // placed where they would lie under the node they went on
   for (const RecordId& element : elements) {
     if (document.diagrams[view_index].has_node(element)) {
       ++present;
@@ -475,11 +493,22 @@ void drop_repository_elements(CanvasState& state, Document& document, std::size_
     const Point at{point.x + static_cast<float>(slot % kDropColumns) * kDropColumnPitch,
                    point.y + static_cast<float>(slot / kDropColumns) * kDropRowPitch};
     state.status.reset();
-    place_existing_element(state, document, view_index, element, at, keep);
+    place_existing(state, document, view_index, element, at, keep, &hidden);
     const bool shown = document.diagrams[view_index].has_node(element);
     if (shown) placed.push_back(element);
     if (std::optional<std::string> message = std::exchange(state.status, std::nullopt)) {
       (shown ? unnested : unplaced).push_back(std::move(*message));
+    }
+  }
+
+  // Those hidden under a node go beside it together, keeping the rows of the drop.
+  if (!hidden.empty()) {
+    Diagram& view = document.diagrams[view_index];
+    move_out_from_under(document.model, view, hidden, state.snap_to_grid);
+    if (view.notation == Notation::Erd) {
+      fit_erd_nodes(document.model, view);
+    } else {
+      for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
     }
   }
 

@@ -95,11 +95,13 @@ Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& cu
   return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
 }
 
-// The topmost connection within pick distance of the pointer, if any.
-std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame) {
+// The topmost connection within pick distance of the pointer, if any; on a node, its own
+// connections only outside its outline.
+std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame,
+                                                const std::optional<RecordId>& on_node = std::nullopt) {
   const std::optional<Point> pointer = frame.pointer_in_model();
   if (!pointer) return std::nullopt;
-  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom);
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node);
 }
 
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
@@ -126,7 +128,7 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   // The painter draws every connection after every node, so a connection near the pointer
   // lies on top of the node there and takes its click (and double click); a drag still moves
   // the node.
-  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame) : std::nullopt;
+  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame, element) : std::nullopt;
   if (r.clicked) select_only(state, line ? Selection::connection(*line) : Selection::node(element));
   if (r.secondary_clicked) {
     if (!is_node_selected(state, element)) select_only(state, Selection::node(element));
@@ -151,13 +153,15 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
 }
 
 // View references and notes: selected by a click, a secondary click or a drag start, and
-// moved by a drag with their size kept. A press holds its item by what the item holds, not by
-// its place in the list: it follows the item when items before it go, and ends when the item
-// goes (a Delete or a Cut during the drag), so the item that comes to stand at its place is
-// never moved.
+// moved by a drag with their size kept. Connections are painted over them: a click (and a
+// double click) near one selects the connection instead. A press holds its item by what the
+// item holds, not by its place in the list: it follows the item when items before it go, and
+// ends when the item goes (a Delete or a Cut during the drag), so the item that comes to stand
+// at its place is never moved.
 template <class Item>
-void run_boxes(CanvasState& state, Diagram& view, RecordList<Item>& items, HitKind kind, InteractionReport& report,
-               const std::function<void(std::size_t)>& double_click) {
+void run_boxes(CanvasState& state, CanvasFrame& frame, RecordList<Item>& items, HitKind kind,
+               InteractionReport& report, const std::function<void(std::size_t)>& double_click) {
+  Diagram& view = frame.view();
   const std::optional<HitKey> target = state.arbiter.press_target();
   if (!target || target->kind != kind) return;
   const HitKey key = *target;
@@ -174,9 +178,11 @@ void run_boxes(CanvasState& state, Diagram& view, RecordList<Item>& items, HitKi
   const std::size_t index = *place;
   const HitKey item_key = kind == HitKind::ViewRef ? HitKey::view_ref(index) : HitKey::note(index);
   const Selection selection = kind == HitKind::ViewRef ? Selection::view_ref(index) : Selection::note(index);
+  const std::optional<RecordId> line = r.clicked ? connection_near_pointer(state, frame) : std::nullopt;
   if (r.clicked || r.secondary_clicked || r.drag_started) select_only(state, selection);
+  if (line) select_only(state, Selection::connection(*line));
   if (r.secondary_clicked) report.context_item = item_key;
-  if (r.double_clicked && double_click) double_click(index);
+  if (r.double_clicked && double_click && !line) double_click(index);
   Rect& rect = items[index].rect;
   if (r.drag_started) start_drag(state, key, rect);
   if (r.dragged && owns_drag(state, key)) {
@@ -205,14 +211,14 @@ void run_view_refs(CanvasState& state, CanvasFrame& frame, InteractionReport& re
     report.cursor = CanvasCursor::Hand;
     report.hint = kViewRefHint;
   }
-  run_boxes(state, view, view.view_refs, HitKind::ViewRef, report,
+  run_boxes(state, frame, view.view_refs, HitKind::ViewRef, report,
             [&](std::size_t i) { state.open_view_request = view.view_refs[i].view; });
   carry_out_removal(state, view.view_refs, report.remove_view_ref);
 }
 
 void run_notes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
   Diagram& view = frame.view();
-  run_boxes(state, view, view.notes, HitKind::Note, report, {});
+  run_boxes(state, frame, view.notes, HitKind::Note, report, {});
   carry_out_removal(state, view.notes, report.remove_note);
 }
 

@@ -9,6 +9,7 @@
 
 #include "notations/org_tree.hpp"
 #include "paint/geometry.hpp"
+#include "paint/node_outline.hpp"
 
 namespace korvane {
 
@@ -232,12 +233,23 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
   view.drop_dangling_connections(model);
 }
 
-std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance) {
+std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance,
+                                      const std::optional<RecordId>& on_node) {
   if (view.connections.empty()) return std::nullopt;
   const IdSet nestings = view.nesting_relationships();
+  // The node's own connections are left out where the point lies on the node as drawn.
+  std::optional<RecordId> own;
+  if (on_node) {
+    const Node* node = view.node(*on_node);
+    if (node != nullptr && outline_contains(node_outline(document.model, view, *node), point)) own = on_node;
+  }
   for (std::size_t k = view.connections.size(); k-- > 0;) {
     const RecordId& relationship = view.connections[k].relationship;
     if (nestings.contains(relationship)) continue;
+    if (own) {
+      const Relationship* r = document.model.relationship(relationship);
+      if (r != nullptr && (r->source == *own || r->target == *own)) continue;
+    }
     const std::optional<ConnectionRoute> route = connection_route_points(document, view, relationship);
     if (!route || route->points.size() < 2) continue;
     if (distance_to_polyline(point, route->points) < tolerance) return relationship;

@@ -95,7 +95,10 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
 
 // The relationship of the topmost connection whose route passes closer than `tolerance`
 // (model units, strictly) to the point; connections that stand for a nesting and routes
-// that cannot be made are never hit. The last connection drawn lies on top.
-std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance);
+// that cannot be made are never hit. The last connection drawn lies on top. With `on_node`
+// (the node clicked), a connection with an end at that node counts only while the point lies
+// outside the outline the node is drawn with: a node's own lines never cover it.
+std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance,
+                                      const std::optional<RecordId>& on_node = std::nullopt);
 
 }  // namespace korvane

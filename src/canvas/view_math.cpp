@@ -45,13 +45,14 @@ float first_grid_line(float edge, float origin, float step) {
   return edge + offset;
 }
 
-std::optional<Vec2> pan_to_reveal(const Rect& content, Vec2 size, Vec2 pan, float zoom) {
+std::optional<Vec2> pan_to_reveal(const Rect& content, std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom) {
   if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(zoom > 0.0f) || !std::isfinite(zoom)) return std::nullopt;
   // The canvas in model units.
   const float left = -pan.x / zoom, top = -pan.y / zoom;
   const float right = (size.x - pan.x) / zoom, bottom = (size.y - pan.y) / zoom;
-  const bool in_sight = content.min.x < right && content.max.x > left && content.min.y < bottom && content.max.y > top;
-  if (in_sight) return std::nullopt;
+  for (const Rect& r : items) {
+    if (r.min.x < right && r.max.x > left && r.min.y < bottom && r.max.y > top) return std::nullopt;
+  }
   const Vec2 revealed{kRevealMargin.x - content.min.x * zoom, kRevealMargin.y - content.min.y * zoom};
   if (!std::isfinite(revealed.x) || !std::isfinite(revealed.y)) return std::nullopt;
   return revealed;

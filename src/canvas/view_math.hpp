@@ -3,6 +3,7 @@
 // between model units and screen points, zooming about the pointer, the wheel steps and
 // the placement of the grid lines.
 #include <optional>
+#include <span>
 
 #include "model/geometry.hpp"
 #include "paint/diagram_painter.hpp"
@@ -63,9 +64,10 @@ float first_grid_line(float edge, float origin, float step);
 inline constexpr Vec2 kRevealMargin{40.0f, 40.0f};
 
 // The pan that brings `content` (a view's bounds, model units) into a canvas of `size` screen
-// points at `zoom`: none while some of it lies in sight with `pan` (overlapping the canvas with
-// some area), or when the canvas has no area; otherwise kRevealMargin − content.min × zoom,
-// so that its top-left corner lies near the canvas's. The zoom stays.
-std::optional<Vec2> pan_to_reveal(const Rect& content, Vec2 size, Vec2 pan, float zoom);
+// points at `zoom`: none while one of `items` (the rectangles of the view's nodes, notes and
+// view references) lies in sight with `pan` (overlapping the canvas with some area), or when
+// the canvas has no area; otherwise kRevealMargin − content.min × zoom, so that the content's
+// top-left corner lies near the canvas's. The zoom stays.
+std::optional<Vec2> pan_to_reveal(const Rect& content, std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom);
 
 }  // namespace korvane

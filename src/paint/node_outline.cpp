@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <optional>
 
-#include "paint/geometry.hpp"
 #include "paint/node_painter.hpp"
 
 namespace korvane {
@@ -43,17 +43,35 @@ float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 float length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 Point centre(const Rect& r) { return {(r.min.x + r.max.x) / 2.0f, (r.min.y + r.max.y) / 2.0f}; }
 
-NodeOutline box(const Rect& r) { return NodeOutline{NodeOutline::Kind::Box, r, 0.0f, {}}; }
+NodeOutline box(const Rect& r) { return NodeOutline{NodeOutline::Kind::Box, r, 0.0f, {}, 0}; }
 
 NodeOutline rounded(const Rect& r, float radius) {
   const float limit = std::min(std::fabs(r.width()), std::fabs(r.height())) / 2.0f;
   const float clamped = std::min(radius, limit);
   if (!(clamped > 0.0f)) return box(r);
-  return NodeOutline{NodeOutline::Kind::RoundedBox, r, clamped, {}};
+  return NodeOutline{NodeOutline::Kind::RoundedBox, r, clamped, {}, 0};
 }
 
-NodeOutline polygon(const Rect& r, std::vector<Point> corners) {
-  return NodeOutline{NodeOutline::Kind::Polygon, r, 0.0f, std::move(corners)};
+NodeOutline with_points(NodeOutline::Kind kind, const Rect& r, std::initializer_list<Point> points) {
+  NodeOutline o{kind, r, 0.0f, {}, 0};
+  for (const Point& p : points) {
+    if (o.corner_count < o.corners.size()) o.corners[o.corner_count++] = p;
+  }
+  return o;
+}
+
+// The heights of the wavy lower edge of a knowledge source over its 25 steps from the left,
+// as shares of the wave's height: made once, with the painter's own arithmetic.
+const std::array<float, 25>& wave_heights() {
+  static const std::array<float, 25> heights = [] {
+    std::array<float, 25> h{};
+    for (int i = 0; i <= 24; ++i) {
+      const float t = static_cast<float>(i) / 24.0f;
+      h[static_cast<std::size_t>(i)] = std::sin(2.0f * std::numbers::pi_v<float> * t);
+    }
+    return h;
+  }();
+  return heights;
 }
 
 NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
@@ -71,32 +89,33 @@ NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
     case BpmnShape::StartEvent:
     case BpmnShape::IntermediateEvent:
     case BpmnShape::EndEvent:
-      return NodeOutline{NodeOutline::Kind::Circle, r, std::min(std::fabs(w), std::fabs(h)) / 2.0f, {}};
+      return NodeOutline{NodeOutline::Kind::Circle, r, std::min(std::fabs(w), std::fabs(h)) / 2.0f, {}, 0};
     case BpmnShape::ExclusiveGateway:
     case BpmnShape::ParallelGateway:
     case BpmnShape::InclusiveGateway:
-      return polygon(r, {{c.x, r.min.y}, {r.max.x, c.y}, {c.x, r.max.y}, {r.min.x, c.y}});
+      return with_points(NodeOutline::Kind::Polygon, r, {{c.x, r.min.y}, {r.max.x, c.y}, {c.x, r.max.y}, {r.min.x, c.y}});
     case BpmnShape::DataObject: {
       const float fold = 0.28f * std::min(w, h);
-      return polygon(r, {{r.min.x, r.min.y},
-                         {r.max.x - fold, r.min.y},
-                         {r.max.x, r.min.y + fold},
-                         {r.max.x, r.max.y},
-                         {r.min.x, r.max.y}});
+      return with_points(NodeOutline::Kind::Polygon, r,
+                         {{r.min.x, r.min.y},
+                          {r.max.x - fold, r.min.y},
+                          {r.max.x, r.min.y + fold},
+                          {r.max.x, r.max.y},
+                          {r.min.x, r.max.y}});
     }
     case BpmnShape::DataStore: {
       const float e = 0.13f * h;
-      std::vector<Point> corners;
-      corners.reserve(50);
-      for (Point p : arc_points(180.0f, 360.0f, r, r.min.y + e, e)) corners.push_back(p);
-      for (Point p : arc_points(0.0f, 180.0f, r, r.max.y - e, e)) corners.push_back(p);
-      return polygon(r, std::move(corners));
+      if (!(e > 0.0f) || !(w > 0.0f)) return box(r);
+      return NodeOutline{NodeOutline::Kind::Cylinder, r, e, {}, 0};
     }
+    case BpmnShape::Annotation:
+      return with_points(NodeOutline::Kind::Bracket, r,
+                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
+                          {r.min.x + 0.3f * w, r.max.y}});
     case BpmnShape::Pool:
     case BpmnShape::Lane:
     case BpmnShape::Message:
     case BpmnShape::Group:
-    case BpmnShape::Annotation:
       break;
   }
   return box(r);
@@ -111,28 +130,32 @@ NodeOutline dmn_outline(DmnShape shape, const Rect& r) {
       return rounded(r, 14.0f);
     case DmnShape::KnowledgeModel: {
       const float c = std::min(0.25f * h, 0.2f * w);
-      return polygon(r, {{r.min.x + c, r.min.y},
-                         {r.max.x, r.min.y},
-                         {r.max.x, r.max.y - c},
-                         {r.max.x - c, r.max.y},
-                         {r.min.x, r.max.y},
-                         {r.min.x, r.min.y + c}});
+      return with_points(NodeOutline::Kind::Polygon, r,
+                         {{r.min.x + c, r.min.y},
+                          {r.max.x, r.min.y},
+                          {r.max.x, r.max.y - c},
+                          {r.max.x - c, r.max.y},
+                          {r.min.x, r.max.y},
+                          {r.min.x, r.min.y + c}});
     }
     case DmnShape::KnowledgeSource: {
       // The wavy lower edge, from the right to the left.
       const float a = 0.08f * h;
       const float base = r.max.y - a;
-      std::vector<Point> corners{{r.min.x, r.min.y}, {r.max.x, r.min.y}};
-      corners.reserve(27);
+      NodeOutline o = with_points(NodeOutline::Kind::Polygon, r, {{r.min.x, r.min.y}, {r.max.x, r.min.y}});
+      const std::array<float, 25>& wave = wave_heights();
       for (int i = 24; i >= 0; --i) {
         const float t = static_cast<float>(i) / 24.0f;
-        corners.push_back({r.min.x + w * t, base + a * std::sin(2.0f * std::numbers::pi_v<float> * t)});
+        o.corners[o.corner_count++] = {r.min.x + w * t, base + a * wave[static_cast<std::size_t>(i)]};
       }
-      return polygon(r, std::move(corners));
+      return o;
     }
+    case DmnShape::Annotation:
+      return with_points(NodeOutline::Kind::Bracket, r,
+                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
+                          {r.min.x + 0.3f * w, r.max.y}});
     case DmnShape::Decision:
     case DmnShape::Group:
-    case DmnShape::Annotation:
       break;
   }
   return box(r);
@@ -170,6 +193,24 @@ void cut_circle(Point from, Vec d, Point c, float radius, std::optional<Quadrant
   }
 }
 
+// The parameters where the line crosses one half of the ellipse about `c` with radii `rx`
+// and `ry`: the upper half (y ≤ c.y) or the lower one.
+void cut_half_ellipse(Point from, Vec d, Point c, float rx, float ry, bool lower, Hits& hits) {
+  // In units of the radii the ellipse is the unit circle.
+  const Vec f{(from.x - c.x) / rx, (from.y - c.y) / ry};
+  const Vec e{d.x / rx, d.y / ry};
+  const float a = e.x * e.x + e.y * e.y;
+  const float b = 2.0f * (f.x * e.x + f.y * e.y);
+  const float k = f.x * f.x + f.y * f.y - 1.0f;
+  const float discriminant = b * b - 4.0f * a * k;
+  if (!(a > 0.0f) || discriminant < 0.0f) return;
+  const float root = std::sqrt(discriminant);
+  for (const float t : {(-b - root) / (2.0f * a), (-b + root) / (2.0f * a)}) {
+    const float y = f.y + t * e.y;
+    if (lower ? y >= -1e-4f : y <= 1e-4f) hits.push_back(t);
+  }
+}
+
 // Every parameter t where the line from + t·d crosses the outline.
 Hits crossings(const NodeOutline& o, Point from, Vec d) {
   Hits hits;
@@ -194,10 +235,23 @@ Hits crossings(const NodeOutline& o, Point from, Vec d) {
       cut_circle(from, d, centre(r), o.radius, std::nullopt, hits);
       break;
     case NodeOutline::Kind::Polygon:
-      for (std::size_t i = 0; i < o.corners.size(); ++i) {
-        cut_segment(from, d, o.corners[i], o.corners[(i + 1) % o.corners.size()], hits);
+      for (std::size_t i = 0; i < o.corner_count; ++i) {
+        cut_segment(from, d, o.corners[i], o.corners[(i + 1) % o.corner_count], hits);
       }
       break;
+    case NodeOutline::Kind::Bracket:
+      for (std::size_t i = 0; i + 1 < o.corner_count; ++i) cut_segment(from, d, o.corners[i], o.corners[i + 1], hits);
+      break;
+    case NodeOutline::Kind::Cylinder: {
+      // The top of the upper rim, the right side, the bottom of the lower rim, the left side.
+      const float e = o.radius, rx = r.width() / 2.0f, cx = (r.min.x + r.max.x) / 2.0f;
+      const float upper = r.min.y + e, lower = r.max.y - e;
+      cut_half_ellipse(from, d, {cx, upper}, rx, e, false, hits);
+      cut_segment(from, d, {r.max.x, upper}, {r.max.x, lower}, hits);
+      cut_half_ellipse(from, d, {cx, lower}, rx, e, true, hits);
+      cut_segment(from, d, {r.min.x, lower}, {r.min.x, upper}, hits);
+      break;
+    }
   }
   return hits;
 }
@@ -219,14 +273,44 @@ bool inside(const NodeOutline& o, Point p) {
       return length(minus(p, c)) <= o.radius;
     case NodeOutline::Kind::Polygon: {
       bool in = false;
-      for (std::size_t i = 0, j = o.corners.size() - 1; i < o.corners.size(); j = i++) {
+      for (std::size_t i = 0, j = o.corner_count - 1; i < o.corner_count; j = i++) {
         const Point a = o.corners[i], b = o.corners[j];
         if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
       }
       return in;
     }
+    case NodeOutline::Kind::Bracket:
+      return r.contains(p);
+    case NodeOutline::Kind::Cylinder: {
+      const float rx = r.width() / 2.0f;
+      const float u = (p.x - c.x) / rx;
+      if (!(u * u <= 1.0f)) return false;
+      const float rim = o.radius * std::sqrt(std::max(1.0f - u * u, 0.0f));
+      return p.y >= r.min.y + o.radius - rim && p.y <= r.max.y - o.radius + rim;
+    }
   }
   return false;
+}
+
+// The point of the open path nearest to p.
+Point nearest_on_path(std::span<const Point> points, Point p) {
+  if (points.empty()) return p;
+  Point best = points.front();
+  float best_distance = length(minus(p, best));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Point a = points[i];
+    const Vec e = minus(points[i + 1], a);
+    const float squared = e.x * e.x + e.y * e.y;
+    const Vec w = minus(p, a);
+    const float t = squared > 0.0f ? std::clamp((w.x * e.x + w.y * e.y) / squared, 0.0f, 1.0f) : 0.0f;
+    const Point q = at(a, e, t);
+    const float distance = length(minus(p, q));
+    if (distance < best_distance) {
+      best = q;
+      best_distance = distance;
+    }
+  }
+  return best;
 }
 
 // Where the line from the outline's centre towards `towards` first leaves the outline; none
@@ -274,9 +358,11 @@ NodeOutline node_outline(const Model& model, const Diagram& view, const Node& no
 Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
   if (outline.kind == NodeOutline::Kind::Box) return end;
   if (!std::isfinite(end.x) || !std::isfinite(end.y) || !std::isfinite(inner.x) || !std::isfinite(inner.y)) return end;
+  const bool bracket = outline.kind == NodeOutline::Kind::Bracket;
   const Vec d = minus(end, inner);
   if (!(length(d) > 1e-4f)) {
     if (inside(outline, end)) return end;
+    if (bracket) return nearest_on_path(outline.points(), end);
     return exit_from_centre(outline, end).value_or(end);
   }
   // Along inner + t·d the end lies at t = 1: the crossing nearest to it.
@@ -285,8 +371,12 @@ Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {
     if (std::fabs(t - 1.0f) < std::fabs(best - 1.0f)) best = t;
   }
   if (best != kNoHit) return at(inner, d, best);
+  // A bracket is open: a line past it ends at the bracket's point nearest to the end.
+  if (bracket) return nearest_on_path(outline.points(), end);
   return exit_from_centre(outline, inner).value_or(end);
 }
+
+bool outline_contains(const NodeOutline& outline, Point p) { return inside(outline, p); }
 
 void place_route_ends(std::vector<Point>& route, const NodeOutline& source, const NodeOutline& target) {
   const std::size_t n = route.size();

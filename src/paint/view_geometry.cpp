@@ -16,11 +16,12 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 Point centre(const Rect& r) { return {(r.min.x + r.max.x) / 2.0f, (r.min.y + r.max.y) / 2.0f}; }
 
 // Down from the department to the function's middle height, then across to its left edge;
-// or from department to department over a bar just above the lower one.
+// or from department to department over a bar just above the lower one, or, when the lower
+// one does not lie wholly below, along the line between their centres, cut at both borders.
 std::vector<Point> organigram_route(const Rect& a, const Rect& b, bool to_function) {
   const Point ca = centre(a), cb = centre(b);
   if (to_function) return {{ca.x, a.max.y}, {ca.x, cb.y}, {b.min.x, cb.y}};
-  if (a.max.y >= b.min.y) return {ca, cb};
+  if (a.max.y >= b.min.y) return straight_route(a, b);
   const float y = std::max(b.min.y - 25.0f, (a.max.y + b.min.y) / 2.0f);
   return {{ca.x, a.max.y}, {ca.x, y}, {cb.x, y}, {cb.x, b.min.y}};
 }
@@ -76,9 +77,9 @@ std::optional<ConnectionRoute> connection_route_points(const Document& document,
     route.points = organigram_route(source->rect, target->rect, to_function);
   } else {
     route.points = route_connection(connection->routing, connection->bendpoints, source->rect, target->rect);
-    // The route is made on the rectangles; its ends go onto the shapes drawn in them.
-    place_route_ends(route.points, node_outline(model, view, *source), node_outline(model, view, *target));
   }
+  // The route is made on the rectangles; its ends go onto the shapes drawn in them.
+  place_route_ends(route.points, node_outline(model, view, *source), node_outline(model, view, *target));
   return route;
 }
 

@@ -58,6 +58,8 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 
 void activate_view(AppState& state, std::size_t index) {
   if (index >= state.document.diagrams.size()) return;
+  // Showing the view that is shown already is no new showing: where the user panned stays.
+  if (index != state.current_view || !current_view_is_shown(state)) state.reveal_view = true;
   const Diagram& view = state.document.diagrams[index];
   if (!is_view_open(state, view.id)) state.open_views.push_back(view.id);
   state.palette_notation = view.notation;
@@ -67,7 +69,6 @@ void activate_view(AppState& state, std::size_t index) {
     state.canvas.view_rename.reset();
   }
   state.current_view = index;
-  state.reveal_view = true;
   clear_canvas_selection(state);
   state.canvas.tool = Tool::select();
 }

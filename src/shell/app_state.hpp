@@ -170,8 +170,9 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 // Makes the view at `index` current: its id appended to `open_views` when absent, the palette
 // following its notation, the canvas selection cleared, the tool back to Select and, when it
 // was not current yet, the canvas's name editors closed without their text. An index
-// past the end does nothing. The one way a view becomes current, whoever opens it. Asks the
-// canvas to bring the view's content into sight when none of it is (`reveal_view`).
+// past the end does nothing. The one way a view becomes current, whoever opens it. When the
+// view shown changes (another index, or the current one not shown) asks the canvas to bring
+// the view's content into sight when none of it is (`reveal_view`).
 void activate_view(AppState& state, std::size_t index);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.hpp"
 #include "canvas/view_math.hpp"
@@ -83,8 +84,16 @@ void reveal_shown_view(AppState& state) {
   if (view == nullptr) return;
   const std::optional<Rect> content = diagram_bounds(state.document, *view);
   if (!content) return;
+  // Something is in sight when one of the items is, not the space between them.
+  std::vector<Rect> items;
+  items.reserve(view->nodes.size() + view->notes.size() + view->view_refs.size());
+  for (const Node& node : view->nodes) items.push_back(node.rect);
+  for (const Note& note : view->notes) items.push_back(note.rect);
+  for (const ViewRef& ref : view->view_refs) items.push_back(ref.rect);
   const Vec2 size{rect.max.x - rect.min.x, rect.max.y - rect.min.y};
-  if (const std::optional<Vec2> pan = pan_to_reveal(*content, size, canvas.pan, canvas.zoom)) canvas.pan = *pan;
+  if (const std::optional<Vec2> pan = pan_to_reveal(*content, items, size, canvas.pan, canvas.zoom)) {
+    canvas.pan = *pan;
+  }
 }
 
 namespace {

@@ -423,6 +423,35 @@ TEST(PasteSelection, APastedNodeKeptOutOfANestedContainerGoesBesideIt) {
   EXPECT_EQ(f.target().node_at({400, 100}, {}), server);
 }
 
+// Several pasted nodes kept out of the container they land on go beside it together, by one
+// distance: they keep their layout and the bendpoints between them go along.
+TEST(PasteSelection, NodesKeptOutOfAContainerGoBesideItTogether) {
+  TwoViews f;
+  const RecordId a = f.node(ElementType::Node, "A", box(100, 80));
+  const RecordId b = f.node(ElementType::Node, "B", box(300, 80));
+  const RecordId ab = f.connect(RelationshipType::Association, a, b, Routing::Manual);
+  f.view().connection_mut(ab)->bendpoints = {{270, 200}};
+  Node group;
+  group.element = f.element(ElementType::Grouping, "Groep");
+  group.rect = box(0, 0, 700, 300);
+  Node goal;
+  goal.element = f.element(ElementType::Goal, "Doel");
+  goal.rect = box(20, 20, 600, 240);
+  goal.parent = group.element;
+  f.target().nodes.push_back(group);
+  f.target().nodes.push_back(goal);
+  const auto copy = copy_selection(f.document, f.view(), nodes({a, b}));
+  ASSERT_TRUE(copy);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+  ASSERT_EQ(pasted.pasted.nodes, (std::vector<RecordId>{a, b}));
+  EXPECT_EQ(f.target().node(a)->rect, box(640, 80));  // 20 right of the goal
+  EXPECT_EQ(f.target().node(b)->rect, box(840, 80));  // still 200 right of A
+  ASSERT_NE(f.target().connection(ab), nullptr);
+  EXPECT_EQ(f.target().connection(ab)->bendpoints, (std::vector<Point>{{810, 200}}));
+  EXPECT_EQ(f.target().node_at({700, 100}, {}), a);
+  EXPECT_EQ(f.target().node_at({900, 100}, {}), b);
+}
+
 TEST(PasteSelection, RecreatesWhatDisappearedSinceTheCopy) {
   TwoViews f;
   const RecordId a = f.node(ElementType::Process, "A", box(0, 0));

@@ -102,6 +102,20 @@ TEST(PlaceElement, ARefusedNodeIsNeverLeftUnderANestedContainer) {
   }
 }
 
+// Where a refused node goes beside its container, it lies under no other node painted above
+// it either: it passes every nested node in its way.
+TEST(PlaceElement, ANodeMovedOutFromUnderOneContainerLandsUnderNoOther) {
+  ViewFixture f;
+  const RecordId group = f.node(ElementType::Grouping, "Groep", box(0, 0, 600, 300));
+  f.node(ElementType::Goal, "Doel 1", box(20, 20, 200, 140), group);
+  f.node(ElementType::Goal, "Doel 2", box(240, 20, 200, 140), group);
+  CanvasState state;
+  place_archimate_element(state, f.document, 0, ElementType::Node, {100, 90});
+  EXPECT_EQ(state.status, "Node kan niet in Goal genest worden: geen toegestane relatie");
+  EXPECT_EQ(last_node(f).rect, box(460, 60));  // 20 right of the second goal
+  EXPECT_EQ(f.view().node_at({530, 90}, {}), last_element(f).id);
+}
+
 // A node that nests where the rules put it (a lane on a lane goes into the pool) lies above
 // the node it was placed on and stays where it was placed.
 TEST(PlaceBpmn, ALaneOnALaneGoesIntoThePoolAboveIt) {
@@ -382,6 +396,22 @@ TEST(DropRepositoryElements, SlotsSkipTheShownOnesAndTheReportCounts) {
   drop_repository_elements(state, f.document, 0, {&shown, 1}, {0, 0}, {});
   EXPECT_EQ(state.status, "Dit element staat al in deze view");
   EXPECT_EQ(state.selection, Selection::node(shown));
+}
+
+// Elements dropped on a nested container that keeps them out go beside it together, in the
+// rows of the drop, not all onto one spot.
+TEST(DropRepositoryElements, ElementsKeptOutOfAContainerGoBesideItInTheirRow) {
+  ViewFixture f;
+  const RecordId group = f.node(ElementType::Grouping, "Groep", box(0, 0, 800, 400));
+  f.node(ElementType::Goal, "Doel", box(20, 20, 700, 300), group);
+  std::vector<RecordId> dropped;
+  for (int i = 0; i < 3; ++i) dropped.push_back(f.element(ElementType::Node, "N" + std::to_string(i)));
+  CanvasState state;
+  drop_repository_elements(state, f.document, 0, dropped, {100, 110}, {});
+  EXPECT_EQ(f.node_of(dropped[0]).rect, box(740, 80));  // 20 right of the goal
+  EXPECT_EQ(f.node_of(dropped[1]).rect, box(920, 80));  // the slots stay 180 apart
+  EXPECT_EQ(f.node_of(dropped[2]).rect, box(1100, 80));
+  EXPECT_EQ(state.selected_nodes, dropped);
 }
 
 TEST(DropRepositoryElements, UnplacedElementsAreCountedApartFromNestingRefusals) {

@@ -260,6 +260,37 @@ TEST_F(PointerTest, AConnectionOverANodeTakesTheClickAndTheNodeTheDrag) {
   EXPECT_EQ(canvas.state.selection, Selection::node(g));
 }
 
+// Connections are painted after notes and view references too: one that passes over them
+// takes the click (and the double click); pressing and dragging there still moves the note.
+TEST_F(PointerTest, AConnectionOverANoteOrViewReferenceTakesTheClick) {
+  auto& f = canvas.fixture;
+  Diagram& view = canvas.view();
+  const RecordId other = RecordId::from_words(42, 42);
+  view.notes.push_back(Note{box(150, 200), "notitie"});
+  view.view_refs.push_back(ViewRef{other, box(150, 320)});
+  const RecordId p = f.node(ElementType::BusinessActor, "P", box(0, 210, 40, 40));
+  const RecordId q = f.node(ElementType::BusinessActor, "Q", box(400, 210, 40, 40));
+  const RecordId r = f.node(ElementType::BusinessActor, "R", box(0, 330, 40, 40));
+  const RecordId s = f.node(ElementType::BusinessActor, "S", box(400, 330, 40, 40));
+  const RecordId pq = f.connect(RelationshipType::Association, p, q);  // along y = 230, over the note
+  const RecordId rs = f.connect(RelationshipType::Association, r, s);  // along y = 350, over the reference
+  canvas.click(at(200, 233));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(pq));
+  canvas.click(at(200, 250));
+  EXPECT_EQ(canvas.state.selection, Selection::note(0));
+  canvas.click(at(200, 347));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(rs));
+  canvas.click(at(200, 370));
+  EXPECT_EQ(canvas.state.selection, Selection::view_ref(0));
+  canvas.double_click(at(200, 350));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(rs));
+  EXPECT_FALSE(canvas.state.open_view_request);
+
+  canvas.drag(at(200, 230), at(200 + 50, 230 + 20));
+  EXPECT_EQ(view.notes[0].rect, box(200, 220));
+  EXPECT_EQ(canvas.state.selection, Selection::note(0));
+}
+
 TEST_F(PointerTest, KeysActOnlyWithoutATextField) {
   std::string text = "tekst";
   bool focus = true;
@@ -448,6 +479,35 @@ TEST(BpmnPointer, AFlowInALaneIsSelectedByAClick) {
   canvas.click(CanvasHarness::at(on_nesting.x, on_nesting.y));
   ASSERT_TRUE(canvas.state.selection);
   EXPECT_FALSE(canvas.state.selection->is_connection(assigned));
+}
+
+// A node's own connections take a click on it only outside its outline: at zoom 0.25 an
+// event of 40 by 40 is 10 points wide, and its flows start within pick distance of most of it.
+TEST(BpmnPointer, ASmallNodeIsClickedThroughItsOwnConnections) {
+  CanvasHarness canvas(Notation::Bpmn);
+  auto& f = canvas.fixture;
+  const RecordId event = f.node(ElementType::Event, "", box(0, 0, 40, 40));
+  const RecordId right = f.node(ElementType::Process, "Rechts", box(200, -15, 120, 70));
+  const RecordId below = f.node(ElementType::Process, "Onder", box(-40, 200, 120, 70));
+  f.node_of(event).bpmn = BpmnShape::StartEvent;
+  f.node_of(right).bpmn = BpmnShape::Task;
+  f.node_of(below).bpmn = BpmnShape::Task;
+  const RecordId across = f.connect(RelationshipType::Triggering, event, right);  // from (40, 20)
+  f.connect(RelationshipType::Triggering, event, below);                          // from (20, 40)
+  canvas.state.zoom = 0.25f;
+  canvas.frames(2);
+  // Model point p lies at (148, 98) + p / 4.
+  const auto zoomed = [](float x, float y) { return ImVec2(148 + x / 4, 98 + y / 4); };
+  const ImVec2 away = zoomed(1200, 1200);  // between the clicks, so that no two make a double click
+  for (const Point inside : {Point{20, 20}, Point{28, 24}, Point{24, 32}}) {
+    canvas.click(away);
+    canvas.click(zoomed(inside.x, inside.y));
+    EXPECT_EQ(canvas.state.selection, Selection::node(event)) << inside.x << ", " << inside.y;
+  }
+  // In the event's rectangle but outside its circle, near the flow's start: the flow.
+  canvas.click(away);
+  canvas.click(zoomed(36, 4));
+  EXPECT_EQ(canvas.state.selection, Selection::connection(across));
 }
 
 // The nodes of one release are nested one after the other: a container that grew around the

@@ -1,6 +1,7 @@
 // Every connection end lies on the outline the diagram painter draws for its node: on the
-// diamond of a gateway, the circle of an event, the rounded corners of a task, and so on, for
-// every relative position of the two nodes and every routing.
+// diamond of a gateway, the circle of an event, the rounded corners of a task, the bracket of
+// an annotation, and so on, for every relative position of the two nodes and every routing,
+// and for the tree links of an organigram.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,7 @@ struct ShapeCase {
   std::optional<DmnShape> dmn;
   float width, height;
   RelationshipType relationship;
+  std::optional<ElementType> target_kind = std::nullopt;  // when the target is of another kind than the source
 };
 
 std::vector<ShapeCase> shape_cases() {
@@ -120,6 +122,7 @@ std::vector<ShapeCase> shape_cases() {
   bpmn("Pool", BpmnShape::Pool, 640, 220);
   bpmn("Lane", BpmnShape::Lane, 600, 110);
   bpmn("Group", BpmnShape::Group, 240, 160);
+  bpmn("Annotation", BpmnShape::Annotation, 140, 50);
   const auto dmn = [&](const char* name, DmnShape shape, float w, float h) {
     cases.push_back({name, Notation::Dmn, ElementType::Process, std::nullopt, shape, w, h, RelationshipType::Flow});
   };
@@ -128,11 +131,18 @@ std::vector<ShapeCase> shape_cases() {
   dmn("KnowledgeModel", DmnShape::KnowledgeModel, 140, 60);
   dmn("KnowledgeSource", DmnShape::KnowledgeSource, 130, 64);
   dmn("DecisionService", DmnShape::DecisionService, 260, 200);
+  dmn("Group", DmnShape::Group, 240, 160);
+  dmn("Annotation", DmnShape::Annotation, 140, 50);
   const RelationshipType association = RelationshipType::association(false);
   cases.push_back({"ERD table", Notation::Erd, ElementType::Artifact, {}, {}, 160, 89, association});
   cases.push_back({"ERD database", Notation::Erd, ElementType::DataObject, {}, {}, 160, 60, association});
   cases.push_back({"department", Notation::Organigram, ElementType::BusinessActor, {}, {}, 150, 56, association});
   cases.push_back({"function", Notation::Organigram, ElementType::Role, {}, {}, 150, 46, association});
+  // The organigram's own tree links: department to department and department to function.
+  cases.push_back({"department link", Notation::Organigram, ElementType::BusinessActor, {}, {}, 150, 56,
+                   RelationshipType::Composition});
+  cases.push_back({"function link", Notation::Organigram, ElementType::BusinessActor, {}, {}, 150, 46,
+                   RelationshipType::Assignment, ElementType::Role});
   cases.push_back({"ArchiMate process", Notation::ArchiMate, ElementType::Process, {}, {}, 140, 60, association});
   cases.push_back({"ArchiMate actor", Notation::ArchiMate, ElementType::BusinessActor, {}, {}, 140, 60, association});
   return cases;
@@ -165,7 +175,7 @@ TEST(ConnectionEnds, LieOnTheOutlineOfTheirNodesShape) {
         const float dx = place.x * shape.width, dy = place.y * shape.height;
         const Rect b{{a.min.x + dx, a.min.y + dy}, {a.max.x + dx, a.max.y + dy}};
         const RecordId source = f.node(shape.kind, "a", a);
-        const RecordId target = f.node(shape.kind, "b", b);
+        const RecordId target = f.node(shape.target_kind.value_or(shape.kind), "b", b);
         for (const RecordId& id : {source, target}) {
           f.node_of(id).bpmn = shape.bpmn;
           f.node_of(id).dmn = shape.dmn;

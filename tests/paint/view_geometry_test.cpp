@@ -84,7 +84,7 @@ TEST_F(ViewGeometryTest, OrganigramLinksGetTreeRoutes) {
   const RecordId to_function = link(RelationshipType::Assignment, parent, function, Routing::Manual, {{0, 0}});
   EXPECT_EQ(route(to_far), (Route{{80, 60}, {80, 135}, {80, 135}, {80, 160}}));      // bar 25 above the child
   EXPECT_EQ(route(to_near), (Route{{80, 60}, {80, 75}, {280, 75}, {280, 90}}));      // bar halfway
-  EXPECT_EQ(route(to_beside), (Route{{80, 30}, {480, 60}}));                         // centre to centre
+  EXPECT_EQ(route(to_beside), (Route{{160, 36}, {400, 54}}));  // the line between the centres, edge to edge
   EXPECT_EQ(route(to_function), (Route{{80, 60}, {80, 120}, {-200, 120}}));          // onto the left edge
   const Relationship* r = doc.model.relationship(to_function);
   ASSERT_NE(r, nullptr);

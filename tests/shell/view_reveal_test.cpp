@@ -87,22 +87,72 @@ TEST_F(ViewReveal, ZoomAndPanStayWhileSomethingIsInSightOrTheUserWorks) {
   EXPECT_EQ(canvas().pan.x, away.x);
 }
 
+// Something of a view is in sight when one of its nodes, notes or view references is: the
+// empty space between two clusters far apart is not.
+TEST_F(ViewReveal, EmptySpaceBetweenTheContentIsNothingInSight) {
+  Document document = two_views();
+  const RecordId other = add_element(document.model, ElementType::BusinessActor, "Ook ver weg");
+  document.diagrams[1].nodes.push_back(Node{other, {{9000, 3000}, {9140, 3060}}, {}, {}, {}, {}});
+  install_document(driver.state(), std::move(document), std::nullopt);
+  driver.frames(2);
+  canvas().pan = Vec2{-6000.0f, -2900.0f};  // between B's two boxes
+  ASSERT_FALSE(in_sight({{4000, 3000}, {4140, 3060}}));
+  ASSERT_FALSE(in_sight({{9000, 3000}, {9140, 3060}}));
+  activate_view(driver.state(), 1);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f);
+  EXPECT_EQ(canvas().pan.y, kRevealMargin.y - 3000.0f);
+  EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
+}
+
+// Showing the view that is shown already (its tab, its row, a jump to it) is no new showing:
+// where the user panned stays, even with nothing in sight. A view that takes the place of the
+// shown one when that is deleted is shown anew.
+TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
+  install_document(driver.state(), two_views(), std::nullopt);
+  driver.frames(2);
+  const Vec2 away{-9000.0f, -9000.0f};
+  canvas().pan = away;
+  driver.frames(2);
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  EXPECT_EQ(canvas().pan.x, away.x);
+  EXPECT_EQ(canvas().pan.y, away.y);
+  driver.click("Standaardview");
+  driver.frames(2);
+  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(canvas().pan.x, away.x);
+  EXPECT_EQ(canvas().pan.y, away.y);
+
+  activate_view(driver.state(), 1);
+  driver.frames(2);
+  activate_view(driver.state(), 0);
+  driver.frames(2);
+  canvas().pan = away;
+  delete_view(driver.state(), 0);  // B comes to stand at the index of the view shown
+  driver.frames(2);
+  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f);
+  EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
+}
+
 TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {
   const Rect content{{100, 200}, {300, 260}};
+  const std::vector<Rect> items{content};
   const Vec2 size{800, 600};
   // In sight, or touching the canvas with some area: no change.
-  EXPECT_FALSE(pan_to_reveal(content, size, {40, 40}, 1.0f));
-  EXPECT_FALSE(pan_to_reveal(content, size, {-299, -259}, 1.0f));
+  EXPECT_FALSE(pan_to_reveal(content, items, size, {40, 40}, 1.0f));
+  EXPECT_FALSE(pan_to_reveal(content, items, size, {-299, -259}, 1.0f));
   // At zoom 2 the content spans pan + (200, 400) to pan + (600, 520): off every side, touching
   // an edge at most.
   for (const Vec2 pan : {Vec2{-600, 0}, Vec2{600, 0}, Vec2{0, -520}, Vec2{0, 200}}) {
-    const std::optional<Vec2> revealed = pan_to_reveal(content, size, pan, 2.0f);
+    const std::optional<Vec2> revealed = pan_to_reveal(content, items, size, pan, 2.0f);
     ASSERT_TRUE(revealed);
     EXPECT_EQ(revealed->x, kRevealMargin.x - 200.0f);
     EXPECT_EQ(revealed->y, kRevealMargin.y - 400.0f);
   }
   // A canvas without area decides nothing.
-  EXPECT_FALSE(pan_to_reveal(content, {0, 600}, {-5000, 0}, 1.0f));
+  EXPECT_FALSE(pan_to_reveal(content, items, {0, 600}, {-5000, 0}, 1.0f));
 }
 
 }  // namespace
