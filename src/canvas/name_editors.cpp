@@ -265,7 +265,7 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
   rename.highlighted = clamp_highlight(rename.highlighted, suggestions.size());
   for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);
 
-  const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect));
+  const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect), state.canvas_rect);
   NameEditorEvents events = inline_name_editor(rename, suggestions, place);
   events.escape = keys.escape;
 
@@ -315,7 +315,8 @@ void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKe
     return;
   }
   ViewRename& rename = *state.view_rename;
-  const bool done = inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect)));
+  const bool done =
+      inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect), state.canvas_rect));
   if (keys.escape) {
     state.view_rename.reset();
     return;
@@ -335,6 +336,26 @@ void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKe
 EditorPlacement editor_placement(const ScreenRect& item) {
   const float width = item.max.x - item.min.x;
   return {{item.min.x, (item.min.y + item.max.y) * 0.5f - kAboveCentre}, width > kMinFieldWidth ? width : kMinFieldWidth};
+}
+
+EditorPlacement editor_placement(const ScreenRect& item, const ScreenRect& canvas) {
+  if (!(canvas.min.x < canvas.max.x && canvas.min.y < canvas.max.y)) return editor_placement(item);
+  // The part of the item in sight, where there is one; the field no wider than the canvas.
+  ScreenRect shown = item;
+  if (item.min.x < canvas.max.x && item.max.x > canvas.min.x) {
+    shown.min.x = std::max(item.min.x, canvas.min.x);
+    shown.max.x = std::min(item.max.x, canvas.max.x);
+  }
+  if (item.min.y < canvas.max.y && item.max.y > canvas.min.y) {
+    shown.min.y = std::max(item.min.y, canvas.min.y);
+    shown.max.y = std::min(item.max.y, canvas.max.y);
+  }
+  EditorPlacement place = editor_placement(shown);
+  const float room = canvas.max.x - canvas.min.x;
+  if (room > 0.0f) place.width = std::min(place.width, std::max(room, kMinFieldWidth));
+  place.position.x = std::max(canvas.min.x, std::min(place.position.x, canvas.max.x - place.width));
+  place.position.y = std::max(canvas.min.y, std::min(place.position.y, canvas.max.y - 2.0f * kAboveCentre));
+  return place;
 }
 
 void paint_choice_line(Painter& painter, const CanvasState& state, CanvasFrame& frame) {

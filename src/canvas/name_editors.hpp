@@ -23,5 +23,9 @@ struct EditorPlacement {
   float width = 0;
 };
 EditorPlacement editor_placement(const ScreenRect& item);
+// The same for an item of the canvas `canvas` (screen points): over the part of the item in
+// sight, and moved into the canvas where the item reaches beyond it, so that the field is seen
+// whole.
+EditorPlacement editor_placement(const ScreenRect& item, const ScreenRect& canvas);
 
 }  // namespace korvane

@@ -1,4 +1,5 @@
 #include "canvas/rename_merge.hpp"
+#include "canvas/name_editors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,37 @@ TEST(MergeSuggestions, HighlightMovesWithinTheListAndLeavesItUpwards) {
   }
   EXPECT_EQ(clamp_highlight(7, 3), 2u);
   EXPECT_EQ(clamp_highlight(1, 0), std::nullopt);
+}
+
+// The editor sits over the node, but over the part of it in sight and within the canvas, so
+// that a node reaching beyond the canvas (a wide pool placed near its edge) has its field in
+// sight whole.
+TEST(EditorPlacement, TheFieldLiesWithinTheCanvas) {
+  const ScreenRect canvas{{200, 100}, {1000, 600}};
+  struct Case {
+    ScreenRect node;
+    Vec2 position;
+    float width;
+  };
+  const Case cases[] = {
+      {{{300, 200}, {420, 260}}, {300, 218}, 200},    // inside: the node's left edge, 200 wide
+      {{{300, 200}, {700, 260}}, {300, 218}, 400},    // inside, wide: its own width
+      {{{-300, 200}, {500, 260}}, {200, 218}, 300},   // beyond the left edge: its part in sight
+      {{{900, 200}, {1400, 260}}, {800, 218}, 200},   // beyond the right edge: moved in
+      {{{-900, 200}, {2400, 260}}, {200, 218}, 800},  // wider than the canvas: the canvas wide
+      {{{300, -400}, {420, 150}}, {300, 113}, 200},   // above the top: its part in sight
+      {{{300, 590}, {420, 900}}, {300, 576}, 200},    // below: within the canvas
+  };
+  for (const Case& c : cases) {
+    const EditorPlacement place = editor_placement(c.node, canvas);
+    EXPECT_EQ(place.position.x, c.position.x) << c.node.min.x;
+    EXPECT_EQ(place.position.y, c.position.y) << c.node.min.y;
+    EXPECT_EQ(place.width, c.width) << c.node.min.x;
+  }
+  // Without a canvas (no frame drawn yet) the node alone decides.
+  const EditorPlacement alone = editor_placement(ScreenRect{{-300, 200}, {500, 260}}, ScreenRect::empty());
+  EXPECT_EQ(alone.position.x, -300);
+  EXPECT_EQ(alone.width, 800);
 }
 
 TEST(NameEditorOutcome, DecidedInItsOrder) {
