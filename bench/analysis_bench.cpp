@@ -11,9 +11,9 @@
 #include "model/model_ops.hpp"
 #include "persist/whole_document.hpp"
 #include "reference_model.hpp"
+#include "running_app.hpp"
 #include "shell/app.hpp"
 #include "shell/search_index.hpp"
-#include "support/headless_ui.hpp"
 
 namespace korvane {
 namespace {
@@ -54,22 +54,7 @@ ImpactDialogState hub_at_depth_5(const Model& model) {
   return dialog;
 }
 
-// The program on the headless window with the reference model installed as its document.
-struct RunningApp {
-  explicit RunningApp(const Document& document) {
-    AppState start;
-    start.document = document;
-    start.history.reset(start.history.snapshot_of(start.document));
-    start.saved_snapshot = start.history.current();
-    start.open_views.assign(1, start.document.diagrams.front().id);
-    app = std::make_unique<App>(std::move(start));
-  }
-  void frame() {
-    ui.frame([&](UiFrame& f) { app->update(f); });
-  }
-  testing::HeadlessUi ui;
-  std::unique_ptr<App> app;
-};
+using bench::RunningApp;
 
 void count_rows(benchmark::State& state, const AppState& app) {
   const ImpactContent& content = const_cast<AppState&>(app).analysis.impact(app.document.model, *app.impact);

@@ -4,50 +4,21 @@
 // the countdown starts offering the document's snapshot; and the undo of a cut of 1,000 nodes.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "analysis/analysis_cache.hpp"
 #include "analysis/impact_dialog.hpp"
 #include "canvas/clipboard.hpp"
 #include "reference_model.hpp"
+#include "running_app.hpp"
 #include "shell/app.hpp"
 #include "shell/edit_commands.hpp"
 #include "shell/history_commands.hpp"
-#include "shell/undo_countdown.hpp"
-#include "support/headless_ui.hpp"
 
 namespace korvane {
 namespace {
 
-struct RunningApp {
-  explicit RunningApp(const Document& document) {
-    AppState start;
-    start.document = document;
-    start.history.reset(start.history.snapshot_of(start.document));
-    start.saved_snapshot = start.history.current();
-    start.open_views.assign(1, start.document.diagrams.front().id);
-    app = std::make_unique<App>(std::move(start));
-  }
-  void frame() {
-    ui.frame([&](UiFrame& f) { app->update(f); });
-  }
-  // Undo or redo as Ctrl+Z or Ctrl+Shift+Z does it at the start of a frame, in which the panes
-  // and windows then catch up; the key arms the countdown of the snapshot offers.
-  void step(void (*command)(AppState&)) {
-    command(app->state());
-    app->state().snapshot_countdown = kSnapshotFrames;
-    frame();
-  }
-  // A change recorded as the frame loop records one.
-  void record() {
-    app->state().snapshot_countdown = kSnapshotFrames;
-    for (int i = 0; i <= kSnapshotFrames; ++i) frame();
-  }
-  testing::HeadlessUi ui;
-  std::unique_ptr<App> app;
-};
+using bench::RunningApp;
 
 void open_windows(AppState& app) {
   app.validation_open = true;

@@ -35,11 +35,10 @@ std::string_view glue_text(Unit unit) {
   }
 }
 
-// The length of the JSON object at the start of `text`, up to its closing brace; 0 when it is
-// not closed.
-std::size_t object_length(std::string_view text) {
-  if (text.empty() || text[0] != '{') return 0;
-  int depth = 0;
+// The length of `text` up to and with the first character outside a JSON string for which
+// `stop` holds; 0 when there is none.
+template <class Stop>
+std::size_t length_outside_strings(std::string_view text, Stop stop) {
   bool in_string = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -53,36 +52,28 @@ std::size_t object_length(std::string_view text) {
     }
     if (c == '"') {
       in_string = true;
-    } else if (c == '{' || c == '[') {
-      ++depth;
-    } else if (c == '}' || c == ']') {
-      if (--depth == 0) return i + 1;
+    } else if (stop(c)) {
+      return i + 1;
     }
   }
   return 0;
 }
 
+// The length of the JSON object at the start of `text`, up to its closing brace; 0 when it is
+// not closed.
+std::size_t object_length(std::string_view text) {
+  if (text.empty() || text[0] != '{') return 0;
+  int depth = 0;
+  return length_outside_strings(text, [&depth](char c) {
+    if (c == '{' || c == '[') ++depth;
+    return (c == '}' || c == ']') && --depth == 0;
+  });
+}
+
 // The length of `text` up to and with the first of the characters `stops` outside a string; 0
 // when there is none.
 std::size_t length_to(std::string_view text, std::string_view stops) {
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (stops.find(c) != std::string_view::npos) {
-      return i + 1;
-    }
-  }
-  return 0;
+  return length_outside_strings(text, [stops](char c) { return stops.find(c) != std::string_view::npos; });
 }
 
 // The unit that follows `previous` when the text goes on with `c`.
