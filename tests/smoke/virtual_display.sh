@@ -7,8 +7,16 @@
 #   start_virtual_display "$work"      # sets DISPLAY; the display goes when the script ends
 #   app_pid=...                        # a program to kill when the script ends early
 
-xvfb_pid=""; app_pid=""
-fail() { echo "SMOKE FAILED: $*" >&2; exit 1; }
+xvfb_pid=""; app_pid=""; xvfb_log=""
+# A failure also says whether the display was still there, with what the server wrote.
+fail() {
+  echo "SMOKE FAILED: $*" >&2
+  if [ -n "$xvfb_pid" ]; then
+    kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb is gestopt)" >&2
+    [ -s "$xvfb_log" ] && { echo "Xvfb schreef:" >&2; cat "$xvfb_log" >&2; }
+  fi
+  exit 1
+}
 end_started_processes() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -21,7 +29,8 @@ trap 'exit 1' INT TERM HUP
 # start_virtual_display WORKDIR: a 1280x1024 screen; its log and display number go to WORKDIR.
 start_virtual_display() {
   local work=$1 number=""
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_log="$work/xvfb.log"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     number=$(head -n 1 "$work/display" 2>/dev/null)
@@ -29,7 +38,7 @@ start_virtual_display() {
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$number" ] || fail "Xvfb start niet ($(cat "$work/xvfb.log"))"
+  [ -n "$number" ] || fail "Xvfb start niet"
   export DISPLAY=":$number" GSETTINGS_BACKEND=memory
   xdotool getdisplaygeometry >/dev/null 2>&1 || fail "display $DISPLAY is niet bereikbaar"
 }
