@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_view.hpp"
 #include "model/document.hpp"
 #include "paint/geometry.hpp"
 
@@ -17,7 +18,7 @@ constexpr int kRows = 40;  // 2,000 nodes
 constexpr float kPitchX = 160.0f;
 constexpr float kPitchY = 110.0f;
 
-RecordId id_of(std::uint64_t kind, std::uint64_t n) { return RecordId::from_words(kind << 32, n + 1); }
+using bench::grid_id;
 
 struct Look {
   ElementType kind;
@@ -36,7 +37,7 @@ Document routed_view(Notation notation, const std::vector<Look>& looks) {
   for (int i = 0; i < n; ++i) {
     const Look& look = looks[static_cast<std::size_t>(i) % looks.size()];
     Element e;
-    e.id = id_of(1, static_cast<std::uint64_t>(i));
+    e.id = grid_id(1, static_cast<std::uint64_t>(i));
     e.kind = look.kind;
     e.name = "Knoop " + std::to_string(i);
     doc.model.elements.push_back(std::move(e));
@@ -44,28 +45,7 @@ Document routed_view(Notation notation, const std::vector<Look>& looks) {
     view.nodes.push_back(Node{doc.model.elements.back().id, {{x, y}, {x + look.w, y + look.h}}, std::nullopt,
                               std::nullopt, look.bpmn, look.dmn});
   }
-  std::uint64_t r = 0;
-  const auto join = [&](int a, int b) {
-    Relationship rel;
-    rel.id = id_of(2, r);
-    rel.kind = RelationshipType::Triggering;
-    rel.source = doc.model.elements[static_cast<std::size_t>(a)].id;
-    rel.target = doc.model.elements[static_cast<std::size_t>(b)].id;
-    doc.model.relationships.push_back(rel);
-    Connection c{rel.id, r % 3 == 0 ? Routing::Orthogonal : Routing::Straight, {}};
-    if (r % 7 == 0) {
-      c.routing = Routing::Manual;
-      const Rect& ra = view.nodes[static_cast<std::size_t>(a)].rect;
-      c.bendpoints.push_back({ra.max.x + 10.0f, ra.max.y + 20.0f});
-    }
-    view.connections.push_back(std::move(c));
-    ++r;
-  };
-  for (int i = 0; i < n; ++i) {
-    const int col = i % kColumns, row = i / kColumns;
-    join(i, row * kColumns + (col + 1) % kColumns);
-    join(i, ((row + 1) % kRows) * kColumns + col);
-  }
+  bench::join_grid_neighbours(doc, view, kColumns, kRows, [](std::uint64_t) { return RelationshipType::Triggering; });
   doc.diagrams.push_back(std::move(view));
   return doc;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_view.hpp"
 #include "model/document.hpp"
 #include "paint/diagram_painter.hpp"
 #include "draw_list_replay.hpp"
@@ -18,7 +19,7 @@ constexpr int kRows = 40;  // 2,000 nodes
 constexpr float kPitchX = 160.0f;
 constexpr float kPitchY = 100.0f;
 
-RecordId id_of(std::uint64_t kind, std::uint64_t n) { return RecordId::from_words(kind << 32, n + 1); }
+using bench::grid_id;
 
 // A grid of nodes of mixed element types with names of one or two lines; every node is
 // joined to its right and lower neighbour (4,000 lines, a third orthogonal, every seventh
@@ -40,7 +41,7 @@ Document large_view() {
   const int n = kColumns * kRows;
   for (int i = 0; i < n; ++i) {
     Element e;
-    e.id = id_of(1, static_cast<std::uint64_t>(i));
+    e.id = grid_id(1, static_cast<std::uint64_t>(i));
     e.kind = kinds[i % 10];
     e.name = std::string(words[i % 12]) + words[(i / 12) % 12] + " " + words[(i * 7) % 12] + " " + std::to_string(i);
     doc.model.elements.push_back(std::move(e));
@@ -48,28 +49,7 @@ Document large_view() {
     view.nodes.push_back(Node{doc.model.elements.back().id, {{x, y}, {x + 120.0f, y + 55.0f}}, std::nullopt,
                               std::nullopt, std::nullopt, std::nullopt});
   }
-  std::uint64_t r = 0;
-  const auto join = [&](int a, int b) {
-    Relationship rel;
-    rel.id = id_of(2, r);
-    rel.kind = relations[r % 7];
-    rel.source = doc.model.elements[static_cast<std::size_t>(a)].id;
-    rel.target = doc.model.elements[static_cast<std::size_t>(b)].id;
-    doc.model.relationships.push_back(rel);
-    Connection c{rel.id, r % 3 == 0 ? Routing::Orthogonal : Routing::Straight, {}};
-    if (r % 7 == 0) {
-      c.routing = Routing::Manual;
-      const Rect& ra = view.nodes[static_cast<std::size_t>(a)].rect;
-      c.bendpoints.push_back({ra.max.x + 10.0f, ra.max.y + 20.0f});
-    }
-    view.connections.push_back(std::move(c));
-    ++r;
-  };
-  for (int i = 0; i < n; ++i) {
-    const int col = i % kColumns, row = i / kColumns;
-    join(i, row * kColumns + (col + 1) % kColumns);  // wraps at the right edge
-    join(i, ((row + 1) % kRows) * kColumns + col);   // wraps at the bottom
-  }
+  bench::join_grid_neighbours(doc, view, kColumns, kRows, [](std::uint64_t r) { return relations[r % 7]; });
   for (int k = 0; k < 10; ++k) {
     const float x = static_cast<float>(k) * 700.0f;
     view.notes.push_back(Note{{{x, -120.0f}, {x + 200.0f, -60.0f}}, "Toelichting bij deze view"});
