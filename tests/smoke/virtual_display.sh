@@ -27,10 +27,12 @@ trap end_started_processes EXIT
 trap 'exit 1' INT TERM HUP
 
 # start_virtual_display WORKDIR: a 1280x1024 screen; its log and display number go to WORKDIR.
+# -noreset: otherwise the server resets when its last client leaves (the check below), and the
+# program, connecting during that reset, is refused its display ("Failed to open display").
 start_virtual_display() {
   local work=$1 number=""
   xvfb_log="$work/xvfb.log"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$xvfb_log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     number=$(head -n 1 "$work/display" 2>/dev/null)
