@@ -1,6 +1,7 @@
 #include "model/normalize.hpp"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 #include <optional>
 
@@ -127,25 +128,27 @@ void normalize_outside_contents(Document& document) {
   }
 }
 
+// The contents of the views at `positions` repaired against the model.
+template <class Positions>
+void repair_views(Document& document, const Positions& positions) {
+  if (std::ranges::empty(positions)) return;
+  ModelLookup lookup(document.model);
+  for (const auto v : positions) {
+    if (v < document.diagrams.size()) repair_view(document.diagrams, v, lookup);
+  }
+  lookup.leave_caches(document.model);
+}
+
 }  // namespace
 
 void normalize_document(Document& document) {
   normalize_outside_contents(document);
-  RecordList<Diagram>& views = document.diagrams;
-  if (std::as_const(views).empty()) return;
-  ModelLookup lookup(document.model);
-  for (std::size_t v = 0; v < views.size(); ++v) repair_view(views, v, lookup);
-  lookup.leave_caches(document.model);
+  repair_views(document, std::views::iota(std::size_t{0}, std::as_const(document.diagrams).size()));
 }
 
 void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views) {
   if (outside_contents) normalize_outside_contents(document);
-  if (views.empty()) return;
-  ModelLookup lookup(document.model);
-  for (const std::uint32_t v : views) {
-    if (v < document.diagrams.size()) repair_view(document.diagrams, v, lookup);
-  }
-  lookup.leave_caches(document.model);
+  repair_views(document, views);
 }
 
 void remove_element(Document& document, const RecordId& element) {

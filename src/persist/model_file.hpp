@@ -4,8 +4,9 @@
 // The file is UTF-8 text: the header line {"format":"plessary","version":2}, then one record per
 // line (line_records.hpp), every line ending in LF. The writer sorts every list by id except the
 // nodes and notes of a view, which keep their order (the nodes' order is what lies on top), so the
-// same document is always the same file, and moves positions onto the 20-unit grid. The reader also takes the whole-document text (whole_document.hpp), which is how the undo
-// history's snapshots come back.
+// same document is always the same file, and moves positions onto the 20-unit grid. The reader
+// also takes the whole-document text (whole_document.hpp), which is how the undo history's
+// snapshots come back.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -8,7 +8,6 @@
 #include "persist/snapshot_patch.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -113,23 +112,19 @@ std::vector<Gap> gaps_between(std::span<const P> a, std::span<const P> b) {
 
 // ---- The document's groups --------------------------------------------------------------------
 
-std::uint64_t view_units(const Diagram& v) {
-  const std::uint64_t notes = v.notes.size();
-  return 4 + v.nodes.size() + v.connections.size() + v.view_refs.size() + (notes == 0 ? 0 : notes + 1);
-}
-
 std::vector<Group> groups_of(const Document& d) {
   std::vector<Group> groups;
   groups.reserve(d.diagrams.size() + 3);
   std::uint64_t at = 0;
-  const auto add = [&](GroupKind kind, std::uint32_t view, std::uint64_t size) {
+  const auto add = [&](GroupKind kind, std::uint32_t view) {
+    const std::uint64_t size = slots_of(d, kind, view).units();
     groups.push_back(Group{kind, view, at, size});
     at += size;
   };
-  add(GroupKind::Elements, 0, 1 + d.model.elements.size());
-  add(GroupKind::Relationships, 0, 2 + d.model.relationships.size());
-  for (std::uint32_t v = 0; v < d.diagrams.size(); ++v) add(GroupKind::View, v, view_units(d.diagrams[v]));
-  add(GroupKind::Folders, 0, 2 + d.folders.size());
+  add(GroupKind::Elements, 0);
+  add(GroupKind::Relationships, 0);
+  for (std::uint32_t v = 0; v < d.diagrams.size(); ++v) add(GroupKind::View, v);
+  add(GroupKind::Folders, 0);
   return groups;
 }
 
@@ -247,7 +242,12 @@ bool Patcher::gap(std::span<const SnapshotPiece* const> from, std::uint64_t ua,
       return false;
     }
   } else if (fl < fr && !fragments[fl].starts) {
-    return false;
+    // The gap starts where a group starts, and what comes first goes on with the group before it:
+    // records added at the end of the elements.
+    if (first_group == 0) return false;
+    const Group& before = groups_[first_group - 1];
+    const auto size = static_cast<std::uint32_t>(before.size);
+    if (!planner_.group(before, size, size, fragments[fl++].tokens)) return false;
   }
   // Where the views that come after the whole groups go: before the group the gap ends in.
   std::uint64_t end = ub;
@@ -334,16 +334,19 @@ SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from
   for (std::size_t j = 0; j < tc.size(); ++j) b[j] = tc[j].get();
   if (starts.back() != patcher.total_units()) return SnapshotPatch::NotPatched;
 
-  std::vector<const SnapshotPiece*> taken;   // the pieces of `to` read
-  std::vector<std::uint32_t> changed_chunks;  // the chunks of `to` that hold them
+  std::vector<SnapshotPiecePtr> taken;  // the pieces of `to` read, as the snapshot holds them
+  std::unordered_set<const SnapshotPiece*> taken_once;
   for (const Gap& chunks : gaps_between<const SnapshotChunk*>(a, b)) {
-    for (std::uint32_t j = chunks.b0; j < chunks.b1; ++j) changed_chunks.push_back(j);
     std::vector<const SnapshotPiece*> pa, pb;
+    std::vector<const SnapshotPiecePtr*> pb_held;  // the same as pb, as the snapshot holds them
     for (std::uint32_t i = chunks.a0; i < chunks.a1; ++i) {
       for (const SnapshotPiecePtr& p : sc[i]->pieces) pa.push_back(p.get());
     }
     for (std::uint32_t j = chunks.b0; j < chunks.b1; ++j) {
-      for (const SnapshotPiecePtr& p : tc[j]->pieces) pb.push_back(p.get());
+      for (const SnapshotPiecePtr& p : tc[j]->pieces) {
+        pb.push_back(p.get());
+        pb_held.push_back(&p);
+      }
     }
     std::vector<std::uint64_t> units(pa.size() + 1, starts[chunks.a0]);
     for (std::size_t i = 0; i < pa.size(); ++i) units[i + 1] = units[i] + pa[i]->units;
@@ -352,21 +355,14 @@ SnapshotPatch patch_to_snapshot(Document& document, const DocumentSnapshot& from
       const std::span<const SnapshotPiece* const> sb(pb.data() + pieces.b0, pieces.b1 - pieces.b0);
       if (!patcher.gap(sa, units[pieces.a0], sb)) return SnapshotPatch::NotPatched;
       if (read == nullptr) continue;
-      for (std::uint32_t j = pieces.b0; j < pieces.b1; ++j) taken.push_back(pb[j]);
+      for (std::uint32_t j = pieces.b0; j < pieces.b1; ++j) {
+        if (taken_once.insert(pb[j]).second) taken.push_back(*pb_held[j]);
+      }
     }
   }
   if (!model_check_passes(document, patcher.plan())) return SnapshotPatch::NotPatched;
   apply_plan(document, patcher.plan());
-  if (read != nullptr) {
-    // The pieces read, as the snapshot holds them.
-    std::unordered_set<const SnapshotPiece*> wanted(taken.begin(), taken.end());
-    read->clear();
-    for (const std::uint32_t j : changed_chunks) {
-      for (const SnapshotPiecePtr& p : tc[j]->pieces) {
-        if (wanted.erase(p.get()) > 0) read->push_back(p);
-      }
-    }
-  }
+  if (read != nullptr) *read = std::move(taken);
   return SnapshotPatch::Patched;
 }
 

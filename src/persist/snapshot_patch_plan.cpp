@@ -21,55 +21,7 @@ namespace {
 using snapshot::Token;
 using snapshot::Unit;
 
-// One place of a group's units: a single unit, or a list of records.
-struct Slot {
-  Unit unit;
-  std::uint32_t start;
-  std::uint32_t count;
-  bool list;
-};
 
-std::vector<Slot> slots_of(const Document& d, const Group& g) {
-  std::vector<Slot> slots;
-  std::uint32_t at = 0;
-  const auto single = [&](Unit unit) { slots.push_back(Slot{unit, at++, 1, false}); };
-  const auto list = [&](Unit unit, std::size_t count) {
-    slots.push_back(Slot{unit, at, static_cast<std::uint32_t>(count), true});
-    at += static_cast<std::uint32_t>(count);
-  };
-  switch (g.kind) {
-    case GroupKind::Elements:
-      single(Unit::Head);
-      list(Unit::Element, d.model.elements.size());
-      break;
-    case GroupKind::Relationships:
-      single(Unit::Relationships);
-      list(Unit::Relationship, d.model.relationships.size());
-      single(Unit::Diagrams);
-      break;
-    case GroupKind::View: {
-      const Diagram& v = d.diagrams[g.view];
-      single(Unit::ViewHead);
-      list(Unit::Node, v.nodes.size());
-      single(Unit::Connections);
-      list(Unit::Connection, v.connections.size());
-      single(Unit::ViewRefs);
-      list(Unit::ViewRef, v.view_refs.size());
-      single(Unit::ViewTail);
-      if (!v.notes.empty()) {
-        list(Unit::Note, v.notes.size());
-        single(Unit::NotesEnd);
-      }
-      break;
-    }
-    case GroupKind::Folders:
-      single(Unit::Folders);
-      list(Unit::Folder, d.folders.size());
-      single(Unit::End);
-      break;
-  }
-  return slots;
-}
 
 // The unit of the group at `p`, and whether it is a ViewTail that notes follow.
 std::pair<Unit, bool> unit_at(const Document& d, const Group& g, std::span<const Slot> slots, std::uint32_t p) {
@@ -183,7 +135,8 @@ bool Planner::insert_view(std::uint32_t before, std::string_view text) {
 }
 
 bool Planner::group(const Group& g, std::uint32_t a, std::uint32_t b, std::span<const Token> tokens) {
-  const std::vector<Slot> slots = slots_of(doc_, g);
+  const GroupSlots group_slots = slots_of(doc_, g.kind, g.view);
+  const std::span<const Slot> slots = group_slots.all();
   // The tokens must fit between the units before and after them.
   Unit last = Unit::End;
   bool last_opens = false;
@@ -246,6 +199,7 @@ bool Planner::group(const Group& g, std::uint32_t a, std::uint32_t b, std::span<
       plan_.model_name = std::move(whole->document.model.name);
     } else if (t.unit == Unit::ViewHead || t.unit == Unit::ViewTail) {
       const Diagram& v = doc_.diagrams[g.view];
+      if (t.text == unit_text(t.unit, &v)) continue;  // the view's fields as they are
       const bool head = t.unit == Unit::ViewHead;
       Diagram read;
       if (!view_fields(head ? std::string(t.text) : unit_text(Unit::ViewHead, &v),
@@ -461,6 +415,48 @@ void apply_plan(Document& document, Plan& plan) {
   }
   const std::vector<std::uint32_t> repair = views_to_repair(document, taken);
   normalize_document(document, taken.outside_contents, repair);
+}
+
+GroupSlots slots_of(const Document& d, GroupKind kind, std::uint32_t view) {
+  GroupSlots slots;
+  std::uint32_t at = 0;
+  const auto single = [&](Unit unit) { slots.slot[slots.count++] = Slot{unit, at++, 1, false}; };
+  const auto list = [&](Unit unit, std::size_t count) {
+    slots.slot[slots.count++] = Slot{unit, at, static_cast<std::uint32_t>(count), true};
+    at += static_cast<std::uint32_t>(count);
+  };
+  switch (kind) {
+    case GroupKind::Elements:
+      single(Unit::Head);
+      list(Unit::Element, d.model.elements.size());
+      break;
+    case GroupKind::Relationships:
+      single(Unit::Relationships);
+      list(Unit::Relationship, d.model.relationships.size());
+      single(Unit::Diagrams);
+      break;
+    case GroupKind::View: {
+      const Diagram& v = d.diagrams[view];
+      single(Unit::ViewHead);
+      list(Unit::Node, v.nodes.size());
+      single(Unit::Connections);
+      list(Unit::Connection, v.connections.size());
+      single(Unit::ViewRefs);
+      list(Unit::ViewRef, v.view_refs.size());
+      single(Unit::ViewTail);
+      if (!v.notes.empty()) {
+        list(Unit::Note, v.notes.size());
+        single(Unit::NotesEnd);
+      }
+      break;
+    }
+    case GroupKind::Folders:
+      single(Unit::Folders);
+      list(Unit::Folder, d.folders.size());
+      single(Unit::End);
+      break;
+  }
+  return slots;
 }
 
 }  // namespace korvane

@@ -3,6 +3,8 @@
 // that turn the units of some groups into the units read from the snapshot stepped to, checked as
 // the model check checks a text that is read, and applied with the repair pass over the views
 // they can touch. Internal to the snapshot patch.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,6 +28,25 @@ struct Group {
   std::uint64_t start;
   std::uint64_t size;
 };
+
+// One place of a group's units: a single unit, or a list of records.
+struct Slot {
+  snapshot::Unit unit;
+  std::uint32_t start;
+  std::uint32_t count;
+  bool list;
+};
+
+// The places of a group's units in the text's order: at most nine, for a view with notes.
+struct GroupSlots {
+  std::array<Slot, 9> slot{};
+  std::size_t count = 0;
+
+  std::span<const Slot> all() const { return {slot.data(), count}; }
+  std::uint64_t units() const { return count == 0 ? 0 : slot[count - 1].start + slot[count - 1].count; }
+};
+// The places of the units of the group of `kind` (and, for a view, of the view at `view`) in `d`.
+GroupSlots slots_of(const Document& d, GroupKind kind, std::uint32_t view);
 
 // The records from `at` on, `remove` of them, become `insert`.
 template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 // Undo and redo on the application state: the history steps to another whole-document text
-// and the document is read back from it.
+// and the document is patched where that text differs from its own (read whole where it cannot
+// be patched).
 #include <optional>
 #include <string_view>
 

@@ -261,6 +261,31 @@ TEST(SnapshotPatch, StepsToAnySnapshotOfTheHistoryAsReadingItWholeDoes) {
   EXPECT_GT(patched * 10, steps * 7) << patched << " of " << steps << " steps patched";
 }
 
+// An element added at the end of the list and taken away again, one after another, is patched
+// each time, back and forth, also where the last element before it ended a piece (so that the
+// differing pieces start exactly where the relationships begin).
+TEST(SnapshotPatch, ElementsAddedAtTheEndArePatchedBothWays) {
+  Document doc = large_document(11);
+  DocumentSnapshotMaker maker;
+  for (std::uint64_t i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const DocumentSnapshot without = maker.make(doc);
+    Element e;
+    e.id = testing::fixed_id(900'000 + i);
+    e.kind = ElementType::Goal;
+    e.name = "toegevoegd " + std::to_string(i);
+    doc.model.elements.push_back(std::move(e));
+    const DocumentSnapshot with = maker.make(doc);
+    ASSERT_EQ(patch_to_snapshot(doc, with, without), SnapshotPatch::Patched);
+    ASSERT_TRUE(maker.make(doc) == without);
+    ASSERT_EQ(patch_to_snapshot(doc, without, with), SnapshotPatch::Patched);
+    ASSERT_TRUE(maker.make(doc) == with);
+  }
+  const Result<Document> whole = parse_model_file(maker.make(doc).text(), ModelTextUse::RestoreSnapshot);
+  ASSERT_TRUE(whole.ok());
+  EXPECT_TRUE(doc == *whole);
+}
+
 // A snapshot that shares nothing with the document's, or whose differing pieces do not read,
 // is left to the whole reader: the document stays as it was.
 TEST(SnapshotPatch, WhatCannotBeMatchedOrReadIsNotPatched) {
