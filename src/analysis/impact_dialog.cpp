@@ -2,7 +2,6 @@
 
 #include "analysis/impact_report.hpp"
 #include "text/money_text.hpp"
-#include "text/unicode.hpp"
 
 namespace korvane {
 
@@ -74,10 +73,6 @@ std::string window_relation_text(const Model& model, const ImpactRow& row) {
   swap("→", "▶");
   swap("←", "◀");
   return text;
-}
-
-std::string_view row_name(const Element& element) {
-  return trim(element.name).empty() ? std::string_view("(zonder naam)") : std::string_view(element.name);
 }
 
 std::string inherited_text(Criticality criticality) {

@@ -84,8 +84,6 @@ std::string criticality_count_text(std::optional<Criticality> criticality, std::
 // The relation of a row as the window shows it: the report's text with "▶" and "◀" for the
 // arrows.
 std::string window_relation_text(const Model& model, const ImpactRow& row);
-// The name of a row: as stored, or "(zonder naam)" when it is blank.
-std::string_view row_name(const Element& element);
 // "⚠ geërfd: {}".
 std::string inherited_text(Criticality criticality);
 // "Bedient iets met kriticiteit {}:\n{}" with the names of the path joined by " ▶ ".

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "text/unicode.hpp"
+
 namespace korvane {
+
+std::string_view shown_name(std::string_view name) {
+  return trim(name).empty() ? std::string_view("(zonder naam)") : name;
+}
 
 bool element_is_kind(const Model& model, ElementType kind, const RecordId& element) {
   const Element* e = model.element(element);

@@ -4,6 +4,7 @@
 // database it realises), RACI roles, filters and copies of records. None of them fails.
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/diagram.hpp"
@@ -22,6 +23,10 @@ bool is_table(const Element& element);
 // realises no database; otherwise true exactly when the first database it realises (its first
 // Realization in model order to an existing Data Object) is not in the list.
 bool table_outside_databases(const Model& model, std::span<const RecordId> databases, const RecordId& table);
+
+// A record's name as rows, texts and reports show it: "(zonder naam)" for a name that is empty
+// or only white space, otherwise the name.
+std::string_view shown_name(std::string_view name);
 
 // True without a set, else when the set holds the record's id.
 bool element_passes_filter(const std::optional<IdSet>& ids, const Element& element);

@@ -1,3 +1,4 @@
+#include "model/queries.hpp"
 #include "panels/element_properties.hpp"
 
 #include <imgui.h>

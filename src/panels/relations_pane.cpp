@@ -1,3 +1,4 @@
+#include "model/queries.hpp"
 #include "panels/relations_pane.hpp"
 
 #include <imgui.h>

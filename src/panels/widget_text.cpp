@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/fonts.hpp"
-#include "text/unicode.hpp"
 
 namespace korvane {
 
@@ -40,10 +39,6 @@ std::string_view label_text(std::string_view text) {
     if (text[i] == '\n' && ++lines > kMaxLines) return text.substr(0, i);
   }
   return text.substr(0, end);
-}
-
-std::string_view shown_name(std::string_view name) {
-  return trim(name).empty() ? std::string_view("(zonder naam)") : name;
 }
 
 void text_label(std::string_view text) {

@@ -18,10 +18,6 @@ namespace korvane {
 // Every label below shows the label_text of its text.
 std::string_view label_text(std::string_view text);
 
-// A record's name as the panes' rows and texts show it: "(zonder naam)" for a name that is
-// empty or only white space, otherwise the name.
-std::string_view shown_name(std::string_view name);
-
 // A label in the normal text colour, the weak one, in a colour of its own.
 void text_label(std::string_view text);
 void weak_label(std::string_view text);

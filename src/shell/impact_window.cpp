@@ -16,7 +16,7 @@
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
 #include "text/money_text.hpp"
-#include "text/unicode.hpp"
+#include "model/queries.hpp"
 
 namespace korvane {
 
@@ -201,7 +201,7 @@ void impact_row_ui(const Model& model, const InheritedCriticalities& inherited, 
   element_icon_widget(element.kind);
   same_line();
   const std::string hover = std::string(element_type_display_name(element.kind)) + " · klik om te selecteren";
-  if (link(row_name(element), hover)) answer.jump = row.element;
+  if (link(shown_name(element.name), hover)) answer.jump = row.element;
   same_line();
   weak_label(layer_name(layer_of(element.kind)));
   same_line();

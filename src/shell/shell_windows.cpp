@@ -19,7 +19,7 @@
 #include "shell/template_commands.hpp"
 #include "shell/ui_text.hpp"
 #include "shell/validation_window.hpp"
-#include "text/unicode.hpp"
+#include "model/queries.hpp"
 
 namespace korvane {
 
@@ -78,7 +78,7 @@ void cleanup_row(CleanupEntry& entry, const Element& element, std::size_t relati
   ImGui::AlignTextToFramePadding();
   element_icon_widget(element.kind);
   ImGui::SameLine();
-  const std::string_view name = trim(element.name).empty() ? std::string_view("(zonder naam)") : element.name;
+  const std::string_view name = shown_name(element.name);
   text_label(name);
   log_last_item(name);
   if (ImGui::IsItemHovered()) {
