@@ -110,10 +110,10 @@ std::vector<std::string> key_names(std::span<const Column> columns) {
 // The tables of a text of several tables while it is being written.
 struct TextTables {
   IdSet in_text;  // every table the text writes
-  IdSet created;  // the tables created so far
   IdSet waiting;  // the tables whose statement waits for the one being written: a cycle
-  // The name of the database under which each table was written (tables of two databases are
-  // written once, under the first; a table without columns as its comment line).
+  // The tables written so far, each with the name of the database it was written under (tables
+  // of two databases are written once, under the first; a table without columns as its comment
+  // line).
   std::unordered_map<RecordId, std::string, RecordIdHash> created_under;
 };
 
@@ -130,7 +130,7 @@ std::optional<std::string> foreign_key_left_out(const Model& model, const Elemen
                                          [](const Column& c) { return c.primary_key; });
   if (keys == 0) return to + "die heeft geen primaire sleutel";
   if (keys > 1) return to + "die heeft een samengestelde primaire sleutel";
-  if (text == nullptr || target->id == table.id || text->created.contains(target->id)) return std::nullopt;
+  if (text == nullptr || target->id == table.id || text->created_under.contains(target->id)) return std::nullopt;
   if (text->waiting.contains(target->id)) return to + "die verwijst in een kring terug naar deze tabel";
   if (text->in_text.contains(target->id)) return to + "die wordt pas later in deze tekst aangemaakt";
   return to + "die staat niet in deze tekst";
@@ -159,7 +159,7 @@ std::string table_statement(const Model& model, const Element& table, const Text
 }
 
 // Writes the statements of `tables` (in that order, except that a table the others reference
-// comes first), each after a line feed, and adds them to `text.created`. A table that an
+// comes first), each after a line feed, and adds them to `text.created_under`. A table that an
 // earlier section of the text created gets, in its place, the line "-- Tabel {}: al aangemaakt
 // bij database {}". The walk keeps a stack of its own, so a long chain of references does not
 // go deep; a table already being written further up (a cycle) is not waited for. `database`
@@ -202,7 +202,6 @@ void append_tables(std::string& out, const Model& model, const std::vector<Recor
       text.waiting.erase(table.id);
       out.push_back('\n');
       out.append(table_statement(model, table, &text));
-      if (!table.columns.empty()) text.created.insert(table.id);
       text.created_under.emplace(table.id, std::string(database));
     }
   }

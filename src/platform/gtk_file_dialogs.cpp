@@ -156,15 +156,8 @@ class GtkFileDialogs final : public FileDialogs {
                            nullptr);
     // As with the chooser's own question, Enter does not replace.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    GdkWindow* foreign_parent = keep_above_parent(dialog);
-    const bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
-    gtk_widget_hide(dialog);
-    pump_gtk_events();
-    gtk_widget_destroy(dialog);
-    if (foreign_parent) g_object_unref(foreign_parent);
-    pump_gtk_events();
-    if (after_dialog_) after_dialog_(held_input_now());
+    bool replace = false;
+    run_modal(dialog, [&replace](gint response) { replace = response == GTK_RESPONSE_ACCEPT; });
     return replace;
   }
 
@@ -200,18 +193,28 @@ class GtkFileDialogs final : public FileDialogs {
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, setup.confirm_overwrite ? TRUE : FALSE);
       if (!setup.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, setup.proposed_name.c_str());
     }
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-    GdkWindow* foreign_parent = keep_above_parent(dialog);
-
     const guint quiet = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, quiet_chooser_assertions, nullptr);
     std::optional<std::filesystem::path> chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    run_modal(dialog, [&chosen, chooser](gint response) {
+      if (response != GTK_RESPONSE_ACCEPT) return;
       if (gchar* file = gtk_file_chooser_get_filename(chooser)) {
         chosen = std::filesystem::path(file);
         g_free(file);
       }
-    }
+    });
+    g_log_remove_handler("Gtk", quiet);
+    return chosen;
+  }
+
+  // Shows `dialog` modal, centred and above the program's window; `answer` gets its response
+  // while the dialog still stands. Then the dialog goes and the program is told what input is
+  // held now.
+  template <class Answer>
+  void run_modal(GtkWidget* dialog, Answer answer) {
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    GdkWindow* foreign_parent = keep_above_parent(dialog);
+    answer(gtk_dialog_run(GTK_DIALOG(dialog)));
     // Hidden first, and its pending events handled while every widget still stands: the
     // location field's completion popup and its folder loading otherwise get their last
     // events and callbacks after the dialog is gone (GTK then complains on the terminal).
@@ -220,9 +223,7 @@ class GtkFileDialogs final : public FileDialogs {
     gtk_widget_destroy(dialog);
     if (foreign_parent) g_object_unref(foreign_parent);
     pump_gtk_events();  // lets the dialog's window disappear before the program draws on
-    g_log_remove_handler("Gtk", quiet);
     if (after_dialog_) after_dialog_(held_input_now());
-    return chosen;
   }
 
   // Makes the dialog a transient window of the program's window, so that a window manager

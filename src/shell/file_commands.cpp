@@ -284,9 +284,9 @@ void delete_view(AppState& state, std::size_t index) {
   if (state.renaming_view && !view_position(document, *state.renaming_view)) state.renaming_view.reset();
   prune_open_views(state);
   state.current_view = std::min(state.current_view, document.diagrams.size() - 1);
-  // The canvas must not go on showing a view whose tab is hidden or closed.
   // The view that comes to stand at the deleted one's index is shown anew.
   if (deleting_current) state.reveal_view = true;
+  // The canvas must not go on showing a view whose tab is hidden or closed.
   if (deleting_current || !is_view_open(state, document.diagrams[state.current_view].id)) {
     if (std::optional<std::size_t> next = view_after_deleting_current(state)) activate_view(state, *next);
   }

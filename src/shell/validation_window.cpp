@@ -174,12 +174,6 @@ void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter&
   validation_list_ui(rows.listed, request);
 }
 
-void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
-                         std::optional<ShowRequest>& request) {
-  ValidationRows rows;
-  validation_panel_ui(findings, filter, request, rows, 0);
-}
-
 void show_finding(AppState& state, const ShowRequest& request, const ScreenRect& covering) {
   switch (request.kind) {
     case SubjectKind::View:

@@ -16,12 +16,9 @@ void show_validation_window(AppState& state);
 
 // The body: the three severity checkboxes with their counts, then the findings that pass them
 // in a striped two-column grid (dot and message, "Tonen"), or the text that says why there is
-// no list. A "Tonen" click sets `request`.
-void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
-                         std::optional<ShowRequest>& request);
-// The same with the rows kept in `rows` while the list's `version` (AnalysisCache::
-// findings_version) and the filter stay, so that a frame of a long list walks it only after
-// it changed.
+// no list. A "Tonen" click sets `request`. The rows are kept in `rows` while the list's
+// `version` (AnalysisCache::findings_version) and the filter stay, so that a frame of a long
+// list walks it only after it changed.
 void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter& filter,
                          std::optional<ShowRequest>& request, ValidationRows& rows, std::uint64_t version);
 
