@@ -352,7 +352,7 @@ EditorPlacement editor_placement(const ScreenRect& item, const ScreenRect& canva
   }
   EditorPlacement place = editor_placement(shown);
   const float room = canvas.max.x - canvas.min.x;
-  if (room > 0.0f) place.width = std::min(place.width, std::max(room, kMinFieldWidth));
+  place.width = std::min(place.width, std::max(room, kMinFieldWidth));
   place.position.x = std::max(canvas.min.x, std::min(place.position.x, canvas.max.x - place.width));
   place.position.y = std::max(canvas.min.y, std::min(place.position.y, canvas.max.y - 2.0f * kAboveCentre));
   return place;

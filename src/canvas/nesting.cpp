@@ -241,8 +241,7 @@ bool hidden_under(const Diagram& view, const RecordId& element, const std::optio
   return view.nesting_depth(*over) > view.nesting_depth(element);
 }
 
-std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put,
-                                          bool snap_to_grid) {
+void move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put, bool snap_to_grid) {
   constexpr float kBesideGap = 20.0f;
   const RecordList<Node>& nodes = std::as_const(view.nodes);
   const std::size_t n = nodes.size();
@@ -256,7 +255,7 @@ std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std
       roots.push_back(*at);
     }
   }
-  if (roots.empty()) return {};
+  if (roots.empty()) return;
 
   // The place of each node in the paint order: a node painted later lies above.
   std::vector<std::size_t> rank(n, 0);
@@ -309,7 +308,7 @@ std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std
         if (!overlaps(shifted, nodes[i].rect)) continue;
         const float beside = snap_coordinate(finite_add(nodes[i].rect.max.x, kBesideGap), snap_to_grid);
         const float next = beside - way.rect.min.x;
-        if (!std::isfinite(next) || !(next > dx)) return {};
+        if (!std::isfinite(next) || !(next > dx)) return;
         dx = next;
         settled = false;
         break;
@@ -317,7 +316,7 @@ std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std
       if (!settled) break;
     }
   }
-  if (!settled || !(dx > 0.0f)) return {};
+  if (!settled || !(dx > 0.0f)) return;
 
   for (std::size_t i = 0; i < n; ++i) {
     if (!moving[i]) continue;
@@ -326,15 +325,6 @@ std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std
     r.max.x = finite_add(r.max.x, dx);
   }
   view.shift_inner_bendpoints(moved, dx, 0.0f, model);
-  std::vector<RecordId> named;
-  for (const PutOnNode& p : put) {
-    const std::optional<std::size_t> at = view.node_index.position(nodes, p.element);
-    if (at && moving[*at] == 1) {
-      moving[*at] = 2;  // named once
-      named.push_back(p.element);
-    }
-  }
-  return named;
 }
 
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,

@@ -80,9 +80,8 @@ bool hidden_under(const Diagram& view, const RecordId& element, const std::optio
 // the smallest distance that puts each of them 20 right of every node painted above it that
 // it would overlap (snapped with `snap_to_grid` at the first that sets the distance), its
 // `over` and that node's containers among them. Bendpoints of connections between two moved
-// nodes go along. Gives the moved nodes that `put` names; any other node stays where it is.
-std::vector<RecordId> move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put,
-                                          bool snap_to_grid);
+// nodes go along; any other node stays where it is.
+void move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put, bool snap_to_grid);
 // move_out_from_under for one node.
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid);

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <string_view>
 #include <string>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "exchange/bpmn_xml_plan.hpp"
 #include "model/geometry.hpp"
 #include "paint/geometry.hpp"
-#include "paint/node_outline.hpp"
 
 namespace korvane {
 
@@ -110,12 +111,10 @@ void write_edges(const BpmnPlan& plan, std::string& out) {
   for (const BpmnFlow& f : plan.flows) {
     if (!drawn.insert(f.relationship).second) continue;  // the first record of a relationship
     if (!bpmn_drawn(plan, f)) continue;
-    const Node& source = view.nodes[f.source];
-    const Node& target = view.nodes[f.target];
-    std::vector<Point> points = route_connection(f.connection->routing, f.connection->bendpoints, source.rect, target.rect);
     // As the canvas draws it: the ends on the shapes (a gateway's diamond, an event's circle).
-    const Model& model = plan.document->model;
-    place_route_ends(points, node_outline(model, view, source), node_outline(model, view, target));
+    std::optional<ConnectionRoute> route = connection_route_points(*plan.document, view, f.relationship->id);
+    if (!route) continue;
+    std::vector<Point> points = std::move(route->points);
     element = f.id;
     if (f.kind == BpmnFlowKind::DataInput) {
       std::reverse(points.begin(), points.end());  // from the data to the activity

@@ -1,6 +1,5 @@
 // Hanging an organigram unit under another department, or detaching it.
 #include <algorithm>
-#include <functional>
 
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
@@ -17,22 +16,18 @@ std::string_view unit_word(ElementType kind) {
   return element_type_display_name(kind);
 }
 
-// Whether a link that leaves the view stays in the model.
-using KeepRule = std::function<bool(const Relationship&)>;
-
-// Takes the link out of the view and, unless it is kept, out of the model.
-void detach(Document& document, Diagram& view, const OrgParent& link, const KeepRule& kept) {
+// Takes the link out of the view (the one at `index`) and, unless it is kept, out of the model.
+void detach(Document& document, Diagram& view, std::size_t index, const OrgParent& link, const NestingKeep& keep) {
   view.remove_connection(link.relationship);
-  const Relationship* r = document.model.relationship(link.relationship);
-  if (r != nullptr && !kept(*r)) remove_relationship_and_normalize(document, link.relationship);
+  drop_nesting_relationship(document, index, link.relationship, keep);
 }
 
-Status reparent(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
-                const KeepRule& keep) {
+Status reparent(Document& document, Diagram& view, std::size_t index, const RecordId& unit,
+                std::optional<RecordId> parent, const NestingKeep& keep) {
   Model& model = document.model;
   const std::optional<OrgParent> current = org_parent_in_view(model, view, unit);
   if (!parent) {
-    if (current) detach(document, view, *current, keep);
+    if (current) detach(document, view, index, *current, keep);
     return {};
   }
 
@@ -62,7 +57,7 @@ Status reparent(Document& document, Diagram& view, const RecordId& unit, std::op
   if (!link) {
     if (const auto refusal = relationship_refusal(model, kind, *parent, unit)) return Error{refusal->text()};
   }
-  if (current) detach(document, view, *current, keep);
+  if (current) detach(document, view, index, *current, keep);
   if (!link) {
     Result<RecordId> added = add_relationship(document.model, kind, *parent, unit);
     if (!added) return Error{added.error()};
@@ -81,8 +76,7 @@ Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit
   for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
     if (&document.diagrams[i] == &view) index = i;
   }
-  const auto kept = [&](const Relationship& r) { return keeps_nesting_relationship(document, index, r.id, keep); };
-  return reparent(document, view, unit, parent, kept);
+  return reparent(document, view, index, unit, parent, keep);
 }
 
 Status reparent_org_unit(Document& document, Diagram& view, const RecordId& unit, std::optional<RecordId> parent,
