@@ -50,8 +50,18 @@ void paint_connections(Call& call) {
   for (const Connection& connection : diagram.connections) {
     const RecordId& id = connection.relationship;
     if (!nested.empty() && nested.contains(id)) continue;
-    const std::optional<ConnectionRoute> route = connection_route_points(call.document, diagram, id);
-    if (!route || route->points.size() < 2) continue;
+    std::optional<RectangleRoute> made = connection_rectangle_route(call.document, diagram, id);
+    if (!made) continue;
+    // What lies out of sight is passed over before its ends are put on the outlines.
+    to_screen_points(made->route.points, call.transform, screen);
+    for (const Node* end : {made->source, made->target}) {
+      screen.push_back(call.transform.to_screen(end->rect.min));
+      screen.push_back(call.transform.to_screen(end->rect.max));
+    }
+    if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
+    place_connection_ends(model, diagram, *made);
+    const ConnectionRoute* route = &made->route;
+    if (route->points.size() < 2) continue;
     to_screen_points(route->points, call.transform, screen);
     if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
 

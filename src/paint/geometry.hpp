@@ -33,6 +33,18 @@ struct ConnectionRoute {
 // an organigram link keeps its tree route.
 std::optional<ConnectionRoute> connection_route_points(const Document& document, const Diagram& view,
                                                        const RecordId& relationship);
+// connection_route_points in its two steps: the route on the nodes' rectangles, with its two end
+// nodes, and then its ends moved onto their outlines. The finished route lies within the first
+// one's extent joined with the two nodes' rectangles, so a painter can pass over what lies out
+// of sight before the second step.
+struct RectangleRoute {
+  ConnectionRoute route;
+  const Node* source = nullptr;
+  const Node* target = nullptr;
+};
+std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
+                                                         const RecordId& relationship);
+void place_connection_ends(const Model& model, const Diagram& view, RectangleRoute& route);
 
 // Whether the relationship is drawn as an organigram link in the view: in an organigram, a
 // relationship from a Business Actor that is an Assignment to a Role or a Composition to

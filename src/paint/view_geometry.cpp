@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // The document-facing half of the geometry: routes of a view's connections and the bounds
 // of a view.
@@ -60,8 +61,8 @@ bool is_organigram_link(const Model& model, const Diagram& view, const Relations
          (relationship.kind == RelationshipType::Composition && target->kind == ElementType::BusinessActor);
 }
 
-std::optional<ConnectionRoute> connection_route_points(const Document& document, const Diagram& view,
-                                                       const RecordId& relationship) {
+std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
+                                                         const RecordId& relationship) {
   const Model& model = document.model;
   const Relationship* r = model.relationship(relationship);
   if (r == nullptr) return std::nullopt;
@@ -69,7 +70,8 @@ std::optional<ConnectionRoute> connection_route_points(const Document& document,
   const Node* source = view.node(r->source);
   const Node* target = view.node(r->target);
   if (connection == nullptr || source == nullptr || target == nullptr) return std::nullopt;
-  ConnectionRoute route;
+  RectangleRoute made{{}, source, target};
+  ConnectionRoute& route = made.route;
   route.kind = static_cast<std::uint8_t>(r->kind.code);
   route.extra = r->kind.payload;
   if (is_organigram_link(model, view, *r)) {
@@ -78,9 +80,20 @@ std::optional<ConnectionRoute> connection_route_points(const Document& document,
   } else {
     route.points = route_connection(connection->routing, connection->bendpoints, source->rect, target->rect);
   }
+  return made;
+}
+
+void place_connection_ends(const Model& model, const Diagram& view, RectangleRoute& made) {
   // The route is made on the rectangles; its ends go onto the shapes drawn in them.
-  place_route_ends(route.points, node_outline(model, view, *source), node_outline(model, view, *target));
-  return route;
+  place_route_ends(made.route.points, node_outline(model, view, *made.source), node_outline(model, view, *made.target));
+}
+
+std::optional<ConnectionRoute> connection_route_points(const Document& document, const Diagram& view,
+                                                       const RecordId& relationship) {
+  std::optional<RectangleRoute> made = connection_rectangle_route(document, view, relationship);
+  if (!made) return std::nullopt;
+  place_connection_ends(document.model, view, *made);
+  return std::move(made->route);
 }
 
 std::optional<Rect> diagram_bounds(const Document& document, const Diagram& view) {
