@@ -5,6 +5,7 @@
 #include "paint/bpmn_shapes.hpp"
 #include "paint/element_colours.hpp"
 #include "paint/geometry.hpp"
+#include "paint/shape_corners.hpp"
 #include "paint/shape_helpers.hpp"
 
 // The BPMN shapes of nodes on the canvas and in exports.
@@ -94,14 +95,13 @@ void paint_event(Painter& p, BpmnShape shape, const Frame& f, bool selected) {
 }
 
 void paint_gateway(Painter& p, BpmnShape shape, const Frame& f, Stroke stroke, bool selected) {
-  const Vec2 diamond[] = {{f.cx, f.y0}, {f.x1, f.cy}, {f.cx, f.y1}, {f.x0, f.cy}};
-  p.polygon(diamond, kWhite, stroke);
+  p.polygon(shape::diamond<Vec2>(f.r), kWhite, stroke);
   const Stroke marker{selected ? kSelectionWidth : 2.5f * f.cz, stroke.colour};
   paint_gateway_marker(p, shape, {f.cx, f.cy}, {0.2f * f.w, 0.2f * f.h}, marker);
 }
 
 void paint_data_store(Painter& p, const Frame& f, Stroke stroke) {
-  const float e = 0.13f * f.h;
+  const float e = shape::kDataStoreRim * f.h;
   const Rect box = to_rect(f.r);
   std::vector<Vec2> outline;
   outline.reserve(51);
@@ -145,7 +145,7 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
     }
     case BpmnShape::CallActivity: {
       const Stroke thick{selected ? kSelectionWidth : 3.0f * f.cz, stroke.colour};
-      p.rect(rect, kWhite, thick, StrokePlacement::Inside, corner_radius(10.0f * f.z));
+      p.rect(rect, kWhite, thick, StrokePlacement::Inside, corner_radius(shape::kActivityCorner * f.z));
       label = Label::Inside;
       break;
     }
@@ -160,9 +160,8 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
       paint_gateway(p, shape, f, stroke, selected);
       break;
     case BpmnShape::DataObject: {
-      const float fold = 0.28f * std::min(f.w, f.h);
-      const Vec2 page[] = {{f.x0, f.y0}, {f.x1 - fold, f.y0}, {f.x1, f.y0 + fold}, {f.x1, f.y1}, {f.x0, f.y1}};
-      p.polygon(page, kWhite, stroke);
+      const float fold = shape::data_object_fold(f.w, f.h);
+      p.polygon(shape::data_object_page<Vec2>(f.r), kWhite, stroke);
       const Vec2 crease[] = {{f.x1 - fold, f.y0}, {f.x1 - fold, f.y0 + fold}, {f.x1, f.y0 + fold}};
       p.polyline(crease, stroke);
       break;
@@ -181,12 +180,12 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
       label = Label::Group;
       break;
     case BpmnShape::Annotation:
-      p.polyline(bracket_points(rect, 0.3f * f.w), stroke);
+      p.polyline(shape::annotation_bracket<Vec2>(rect), stroke);
       label = Label::None;
       break;
     default:
       if (is_task(shape)) {
-        p.rect(rect, kWhite, stroke, StrokePlacement::Inside, corner_radius(10.0f * f.z));
+        p.rect(rect, kWhite, stroke, StrokePlacement::Inside, corner_radius(shape::kActivityCorner * f.z));
         paint_task_marker(p, shape, f, stroke);
         label = Label::Inside;
       }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "paint/element_colours.hpp"
+#include "paint/shape_corners.hpp"
 #include "paint/shape_helpers.hpp"
 
 namespace korvane {
@@ -18,22 +18,15 @@ constexpr float kGroupGap = 3.0f;
 // A document with a wavy bottom edge: filled in strips down to the wave's highest line
 // (the outline is not convex), then stroked as one open path back to its first point.
 void paint_knowledge_source(Painter& painter, const ScreenRect& r, Stroke stroke) {
-  const float w = r.width(), h = r.height();
-  const float a = 0.08f * h;
-  const float base = r.max.y - a;
-  std::array<Vec2, 28> outline;
-  outline[0] = {r.min.x, r.min.y};
-  outline[1] = {r.max.x, r.min.y};
-  for (int i = 24; i >= 0; --i) {
-    const float t = static_cast<float>(i) / 24.0f;
-    const float angle = 2.0f * std::numbers::pi_v<float> * t;
-    outline[static_cast<std::size_t>(2 + 24 - i)] = {r.min.x + w * t, base + a * std::sin(angle)};
-  }
-  outline[27] = outline[0];
+  const float h = r.height();
+  const auto corners = shape::knowledge_source_outline<Vec2>(r);
+  std::array<Vec2, corners.size() + 1> outline;
+  std::copy(corners.begin(), corners.end(), outline.begin());
+  outline.back() = outline.front();
 
   const float crest = r.max.y - 0.16f * h;
   painter.fill_rect({r.min, {r.max.x, crest}}, kWhite);
-  for (std::size_t i = 0; i + 1 < 27; ++i) {
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
     const Vec2 p = outline[i], q = outline[i + 1];
     const Vec2 strip[] = {p, q, {q.x, crest}, {p.x, crest}};
     painter.polygon(strip, kWhite);
@@ -44,7 +37,7 @@ void paint_knowledge_source(Painter& painter, const ScreenRect& r, Stroke stroke
 }  // namespace
 
 void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r, Stroke stroke, float zoom) {
-  const float w = r.width(), h = r.height();
+  const float h = r.height();
   switch (shape) {
     case DmnShape::Decision:
       painter.rect(r, kWhite, stroke, StrokePlacement::Inside);
@@ -53,17 +46,14 @@ void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r
       painter.rect(r, kWhite, stroke, StrokePlacement::Inside, corner_radius(h / 2.0f));
       return;
     case DmnShape::KnowledgeModel: {
-      const float c = std::min(0.25f * h, 0.2f * w);
-      const Vec2 hexagon[] = {{r.min.x + c, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y - c},
-                              {r.max.x - c, r.max.y}, {r.min.x, r.max.y}, {r.min.x, r.min.y + c}};
-      painter.polygon(hexagon, kWhite, stroke);
+      painter.polygon(shape::knowledge_model_hexagon<Vec2>(r), kWhite, stroke);
       return;
     }
     case DmnShape::KnowledgeSource:
       paint_knowledge_source(painter, r, stroke);
       return;
     case DmnShape::DecisionService: {
-      painter.rect(r, kWhite, stroke, StrokePlacement::Inside, corner_radius(14.0f * zoom));
+      painter.rect(r, kWhite, stroke, StrokePlacement::Inside, corner_radius(shape::kDecisionServiceCorner * zoom));
       const float y = r.min.y + std::min(std::max(0.45f * h, 30.0f * zoom), h);
       painter.line({r.min.x, y}, {r.max.x, y}, stroke);
       return;
@@ -72,7 +62,7 @@ void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r
       painter.dashed_polyline(outline_points(r), kGroupDash, kGroupGap, stroke);
       return;
     case DmnShape::Annotation:
-      painter.polyline(bracket_points(r, 0.3f * w), stroke);
+      painter.polyline(shape::annotation_bracket<Vec2>(r), stroke);
       return;
   }
 }

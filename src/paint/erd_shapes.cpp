@@ -7,6 +7,7 @@
 #include "paint/element_colours.hpp"
 #include "paint/geometry.hpp"
 #include "paint/shape_helpers.hpp"
+#include "paint/shape_corners.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -71,7 +72,7 @@ void paint_erd_table(Painter& p, ElementType kind, std::string_view name, std::s
                      const ScreenRect& box, float zoom, bool selected) {
   const float z = zoom;
   const bool database = kind == ElementType::DataObject;
-  const std::uint8_t radius = corner_radius((database ? 6.0f : 3.0f) * z);
+  const std::uint8_t radius = corner_radius((database ? shape::kDatabaseCorner : shape::kTableCorner) * z);
   const float band_height = std::min((database ? 30.0f : 26.0f) * z, box.height());
   const float band_bottom = box.min.y + band_height;
   const float outline_width = clamped_zoom(z);

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
-#include <numbers>
 #include <optional>
 
 #include "paint/node_painter.hpp"
+#include "paint/shape_corners.hpp"
 
 namespace korvane {
 
@@ -52,31 +51,16 @@ NodeOutline rounded(const Rect& r, float radius) {
   return NodeOutline{NodeOutline::Kind::RoundedBox, r, clamped, {}, 0};
 }
 
-NodeOutline with_points(NodeOutline::Kind kind, const Rect& r, std::initializer_list<Point> points) {
-  NodeOutline o{kind, r, 0.0f, {}, 0};
-  for (const Point& p : points) {
-    if (o.corner_count < o.corners.size()) o.corners[o.corner_count++] = p;
-  }
+template <std::size_t N>
+NodeOutline with_points(NodeOutline::Kind kind, const Rect& r, const std::array<Point, N>& points) {
+  static_assert(N <= NodeOutline::kMaxCorners);
+  NodeOutline o{kind, r, 0.0f, {}, N};
+  std::copy(points.begin(), points.end(), o.corners.begin());
   return o;
-}
-
-// The heights of the wavy lower edge of a knowledge source over its 25 steps from the left,
-// as shares of the wave's height: made once, with the painter's own arithmetic.
-const std::array<float, 25>& wave_heights() {
-  static const std::array<float, 25> heights = [] {
-    std::array<float, 25> h{};
-    for (int i = 0; i <= 24; ++i) {
-      const float t = static_cast<float>(i) / 24.0f;
-      h[static_cast<std::size_t>(i)] = std::sin(2.0f * std::numbers::pi_v<float> * t);
-    }
-    return h;
-  }();
-  return heights;
 }
 
 NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
   const float w = r.width(), h = r.height();
-  const Point c = centre(r);
   switch (shape) {
     case BpmnShape::Task:
     case BpmnShape::UserTask:
@@ -85,7 +69,7 @@ NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
     case BpmnShape::ScriptTask:
     case BpmnShape::SubProcess:
     case BpmnShape::CallActivity:
-      return rounded(r, 10.0f);
+      return rounded(r, shape::kActivityCorner);
     case BpmnShape::StartEvent:
     case BpmnShape::IntermediateEvent:
     case BpmnShape::EndEvent:
@@ -93,25 +77,16 @@ NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
     case BpmnShape::ExclusiveGateway:
     case BpmnShape::ParallelGateway:
     case BpmnShape::InclusiveGateway:
-      return with_points(NodeOutline::Kind::Polygon, r, {{c.x, r.min.y}, {r.max.x, c.y}, {c.x, r.max.y}, {r.min.x, c.y}});
-    case BpmnShape::DataObject: {
-      const float fold = 0.28f * std::min(w, h);
-      return with_points(NodeOutline::Kind::Polygon, r,
-                         {{r.min.x, r.min.y},
-                          {r.max.x - fold, r.min.y},
-                          {r.max.x, r.min.y + fold},
-                          {r.max.x, r.max.y},
-                          {r.min.x, r.max.y}});
-    }
+      return with_points(NodeOutline::Kind::Polygon, r, shape::diamond<Point>(r));
+    case BpmnShape::DataObject:
+      return with_points(NodeOutline::Kind::Polygon, r, shape::data_object_page<Point>(r));
     case BpmnShape::DataStore: {
-      const float e = 0.13f * h;
+      const float e = shape::kDataStoreRim * h;
       if (!(e > 0.0f) || !(w > 0.0f)) return box(r);
       return NodeOutline{NodeOutline::Kind::Cylinder, r, e, {}, 0};
     }
     case BpmnShape::Annotation:
-      return with_points(NodeOutline::Kind::Bracket, r,
-                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
-                          {r.min.x + 0.3f * w, r.max.y}});
+      return with_points(NodeOutline::Kind::Bracket, r, shape::annotation_bracket<Point>(r));
     case BpmnShape::Pool:
     case BpmnShape::Lane:
     case BpmnShape::Message:
@@ -122,38 +97,18 @@ NodeOutline bpmn_outline(BpmnShape shape, const Rect& r) {
 }
 
 NodeOutline dmn_outline(DmnShape shape, const Rect& r) {
-  const float w = r.width(), h = r.height();
+  const float h = r.height();
   switch (shape) {
     case DmnShape::InputData:
       return rounded(r, h / 2.0f);
     case DmnShape::DecisionService:
-      return rounded(r, 14.0f);
-    case DmnShape::KnowledgeModel: {
-      const float c = std::min(0.25f * h, 0.2f * w);
-      return with_points(NodeOutline::Kind::Polygon, r,
-                         {{r.min.x + c, r.min.y},
-                          {r.max.x, r.min.y},
-                          {r.max.x, r.max.y - c},
-                          {r.max.x - c, r.max.y},
-                          {r.min.x, r.max.y},
-                          {r.min.x, r.min.y + c}});
-    }
-    case DmnShape::KnowledgeSource: {
-      // The wavy lower edge, from the right to the left.
-      const float a = 0.08f * h;
-      const float base = r.max.y - a;
-      NodeOutline o = with_points(NodeOutline::Kind::Polygon, r, {{r.min.x, r.min.y}, {r.max.x, r.min.y}});
-      const std::array<float, 25>& wave = wave_heights();
-      for (int i = 24; i >= 0; --i) {
-        const float t = static_cast<float>(i) / 24.0f;
-        o.corners[o.corner_count++] = {r.min.x + w * t, base + a * wave[static_cast<std::size_t>(i)]};
-      }
-      return o;
-    }
+      return rounded(r, shape::kDecisionServiceCorner);
+    case DmnShape::KnowledgeModel:
+      return with_points(NodeOutline::Kind::Polygon, r, shape::knowledge_model_hexagon<Point>(r));
+    case DmnShape::KnowledgeSource:
+      return with_points(NodeOutline::Kind::Polygon, r, shape::knowledge_source_outline<Point>(r));
     case DmnShape::Annotation:
-      return with_points(NodeOutline::Kind::Bracket, r,
-                         {{r.min.x + 0.3f * w, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y},
-                          {r.min.x + 0.3f * w, r.max.y}});
+      return with_points(NodeOutline::Kind::Bracket, r, shape::annotation_bracket<Point>(r));
     case DmnShape::Decision:
     case DmnShape::Group:
       break;
@@ -336,12 +291,12 @@ NodeOutline node_outline(const Model& model, const Diagram& view, const Node& no
   const ElementType kind = element->kind;
   switch (view.notation) {
     case Notation::Organigram:
-      if (kind == ElementType::BusinessActor) return rounded(r, 4.0f);
-      if (kind == ElementType::Role) return rounded(r, 12.0f);
+      if (kind == ElementType::BusinessActor) return rounded(r, shape::kDepartmentCorner);
+      if (kind == ElementType::Role) return rounded(r, shape::kFunctionCorner);
       break;
     case Notation::Erd:
-      if (kind == ElementType::Artifact) return rounded(r, 3.0f);
-      if (kind == ElementType::DataObject) return rounded(r, 6.0f);
+      if (kind == ElementType::Artifact) return rounded(r, shape::kTableCorner);
+      if (kind == ElementType::DataObject) return rounded(r, shape::kDatabaseCorner);
       break;
     case Notation::Bpmn:
       if (node.bpmn) return bpmn_outline(*node.bpmn, r);
@@ -352,7 +307,7 @@ NodeOutline node_outline(const Model& model, const Diagram& view, const Node& no
     default:
       break;
   }
-  return archimate_box_is_rounded(kind) ? rounded(r, 10.0f) : box(r);
+  return archimate_box_is_rounded(kind) ? rounded(r, shape::kRoundedBoxCorner) : box(r);
 }
 
 Point end_on_outline(const NodeOutline& outline, Point end, Point inner) {

@@ -2,8 +2,9 @@
 // The outline a node is drawn with in its view's notation, in model units, and the ends of a
 // route moved onto it: a connection meets a gateway at its diamond, an event at its circle and
 // a task at its rounded corners, not at the corners of the rectangle around them. The shapes
-// follow the node painters (node_painter, bpmn_node, dmn_shapes, erd_shapes, org_shapes);
-// their sizes are multiples of the zoom, so one outline in model units serves every zoom.
+// are those of the node painters (node_painter, bpmn_node, dmn_shapes, erd_shapes, org_shapes),
+// made by the same functions and proportions (shape_corners.hpp); their sizes are multiples of
+// the zoom, so one outline in model units serves every zoom.
 #include <array>
 #include <cstddef>
 #include <cstdint>

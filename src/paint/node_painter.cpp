@@ -6,6 +6,7 @@
 #include "paint/element_icons.hpp"
 #include "paint/shape_helpers.hpp"
 #include "paint/symbols.hpp"
+#include "paint/shape_corners.hpp"
 
 namespace korvane {
 
@@ -37,7 +38,7 @@ void paint_archimate_node(Painter& p, ElementType kind, std::string_view name, c
   const float z = zoom;
   const float w = r.width(), h = r.height();
   const bool grouping = kind == ElementType::Grouping;
-  const std::uint8_t radius = archimate_box_is_rounded(kind) ? corner_radius(10.0f * z) : 0;
+  const std::uint8_t radius = archimate_box_is_rounded(kind) ? corner_radius(shape::kRoundedBoxCorner * z) : 0;
 
   const Rgba fill = element_fill_colour(kind);
   if (!fill.transparent()) p.fill_rect(r, fill, radius);

@@ -5,6 +5,7 @@
 #include "paint/element_colours.hpp"
 #include "paint/element_icons.hpp"
 #include "paint/shape_helpers.hpp"
+#include "paint/shape_corners.hpp"
 
 namespace korvane {
 
@@ -20,7 +21,7 @@ void paint_org_node(Painter& p, ElementType kind, std::string_view name, const S
   const bool department = kind == ElementType::BusinessActor;
   const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue} : Stroke{1.2f, kNodeOutlineGrey};
   p.rect(r, department ? kDepartmentFill : kWhite, stroke, StrokePlacement::Inside,
-         corner_radius((department ? 4.0f : 12.0f) * z));
+         corner_radius((department ? shape::kDepartmentCorner : shape::kFunctionCorner) * z));
   if (department) {
     const float s = std::min(0.3f * r.height(), 12.0f * z);
     const Vec2 top_right{r.max.x - 4.0f * z, r.min.y + 4.0f * z};
