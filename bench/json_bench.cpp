@@ -44,7 +44,8 @@ BENCHMARK(BM_JsonReaderParseReused)->Unit(benchmark::kMillisecond);
 // The writer as the undo history uses it, told the length of the previous text, writing the
 // parsed tree back (numbers as their raw text).
 void BM_JsonWriter(benchmark::State& state) {
-  static const Result<JsonDocument> parsed = JsonDocument::parse(reference_text());
+  // Not a static: a document destroyed at exit would outlive the reader's per-thread buffer.
+  const Result<JsonDocument> parsed = JsonDocument::parse(reference_text());
   if (!parsed.ok()) {
     state.SkipWithError(parsed.error().c_str());
     return;

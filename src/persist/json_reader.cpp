@@ -249,24 +249,39 @@ namespace {
 // The storage of the last document given up on this thread, kept for the next one so that a
 // reader of snapshot after snapshot does not touch fresh memory every time.
 constexpr std::size_t kKeptStorageLimit = std::size_t{256} << 20;
-thread_local std::unique_ptr<JsonDocument::Storage> kept_storage;
+
+// Set once the thread's holder below is destroyed. A document that outlives the holder (a
+// static, or a thread_local made before the holder) must leave it alone: a plain flag stays
+// readable to the end of the thread, the holder does not.
+thread_local bool kept_storage_gone = false;
+
+struct KeptStorage {
+  std::unique_ptr<JsonDocument::Storage> storage;
+  KeptStorage() = default;
+  KeptStorage(const KeptStorage&) = delete;
+  KeptStorage& operator=(const KeptStorage&) = delete;
+  ~KeptStorage() {
+    kept_storage_gone = true;
+    storage.reset();
+  }
+};
+thread_local KeptStorage kept_storage;
 
 }  // namespace
 
 std::unique_ptr<JsonDocument::Storage> JsonDocument::take_storage() {
-  if (kept_storage) return std::move(kept_storage);
+  if (!kept_storage_gone && kept_storage.storage) return std::move(kept_storage.storage);
   return std::make_unique<Storage>();
 }
 
 void JsonDocument::give_back_storage(std::unique_ptr<Storage> storage) {
-  if (!storage) return;
+  if (!storage || kept_storage_gone) return;
   storage->stack.clear();
   const std::size_t bytes = storage->buffer.size() + storage->arena.reserved() +
                             storage->stack.capacity() * sizeof(JsonValue);
   if (bytes > kKeptStorageLimit) return;
-  if (!kept_storage || kept_storage->buffer.size() + kept_storage->arena.reserved() < bytes) {
-    kept_storage = std::move(storage);
-  }
+  std::unique_ptr<Storage>& kept = kept_storage.storage;
+  if (!kept || kept->buffer.size() + kept->arena.reserved() < bytes) kept = std::move(storage);
 }
 
 JsonDocument::JsonDocument() : storage_(take_storage()) {}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "persist/hostile_inputs.hpp"
 #include "persist/json_value.hpp"
@@ -205,6 +207,24 @@ TEST(JsonReader, DocumentIsReusableAndMovable) {
   JsonDocument again;
   again = std::move(moved);
   EXPECT_EQ(again.root().items()[0].string(), "kort");
+}
+
+// A thread keeps the buffer of the last document it gave up for the next one. A document
+// that outlives the thread's holder of that buffer (a static, or a thread_local made before
+// the holder) is given up after the holder is gone and must not touch it.
+TEST(JsonReader, ADocumentOutlivingTheThreadsKeptBufferLeavesItAlone) {
+  bool read = false;
+  std::thread([&read] {
+    struct Late {
+      std::optional<JsonDocument> doc;
+    };
+    thread_local Late late;  // made before the holder, so destroyed after it
+    late.doc.emplace();
+    read = late.doc->read("[1,2,3]").ok();
+    JsonDocument kept;  // given up first: its buffer is the kept one at thread exit
+    (void)kept.read(R"({"a":[4,5]})");
+  }).join();
+  EXPECT_TRUE(read);
 }
 
 TEST(JsonReader, LargeArraysSpanArenaChunks) {
