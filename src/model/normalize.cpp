@@ -1,7 +1,6 @@
 #include "model/normalize.hpp"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 #include <optional>
 
@@ -128,12 +127,13 @@ void normalize_outside_contents(Document& document) {
   }
 }
 
-// The contents of the views at `positions` repaired against the model.
-template <class Positions>
-void repair_views(Document& document, const Positions& positions) {
-  if (std::ranges::empty(positions)) return;
+// The contents of `count` views repaired against the model: the k-th at position `at(k)`.
+template <class At>
+void repair_views(Document& document, std::size_t count, At at) {
+  if (count == 0) return;
   ModelLookup lookup(document.model);
-  for (const auto v : positions) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t v = at(k);
     if (v < document.diagrams.size()) repair_view(document.diagrams, v, lookup);
   }
   lookup.leave_caches(document.model);
@@ -143,12 +143,12 @@ void repair_views(Document& document, const Positions& positions) {
 
 void normalize_document(Document& document) {
   normalize_outside_contents(document);
-  repair_views(document, std::views::iota(std::size_t{0}, std::as_const(document.diagrams).size()));
+  repair_views(document, std::as_const(document.diagrams).size(), [](std::size_t k) { return k; });
 }
 
 void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views) {
   if (outside_contents) normalize_outside_contents(document);
-  repair_views(document, views);
+  repair_views(document, views.size(), [views](std::size_t k) { return std::size_t{views[k]}; });
 }
 
 void remove_element(Document& document, const RecordId& element) {
