@@ -85,6 +85,16 @@ struct CanvasMenu {
 // Buffers that the canvas reuses from frame to frame so that painting a view allocates
 // nothing once it has been painted: the display list of the last frame (tests read it) and
 // the painter's inputs. Not editing state: a copy starts empty and comparisons ignore it.
+// What a node drag moves, as it lay when the drag started: every moved node's rectangle and
+// the bendpoints of each connection between two moved nodes. A drag that is put back (a
+// release over another pane, a nesting refused on release) restores them exactly.
+struct DraggedStart {
+  std::vector<std::pair<RecordId, Rect>> nodes;
+  std::vector<std::pair<RecordId, std::vector<Point>>> bendpoints;  // by relationship
+
+  friend bool operator==(const DraggedStart&, const DraggedStart&) = default;
+};
+
 struct CanvasScratch {
   DisplayList list;
   std::vector<ViewName> view_names;
@@ -137,6 +147,8 @@ struct CanvasState {
   // Model rectangle of the dragged (or resized) item when its drag started; kept after the
   // drag ends until the next one starts.
   std::optional<Rect> drag_origin;
+  // What the node drag under way moved, as it lay at its start (empty for other drags).
+  DraggedStart dragged_start;
   // The selection rectangle being drawn on empty canvas (start, end), model units.
   std::optional<std::pair<Point, Point>> rubber_band;
   // Screen points per model unit, always within kMinZoom … kMaxZoom.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "canvas/context_menus.hpp"
@@ -79,6 +80,20 @@ std::vector<RecordId> dragged_roots(const CanvasState& state, const Diagram& vie
   return {grabbed};
 }
 
+// The positions of the nodes a drag of `grabbed` moves: its roots with every node nested in
+// them.
+std::vector<std::size_t> dragged_positions(const CanvasState& state, const Diagram& view, const RecordId& grabbed) {
+  const ChildPositions children(view);
+  std::vector<char> marked(view.nodes.size(), 0);
+  std::vector<std::size_t> positions;
+  for (const RecordId& root : dragged_roots(state, view, grabbed)) {
+    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, root)) {
+      children.mark_subtree(*at, marked, positions);
+    }
+  }
+  return positions;
+}
+
 // Drag frames of an item move it only when its own drag set the origin.
 bool owns_drag(const CanvasState& state, const HitKey& key) { return state.drag_item == key; }
 
@@ -138,6 +153,7 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   if (r.drag_started) {
     if (!listed(state.selected_nodes, element)) select_only(state, Selection::node(element));
     start_drag(state, key, node->rect);
+    state.dragged_start = dragged_start(state, view, frame.document().model, element);
   }
   if (r.dragged && owns_drag(state, key)) {
     const Point top_left = dragged_top_left(state, r, node->rect);
@@ -349,16 +365,8 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
 
 std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
                                          const RecordId& grabbed, float dx, float dy) {
-  const std::vector<RecordId> roots = dragged_roots(state, view, grabbed);
-  const ChildPositions children(view);
-  std::vector<char> marked(view.nodes.size(), 0);
-  std::vector<std::size_t> positions;
-  for (const RecordId& root : roots) {
-    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, root)) {
-      children.mark_subtree(*at, marked, positions);
-    }
-  }
   std::vector<RecordId> moved;
+  const std::vector<std::size_t> positions = dragged_positions(state, view, grabbed);
   moved.reserve(positions.size());
   for (std::size_t i : positions) {
     Rect& r = view.nodes[i].rect;
@@ -372,86 +380,111 @@ std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view
   return moved;
 }
 
-// Where a placed node's drag started and the container it had then.
+DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const Model& model,
+                           const RecordId& grabbed) {
+  DraggedStart start;
+  const std::vector<std::size_t> positions = dragged_positions(state, view, grabbed);
+  start.nodes.reserve(positions.size());
+  IdSet moved;
+  moved.reserve(positions.size());
+  for (const std::size_t i : positions) {
+    start.nodes.emplace_back(view.nodes[i].element, view.nodes[i].rect);
+    moved.insert(view.nodes[i].element);
+  }
+  // The connections whose bendpoints the drag carries along (as shift_inner_bendpoints picks them).
+  for (const Connection& c : view.connections) {
+    if (c.bendpoints.empty()) continue;
+    const Relationship* r = model.relationship(c.relationship);
+    if (r != nullptr && moved.contains(r->source) && moved.contains(r->target)) {
+      start.bendpoints.emplace_back(c.relationship, c.bendpoints);
+    }
+  }
+  return start;
+}
+
+// The container a placed node had when its drag started.
 struct DropStart {
-  std::optional<Rect> rect;
   std::optional<RecordId> parent;
   std::optional<RecordId> nesting;
 };
 
-std::vector<DropStart> drop_starts(const CanvasState& state, const Diagram& view, std::span<const RecordId> placed,
-                                   const RecordId& released) {
-  // Every placed node moved by the offset of the released one.
-  std::optional<Vec2> offset;
-  const Node* grabbed = view.node(released);
-  if (grabbed != nullptr && state.drag_origin) {
-    const Vec2 moved{grabbed->rect.min.x - state.drag_origin->min.x, grabbed->rect.min.y - state.drag_origin->min.y};
-    if (is_finite(moved)) offset = moved;
-  }
+std::vector<DropStart> drop_starts(const Diagram& view, std::span<const RecordId> placed) {
   std::vector<DropStart> starts;
   starts.reserve(placed.size());
   for (const RecordId& element : placed) {
     const Node* node = view.node(element);
-    DropStart start;
-    if (node != nullptr) {
-      start.parent = node->parent;
-      start.nesting = node->nesting;
-      if (element == released && offset) {
-        start.rect = state.drag_origin;
-      } else if (offset) {
-        const Rect& r = node->rect;
-        start.rect = Rect{{r.min.x - offset->x, r.min.y - offset->y}, {r.max.x - offset->x, r.max.y - offset->y}};
-      }
-    }
-    starts.push_back(start);
+    starts.push_back(node != nullptr ? DropStart{node->parent, node->nesting} : DropStart{});
   }
   return starts;
 }
 
-// A refused drop changes nothing: the node, with everything nested in it, goes back to where
-// its drag started, in the container it had (the nesting rules refuse before they give up a
-// relationship, or leave it in the model, as the ArchiMate rules do).
-void return_refused_node(CanvasFrame& frame, const ChildPositions& children, std::vector<char>& returned,
-                         const RecordId& element, const DropStart& start) {
-  Diagram& view = frame.view();
-  const Model& model = frame.document().model;
-  const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
-  if (!at) return;
-  Node& node = view.nodes[*at];
-  if (node.parent != start.parent && (!start.parent || view.has_node(*start.parent)) &&
-      (!start.nesting || model.relationship(*start.nesting) != nullptr)) {
-    node.parent = start.parent;
-    node.nesting = start.nesting;
-    if (start.nesting) view.ensure_connection(*start.nesting, Routing::Orthogonal);
+// Puts dragged nodes back where their drag started: each returned node with everything
+// nested in it, then the bendpoints of every connection between two returned nodes, all as
+// the drag found them. A connection between a returned node and one the drop kept keeps the
+// place the drag gave it.
+class DragPutBack {
+ public:
+  DragPutBack(CanvasFrame& frame, const DraggedStart& start)
+      : frame_(frame), start_(start), children_(frame.view()), returned_(frame.view().nodes.size(), 0) {
+    rects_.reserve(start.nodes.size());
+    for (const auto& [element, rect] : start.nodes) rects_.emplace(element, rect);
   }
-  if (!start.rect || view.nodes[*at].rect == *start.rect) return;
-  const Vec2 back{start.rect->min.x - view.nodes[*at].rect.min.x, start.rect->min.y - view.nodes[*at].rect.min.y};
-  std::vector<std::size_t> subtree;
-  children.mark_subtree(*at, returned, subtree);
-  std::vector<RecordId> moved;
-  moved.reserve(subtree.size());
-  for (const std::size_t i : subtree) {
-    Rect& r = view.nodes[i].rect;
-    if (i == *at) {
-      r = *start.rect;
-    } else {
-      r.min.x = finite_add(r.min.x, back.x);
-      r.min.y = finite_add(r.min.y, back.y);
-      r.max.x = finite_add(r.max.x, back.x);
-      r.max.y = finite_add(r.max.y, back.y);
+
+  // A refused drop changes nothing: the node goes back into the container it had (the
+  // nesting rules refuse before they give up a relationship, or leave it in the model, as the
+  // ArchiMate rules do) and, with everything nested in it, to where the drag started.
+  void node(const RecordId& element, const DropStart& start) {
+    Diagram& view = frame_.view();
+    const Model& model = frame_.document().model;
+    const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
+    if (!at) return;
+    Node& node = view.nodes[*at];
+    if (node.parent != start.parent && (!start.parent || view.has_node(*start.parent)) &&
+        (!start.nesting || model.relationship(*start.nesting) != nullptr)) {
+      node.parent = start.parent;
+      node.nesting = start.nesting;
+      if (start.nesting) view.ensure_connection(*start.nesting, Routing::Orthogonal);
     }
-    moved.push_back(view.nodes[i].element);
+    const std::size_t first = subtree_.size();
+    children_.mark_subtree(*at, returned_, subtree_);
+    const RecordList<Node>& nodes = view.nodes;
+    for (std::size_t k = first; k < subtree_.size(); ++k) {
+      const std::size_t i = subtree_[k];
+      returned_ids_.insert(nodes[i].element);
+      const auto found = rects_.find(nodes[i].element);
+      if (found != rects_.end() && !(nodes[i].rect == found->second)) view.nodes[i].rect = found->second;
+    }
   }
-  view.shift_inner_bendpoints(moved, back.x, back.y, model);
-}
+
+  // The bendpoints, once every returned node is known.
+  void finish() {
+    if (returned_ids_.empty()) return;
+    Diagram& view = frame_.view();
+    const Model& model = frame_.document().model;
+    for (const auto& [relationship, bendpoints] : start_.bendpoints) {
+      const Relationship* r = model.relationship(relationship);
+      if (r == nullptr || !returned_ids_.contains(r->source) || !returned_ids_.contains(r->target)) continue;
+      const Connection* c = view.connection(relationship);
+      if (c != nullptr && c->bendpoints != bendpoints) view.connection_mut(relationship)->bendpoints = bendpoints;
+    }
+  }
+
+ private:
+  CanvasFrame& frame_;
+  const DraggedStart& start_;
+  ChildPositions children_;
+  std::vector<char> returned_;
+  std::vector<std::size_t> subtree_;
+  IdSet returned_ids_;
+  std::unordered_map<RecordId, Rect, RecordIdHash> rects_;
+};
 
 void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released) {
-  Diagram& view = frame.view();
-  const std::vector<RecordId> placed = dragged_roots(state, view, released);
-  const std::vector<DropStart> starts = drop_starts(state, view, placed, released);
-  const ChildPositions children(view);
-  std::vector<char> returned(view.nodes.size(), 0);
-  for (std::size_t p = 0; p < placed.size(); ++p) return_refused_node(frame, children, returned, placed[p], starts[p]);
+  const std::vector<RecordId> placed = dragged_roots(state, frame.view(), released);
+  const std::vector<DropStart> starts = drop_starts(frame.view(), placed);
+  DragPutBack put_back(frame, state.dragged_start);
+  for (std::size_t p = 0; p < placed.size(); ++p) put_back.node(placed[p], starts[p]);
+  put_back.finish();
   frame.nodes_changed();
 }
 
@@ -470,8 +503,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
   }
-  const std::vector<DropStart> starts = drop_starts(state, view, placed, released);
-  std::vector<char> returned(view.nodes.size(), 0);
+  const std::vector<DropStart> starts = drop_starts(view, placed);
+  DragPutBack put_back(frame, state.dragged_start);
   // The candidate containers, topmost last. Nesting the placed nodes changes neither the
   // depth nor the order of the others, as nothing else is nested in a placed node.
   std::vector<std::size_t> candidates;
@@ -523,11 +556,12 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
     std::optional<std::string> message = batch.nest(element, container);
-    if (message) return_refused_node(frame, children, returned, element, starts[p]);
+    if (message) put_back.node(element, starts[p]);
     if (message && !first_message) first_message = std::move(message);
     view.grow_parents_to_fit(element);
     refresh_enclosing(element);
   }
+  put_back.finish();
   state.status = std::move(first_message);
   frame.nodes_changed();
 }

@@ -83,6 +83,9 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
 std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
                                          const RecordId& grabbed, float dx, float dy);
 
+// What a drag of `grabbed` moves (as move_dragged_nodes picks it), as it lies now.
+DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const Model& model, const RecordId& grabbed);
+
 // Nests every node placed by the release of `released` into the node under its drop point
 // (the pointer for `released`, the centre of its rectangle for the others), never into one
 // of the placed nodes or a node nested in them, and grows the enclosing nodes around each.
@@ -91,7 +94,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
 
 // A node drag released where the pointer is not over the canvas (over another pane, whose
 // nodes beneath it are hidden) drops nothing: every node it moved goes back to where the drag
-// started, with everything nested in it, in the container it had.
+// started, with everything nested in it, in the container it had, and the bendpoints it
+// carried along with them.
 void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released);
 
 }  // namespace korvane

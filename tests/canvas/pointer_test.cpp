@@ -182,6 +182,53 @@ TEST_F(PointerTest, ANodeDragReleasedOffTheCanvasDropsNothing) {
   (void)hidden;
 }
 
+// A put-back puts back everything the drag moved, exactly: every dragged root with what is
+// nested in it, and the bendpoints of the connections between them, whichever roots they join.
+// Both paths: a release over another pane, and a nesting that every root's drop refuses.
+TEST(DragPutBack, RestoresEveryNodeAndBendpointTheDragMoved) {
+  struct Case {
+    const char* name;
+    bool three_roots;
+    bool off_canvas;
+    bool snap;
+  };
+  for (const Case c : {Case{"twee, buiten", false, true, true}, Case{"twee, geweigerd", false, false, true},
+                       Case{"drie, buiten", true, true, false}, Case{"drie, geweigerd", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    CanvasHarness canvas;
+    auto& f = canvas.fixture;
+    canvas.state.snap_to_grid = c.snap;
+    const RecordId a = f.node(ElementType::BusinessActor, "A", box(0, 0));
+    const RecordId d = f.node(ElementType::BusinessActor, "D", box(0, 120));
+    const RecordId h = f.node(ElementType::BusinessActor, "H", box(160, 0, 200, 180));
+    const RecordId r = f.node(ElementType::Role, "R", box(180, 60, 120, 50), h);
+    f.node_of(r).nesting = f.connect(RelationshipType::Assignment, h, r);
+    f.node(ElementType::Goal, "Doel", box(400, 0, 320, 500));
+    const RecordId ad = f.connect(RelationshipType::Association, a, d, Routing::Manual);
+    const RecordId ar = f.connect(RelationshipType::Association, a, r, Routing::Manual);
+    const RecordId dr = f.connect(RelationshipType::Association, d, r, Routing::Manual);
+    canvas.view().connection_mut(ad)->bendpoints = {{-40.5f, 90.25f}};
+    canvas.view().connection_mut(ar)->bendpoints = {{150, -30}, {250, -30}};
+    canvas.view().connection_mut(dr)->bendpoints = {{150, 200.75f}};
+    canvas.state.selected_nodes = c.three_roots ? std::vector{a, d, h} : std::vector{a, d};
+    const Diagram before = canvas.view();
+
+    // A's top-left to (430, 37): every dropped centre lies on the goal, which refuses them all.
+    canvas.drag(CanvasHarness::at(70, 30), c.off_canvas ? ImVec2(1000, 100) : CanvasHarness::at(70 + 430, 30 + 37));
+    if (!c.off_canvas) {
+      EXPECT_EQ(canvas.state.status, "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
+    }
+    EXPECT_EQ(canvas.view().nodes.size(), before.nodes.size());
+    for (const Node& n : before.nodes) {
+      EXPECT_EQ(canvas.rect_of(n.element), n.rect) << canvas.fixture.document.model.element(n.element)->name;
+      EXPECT_EQ(canvas.fixture.node_of(n.element).parent, n.parent);
+    }
+    for (const Connection& k : before.connections) {
+      EXPECT_EQ(canvas.view().connection(k.relationship)->bendpoints, k.bendpoints);
+    }
+  }
+}
+
 TEST_F(PointerTest, RubberBandSelectsWhatItTouches) {
   canvas.drag(at(-30, -30), at(0, 0));  // meets A's corner only
   EXPECT_EQ(canvas.state.selection, Selection::node(a));
