@@ -51,7 +51,7 @@ void copy_and_paste(benchmark::State& bench, bool other_view) {
       break;
     }
     const Point offset = paste_offset(*copy, document, document.diagrams[target]);
-    const PasteResult result = paste_selection(document, target, *copy, false, offset, Routing::Straight);
+    const PasteResult result = paste_selection(document, target, *copy, false, offset, Routing::Straight, false);
     benchmark::DoNotOptimize(document.diagrams[target].nodes.data());
     bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     pasted = result.pasted.nodes.size();

@@ -84,10 +84,15 @@ const RecordId* mapped(const IdMap& map, const RecordId& id) {
 }
 
 // The pasted nodes that no pasted node holds, nested into the node that was there before the
-// paste under their centre, as a drop nests them; kept out by the rules, moved beside it. The
-// nodes they were copied from are no containers of theirs: a copy never goes into its original.
+// paste under their centre. In BPMN, ERD, DMN and organigram views the notation's rules nest
+// them as a drop does (a task into its lane, a table into its database). In ArchiMate and RACI
+// views a nesting is a relationship the user draws: a pasted node nests only through one the
+// model already holds from that node to it, and otherwise lies on top of it, unnested. A node
+// that would lie hidden under a nested container it did not go into is moved beside it. The
+// nodes they were copied from are no containers of theirs: a copy never goes into its
+// original.
 void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
-                       const IdSet& originals, Routing routing) {
+                       const IdSet& originals, Routing routing, bool snap_to_grid) {
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
   const RecordList<Node>& nodes = std::as_const(view.nodes);
@@ -96,6 +101,7 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     if (const Node* node = view.node(id); node != nullptr && !node->parent) roots.push_back(id);
   }
   if (roots.empty()) return;
+  const bool drawn_nesting = view.notation == Notation::ArchiMate || view.notation == Notation::Raci;
   // The candidate containers by their place in the node list, topmost last. Nesting a root
   // changes neither the depth of a candidate nor the places in the list.
   const IdSet pasted_set(pasted.begin(), pasted.end());
@@ -107,7 +113,7 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
   if (candidates.empty()) return;
   const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
   NestingBatch batch(routing, document, view_index, NestingKeep{keep});
-  // Roots that would lie hidden under the node they went on, moved beside it together.
+  // Roots that would lie hidden under a node painted above them, moved beside it together.
   std::vector<PutOnNode> hidden;
   for (const RecordId& root : roots) {
     const Node* node = view.node(root);
@@ -123,7 +129,11 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     if (!container) continue;
     // A unit that hangs under a department of the view already keeps it, as when it is placed.
     if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
-    batch.nest(root, container);
+    if (drawn_nesting) {
+      batch.nest_through_existing(root, *container);
+    } else {
+      batch.nest(root, container);
+    }
     if (hidden_under(view, root, container)) {
       hidden.push_back({root, container});  // its containers grow once it lies where it stays
     } else {
@@ -131,7 +141,7 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     }
   }
   if (hidden.empty()) return;
-  move_out_from_under(model, view, hidden, false);
+  move_out_from_under(model, view, hidden, snap_to_grid);
   for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
 }
 
@@ -240,7 +250,7 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& /*document*/, 
 }
 
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing) {
+                            bool duplicate, Point offset, Routing routing, bool snap_to_grid) {
   PasteResult result;
   if (view_index >= document.diagrams.size()) return result;
   Model& model = document.model;
@@ -371,7 +381,7 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
   // The pasted nodes into the containers they were pasted over.
   IdSet originals;
   for (const Node& copy : clipboard.nodes) originals.insert(copy.element);
-  nest_pasted_roots(document, view_index, result.pasted.nodes, originals, routing);
+  nest_pasted_roots(document, view_index, result.pasted.nodes, originals, routing, snap_to_grid);
 
   // 7 and 8. Notes, and view references except to the view itself.
   for (const Note& note : clipboard.notes) {

@@ -55,12 +55,15 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& document, cons
 // nodes, containers grown to hold them, the connections of reused elements to what the view
 // shows (`routing` in ArchiMate, ERD and organigram views), the notes and the view references
 // (not one that refers to the view itself). A pasted node that no pasted node holds takes the
-// node under its centre as its container, by the notation's rules, as a dropped node does (a
-// task an Assignment from its lane, a table its database), though never a node it was copied
-// from; one that the rules keep out is moved beside it rather than left under it
-// (canvas/nesting.hpp). The refusals of such a nesting are not reported.
+// node under its centre as its container: in BPMN, ERD, DMN and organigram views by the
+// notation's rules, as a dropped node does (a task an Assignment from its lane, a table its
+// database); in ArchiMate and RACI views only through a nesting relationship the model
+// already holds between the two, so that a paste never adds a relationship nobody copied.
+// Never a node it was copied from. One that would lie hidden under a nested container it did
+// not go into is moved beside it rather than left under it (canvas/nesting.hpp), snapped with
+// `snap_to_grid`. The refusals of such a nesting are not reported.
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
-                            bool duplicate, Point offset, Routing routing);
+                            bool duplicate, Point offset, Routing routing, bool snap_to_grid);
 
 // The copies of the connections whose relationship exists and has both ends among `elements`,
 // in the order of `connections`.

@@ -148,9 +148,10 @@ namespace {
 std::optional<std::string> nest_archimate(Model& model, Diagram& view, const RecordId& child,
                                           const std::optional<RecordId>& container, Routing routing,
                                           NestingBatch::Lookup* lookup) {
+  const Node* shown = view.node(child);
+  if (shown == nullptr) return std::nullopt;
+  if (shown->parent == container) return std::nullopt;
   Node* node = view.node_mut(child);
-  if (node == nullptr) return std::nullopt;
-  if (node->parent == container) return std::nullopt;
   node->parent.reset();
   node->nesting.reset();
   if (!container) return std::nullopt;
@@ -196,6 +197,18 @@ std::optional<std::string> NestingBatch::nest(const RecordId& child, const std::
   if (node == nullptr || node->parent == container) return std::nullopt;
   if (container && !lookup_) lookup_ = std::make_shared<Lookup>(document_.model);
   return nest_archimate(document_.model, view, child, container, routing_, lookup_.get());
+}
+
+bool NestingBatch::nest_through_existing(const RecordId& child, const RecordId& container) {
+  if (view_ >= document_.diagrams.size()) return false;
+  Diagram& view = document_.diagrams[view_];
+  const Node* node = view.node(child);
+  if (node == nullptr) return false;
+  if (node->parent == container) return true;
+  if (!lookup_) lookup_ = std::make_shared<Lookup>(document_.model);
+  if (!lookup_->find(container, child)) return false;
+  return !nest_archimate(document_.model, view, child, container, routing_, lookup_.get()) &&
+         view.node(child)->parent == container;
 }
 
 std::optional<std::string> nest_node(Routing routing, Document& document, std::size_t view, const RecordId& child,

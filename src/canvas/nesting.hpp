@@ -51,6 +51,10 @@ class NestingBatch {
   NestingBatch(Routing routing, Document& document, std::size_t view, const NestingKeep& keep)
       : routing_(routing), document_(document), view_(view), keep_(keep) {}
   std::optional<std::string> nest(const RecordId& child, const std::optional<RecordId>& container);
+  // In an ArchiMate or RACI view: nests the child into the container only through a nesting
+  // relationship the model already holds from the container to it (as `nest` would reuse it),
+  // never making one; gives whether it nested.
+  bool nest_through_existing(const RecordId& child, const RecordId& container);
 
   // The first relationship of a nesting kind from `source` to `target` (by model order), as
   // the map of the batch knows it.

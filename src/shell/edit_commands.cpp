@@ -91,7 +91,8 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
       }
       const Point offset = paste_offset(*state.clipboard, document, document.diagrams[index]);
       const PasteResult result =
-          paste_selection(document, index, *state.clipboard, false, offset, canvas.default_routing);
+          paste_selection(document, index, *state.clipboard, false, offset, canvas.default_routing,
+                          canvas.snap_to_grid);
       report_paste(state, result);
       return;
     }
@@ -102,7 +103,8 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
         return;
       }
       const PasteResult result =
-          paste_selection(document, index, *copy, true, {kPasteStep, kPasteStep}, canvas.default_routing);
+          paste_selection(document, index, *copy, true, {kPasteStep, kPasteStep}, canvas.default_routing,
+                          canvas.snap_to_grid);
       report_paste(state, result);
       return;
     }

@@ -142,7 +142,7 @@ TEST(PasteSelection, IntoAnotherViewReusesTheElementsAndKeepsTheNesting) {
   // The target view already shows the far process: the reused beside gets its link to it.
   f.target().nodes.push_back(Node{f.far, box(900, 500), {}, {}, {}, {}});
 
-  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Orthogonal);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Orthogonal, false);
   EXPECT_EQ(pasted.skipped, 0u);
   EXPECT_EQ(pasted.pasted.nodes, (std::vector<RecordId>{f.group, f.beside, f.outer, f.inner}));
   EXPECT_EQ(f.document.model.elements.size(), elements);
@@ -173,7 +173,7 @@ TEST(PasteSelection, IntoTheSameViewMakesCopiesWithTheirOwnLinks) {
   ASSERT_TRUE(copy);
   const std::size_t nodes_before = f.view().nodes.size();
   const Point offset = paste_offset(*copy, f.document, f.view());
-  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight, false);
 
   ASSERT_EQ(pasted.pasted.nodes.size(), 4u);
   EXPECT_EQ(f.view().nodes.size(), nodes_before + 4);
@@ -221,7 +221,7 @@ TEST(PasteSelection, AfterACutTheSameElementsComeBackInPlace) {
 
   const Point offset = paste_offset(*copy, f.document, f.view());
   EXPECT_EQ(offset, (Point{0, 0}));
-  paste_selection(f.document, 0, *copy, false, offset, Routing::Straight);
+  paste_selection(f.document, 0, *copy, false, offset, Routing::Straight, false);
   EXPECT_EQ(f.document.model, before.model);
   // The same nodes and connections again; the far process is last now, its link reconnected.
   EXPECT_EQ(f.view().nodes.size(), before.diagrams[0].nodes.size());
@@ -235,7 +235,7 @@ TEST(PasteSelection, DuplicateAlwaysMakesNewElements) {
   const auto copy = copy_selection(f.document, f.view(), nodes({a}));
   ASSERT_TRUE(copy);
   // Even into a view that does not show the element.
-  const PasteResult pasted = paste_selection(f.document, 1, *copy, true, {40, 40}, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, true, {40, 40}, Routing::Straight, false);
   ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
   EXPECT_NE(pasted.pasted.nodes[0], a);
   EXPECT_EQ(f.document.model.element(pasted.pasted.nodes[0])->name, "A (kopie)");
@@ -290,7 +290,7 @@ TEST(PasteSelection, GivesEachNotationItsShapeOrSkips) {
     if (c.decision_table) f.element_of(id).decision_table.emplace();
     const auto copy = copy_selection(f.document, f.view(), nodes({id}));
     ASSERT_TRUE(copy);
-    const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+    const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, false);
     EXPECT_EQ(pasted.skipped, c.skipped ? 1u : 0u);
     if (c.skipped) {
       EXPECT_TRUE(f.target().nodes.empty());
@@ -320,7 +320,7 @@ TEST(PasteSelection, LeavesOutWhatTheRulesRefuseAndWhatRefersToTheViewItself) {
   ASSERT_TRUE(copy);
   const std::size_t relationships = f.document.model.relationships.size();
   // Pasted clear of the original goal, which would hold the copy as a drop there would.
-  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, {400, 0}, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 0, *copy, false, {400, 0}, Routing::Straight, false);
   EXPECT_EQ(f.document.model.relationships.size(), relationships);
   const Node* copied_server = f.view().node(f.named("Server (kopie)").id);
   ASSERT_TRUE(copied_server);
@@ -333,7 +333,7 @@ TEST(PasteSelection, LeavesOutWhatTheRulesRefuseAndWhatRefersToTheViewItself) {
   // Only a reference to the target view: nothing is inserted.
   const auto ref_only = copy_selection(f.document, f.view(), SelectionSet{{}, {}, {1}});
   ASSERT_TRUE(ref_only);
-  EXPECT_TRUE(paste_selection(f.document, 1, *ref_only, false, {0, 0}, Routing::Straight).pasted.empty());
+  EXPECT_TRUE(paste_selection(f.document, 1, *ref_only, false, {0, 0}, Routing::Straight, false).pasted.empty());
 }
 
 // A node pasted into the view it was copied from lands 40, 40 from its original: it takes
@@ -365,7 +365,7 @@ TEST(PasteSelection, PastedNodesTakeTheContainerUnderThem) {
     auto copy = copy_selection(f.document, f.view(), nodes({original}));
     ASSERT_TRUE(copy);
     const Point offset = paste_offset(*copy, f.document, f.view());
-    const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight);
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, false, offset, Routing::Straight, false);
     ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
     const RecordId child = pasted.pasted.nodes[0];
     const Node& node = *f.view().node(child);
@@ -390,10 +390,67 @@ TEST(PasteSelection, ACopyNeverGoesIntoItsOriginal) {
     const RecordId group = f.node(ElementType::Grouping, "Groep", box(0, 0, 400, 300));
     const auto copy = copy_selection(f.document, f.view(), nodes({group}));
     ASSERT_TRUE(copy);
-    const PasteResult pasted = paste_selection(f.document, 0, *copy, duplicate, {20, 20}, Routing::Straight);
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, duplicate, {20, 20}, Routing::Straight, false);
     ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
     EXPECT_FALSE(f.view().node(pasted.pasted.nodes[0])->parent) << duplicate;
     EXPECT_TRUE(f.document.model.relationships.empty()) << duplicate;
+  }
+}
+
+// In ArchiMate and RACI views a nesting is a relationship the user draws: a paste or a
+// duplicate nests a node only through a nesting relationship the model already holds, and
+// otherwise leaves it unnested on top, never adding a relationship nobody copied.
+TEST(PasteSelection, InArchiMateAndRaciViewsAPasteAddsNoRelationshipToNest) {
+  for (const Notation notation : {Notation::ArchiMate, Notation::Raci}) {
+    SCOPED_TRACE(static_cast<int>(notation));
+    // Duplicating X over Y: "X (kopie)" lies on top of Y, not nested in it.
+    {
+      TwoViews f(notation, notation);
+      const RecordId x = f.node(ElementType::ApplicationComponent, "X", box(0, 0, 120, 55));
+      const RecordId y = f.node(ElementType::ApplicationComponent, "Y", box(0, 60, 120, 55));
+      const auto copy = copy_selection(f.document, f.view(), nodes({x}));
+      ASSERT_TRUE(copy);
+      const PasteResult pasted = paste_selection(f.document, 0, *copy, true, {40, 40}, Routing::Straight, true);
+      ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
+      const Node& node = *f.view().node(pasted.pasted.nodes[0]);
+      EXPECT_FALSE(node.parent);
+      EXPECT_EQ(node.rect, box(40, 40, 120, 55));
+      EXPECT_TRUE(f.document.model.relationships.empty());
+      EXPECT_EQ(f.view().node_at({60, 80}, {}), pasted.pasted.nodes[0]);
+      (void)y;
+    }
+    // A reused element pasted over a container that already holds it in the model nests
+    // through that relationship.
+    {
+      TwoViews f(notation, notation);
+      const RecordId x = f.node(ElementType::ApplicationComponent, "X", box(0, 0, 120, 55));
+      const RecordId g = f.element(ElementType::Grouping, "G");
+      const RecordId held = f.relationship(RelationshipType::Aggregation, g, x);
+      f.target().nodes.push_back(Node{g, box(-20, -20, 300, 200), {}, {}, {}, {}});
+      const auto copy = copy_selection(f.document, f.view(), nodes({x}));
+      ASSERT_TRUE(copy);
+      paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, true);
+      EXPECT_EQ(f.target().node(x)->parent, g);
+      EXPECT_EQ(f.target().node(x)->nesting, held);
+      EXPECT_EQ(f.document.model.relationships.size(), 1u);
+    }
+    // A duplicate of a nested node is not nested in its original's container: it lies on top
+    // of the container, where the paste put it.
+    {
+      TwoViews f(notation, notation);
+      const RecordId g = f.node(ElementType::Grouping, "G", box(0, 0, 600, 300));
+      const RecordId x = f.node(ElementType::ApplicationComponent, "X", box(20, 20, 130, 55), g);
+      f.node_of(x).nesting = f.relationship(RelationshipType::Aggregation, g, x);
+      const auto copy = copy_selection(f.document, f.view(), nodes({x}));
+      ASSERT_TRUE(copy);
+      const PasteResult pasted = paste_selection(f.document, 0, *copy, true, {40, 40}, Routing::Straight, true);
+      ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
+      const Node& node = *f.view().node(pasted.pasted.nodes[0]);
+      EXPECT_FALSE(node.parent);
+      EXPECT_EQ(node.rect, box(60, 60, 130, 55));
+      EXPECT_EQ(f.view().node_at({150, 100}, {}), pasted.pasted.nodes[0]);
+      EXPECT_EQ(f.document.model.relationships.size(), 1u);
+    }
   }
 }
 
@@ -415,12 +472,21 @@ TEST(PasteSelection, APastedNodeKeptOutOfANestedContainerGoesBesideIt) {
   f.target().nodes.push_back(inner);
   const auto copy = copy_selection(f.document, f.view(), nodes({server}));
   ASSERT_TRUE(copy);
-  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, false);
   ASSERT_EQ(pasted.pasted.nodes, (std::vector<RecordId>{server}));
   const Node& node = *f.target().node(server);
   EXPECT_FALSE(node.parent);
   EXPECT_EQ(node.rect, box(340, 80));  // 20 right of the goal, its top where it was pasted
   EXPECT_EQ(f.target().node_at({400, 100}, {}), server);
+
+  // With snapping on, it lands on the grid: a goal whose right edge is at 310 puts it at 340,
+  // not at 330, where the next save would move it again.
+  const RecordId other = f.node(ElementType::Node, "Ander", box(100, 80));
+  f.target().node_mut(goal)->rect = box(10, 20, 300, 200);
+  const auto second = copy_selection(f.document, f.view(), nodes({other}));
+  ASSERT_TRUE(second);
+  paste_selection(f.document, 1, *second, false, {0, 0}, Routing::Straight, true);
+  EXPECT_EQ(f.target().node(other)->rect, box(340, 80));
 }
 
 // Several pasted nodes kept out of the container they land on go beside it together, by one
@@ -442,7 +508,7 @@ TEST(PasteSelection, NodesKeptOutOfAContainerGoBesideItTogether) {
   f.target().nodes.push_back(goal);
   const auto copy = copy_selection(f.document, f.view(), nodes({a, b}));
   ASSERT_TRUE(copy);
-  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, false);
   ASSERT_EQ(pasted.pasted.nodes, (std::vector<RecordId>{a, b}));
   EXPECT_EQ(f.target().node(a)->rect, box(640, 80));  // 20 right of the goal
   EXPECT_EQ(f.target().node(b)->rect, box(840, 80));  // still 200 right of A
@@ -465,7 +531,7 @@ TEST(PasteSelection, RecreatesWhatDisappearedSinceTheCopy) {
   f.view().nodes.erase(f.view().nodes.begin());
   f.view().connections.clear();
 
-  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight);
+  const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, false);
   ASSERT_EQ(pasted.pasted.nodes.size(), 2u);
   const RecordId a_copy = pasted.pasted.nodes[0];
   EXPECT_NE(a_copy, a);
