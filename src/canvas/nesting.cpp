@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <cstdint>
 
+#include "canvas/layout.hpp"
 #include "canvas/view_math.hpp"
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
@@ -62,6 +63,30 @@ std::optional<std::string> message_of(const Status& status) {
   return status.error();
 }
 
+// A lane going into a pool takes its place in the pool's lane column at once: 30 in from the
+// pool's left edge, as wide as the pool leaves it, not above the pool's top; the first lane
+// fills the pool. So the pool never grows around where the lane happened to lie, and neither
+// the pool nor anything in it moves because a lane was put into it; the layout pass then only
+// stacks the lanes. What is nested in the lane goes along.
+void line_up_lane(const Model& model, Diagram& view, const RecordId& lane, const RecordId& pool) {
+  const Node* lane_node = view.node(lane);
+  const Node* pool_node = view.node(pool);
+  if (lane_node == nullptr || pool_node == nullptr) return;
+  const Rect outer = pool_node->rect;
+  const Rect inner = lane_node->rect;
+  const bool first = sorted_children(view.nodes, pool).empty();
+  const float dx = finite_add(outer.min.x, kLaneInset) - inner.min.x;
+  const float dy = first ? outer.min.y - inner.min.y : std::max(0.0f, outer.min.y - inner.min.y);
+  if (std::isfinite(dx) && std::isfinite(dy) && (dx != 0.0f || dy != 0.0f)) {
+    const std::vector<RecordId> moved = view.descendants(lane);
+    view.move_nodes(lane, dx, dy);
+    view.shift_inner_bendpoints(moved, dx, dy, model);
+  }
+  Node* node = view.node_mut(lane);
+  node->rect.max.x = finite_add(node->rect.min.x, outer.width() - kLaneInset);
+  if (first) node->rect.max.y = finite_add(node->rect.min.y, outer.height());
+}
+
 std::optional<std::string> nest_bpmn(Document& document, std::size_t view_index, const RecordId& child,
                                      const std::optional<RecordId>& given, const NestingKeep& keep) {
   Model& model = document.model;
@@ -98,11 +123,8 @@ std::optional<std::string> nest_bpmn(Document& document, std::size_t view_index,
     view.ensure_connection(*relationship, Routing::Orthogonal);
   }
 
+  if (node->bpmn == BpmnShape::Lane && outer->bpmn == BpmnShape::Pool) line_up_lane(model, view, child, *container);
   node = view.node_mut(child);
-  outer = view.node(*container);
-  if (node->bpmn == BpmnShape::Lane && sorted_children(view.nodes, *container).empty()) {
-    node->rect.max.y = finite_add(node->rect.min.y, outer->rect.height());
-  }
   node->parent = container;
   node->nesting = relationship;
   return std::nullopt;

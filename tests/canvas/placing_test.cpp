@@ -117,7 +117,8 @@ TEST(PlaceElement, ANodeMovedOutFromUnderOneContainerLandsUnderNoOther) {
 }
 
 // A node that nests where the rules put it (a lane on a lane goes into the pool) lies above
-// the node it was placed on and stays where it was placed.
+// the node it was placed on; a lane takes its place in the pool's lane column, 30 in from the
+// pool's left edge, so that the pool does not grow around where it was clicked.
 TEST(PlaceBpmn, ALaneOnALaneGoesIntoThePoolAboveIt) {
   ViewFixture f(Notation::Bpmn);
   const RecordId pool = f.node(ElementType::BusinessActor, "Deelnemer", box(0, 0, 640, 220));
@@ -127,7 +128,9 @@ TEST(PlaceBpmn, ALaneOnALaneGoesIntoThePoolAboveIt) {
   CanvasState state;
   place_bpmn_shape(state, f.document, 0, BpmnShape::Lane, {340, 60}, {});
   EXPECT_EQ(last_node(f).parent, pool);
-  EXPECT_EQ(last_node(f).rect.min, (Point{40, 0}));
+  EXPECT_EQ(last_node(f).rect.min, (Point{30, 0}));
+  EXPECT_EQ(last_node(f).rect.max.x, 640.0f);
+  EXPECT_EQ(f.node_of(pool).rect, box(0, 0, 640, 220));
   EXPECT_EQ(f.view().node_at({340, 60}, {}), last_node(f).element);
 }
 

@@ -136,6 +136,53 @@ TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
   EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
 }
 
+// Placing a lane in a pool in sight moves nothing the user sees: not the pan, not the pool
+// (which never grows around the spot the lane was clicked at), whichever lane it is and
+// wherever in the pool it is clicked. The lanes take the pool's lane column.
+TEST_F(ViewReveal, PlacingALaneInAPoolInSightMovesNothingOnTheCanvas) {
+  Document document = new_document();
+  document.diagrams.front().notation = Notation::Bpmn;
+  install_document(driver.state(), std::move(document), std::nullopt);
+  driver.frames(3);
+  const auto click_model = [&](Point p) {
+    const Vec2 at = canvas().view_transform().to_screen(p);
+    driver.click_at(ImVec2(at.x, at.y));
+    driver.frames(2);
+    driver.tap(Key::Enter);  // the default name
+    driver.frames(2);
+  };
+  canvas().tool = Tool::place_bpmn(BpmnShape::Pool);
+  click_model({560, 200});
+  const Diagram& view = driver.state().document.diagrams[0];
+  ASSERT_EQ(view.nodes.size(), 1u);
+  const Rect pool = view.nodes[0].rect;
+  canvas().pan = Vec2{-40.0f, 60.0f};
+  driver.frames(2);
+  ASSERT_TRUE(in_sight(pool));
+  const Vec2 pan = canvas().pan;
+  const ScreenRect on_screen = canvas().view_transform().to_screen(pool);
+
+  // The first lane clicked left of the pool's middle, near its top; a second one clicked low
+  // in the first and far to the left, so that it reaches past the pool's left edge.
+  for (const Point click : {Point{pool.min.x + 200, pool.min.y + 20}, Point{pool.min.x + 60, pool.max.y - 20}}) {
+    canvas().tool = Tool::place_bpmn(BpmnShape::Lane);
+    click_model(click);
+    EXPECT_EQ(canvas().pan.x, pan.x);
+    EXPECT_EQ(canvas().pan.y, pan.y);
+    const Rect now = view.nodes[0].rect;
+    EXPECT_EQ(now.min, pool.min);
+    EXPECT_EQ(now.max.x, pool.max.x);
+    const ScreenRect shown = canvas().view_transform().to_screen(now);
+    EXPECT_EQ(shown.min.x, on_screen.min.x);
+    EXPECT_EQ(shown.min.y, on_screen.min.y);
+  }
+  ASSERT_EQ(view.nodes.size(), 3u);
+  EXPECT_EQ(view.nodes[1].rect, (Rect{{pool.min.x + 30, pool.min.y}, {pool.max.x, pool.max.y}}));
+  EXPECT_EQ(view.nodes[2].rect.min.x, pool.min.x + 30);
+  EXPECT_EQ(view.nodes[2].rect.min.y, pool.max.y);  // stacked below the first
+  EXPECT_EQ(view.nodes[0].rect.max.y, pool.max.y + 110);
+}
+
 TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {
   const Rect content{{100, 200}, {300, 260}};
   const std::vector<Rect> items{content};
