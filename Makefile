@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-seeds clean
 
 all: build
 
@@ -30,14 +30,25 @@ bench: build
 	    --benchmark_out_format=json $(BENCH_ARGS)
 	bash bench/start_to_title.sh $(BUILD) 10
 
-# libFuzzer targets, built with clang in a build folder of their own.
+# libFuzzer targets, built with clang in a build folder of their own. `make fuzz` runs each
+# for FUZZ_SECONDS; `make fuzz-seeds` runs each once over its seed files (seconds: a check that
+# the targets build and that no seed trips them, which CI runs after the tests).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target korvane_fuzz_targets
+
+fuzz: fuzz-build
 	@for t in $(FUZZ_BUILD)/fuzz/fuzz_*; do echo "== $$t"; \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 $(FUZZ_BUILD)/fuzz/corpus-$$(basename $$t) || exit 1; done
+
+fuzz-seeds: fuzz-build
+	@for t in $(FUZZ_BUILD)/fuzz/fuzz_*; do n=$$(basename $$t); \
+	  seeds=$$(ls -d fuzz/seeds/$$n/* 2>/dev/null); \
+	  [ -n "$$seeds" ] || { echo "$$n: geen seeds in fuzz/seeds/$$n" >&2; exit 1; }; \
+	  echo "== $$n"; $$t -rss_limit_mb=4096 $$seeds > $(FUZZ_BUILD)/$$n-seeds.log 2>&1 || \
+	  { cat $(FUZZ_BUILD)/$$n-seeds.log; exit 1; }; done
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
