@@ -9,6 +9,8 @@
 #include "canvas/layout.hpp"
 #include "canvas/view_math.hpp"
 #include "model/model_ops.hpp"
+#include "model/normalize.hpp"
+#include "model/queries.hpp"
 #include "model/rules.hpp"
 #include "notations/bpmn_flow.hpp"
 #include "notations/dmn_requirements.hpp"
@@ -282,13 +284,15 @@ void move_out_from_under(const Model& model, Diagram& view, std::span<const PutO
   const std::size_t n = nodes.size();
   std::vector<std::size_t> roots;  // node positions
   std::vector<char> is_root(n, 0);
+  std::vector<char> taken_out(n, 0);
   for (const PutOnNode& p : put) {
-    if (!hidden_under(view, p.element, p.over)) continue;
+    if (!p.taken_out && !hidden_under(view, p.element, p.over)) continue;
     const std::optional<std::size_t> at = view.node_index.position(nodes, p.element);
     if (at && !is_root[*at]) {
       is_root[*at] = 1;
       roots.push_back(*at);
     }
+    if (at && p.taken_out) taken_out[*at] = 1;
   }
   if (roots.empty()) return;
 
@@ -325,6 +329,20 @@ void move_out_from_under(const Model& model, Diagram& view, std::span<const PutO
       const Rect& o = nodes[i].rect;
       if (!moving[i] && rank[i] > rank[root] && way.rect.min.y < o.max.y && o.min.y < way.rect.max.y) {
         way.above.push_back(i);
+      }
+    }
+    if (taken_out[root]) {
+      // The former container and those holding it count wherever they are painted.
+      const std::optional<RecordId>& over = std::find_if(put.begin(), put.end(), [&](const PutOnNode& p) {
+                                              return p.element == nodes[root].element;
+                                            })->over;
+      std::optional<std::size_t> at = over ? view.node_index.position(nodes, *over) : std::nullopt;
+      for (std::size_t steps = 0; at && steps < n; ++steps) {
+        if (!moving[*at] && std::find(way.above.begin(), way.above.end(), *at) == way.above.end()) {
+          way.above.push_back(*at);
+        }
+        const std::optional<RecordId>& parent = nodes[*at].parent;
+        at = parent ? view.node_index.position(nodes, *parent) : std::nullopt;
       }
     }
     ways.push_back(std::move(way));
@@ -385,6 +403,58 @@ std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordI
   ids.reserve(lanes.size());
   for (const Lane& lane : lanes) ids.push_back(lane.element);
   return ids;
+}
+
+}  // namespace korvane
+
+namespace korvane {
+
+std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,
+                                                          bool snap_to_grid) {
+  // The nodes nested through it, per view, before it goes.
+  struct Taken {
+    std::size_t view;
+    PutOnNode put;
+  };
+  std::vector<Taken> taken;
+  const RecordList<Diagram>& views = std::as_const(document.diagrams);
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    for (const Node& node : views[v].nodes) {
+      if (node.nesting == relationship && node.parent) taken.push_back({v, PutOnNode{node.element, node.parent, true}});
+    }
+  }
+  remove_relationship_and_normalize(document, relationship);
+  if (taken.empty()) return std::nullopt;
+
+  std::vector<std::size_t> changed;
+  for (std::size_t k = 0; k < taken.size();) {
+    const std::size_t v = taken[k].view;
+    std::vector<PutOnNode> puts;
+    for (; k < taken.size() && taken[k].view == v; ++k) {
+      const Node* node = views[v].node(taken[k].put.element);
+      if (node != nullptr && !node->parent) puts.push_back(taken[k].put);
+    }
+    if (puts.empty()) continue;
+    move_out_from_under(document.model, document.diagrams[v], puts, snap_to_grid);
+    changed.push_back(v);
+  }
+  if (changed.empty()) return std::nullopt;
+
+  const Model& model = document.model;
+  const auto name_of = [&](const RecordId& id) {
+    const Element* e = model.element(id);
+    return std::string(shown_name(e != nullptr ? std::string_view(e->name) : std::string_view()));
+  };
+  const Taken& first = taken.front();
+  std::string text = name_of(first.put.element) + " staat niet meer in " + name_of(*first.put.over);
+  text += changed.size() == 1 ? " in view " : " in de views ";
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (i > 0) text += i + 1 == changed.size() ? " en " : ", ";
+    text += '"';
+    text += shown_name(views[changed[i]].name);
+    text += '"';
+  }
+  return text;
 }
 
 }  // namespace korvane

@@ -68,10 +68,12 @@ class NestingBatch {
   std::shared_ptr<Lookup> lookup_;
 };
 
-// A node just put into the view (placed, pasted or dropped) and the node it was put on.
+// A node just put into the view (placed, pasted or dropped) and the node it was put on; or,
+// with `taken_out`, a node just taken out of `over`, its former container.
 struct PutOnNode {
   RecordId element;
   std::optional<RecordId> over;
+  bool taken_out = false;
 };
 
 // Nodes are painted by nesting depth, outer ones first: a node just put into the view that
@@ -79,16 +81,25 @@ struct PutOnNode {
 // rules refused or redirected) would lie hidden under it.
 bool hidden_under(const Diagram& view, const RecordId& element, const std::optional<RecordId>& over);
 
-// The nodes of `put` that would lie hidden under the node they were put on go to the right
-// together, with everything nested in them, by one distance, so that they keep their layout:
-// the smallest distance that puts each of them 20 right of every node painted above it that
-// it would overlap (snapped with `snap_to_grid` at the first that sets the distance), its
+// The nodes of `put` that would lie hidden under the node they were put on, and those taken
+// out of a container that they still overlap (they would look as if they were in it), go to
+// the right together, with everything nested in them, by one distance, so that they keep their
+// layout: the smallest distance that puts each of them 20 right of every node painted above it
+// that it would overlap (snapped with `snap_to_grid` at the first that sets the distance), its
 // `over` and that node's containers among them. Bendpoints of connections between two moved
 // nodes go along; any other node stays where it is.
 void move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put, bool snap_to_grid);
 // move_out_from_under for one node.
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid);
+
+// Deletes a relationship that the user removes outright (remove_relationship_and_normalize). A
+// node of any view nested through it loses its container there; so that no view goes on
+// drawing it inside a container it no longer belongs to, it is moved beside that container,
+// with what is nested in it (move_out_from_under). Gives the status text naming the views
+// changed so, none when no view nested through it.
+std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,
+                                                          bool snap_to_grid);
 
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model_ops.hpp"
+#include "canvas/nesting.hpp"
 #include "model/normalize.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
@@ -27,35 +28,52 @@ std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow&
   return std::nullopt;
 }
 
+LinkState shortcut_state(const Model& model, const ShortcutRow& row) {
+  const std::optional<ShortcutLink> link = shortcut_link(model, row);
+  return link ? LinkState{true, link->other} : LinkState{};
+}
+
 LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                                const std::optional<RecordId>& choice, std::optional<std::string>& status) {
-  const LinkState kept = link ? LinkState{true, link->other} : LinkState{};
-  if (link && choice && *choice == link->other) return kept;
-  if (!link && !choice) return kept;
+                                const std::optional<RecordId>& choice, std::optional<std::string>& status,
+                                bool snap_to_grid) {
+  if (link && choice && *choice == link->other) return LinkState{true, link->other};
+  if (!link && !choice) return LinkState{};
+  // The link goes outright: a node that another view nests through it leaves its container.
+  const auto remove_link = [&] {
+    if (std::optional<std::string> moved = remove_relationship_taking_out(document, link->relationship, snap_to_grid)) {
+      status = std::move(moved);
+    }
+  };
   if (choice) {
     const RecordId& source = row.outgoing ? row.element : *choice;
     const RecordId& target = row.outgoing ? *choice : row.element;
+    // The model may hold the very relationship already (a second link of the row, or one
+    // made elsewhere): that one is taken, never a twin of it.
+    const std::optional<RecordId> held = find_relationship(document.model, row.kind, source, target);
     // Decided before the old link goes, so that a refusal changes nothing.
-    if (const std::optional<RelationshipError> refusal = relationship_refusal(document.model, row.kind, source, target)) {
-      status = refusal->text();
-      return kept;
+    if (!held) {
+      if (const std::optional<RelationshipError> refusal =
+              relationship_refusal(document.model, row.kind, source, target)) {
+        status = refusal->text();
+        return link ? LinkState{true, link->other} : LinkState{};
+      }
     }
-    if (link) remove_relationship_and_normalize(document, link->relationship);
-    const Result<RecordId> added = add_relationship(document.model, row.kind, source, target);
-    if (!added) {
-      status = added.error();
-      return LinkState{};
+    if (link) remove_link();
+    if (!held) {
+      if (const Result<RecordId> added = add_relationship(document.model, row.kind, source, target); !added) {
+        status = added.error();
+      }
     }
-    return LinkState{true, *choice};
+    return shortcut_state(document.model, row);
   }
-  remove_relationship_and_normalize(document, link->relationship);
-  return LinkState{};
+  remove_link();
+  return shortcut_state(document.model, row);
 }
 
 LinkState add_linked_element(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                             std::string_view text, std::optional<std::string>& status) {
+                             std::string_view text, std::optional<std::string>& status, bool snap_to_grid) {
   const RecordId added = add_element(document.model, row.target, trim(text));
-  return apply_shortcut_choice(document, row, link, added, status);
+  return apply_shortcut_choice(document, row, link, added, status, snap_to_grid);
 }
 
 std::string new_linked_hint(ElementType target) {
@@ -70,7 +88,7 @@ bool new_linked_element_row(std::string& text, ElementType target) {
 }
 
 LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row,
-                                PropertiesLists& lists) {
+                                PropertiesLists& lists, bool snap_to_grid) {
   // Copies and ids only: "Toevoegen" adds an element and a choice removes and adds a
   // relationship, which may move every record of the lists.
   const std::optional<ShortcutLink> link = shortcut_link(document.model, row);
@@ -88,7 +106,7 @@ LinkState relationship_shortcut(Document& document, std::optional<std::string>& 
   ImGui::PopID();
 
   if (add) {
-    const LinkState state = add_linked_element(document, row, link, text, status);
+    const LinkState state = add_linked_element(document, row, link, text, status, snap_to_grid);
     // A new element: the candidate lists are out of date.
     lists.forget();
     text.clear();
@@ -96,7 +114,7 @@ LinkState relationship_shortcut(Document& document, std::optional<std::string>& 
     return state;
   }
   kept = text;
-  return apply_shortcut_choice(document, row, link, choice, status);
+  return apply_shortcut_choice(document, row, link, choice, status, snap_to_grid);
 }
 
 }  // namespace korvane

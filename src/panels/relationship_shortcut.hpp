@@ -48,15 +48,22 @@ std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow&
 // - none with a link: the link's relationship is removed (from the model and every view);
 // - another element: the new relationship is checked first (both ends exist, the rules allow
 //   it); a refusal puts its text into `status` and changes nothing, so the old link stays;
-//   otherwise the old relationship is removed and the new one added (a new id).
-// A change that succeeds leaves `status` as it was. Gives what the row links afterwards.
+//   otherwise the old relationship is removed and the new one added (a new id), unless the
+//   model holds that very relationship (kind, source, target) already: then that one is
+//   taken and no twin of it made.
+// A removed link leaves no view drawing a node inside a container through it: such a node is
+// moved beside its former container (remove_relationship_taking_out, snapped with
+// `snap_to_grid`) and `status` names the views changed. A change that succeeds otherwise
+// leaves `status` as it was. Gives what the row links afterwards, as the model holds it: the
+// first link of the row (another one that remains after "(geen)"), or none.
 LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                                const std::optional<RecordId>& choice, std::optional<std::string>& status);
+                                const std::optional<RecordId>& choice, std::optional<std::string>& status,
+                                bool snap_to_grid);
 
 // "Toevoegen" of the row: a new element of the target type named by the trimmed text, then
 // chosen as above. A refused link leaves the new element in the model, unlinked.
 LinkState add_linked_element(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                             std::string_view text, std::optional<std::string>& status);
+                             std::string_view text, std::optional<std::string>& status, bool snap_to_grid);
 
 // The hint of the new-element field: "nieuwe {}" with the type's display name.
 std::string new_linked_hint(ElementType target);
@@ -68,7 +75,7 @@ std::string new_linked_hint(ElementType target);
 // Keeps no reference into the document across the change it makes; forgets the lists after
 // adding an element.
 LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row,
-                                PropertiesLists& lists);
+                                PropertiesLists& lists, bool snap_to_grid);
 
 // The new-element field (150 wide, hint "nieuwe {}") bound to `text` and the button
 // "Toevoegen", enabled while the trimmed text is not empty. True when it was clicked.

@@ -5,6 +5,7 @@
 
 #include "model/doc_helpers.hpp"
 #include "model/rules.hpp"
+#include "notations/erd_edit.hpp"
 #include "panels/pane_harness.hpp"
 #include "panels/properties_lists.hpp"
 #include "panels/property_fields.hpp"
@@ -58,8 +59,9 @@ TEST(ShortcutChoice, NoneRemovesOnlyTheFirstLink) {
   Document document = shortcut_document();
   std::optional<std::string> status = "oude weigering";
   const auto link = shortcut_link(document.model, realises(id(1)));
-  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, std::nullopt, status);
-  EXPECT_FALSE(state.linked);
+  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, std::nullopt, status, true);
+  // The row shows the link that remains.
+  EXPECT_EQ(state, (LinkState{true, id(3)}));
   EXPECT_FALSE(document.model.relationship(id(12)));
   EXPECT_TRUE(document.model.relationship(id(13)));
   EXPECT_TRUE(document.model.relationship(id(11)));
@@ -72,8 +74,9 @@ TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   Document document = shortcut_document();
   std::optional<std::string> status = "oude weigering";
   const auto link = shortcut_link(document.model, realises(id(1)));
-  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, id(4), status);
-  EXPECT_EQ(state, (LinkState{true, id(4)}));
+  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, id(4), status, true);
+  // What the row shows from now on: the first link the model holds, here the one to Sa.
+  EXPECT_EQ(state, (LinkState{true, id(3)}));
   EXPECT_EQ(status, "oude weigering");
   EXPECT_FALSE(document.model.relationship(id(12)));
   const Relationship& added = document.model.relationships.back();
@@ -81,11 +84,11 @@ TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   EXPECT_EQ(added.target, id(4));
   EXPECT_EQ(added.kind, RelationshipType::Realization);
   EXPECT_FALSE(added.id == id(12));
-  // The first link is now the one to Sa; choosing its own element changes nothing.
+  // Choosing the element of the row's link changes nothing.
   const Model before = document.model;
   const auto again = shortcut_link(document.model, realises(id(1)));
   ASSERT_EQ(again, (ShortcutLink{id(13), id(3)}));
-  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), again, id(3), status), (LinkState{true, id(3)}));
+  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), again, id(3), status, true), (LinkState{true, id(3)}));
   EXPECT_EQ(document.model, before);
 }
 
@@ -99,13 +102,13 @@ TEST(ShortcutChoice, ARefusalLeavesTheModelAsItWas) {
   ASSERT_TRUE(link);
   const Document before = document;
   std::optional<std::string> status;
-  const LinkState state = apply_shortcut_choice(document, row, link, id(4), status);
+  const LinkState state = apply_shortcut_choice(document, row, link, id(4), status, true);
   EXPECT_EQ(document, before);
   EXPECT_EQ(state, (LinkState{true, id(2)}));
   EXPECT_EQ(status, "Realization van Stakeholder naar Service is niet toegestaan");
   // A missing chosen element is refused before anything goes too.
   EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), shortcut_link(document.model, realises(id(1))), id(77),
-                                  status),
+                                  status, true),
             (LinkState{true, id(2)}));
   EXPECT_EQ(document, before);
   EXPECT_TRUE(status && status->find("bestaat niet") != std::string::npos);
@@ -114,7 +117,7 @@ TEST(ShortcutChoice, ARefusalLeavesTheModelAsItWas) {
 TEST(ShortcutChoice, AddedElementIsTrimmedAndLinked) {
   Document document = shortcut_document();
   std::optional<std::string> status;
-  const LinkState state = add_linked_element(document, realises(id(6)), std::nullopt, "  Nieuw  ", status);
+  const LinkState state = add_linked_element(document, realises(id(6)), std::nullopt, "  Nieuw  ", status, true);
   ASSERT_TRUE(state.linked);
   const Element* added = document.model.element(state.element);
   ASSERT_NE(added, nullptr);
@@ -125,6 +128,80 @@ TEST(ShortcutChoice, AddedElementIsTrimmedAndLinked) {
   EXPECT_EQ(new_linked_hint(ElementType::ApplicationComponent), "nieuwe Application Component");
 }
 
+// Two ERD views: "ERD 2" shows table klant nested in database Klanten DB through a
+// Realization; "ERD 1" shows klant alone, so its Properties pane offers the shortcut row
+// "Hoort bij database (realization)". Every choice there leaves the model and both views
+// agreeing, never twins a relationship, and the row shows what the model holds.
+TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
+  const RecordId klant = id(1), klanten_db = id(2), ander_db = id(3), nesting = id(11);
+  Document document;
+  document.model.name = "M";
+  document.model.elements = {element(klant, ElementType::Artifact, "klant"),
+                             element(klanten_db, ElementType::DataObject, "Klanten DB"),
+                             element(ander_db, ElementType::DataObject, "Ander DB")};
+  document.model.relationships = {relationship(nesting, RelationshipType::Realization, klant, klanten_db)};
+  Diagram erd1("ERD 1");
+  erd1.notation = Notation::Erd;
+  erd1.nodes = {testing::node(klant)};
+  Diagram erd2("ERD 2");
+  erd2.notation = Notation::Erd;
+  Node database = testing::node(klanten_db);
+  database.rect = Rect{{0, 0}, {420, 260}};
+  Node table = testing::node(klant, klanten_db, nesting);
+  table.rect = Rect{{20, 40}, {220, 91}};
+  erd2.nodes = {database, table};
+  erd2.connections = {testing::connection(nesting)};
+  document.diagrams.push_back(std::move(erd1));
+  document.diagrams.push_back(std::move(erd2));
+  const ShortcutRow row{klant, ElementType::DataObject, RelationshipType::Realization, true,
+                        "Hoort bij database (realization)"};
+  const auto realizations = [&](const RecordId& to) {
+    return std::count_if(document.model.relationships.begin(), document.model.relationships.end(),
+                         [&](const Relationship& r) { return r.source == klant && r.target == to; });
+  };
+  // ERD 2's table: out of the database box and drawn beside it, not inside it.
+  const auto outside = [&] {
+    const Node& n = *document.diagrams[1].node(klant);
+    EXPECT_FALSE(n.parent);
+    EXPECT_FALSE(n.nesting);
+    EXPECT_GE(n.rect.min.x, 440.0f);
+    EXPECT_EQ(n.rect.size(), (Point{200, 51}));
+    EXPECT_EQ(document.diagrams[1].node_at({n.rect.min.x + 5, n.rect.min.y + 5}, {}), klant);
+  };
+
+  // 1. Another database: the Realization that ERD 2 nested through goes, and ERD 2 says so.
+  std::optional<std::string> status;
+  LinkState state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), ander_db, status, true);
+  EXPECT_EQ(state, (LinkState{true, ander_db}));
+  EXPECT_EQ(realizations(klanten_db), 0);
+  outside();
+  EXPECT_EQ(document.diagrams[1].node(klant)->rect.min.x, 440.0f);  // 20 beside the box, on the grid
+  EXPECT_EQ(status, "klant staat niet meer in Klanten DB in view \"ERD 2\"");
+
+  // 2. Nested again in ERD 2, then Klanten DB chosen in ERD 1 (whose row shows Ander DB): the
+  //    Realization ERD 2 nests through is taken, no twin of it made.
+  Node& renested = *document.diagrams[1].node_mut(klant);
+  renested.rect = table.rect;
+  ASSERT_TRUE(set_table_database(document, 1, klant, klanten_db, Routing::Orthogonal, NestingKeep{}));
+  ASSERT_EQ(document.diagrams[1].node(klant)->parent, klanten_db);
+  ASSERT_EQ(shortcut_link(document.model, row)->other, ander_db);
+  status.reset();
+  state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), klanten_db, status, true);
+  EXPECT_EQ(state, (LinkState{true, klanten_db}));
+  EXPECT_EQ(realizations(klanten_db), 1);
+  EXPECT_EQ(realizations(ander_db), 0);
+  EXPECT_EQ(document.diagrams[1].node(klant)->parent, klanten_db);
+  EXPECT_FALSE(status);
+
+  // 3. "(geen)": the link the row shows goes, ERD 2 takes the table out, the row shows "(geen)".
+  state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), std::nullopt, status, true);
+  EXPECT_EQ(state, LinkState{});
+  EXPECT_FALSE(shortcut_link(document.model, row));
+  EXPECT_EQ(realizations(klanten_db), 0);
+  outside();
+  EXPECT_TRUE(status);
+}
+
 class ShortcutRowPane : public testing::PaneTest {
  protected:
   void SetUp() override {
@@ -133,7 +210,7 @@ class ShortcutRowPane : public testing::PaneTest {
     body = [this] {
       for (const RecordId& task : tasks) {
         ImGui::PushID(static_cast<int>(task.bytes[15]));
-        states.push_back(relationship_shortcut(document, status, realises(task), lists));
+        states.push_back(relationship_shortcut(document, status, realises(task), lists, true));
         ImGui::PopID();
       }
     };

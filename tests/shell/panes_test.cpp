@@ -9,7 +9,10 @@
 
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
+#include "app_driver.hpp"
+#include "persist/whole_document.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "shell/status_bar.hpp"
@@ -153,6 +156,47 @@ TEST_F(Panes, OrdenenArrangesTheOrganigram) {
 }
 
 // ---- Repository pane ----
+
+// A choice in a relationship shortcut row that takes a table out of its database in another
+// view (the Realization it nested through goes) is one change: one undo puts the model and
+// every view back.
+TEST(ShortcutUndo, AShortcutChoiceIsUndoneInEveryViewAtOnce) {
+  testing::AppDriver driver(ImVec2(1200, 1400));  // tall enough for every row of Properties
+  const auto state = [&]() -> AppState& { return driver.state(); };
+  Document document = new_document();
+  Model& model = document.model;
+  const RecordId klant = add_element(model, ElementType::Artifact, "klant");
+  const RecordId klanten_db = add_element(model, ElementType::DataObject, "Klanten DB");
+  add_element(model, ElementType::DataObject, "Ander DB");
+  const Result<RecordId> nesting = add_relationship(model, RelationshipType::Realization, klant, klanten_db);
+  ASSERT_TRUE(nesting);
+  document.diagrams[0].notation = Notation::Erd;
+  document.diagrams[0].nodes.push_back(Node{klant, {{0, 0}, {200, 51}}, {}, {}, {}, {}});
+  const std::size_t second = add_diagram(document, "ERD 2");
+  Diagram& other = document.diagrams[second];
+  other.notation = Notation::Erd;
+  other.nodes.push_back(Node{klanten_db, {{0, 0}, {420, 260}}, {}, {}, {}, {}});
+  other.nodes.push_back(Node{klant, {{20, 40}, {220, 91}}, klanten_db, *nesting, {}, {}});
+  other.connections.push_back(Connection{*nesting, Routing::Orthogonal, {}});
+  install_document(state(), std::move(document), std::nullopt);
+  driver.frames(3);
+  state().canvas.selection = Selection::node(klant);
+  driver.frames(3);
+  const std::string before = document_to_json(state().document);
+
+  driver.click("Hoort bij database (realization)");
+  driver.frames(2);
+  driver.click("Ander DB", 1);  // the combo's entry, after the Repository pane's row
+  driver.frames(25);  // the undo countdown records the change
+  const Node* moved = state().document.diagrams[1].node(klant);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_FALSE(moved->parent);
+  EXPECT_NE(document_to_json(state().document), before);
+
+  driver.tap(Key::Z, Modifiers{.ctrl = true});
+  driver.frames(5);
+  EXPECT_EQ(document_to_json(state().document), before);
+}
 
 TEST_F(Panes, RepositoryClicksSelectAndArmPlacingWithTheRowsShown) {
   Model& model = state().document.model;
