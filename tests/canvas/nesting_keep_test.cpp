@@ -94,14 +94,14 @@ void drag_into(CanvasHarness& canvas, const RecordId& child, const RecordId& con
 }
 
 // What the old nesting relationship has beside the nesting, set between the two drags.
-enum class Use { Nothing, Name, OtherView };
+enum class Use { Nothing, Name, OtherView, OtherViewNests };
 
 TEST(NestingKeep, TheOldRelationshipGoesOrStaysAlikeInTheSameRunAndAfterReopening) {
   const Notation notations[] = {Notation::ArchiMate, Notation::Bpmn, Notation::Erd, Notation::Dmn,
                                 Notation::Organigram};
   for (const Notation notation : notations) {
     for (const bool reopened : {false, true}) {
-      for (const Use use : {Use::Nothing, Use::Name, Use::OtherView}) {
+      for (const Use use : {Use::Nothing, Use::Name, Use::OtherView, Use::OtherViewNests}) {
         SCOPED_TRACE("notation " + std::to_string(static_cast<int>(notation)) + (reopened ? ", reopened" : "") +
                      ", use " + std::to_string(static_cast<int>(use)));
         CanvasHarness canvas(notation);
@@ -113,12 +113,20 @@ TEST(NestingKeep, TheOldRelationshipGoesOrStaysAlikeInTheSameRunAndAfterReopenin
         ASSERT_TRUE(old);
         Document& document = canvas.fixture.document;
         if (use == Use::Name) document.model.relationship_mut(*old)->name = "hoort bij";
-        if (use == Use::OtherView) {
+        if (use == Use::OtherView || use == Use::OtherViewNests) {
+          // Another view shows the relationship as a line, or draws the child inside the
+          // container through it: either way it must stay.
           Diagram other("Andere view");
           other.id = RecordId::from_words(~0ull, 1);  // after the canvas's view in the file too
           other.add_node(scene.first, Point{100, 100});
-          other.add_node(scene.child, Point{400, 100});
-          other.ensure_connection(*old, Routing::Straight);
+          other.add_node(scene.child, use == Use::OtherView ? Point{400, 100} : Point{100, 100});
+          if (use == Use::OtherView) {
+            other.ensure_connection(*old, Routing::Straight);
+          } else {
+            other.nodes[0].rect = box(0, 0, 500, 400);
+            other.nodes[1].parent = scene.first;
+            other.nodes[1].nesting = *old;
+          }
           document.diagrams.push_back(std::move(other));
         }
         if (reopened) {
@@ -136,6 +144,12 @@ TEST(NestingKeep, TheOldRelationshipGoesOrStaysAlikeInTheSameRunAndAfterReopenin
         const bool kept = notation == Notation::ArchiMate || use != Use::Nothing;
         EXPECT_EQ(canvas.fixture.document.model.relationship(*old) != nullptr, kept);
         EXPECT_EQ(canvas.view().connection(*old) != nullptr, notation == Notation::ArchiMate);
+        if (use == Use::OtherViewNests) {
+          const Node* held = canvas.fixture.document.diagrams.back().node(scene.child);
+          ASSERT_NE(held, nullptr);
+          EXPECT_EQ(held->nesting, old);
+          EXPECT_EQ(held->parent, scene.first);
+        }
       }
     }
   }
