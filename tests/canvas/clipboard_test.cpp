@@ -401,23 +401,26 @@ TEST(PasteSelection, ACopyNeverGoesIntoItsOriginal) {
 // duplicate nests a node only through a nesting relationship the model already holds, and
 // otherwise leaves it unnested on top, never adding a relationship nobody copied.
 TEST(PasteSelection, InArchiMateAndRaciViewsAPasteAddsNoRelationshipToNest) {
+  // The one node of a duplicate of `original`, 40, 40 from it, snapping on.
+  const auto duplicated = [](TwoViews& f, const RecordId& original) -> const Node& {
+    const auto copy = copy_selection(f.document, f.view(), nodes({original}));
+    EXPECT_TRUE(copy);
+    const PasteResult pasted = paste_selection(f.document, 0, *copy, true, {40, 40}, Routing::Straight, true);
+    EXPECT_EQ(pasted.pasted.nodes.size(), 1u);
+    return *f.view().node(pasted.pasted.nodes.at(0));
+  };
   for (const Notation notation : {Notation::ArchiMate, Notation::Raci}) {
     SCOPED_TRACE(static_cast<int>(notation));
     // Duplicating X over Y: "X (kopie)" lies on top of Y, not nested in it.
     {
       TwoViews f(notation, notation);
       const RecordId x = f.node(ElementType::ApplicationComponent, "X", box(0, 0, 120, 55));
-      const RecordId y = f.node(ElementType::ApplicationComponent, "Y", box(0, 60, 120, 55));
-      const auto copy = copy_selection(f.document, f.view(), nodes({x}));
-      ASSERT_TRUE(copy);
-      const PasteResult pasted = paste_selection(f.document, 0, *copy, true, {40, 40}, Routing::Straight, true);
-      ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
-      const Node& node = *f.view().node(pasted.pasted.nodes[0]);
+      f.node(ElementType::ApplicationComponent, "Y", box(0, 60, 120, 55));
+      const Node& node = duplicated(f, x);
       EXPECT_FALSE(node.parent);
       EXPECT_EQ(node.rect, box(40, 40, 120, 55));
       EXPECT_TRUE(f.document.model.relationships.empty());
-      EXPECT_EQ(f.view().node_at({60, 80}, {}), pasted.pasted.nodes[0]);
-      (void)y;
+      EXPECT_EQ(f.view().node_at({60, 80}, {}), node.element);
     }
     // A reused element pasted over a container that already holds it in the model nests
     // through that relationship.
@@ -441,14 +444,10 @@ TEST(PasteSelection, InArchiMateAndRaciViewsAPasteAddsNoRelationshipToNest) {
       const RecordId g = f.node(ElementType::Grouping, "G", box(0, 0, 600, 300));
       const RecordId x = f.node(ElementType::ApplicationComponent, "X", box(20, 20, 130, 55), g);
       f.node_of(x).nesting = f.relationship(RelationshipType::Aggregation, g, x);
-      const auto copy = copy_selection(f.document, f.view(), nodes({x}));
-      ASSERT_TRUE(copy);
-      const PasteResult pasted = paste_selection(f.document, 0, *copy, true, {40, 40}, Routing::Straight, true);
-      ASSERT_EQ(pasted.pasted.nodes.size(), 1u);
-      const Node& node = *f.view().node(pasted.pasted.nodes[0]);
+      const Node& node = duplicated(f, x);
       EXPECT_FALSE(node.parent);
       EXPECT_EQ(node.rect, box(60, 60, 130, 55));
-      EXPECT_EQ(f.view().node_at({150, 100}, {}), pasted.pasted.nodes[0]);
+      EXPECT_EQ(f.view().node_at({150, 100}, {}), node.element);
       EXPECT_EQ(f.document.model.relationships.size(), 1u);
     }
   }
