@@ -349,6 +349,7 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
     } else {
       return_released_nodes(state, frame, *report.released_node);
     }
+    state.dragged_start = DraggedStart{};
   }
   run_rubber_band(state, frame, report);
   finish_connector_release(state, frame, input.button_released, input.pointer.over_canvas);
