@@ -16,6 +16,7 @@
 #include "notations/dmn_requirements.hpp"
 #include "notations/erd_edit.hpp"
 #include "notations/org_tree.hpp"
+#include "notations/raci_model.hpp"
 
 namespace korvane {
 
@@ -325,24 +326,13 @@ void move_out_from_under(const Model& model, Diagram& view, std::span<const PutO
   ways.reserve(roots.size());
   for (const std::size_t root : roots) {
     Way way{nodes[root].rect, {}};
+    // A node taken out of its container must not come to lie over any other node either,
+    // painted below it or above: it would look as if it were in it.
+    const bool every = taken_out[root] != 0;
     for (std::size_t i = 0; i < n; ++i) {
       const Rect& o = nodes[i].rect;
-      if (!moving[i] && rank[i] > rank[root] && way.rect.min.y < o.max.y && o.min.y < way.rect.max.y) {
+      if (!moving[i] && (every || rank[i] > rank[root]) && way.rect.min.y < o.max.y && o.min.y < way.rect.max.y) {
         way.above.push_back(i);
-      }
-    }
-    if (taken_out[root]) {
-      // The former container and those holding it count wherever they are painted.
-      const std::optional<RecordId>& over = std::find_if(put.begin(), put.end(), [&](const PutOnNode& p) {
-                                              return p.element == nodes[root].element;
-                                            })->over;
-      std::optional<std::size_t> at = over ? view.node_index.position(nodes, *over) : std::nullopt;
-      for (std::size_t steps = 0; at && steps < n; ++steps) {
-        if (!moving[*at] && std::find(way.above.begin(), way.above.end(), *at) == way.above.end()) {
-          way.above.push_back(*at);
-        }
-        const std::optional<RecordId>& parent = nodes[*at].parent;
-        at = parent ? view.node_index.position(nodes, *parent) : std::nullopt;
       }
     }
     ways.push_back(std::move(way));
@@ -409,44 +399,47 @@ std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordI
 
 namespace korvane {
 
-std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,
-                                                          bool snap_to_grid) {
-  // The nodes nested through it, per view, before it goes.
-  struct Taken {
-    std::size_t view;
-    PutOnNode put;
-  };
-  std::vector<Taken> taken;
-  const RecordList<Diagram>& views = std::as_const(document.diagrams);
+std::vector<NestedThrough> nodes_nested_through(const Document& document, std::span<const RecordId> relationships) {
+  std::vector<NestedThrough> found;
+  if (relationships.empty()) return found;
+  const IdSet wanted(relationships.begin(), relationships.end());
+  const RecordList<Diagram>& views = document.diagrams;
   for (std::size_t v = 0; v < views.size(); ++v) {
     for (const Node& node : views[v].nodes) {
-      if (node.nesting == relationship && node.parent) taken.push_back({v, PutOnNode{node.element, node.parent, true}});
+      if (node.nesting && node.parent && wanted.contains(*node.nesting)) {
+        found.push_back({v, PutOnNode{node.element, node.parent, true}});
+      }
     }
   }
-  remove_relationship_and_normalize(document, relationship);
-  if (taken.empty()) return std::nullopt;
+  return found;
+}
 
+std::optional<std::string> take_out_unnested(Document& document, std::span<const NestedThrough> nested,
+                                             bool snap_to_grid) {
+  const RecordList<Diagram>& views = std::as_const(document.diagrams);
   std::vector<std::size_t> changed;
-  for (std::size_t k = 0; k < taken.size();) {
-    const std::size_t v = taken[k].view;
+  std::optional<PutOnNode> first;
+  for (std::size_t k = 0; k < nested.size();) {
+    const std::size_t v = nested[k].view;
     std::vector<PutOnNode> puts;
-    for (; k < taken.size() && taken[k].view == v; ++k) {
-      const Node* node = views[v].node(taken[k].put.element);
-      if (node != nullptr && !node->parent) puts.push_back(taken[k].put);
+    for (; k < nested.size() && nested[k].view == v; ++k) {
+      // Only those whose nesting went; a node nested elsewhere since then stays.
+      const Node* node = v < views.size() ? views[v].node(nested[k].put.element) : nullptr;
+      if (node != nullptr && !node->parent && views[v].has_node(*nested[k].put.over)) puts.push_back(nested[k].put);
     }
     if (puts.empty()) continue;
     move_out_from_under(document.model, document.diagrams[v], puts, snap_to_grid);
+    if (!first) first = puts.front();
     changed.push_back(v);
   }
-  if (changed.empty()) return std::nullopt;
+  if (!first) return std::nullopt;
 
   const Model& model = document.model;
   const auto name_of = [&](const RecordId& id) {
     const Element* e = model.element(id);
     return std::string(shown_name(e != nullptr ? std::string_view(e->name) : std::string_view()));
   };
-  const Taken& first = taken.front();
-  std::string text = name_of(first.put.element) + " staat niet meer in " + name_of(*first.put.over);
+  std::string text = name_of(first->element) + " staat niet meer in " + name_of(*first->over);
   text += changed.size() == 1 ? " in view " : " in de views ";
   for (std::size_t i = 0; i < changed.size(); ++i) {
     if (i > 0) text += i + 1 == changed.size() ? " en " : ", ";
@@ -455,6 +448,26 @@ std::optional<std::string> remove_relationship_taking_out(Document& document, co
     text += '"';
   }
   return text;
+}
+
+std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,
+                                                          bool snap_to_grid) {
+  const std::vector<NestedThrough> nested = nodes_nested_through(document, std::span(&relationship, 1));
+  remove_relationship_and_normalize(document, relationship);
+  return take_out_unnested(document, nested, snap_to_grid);
+}
+
+std::optional<std::string> set_raci_taking_out(Document& document, const RecordId& who, const RecordId& activity,
+                                               std::optional<Raci> letter, bool snap_to_grid) {
+  std::vector<RecordId> between;
+  for (const Relationship& r : document.model.relationships) {
+    if (r.source == who && r.target == activity) between.push_back(r.id);
+  }
+  const std::vector<NestedThrough> nested = nodes_nested_through(document, between);
+  const Status set = set_raci(document, who, activity, letter);
+  std::optional<std::string> taken = take_out_unnested(document, nested, snap_to_grid);
+  if (!set) return "RACI niet gezet: " + set.error();
+  return taken;
 }
 
 }  // namespace korvane

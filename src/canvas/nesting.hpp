@@ -82,24 +82,41 @@ struct PutOnNode {
 bool hidden_under(const Diagram& view, const RecordId& element, const std::optional<RecordId>& over);
 
 // The nodes of `put` that would lie hidden under the node they were put on, and those taken
-// out of a container that they still overlap (they would look as if they were in it), go to
-// the right together, with everything nested in them, by one distance, so that they keep their
-// layout: the smallest distance that puts each of them 20 right of every node painted above it
-// that it would overlap (snapped with `snap_to_grid` at the first that sets the distance), its
-// `over` and that node's containers among them. Bendpoints of connections between two moved
-// nodes go along; any other node stays where it is.
+// out of a container, go to the right together, with everything nested in them, by one
+// distance, so that they keep their layout: the smallest distance that puts each of them 20
+// right of every node it would overlap that is painted above it (snapped with `snap_to_grid`
+// at the first that sets the distance), its `over` and that node's containers among them; a
+// node taken out passes every node it would overlap, wherever it is painted. Bendpoints of
+// connections between two moved nodes go along; any other node stays where it is.
 void move_out_from_under(const Model& model, Diagram& view, std::span<const PutOnNode> put, bool snap_to_grid);
 // move_out_from_under for one node.
 void move_out_from_under(const Model& model, Diagram& view, const RecordId& element,
                          const std::optional<RecordId>& over, bool snap_to_grid);
 
-// Deletes a relationship that the user removes outright (remove_relationship_and_normalize). A
-// node of any view nested through it loses its container there; so that no view goes on
-// drawing it inside a container it no longer belongs to, it is moved beside that container,
-// with what is nested in it (move_out_from_under). Gives the status text naming the views
-// changed so, none when no view nested through it.
+// A node of view `view` nested through a relationship, with its container then.
+struct NestedThrough {
+  std::size_t view;
+  PutOnNode put;  // taken_out set
+};
+// The nodes of every view nested through one of the relationships, in view order.
+std::vector<NestedThrough> nodes_nested_through(const Document& document, std::span<const RecordId> relationships);
+// After relationships were deleted outright: each node of `nested` that lost its container
+// that way (its view still shows the container) is moved beside it, with what is nested in it
+// and clear of every other node (move_out_from_under), so that no view goes on drawing it
+// inside a container it no longer belongs to. Gives the status text naming the views changed:
+// `{node} staat niet meer in {container} in view "{view}"`, none when nothing was taken out.
+std::optional<std::string> take_out_unnested(Document& document, std::span<const NestedThrough> nested,
+                                             bool snap_to_grid);
+// Deletes a relationship that the user removes outright (remove_relationship_and_normalize),
+// then take_out_unnested for the nodes that were nested through it.
 std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,
                                                           bool snap_to_grid);
+
+// set_raci (notations/raci_model.hpp) for one cell, with the nodes that were nested through a
+// relationship it deleted taken out (take_out_unnested). Gives the status text: the refusal as
+// "RACI niet gezet: {}", else what take_out_unnested says, if anything.
+std::optional<std::string> set_raci_taking_out(Document& document, const RecordId& who, const RecordId& activity,
+                                               std::optional<Raci> letter, bool snap_to_grid);
 
 // The element ids of the lanes nested in the container, top edge first (equal tops keep
 // node order).

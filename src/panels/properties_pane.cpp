@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "canvas/nesting.hpp"
 #include "canvas/view_math.hpp"
 #include "model/document_ops.hpp"
 #include "model/normalize.hpp"
@@ -214,7 +215,10 @@ void apply_properties_removal(PropertiesContext& context, const PropertiesRemova
   if (const auto* element = std::get_if<RemoveElement>(&removal)) {
     remove_element(context.document, element->element);
   } else if (const auto* relationship = std::get_if<RemoveRelationship>(&removal)) {
-    remove_relationship_and_normalize(context.document, relationship->relationship);
+    if (std::optional<std::string> said = remove_relationship_taking_out(context.document, relationship->relationship,
+                                                                         context.canvas.snap_to_grid)) {
+      context.canvas.status = std::move(said);
+    }
   } else if (const auto* note = std::get_if<RemoveNote>(&removal)) {
     Diagram* view = context.view();
     if (view != nullptr && note->note < view->notes.size()) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "canvas/drag_payloads.hpp"
+#include "canvas/nesting.hpp"
 #include "model/model_ops.hpp"
 #include "model/ordering.hpp"
 #include "notations/raci_layout.hpp"
@@ -142,8 +143,11 @@ void apply_raci_grid_output(const RaciViewContext& context, const RaciGridOutput
     if (!moved) canvas.status = moved.error();
   }
   if (output.cell) {
-    const Status set = set_raci(context.document, output.cell->who, output.cell->activity, output.cell->letter);
-    if (!set) canvas.status = "RACI niet gezet: " + set.error();
+    if (std::optional<std::string> said = set_raci_taking_out(context.document, output.cell->who,
+                                                              output.cell->activity, output.cell->letter,
+                                                              canvas.snap_to_grid)) {
+      canvas.status = std::move(said);
+    }
   }
   if (output.clicked) select_node(canvas, *output.clicked);
   if (output.rename) {

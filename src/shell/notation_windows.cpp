@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/nesting.hpp"
 #include "model/model_ops.hpp"
 #include "notations/dmn_requirements.hpp"
 #include "notations/dmn_table_edit.hpp"
@@ -37,8 +38,10 @@ std::string decision_window_name(const Element& element) {
 void apply_raci_output(AppState& state, UiFrame& ui, RaciDialog& dialog, const RaciWindowOutput& output) {
   Document& document = state.document;
   if (output.cell) {
-    const Status set = set_raci(document, output.cell->who, output.cell->activity, output.cell->letter);
-    if (!set) state.canvas.status = "RACI niet gezet: " + set.error();
+    if (std::optional<std::string> said = set_raci_taking_out(document, output.cell->who, output.cell->activity,
+                                                              output.cell->letter, state.canvas.snap_to_grid)) {
+      state.canvas.status = std::move(said);
+    }
     state.notation_caches.forget();
   }
   if (output.clicked) {

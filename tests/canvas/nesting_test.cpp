@@ -103,5 +103,27 @@ TEST(ArchiMateNesting, NoAllowedKindIsRefusedAndTheNodeStaysUnnested) {
   EXPECT_EQ(f.document.model, before);
 }
 
+// A RACI letter taken away deletes the Assignment that carried it; an ArchiMate view that drew
+// the process inside the actor through that Assignment takes it out, beside the actor, and
+// the status says which view changed.
+TEST(TakeOutUnnested, ARaciLetterTakenAwayTakesTheNodeOutOfItsContainer) {
+  ViewFixture f;
+  f.view().name = "Overzicht";
+  const RecordId actor = f.node(ElementType::BusinessActor, "Verkoop", box(0, 0, 400, 200));
+  const RecordId process = f.node(ElementType::Process, "Offreren", box(20, 40, 140, 60), actor);
+  const RecordId assignment = f.connect(RelationshipType::Assignment, actor, process);
+  f.node_of(process).nesting = assignment;
+  f.document.model.relationship_mut(assignment)->raci = Raci::Responsible;
+
+  const std::optional<std::string> said = set_raci_taking_out(f.document, actor, process, std::nullopt, true);
+  EXPECT_FALSE(f.document.model.relationship(assignment));
+  const Node& node = f.node_of(process);
+  EXPECT_FALSE(node.parent);
+  EXPECT_EQ(node.rect, box(420, 40, 140, 60));
+  EXPECT_EQ(said, "Offreren staat niet meer in Verkoop in view \"Overzicht\"");
+  // Nothing nested through anything removed: nothing to say.
+  EXPECT_FALSE(set_raci_taking_out(f.document, actor, process, std::nullopt, true));
+}
+
 }  // namespace
 }  // namespace korvane

@@ -133,12 +133,13 @@ TEST(ShortcutChoice, AddedElementIsTrimmedAndLinked) {
 // "Hoort bij database (realization)". Every choice there leaves the model and both views
 // agreeing, never twins a relationship, and the row shows what the model holds.
 TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
-  const RecordId klant = id(1), klanten_db = id(2), ander_db = id(3), nesting = id(11);
+  const RecordId klant = id(1), klanten_db = id(2), ander_db = id(3), archief = id(4), nesting = id(11);
   Document document;
   document.model.name = "M";
   document.model.elements = {element(klant, ElementType::Artifact, "klant"),
                              element(klanten_db, ElementType::DataObject, "Klanten DB"),
-                             element(ander_db, ElementType::DataObject, "Ander DB")};
+                             element(ander_db, ElementType::DataObject, "Ander DB"),
+                             element(archief, ElementType::DataObject, "Archief")};
   document.model.relationships = {relationship(nesting, RelationshipType::Realization, klant, klanten_db)};
   Diagram erd1("ERD 1");
   erd1.notation = Notation::Erd;
@@ -149,7 +150,10 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
   database.rect = Rect{{0, 0}, {420, 260}};
   Node table = testing::node(klant, klanten_db, nesting);
   table.rect = Rect{{20, 40}, {220, 91}};
-  erd2.nodes = {database, table};
+  // A second database right beside the first: the table must not land in its box either.
+  Node beside = testing::node(archief);
+  beside.rect = Rect{{440, 0}, {860, 260}};
+  erd2.nodes = {database, table, beside};
   erd2.connections = {testing::connection(nesting)};
   document.diagrams.push_back(std::move(erd1));
   document.diagrams.push_back(std::move(erd2));
@@ -159,14 +163,18 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
     return std::count_if(document.model.relationships.begin(), document.model.relationships.end(),
                          [&](const Relationship& r) { return r.source == klant && r.target == to; });
   };
-  // ERD 2's table: out of the database box and drawn beside it, not inside it.
+  // ERD 2's table: out of the database box and drawn beside it, over no other box.
   const auto outside = [&] {
     const Node& n = *document.diagrams[1].node(klant);
     EXPECT_FALSE(n.parent);
     EXPECT_FALSE(n.nesting);
-    EXPECT_GE(n.rect.min.x, 440.0f);
     EXPECT_EQ(n.rect.size(), (Point{200, 51}));
-    EXPECT_EQ(document.diagrams[1].node_at({n.rect.min.x + 5, n.rect.min.y + 5}, {}), klant);
+    for (const Node& other : document.diagrams[1].nodes) {
+      if (other.element == klant) continue;
+      const bool apart = n.rect.min.x >= other.rect.max.x || other.rect.min.x >= n.rect.max.x ||
+                         n.rect.min.y >= other.rect.max.y || other.rect.min.y >= n.rect.max.y;
+      EXPECT_TRUE(apart) << document.model.element(other.element)->name;
+    }
   };
 
   // 1. Another database: the Realization that ERD 2 nested through goes, and ERD 2 says so.
@@ -175,7 +183,7 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
   EXPECT_EQ(state, (LinkState{true, ander_db}));
   EXPECT_EQ(realizations(klanten_db), 0);
   outside();
-  EXPECT_EQ(document.diagrams[1].node(klant)->rect.min.x, 440.0f);  // 20 beside the box, on the grid
+  EXPECT_EQ(document.diagrams[1].node(klant)->rect.min.x, 880.0f);  // 20 beside the boxes, on the grid
   EXPECT_EQ(status, "klant staat niet meer in Klanten DB in view \"ERD 2\"");
 
   // 2. Nested again in ERD 2, then Klanten DB chosen in ERD 1 (whose row shows Ander DB): the
