@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/queries.hpp"
 #include "panels/item_log.hpp"
 #include "panels/widget_text.hpp"
 #include "platform/icon_widgets.hpp"
@@ -56,7 +57,7 @@ std::optional<std::size_t> combo_list(const char* label, std::string_view shown,
 std::string_view element_choice_text(std::span<const Candidate> candidates, const std::optional<RecordId>& chosen) {
   if (chosen) {
     for (const Candidate& candidate : candidates) {
-      if (candidate.id == *chosen) return candidate.name;
+      if (candidate.id == *chosen) return shown_name(candidate.name);
     }
   }
   return kNoElement;

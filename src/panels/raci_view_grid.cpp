@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "canvas/drag_payloads.hpp"
+#include "model/queries.hpp"
 #include "notations/raci_layout.hpp"
 #include "panels/item_log.hpp"
 #include "panels/raci_cells.hpp"
@@ -24,7 +25,7 @@ constexpr float kProblemsWidth = 160.0f;
 
 ImVec2 to_im(Point p) { return ImVec2(p.x, p.y); }
 
-std::string_view name_of(const Element* e) { return e != nullptr ? std::string_view(e->name) : std::string_view(); }
+std::string_view name_of(const Element* e) { return e != nullptr ? shown_name(e->name) : std::string_view(); }
 
 ImU32 weak_colour() { return ImGui::ColorConvertFloat4ToU32(weak_text_colour()); }
 

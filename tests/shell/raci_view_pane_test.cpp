@@ -115,6 +115,15 @@ TEST_F(RaciViewPane, HeadingMovesWithinAnAxisOnly) {
   EXPECT_EQ(state.canvas.status, "Een activiteit blijft in de linkerkolom, een actor of rol in de bovenste rij");
 }
 
+TEST_F(RaciViewPane, ABlankNameShowsAsSuchInItsHeading) {
+  state.document.model.element_mut(klant)->name = "";
+  state.document.model.element_mut(p[1])->name = "  ";
+  frames(3);
+  EXPECT_NE(find("kolom (zonder naam)"), nullptr);
+  EXPECT_NE(find("rij (zonder naam)"), nullptr);
+  EXPECT_NE(find("rij P0"), nullptr);
+}
+
 TEST_F(RaciViewPane, RenamesAreTrimmedAndBlankKeepsTheName) {
   start_raci_header_rename(raci_view_context(state), klant);
   EXPECT_EQ(state.raci_rename, (RaciRename{klant, "Klant"}));
