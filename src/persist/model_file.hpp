@@ -6,7 +6,8 @@
 // nodes and notes of a view, which keep their order (the nodes' order is what lies on top), so the
 // same document is always the same file, and moves positions onto the 20-unit grid. The reader
 // also takes the whole-document text (whole_document.hpp), which is how the undo history's
-// snapshots come back.
+// snapshots come back, and reads past a byte-order mark at the start of either form (the writer
+// never writes one).
 #include <filesystem>
 #include <functional>
 #include <string>

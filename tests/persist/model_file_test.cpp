@@ -193,7 +193,7 @@ TEST(ModelFile, HeaderOnlyGivesAnEmptyModelWithTheDefaultView) {
 }
 
 TEST(ModelFile, FilesThatAreNoModelFile) {
-  for (const char* text : {"", "\n\n  \n", "\xEF\xBB\xBF{\"format\":\"plessary\",\"version\":2}\n",
+  for (const char* text : {"", "\n\n  \n", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{\"format\":\"plessary\",\"version\":2}\n",
                            "{\"format\":\"plessary\",\"version\":2,\"extra\":1}\n",
                            "{\"format\":\"plessary\",\"version\":-1}\n", "{\"format\":\"plessary\"}\n",
                            "[\"plessary\",2,3]\n", "{\"format\":\"plessary\",\"version\":2,\"version\":2}\n"}) {
@@ -204,6 +204,29 @@ TEST(ModelFile, FilesThatAreNoModelFile) {
             "dit bestand is gemaakt met een nieuwere versie (formaatversie 3)");
   EXPECT_EQ(parse_error("{\"format\":\"archi\",\"version\":2}\n"), "onbekend formaat \"archi\"");
   EXPECT_EQ(parse_error("[\"PLESSARY\",7]"), "onbekend formaat \"PLESSARY\"");
+}
+
+// Some editors write a byte-order mark before a text: the file opens as the same file without
+// it (in both forms), and is saved without it.
+TEST(ModelFile, AByteOrderMarkIsReadPast) {
+  const Document doc = testing::rich_document();
+  const std::string text = model_file_text(doc);
+  const std::string whole = document_to_json(doc);
+  for (const std::string& form : {text, whole}) {
+    const Result<Document> with_mark = parse_model_file("\xEF\xBB\xBF" + form);
+    ASSERT_TRUE(with_mark.ok()) << with_mark.error();
+    EXPECT_EQ(model_file_text(*with_mark), model_file_text(parsed(form)));
+  }
+  // A fault is reported where it stands, the mark not counted.
+  EXPECT_EQ(parse_error("\xEF\xBB\xBF" + file("[]\n")), parse_error(file("[]\n")));
+
+  TempFolder folder;
+  const auto path = folder.path() / "met-bom.plessdoc";
+  write_bytes(path, "\xEF\xBB\xBF" + text);
+  const Result<Document> opened = open_model_file(path);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  ASSERT_TRUE(save_model_file(path, *opened).ok());
+  EXPECT_EQ(read_bytes(path), text);
 }
 
 TEST(ModelFile, LinesInAnyOrderCrlfAndBlankLines) {
@@ -493,6 +516,8 @@ TEST(ModelFile, ReadingInRunsFromTheFileGivesWhatReadingItWholeGives) {
   cases.emplace_back("a newer version", "{\"format\":\"plessary\",\"version\":9}" + text.substr(text.find('\n')));
   cases.emplace_back("header only", text.substr(0, text.find('\n') + 1));
   cases.emplace_back("a whole document", document_to_json(large_document()));
+  cases.emplace_back("a byte-order mark", "\xEF\xBB\xBF" + text);
+  cases.emplace_back("a byte-order mark and a refused line", "\xEF\xBB\xBF" + cases[3].second);
 
   for (const auto& [name, bytes] : cases) {
     ASSERT_TRUE(write_file_atomically(path, bytes).ok());
