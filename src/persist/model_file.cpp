@@ -685,10 +685,9 @@ std::string model_file_text(const Document& document) {
     }
   }
   for (std::uint32_t v : views) {
+    // Like the nodes, the view references are drawn in list order: their lines keep it.
     const Diagram& view = document.diagrams[v];
-    for (std::uint32_t i : sorted_positions(view.view_refs, [](const ViewRef& r) -> const RecordId& { return r.view; })) {
-      serialize_line(out, ViewRefLineRef{view.id, view.view_refs[i]});
-    }
+    for (const ViewRef& ref : view.view_refs) serialize_line(out, ViewRefLineRef{view.id, ref});
   }
   for (std::uint32_t v : views) {
     const Diagram& view = document.diagrams[v];

@@ -39,8 +39,8 @@ Document parsed(std::string_view text) {
   return doc.ok() ? std::move(*doc) : Document{};
 }
 
-// The document as the line file gives it back: every list sorted by id (nodes and notes kept in
-// order), positions on the grid and sizes rounded.
+// The document as the line file gives it back: every list sorted by id (nodes, view references and
+// notes kept in order), positions on the grid and sizes rounded.
 Document as_saved(Document doc) {
   auto by = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
   std::stable_sort(doc.folders.begin(), doc.folders.end(), by([](const Folder& f) { return f.id; }));
@@ -50,7 +50,6 @@ Document as_saved(Document doc) {
   std::stable_sort(m.relationships.begin(), m.relationships.end(), by([](const Relationship& r) { return r.id; }));
   for (Diagram& d : doc.diagrams) {
     std::stable_sort(d.connections.begin(), d.connections.end(), by([](const Connection& c) { return c.relationship; }));
-    std::stable_sort(d.view_refs.begin(), d.view_refs.end(), by([](const ViewRef& r) { return r.view; }));
     for (Node& n : d.nodes) n.rect = Bounds::from_rect(n.rect).to_rect();
     for (ViewRef& r : d.view_refs) r.rect = Bounds::from_rect(r.rect).to_rect();
     for (Note& n : d.notes) n.rect = Bounds::from_rect(n.rect).to_rect();
@@ -144,7 +143,6 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
     std::shuffle(shuffled.model.relationships.begin(), shuffled.model.relationships.end(), random);
     for (Diagram& d : shuffled.diagrams) {
       std::shuffle(d.connections.begin(), d.connections.end(), random);
-      std::shuffle(d.view_refs.begin(), d.view_refs.end(), random);
     }
     EXPECT_EQ(model_file_text(shuffled), text);
   }
@@ -154,6 +152,11 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
   Document nodes = doc;
   std::reverse(nodes.diagrams[0].nodes.begin(), nodes.diagrams[0].nodes.end());
   EXPECT_NE(model_file_text(nodes), text);
+  Document refs = doc;
+  refs.diagrams[0].view_refs.push_back(ViewRef{doc.diagrams[1].id, testing::rect_of(0, 0, 140, 60)});
+  const std::string with_two = model_file_text(refs);
+  std::reverse(refs.diagrams[0].view_refs.begin(), refs.diagrams[0].view_refs.end());
+  EXPECT_NE(model_file_text(refs), with_two);
 }
 
 // A view's node order is what lies on top: overlapping nodes that nest in nothing, in an order
@@ -175,6 +178,27 @@ TEST(ModelFile, NodesKeepTheirDrawingOrder) {
   const Document back = parsed(text);
   EXPECT_EQ(back.diagrams[0].node_elements(), view.node_elements());
   EXPECT_EQ(back.diagrams[0].node_at(Point{200, 60}, {}), testing::fixed_id(1));
+  EXPECT_EQ(model_file_text(back), text);
+}
+
+// So is the order of a view's view references: two overlapping ones, in an order other than that
+// of their targets' ids, come back in their order, so the same one lies on top.
+TEST(ModelFile, ViewReferencesKeepTheirDrawingOrder) {
+  Document doc = new_document();
+  for (std::uint64_t n : {9, 3}) {
+    Diagram target("View " + std::to_string(n));
+    target.id = testing::fixed_id(n);
+    doc.diagrams.push_back(std::move(target));
+    doc.diagrams[0].view_refs.push_back(ViewRef{testing::fixed_id(n), testing::rect_of(20 * static_cast<float>(n), 20, 200, 100)});
+  }
+  const std::string text = model_file_text(doc);
+  const Document back = parsed(text);
+  ASSERT_EQ(back.diagrams.size(), 3u);
+  const Diagram& view = *std::find_if(back.diagrams.begin(), back.diagrams.end(),
+                                      [&](const Diagram& d) { return d.id == doc.diagrams[0].id; });
+  ASSERT_EQ(view.view_refs.size(), 2u);
+  EXPECT_EQ(view.view_refs[0].view, testing::fixed_id(9));
+  EXPECT_EQ(view.view_refs[1].view, testing::fixed_id(3));
   EXPECT_EQ(model_file_text(back), text);
 }
 
