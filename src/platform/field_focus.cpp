@@ -1,0 +1,40 @@
+#include "platform/field_focus.hpp"
+
+#include <imgui_internal.h>
+
+#include <variant>
+
+namespace korvane {
+
+void focus_next_text_field() {
+  ImGui::SetKeyboardFocusHere();
+  GImGui->WantTextInputNextFrame = 1;
+}
+
+FocusFrameKeys focus_frame_keys(const InputFrame& input) {
+  FocusFrameKeys keys;
+  for (const InputEvent& event : input.events()) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      keys.select_all |= chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers);
+    } else if (const auto* text = std::get_if<TextEvent>(&event)) {
+      keys.typed += text->text;
+    }
+  }
+  return keys;
+}
+
+void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
+                           bool select) {
+  select = select || keys.select_all;
+  // The toolkit put nothing in: the typed text is this frame's to put in.
+  if (!keys.typed.empty() && std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)) == before) {
+    if (select) data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(data->BufTextLen, keys.typed.data(), keys.typed.data() + keys.typed.size());
+  } else if (select) {
+    data->SelectAll();
+    return;
+  }
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+}
+
+}  // namespace korvane

@@ -1,0 +1,34 @@
+#pragma once
+// Text fields that code hands the keyboard focus (a name editor that opens, the search field).
+// The toolkit gives a field the focus one frame after it is asked, and in that frame acts on
+// none of the frame's keys. So the keyboard counts as the field's from the start of that frame,
+// and the field takes that frame's Ctrl+A and typed text itself: a key typed right after the
+// field appeared goes into it, and reaches no shortcut.
+#include <imgui.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/input_frame.hpp"
+
+namespace korvane {
+
+// Asks the keyboard focus for the next item, a text field; the keyboard counts as the field's
+// from the next frame's start (io.WantTextInput), before the field has taken it.
+void focus_next_text_field();
+
+// The keys of a frame that a field taking the focus in it acts on itself.
+struct FocusFrameKeys {
+  bool select_all = false;  // Ctrl+A
+  std::string typed;
+};
+FocusFrameKeys focus_frame_keys(const InputFrame& input);
+
+// For a field's callback (ImGuiInputTextFlags_CallbackAlways) in the frame the field took the
+// focus, `before` being its text before that frame: the typed text goes over the whole text when
+// `select` or Ctrl+A asks for it to be selected, else after it; without typed text, the whole
+// text is selected when so asked, else the caret stands after it with nothing selected.
+void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
+                           bool select);
+
+}  // namespace korvane
