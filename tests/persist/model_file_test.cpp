@@ -278,6 +278,28 @@ TEST(ModelFile, LinesInAnyOrderCrlfAndBlankLines) {
   EXPECT_EQ(doc.model.elements[0].id, make_numbered_id("model", 1));
 }
 
+// A damaged file whose nodes' parents go round (2 in 1, 1 in 3, 3 in 2) opens with the cycle
+// broken at the node first in the view, which comes out of the nesting while the others stay
+// nested below it; saved and opened again it is the same file.
+TEST(ModelFile, ACycleOfParentsIsBrokenOnOpening) {
+  std::string lines = "{\"type\":\"view\",\"id\":4,\"name\":\"V\",\"notation\":\"ArchiMate\"}\n";
+  for (int e : {1, 2, 3}) {
+    lines += "{\"type\":\"element\",\"id\":" + std::to_string(e) + ",\"kind\":\"Goal\",\"name\":\"G\",\"documentation\":\"\"}\n";
+  }
+  for (const auto& [element, parent] : {std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 2}}) {
+    lines += "{\"type\":\"node\",\"view\":4,\"element\":" + std::to_string(element) +
+             ",\"x\":0,\"y\":0,\"width\":140,\"height\":60,\"parent\":" + std::to_string(parent) + "}\n";
+  }
+  const Document doc = parsed(file(lines));
+  const Diagram& view = doc.diagrams.at(0);
+  const auto element = [](int n) { return make_numbered_id("model", static_cast<std::uint64_t>(n)); };
+  EXPECT_EQ(view.node(element(2))->parent, std::nullopt);
+  EXPECT_EQ(view.node(element(1))->parent, element(3));
+  EXPECT_EQ(view.node(element(3))->parent, element(2));
+  const std::string saved = model_file_text(doc);
+  EXPECT_EQ(model_file_text(parsed(saved)), saved);
+}
+
 TEST(ModelFile, ErrorsNameTheLineCountingBlankLines) {
   const std::string lines = "{\"type\":\"model\",\"name\":\"M\"}\n\n   \n{\"type\":\"element\"}\n";
   const std::string error = parse_error(file(lines));
