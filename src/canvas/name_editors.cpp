@@ -119,6 +119,8 @@ FieldResult editor_field(const char* label, std::string& text, std::uint8_t& foc
   ImGui::SetNextItemWidth(width);
   result.enter = ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
                                   field_callback, &request);
+  // The toolkit acts on no key in the frame the field takes the focus: its Enter confirms here.
+  if (!had_focus && ImGui::GetActiveID() == id && keys.enter) result.enter = true;
   focus_frames = raised(focus_frames);
   return result;
 }
@@ -270,6 +272,9 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
     return std::nullopt;
   }
   InlineRename& rename = *state.rename;
+  // Opened in this frame (by a double click, F2 or a placing click): the keys that came with it
+  // are the editor's.
+  if (rename.focus_frames == 0) take_opening_frame_keys(rename.text, rename.select_text, keys.focus_frame);
   const std::vector<MergeSuggestion> suggestions = merge_suggestions(model, rename.element, rename.text);
   rename.highlighted = clamp_highlight(rename.highlighted, suggestions.size());
   for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);

@@ -16,6 +16,7 @@ FocusFrameKeys focus_frame_keys(const InputFrame& input) {
   for (const InputEvent& event : input.events()) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
       keys.select_all |= chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers);
+      keys.enter |= key->key == Key::Enter && key->action == KeyAction::Press;
     } else if (const auto* text = std::get_if<TextEvent>(&event)) {
       keys.typed += text->text;
     }
@@ -35,6 +36,14 @@ void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view be
     return;
   }
   data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+}
+
+void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys) {
+  select = select || keys.select_all;
+  if (keys.typed.empty()) return;
+  if (select) text.clear();
+  text += keys.typed;
+  select = false;
 }
 
 }  // namespace korvane

@@ -2,8 +2,8 @@
 // Text fields that code hands the keyboard focus (a name editor that opens, the search field).
 // The toolkit gives a field the focus one frame after it is asked, and in that frame acts on
 // none of the frame's keys. So the keyboard counts as the field's from the start of that frame,
-// and the field takes that frame's Ctrl+A and typed text itself: a key typed right after the
-// field appeared goes into it, and reaches no shortcut.
+// and the field takes that frame's Ctrl+A, typed text and Enter itself: a key typed right after
+// the field appeared goes into it, and reaches no shortcut.
 #include <imgui.h>
 
 #include <string>
@@ -20,6 +20,7 @@ void focus_next_text_field();
 // The keys of a frame that a field taking the focus in it acts on itself.
 struct FocusFrameKeys {
   bool select_all = false;  // Ctrl+A
+  bool enter = false;       // Enter, which confirms the text
   std::string typed;
 };
 FocusFrameKeys focus_frame_keys(const InputFrame& input);
@@ -30,5 +31,10 @@ FocusFrameKeys focus_frame_keys(const InputFrame& input);
 // text is selected when so asked, else the caret stands after it with nothing selected.
 void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
                            bool select);
+// The same for the frame in which the field is first asked for the focus (it opened in that
+// frame, so its keys came after it), on the field's text, as the field is not shown yet: the
+// typed text goes after the text, or over it when `select` or Ctrl+A asks for it to be
+// selected; without typed text Ctrl+A leaves `select` set for when the field has the focus.
+void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys);
 
 }  // namespace korvane
