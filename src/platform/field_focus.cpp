@@ -8,7 +8,11 @@ namespace korvane {
 
 void focus_next_text_field() {
   ImGui::SetKeyboardFocusHere();
-  GImGui->WantTextInputNextFrame = 1;
+  claim_keyboard_for_next_frame();
+}
+
+void claim_keyboard_for_next_frame() {
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) context->WantTextInputNextFrame = 1;
 }
 
 FocusFrameKeys focus_frame_keys(const InputFrame& input) {

@@ -16,6 +16,9 @@ namespace korvane {
 // Asks the keyboard focus for the next item, a text field; the keyboard counts as the field's
 // from the next frame's start (io.WantTextInput), before the field has taken it.
 void focus_next_text_field();
+// Only the second half of that: in the next frame the keyboard counts as a text field's (one
+// that is yet to be drawn and to ask for the focus).
+void claim_keyboard_for_next_frame();
 
 // The keys of a frame that a field taking the focus in it acts on itself.
 struct FocusFrameKeys {
@@ -26,7 +29,7 @@ struct FocusFrameKeys {
 FocusFrameKeys focus_frame_keys(const InputFrame& input);
 
 // For a field's callback (ImGuiInputTextFlags_CallbackAlways) in the frame the field took the
-// focus, `before` being its text before that frame: the typed text goes over the whole text when
+// focus (the code's asking, not the user's click), `before` being its text before that frame: the typed text goes over the whole text when
 // `select` or Ctrl+A asks for it to be selected, else after it; without typed text, the whole
 // text is selected when so asked, else the caret stands after it with nothing selected.
 void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
