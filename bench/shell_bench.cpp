@@ -7,6 +7,9 @@
 #include <new>
 #include <string>
 
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "persist/model_file.hpp"
 #include "persist/whole_document.hpp"
 #include "reference_model.hpp"
 #include "shell/app.hpp"
@@ -126,6 +129,34 @@ void BM_FrameIdleSmall(benchmark::State& state) {
   frame_idle(state, small);
 }
 BENCHMARK(BM_FrameIdleSmall)->Unit(benchmark::kMillisecond);
+
+// One view of 10,000 nodes on a grid, each nested in the next: a chain (arg 0) or, in a damaged
+// file, a cycle (arg 1), as the file reader gives it, which breaks the cycle. An idle frame
+// costs the same for both.
+void BM_FrameIdleNestedChainOrCycle(benchmark::State& state) {
+  constexpr std::size_t kNodes = 10'000;
+  Document document = new_document();
+  std::vector<RecordId> elements;
+  for (std::size_t i = 0; i < kNodes; ++i) {
+    elements.push_back(add_element(document.model, ElementType::BusinessActor, "E" + std::to_string(i)));
+  }
+  Diagram& view = document.diagrams.front();
+  for (std::size_t i = 0; i < kNodes; ++i) {
+    Node node;
+    node.element = elements[i];
+    const float x = static_cast<float>(i % 100) * 160.0f, y = static_cast<float>(i / 100) * 80.0f;
+    node.rect = Rect{{x, y}, {x + 140.0f, y + 60.0f}};
+    if (state.range(0) == 1 || i + 1 < kNodes) node.parent = elements[(i + 1) % kNodes];
+    view.nodes.push_back(node);
+  }
+  Result<Document> read = parse_model_file(model_file_text(document));
+  if (!read) {
+    state.SkipWithError(read.error().c_str());
+    return;
+  }
+  frame_idle(state, *read);
+}
+BENCHMARK(BM_FrameIdleNestedChainOrCycle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

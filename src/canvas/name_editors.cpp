@@ -14,6 +14,7 @@
 #include "canvas/rename_merge.hpp"
 #include "paint/connections.hpp"
 #include "paint/element_colours.hpp"
+#include "platform/field_focus.hpp"
 #include "platform/paint_replay.hpp"
 #include "platform/text_items.hpp"
 #include "text/unicode.hpp"
@@ -50,6 +51,7 @@ std::uint8_t raised(std::uint8_t frames) { return frames == 255 ? frames : stati
 struct EditorKeys {
   bool escape = false;
   std::vector<bool> order;  // the arrow keys in the order pressed: true for down
+  FocusFrameKeys focus_frame;  // what a field that takes the focus in this frame acts on itself
 };
 
 EditorKeys editor_keys(const UiFrame& ui) {
@@ -61,6 +63,7 @@ EditorKeys editor_keys(const UiFrame& ui) {
     if (key->key == Key::Up) keys.order.push_back(false);
     if (key->key == Key::Escape && key->action == KeyAction::Press) keys.escape = true;
   }
+  keys.focus_frame = focus_frame_keys(ui.input);
   return keys;
 }
 
@@ -75,20 +78,24 @@ bool pressed_outside(ImVec2 min, ImVec2 max) {
 
 // What the field does with its text once it has the focus: select it all when asked, else,
 // in the frame it gets the focus, put the caret after the text with nothing selected (the
-// toolkit selects a field's text when code hands it the focus).
+// toolkit selects a field's text when code hands it the focus); in that frame it also takes
+// the frame's Ctrl+A and typed text.
 struct FieldRequest {
   bool* select_text = nullptr;
   bool just_focused = false;
+  std::string_view before;  // the text before this frame
+  const FocusFrameKeys* keys = nullptr;
 };
 
 int field_callback(ImGuiInputTextCallbackData* data) {
   auto* request = static_cast<FieldRequest*>(data->UserData);
-  if (request->select_text != nullptr && *request->select_text) {
+  const bool select = request->select_text != nullptr && *request->select_text;
+  if (request->just_focused) {
+    take_focus_frame_keys(data, request->before, *request->keys, select);
+  } else if (select) {
     data->SelectAll();
-    *request->select_text = false;
-  } else if (request->just_focused) {
-    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
   }
+  if (select) *request->select_text = false;
   request->just_focused = false;
   return 0;
 }
@@ -101,16 +108,19 @@ struct FieldResult {
 // The text field of an editor with its focus handling: it asks for the keyboard focus in the
 // first frames while it lacks it, selects its whole text once when asked, and counts frames.
 FieldResult editor_field(const char* label, std::string& text, std::uint8_t& focus_frames, float width,
-                         bool* select_text) {
+                         bool* select_text, const FocusFrameKeys& keys) {
   FieldResult result;
   result.focus_frames_before = focus_frames;
   const ImGuiID id = ImGui::GetID(label);
   const bool had_focus = ImGui::GetActiveID() == id;
-  if (focus_frames <= kFocusFrames && !had_focus) ImGui::SetKeyboardFocusHere();
-  FieldRequest request{select_text, !had_focus};
+  if (focus_frames <= kFocusFrames && !had_focus) focus_next_text_field();
+  const std::string before = had_focus ? std::string() : text;
+  FieldRequest request{select_text, !had_focus, before, &keys};
   ImGui::SetNextItemWidth(width);
   result.enter = ImGui::InputText(label, &text, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackAlways,
                                   field_callback, &request);
+  // The toolkit acts on no key in the frame the field takes the focus: its Enter confirms here.
+  if (!had_focus && ImGui::GetActiveID() == id && keys.enter) result.enter = true;
   focus_frames = raised(focus_frames);
   return result;
 }
@@ -238,9 +248,10 @@ std::optional<std::size_t> merge_suggestions_popup(const std::vector<MergeSugges
 // suggestions, their list: what the field and the pointer did in this frame (the keys are the
 // caller's).
 NameEditorEvents inline_name_editor(InlineRename& rename, const std::vector<MergeSuggestion>& suggestions,
-                                    const EditorPlacement& place) {
+                                    const EditorPlacement& place, const FocusFrameKeys& keys) {
   begin_floating("naam-bewerken", place.position);
-  const FieldResult field = editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text);
+  const FieldResult field =
+      editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text, keys);
   NameEditorEvents events;
   events.enter_confirmed = field.enter;
   events.focus_frames_before = field.focus_frames_before;
@@ -261,12 +272,15 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
     return std::nullopt;
   }
   InlineRename& rename = *state.rename;
+  // Opened in this frame (by a double click, F2 or a placing click): the keys that came with it
+  // are the editor's.
+  if (rename.focus_frames == 0) take_opening_frame_keys(rename.text, rename.select_text, keys.focus_frame);
   const std::vector<MergeSuggestion> suggestions = merge_suggestions(model, rename.element, rename.text);
   rename.highlighted = clamp_highlight(rename.highlighted, suggestions.size());
   for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);
 
   const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect), state.canvas_rect);
-  NameEditorEvents events = inline_name_editor(rename, suggestions, place);
+  NameEditorEvents events = inline_name_editor(rename, suggestions, place, keys.focus_frame);
   events.escape = keys.escape;
 
   const NameEditorOutcome outcome = name_editor_outcome(events, rename.highlighted);
@@ -296,9 +310,10 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
 
 // The floating area "viewnaam-bewerken" with the text field of the view rename: whether the
 // name is confirmed in this frame (Enter, or a press outside once the field has been shown).
-bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place) {
+bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place, const FocusFrameKeys& keys) {
   begin_floating("viewnaam-bewerken", place.position);
-  const FieldResult field = editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr);
+  const FieldResult field =
+      editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr, keys);
   const ImVec2 min = ImGui::GetWindowPos();
   const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
   ImGui::End();
@@ -316,7 +331,8 @@ void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKe
   }
   ViewRename& rename = *state.view_rename;
   const bool done =
-      inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect), state.canvas_rect));
+      inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect), state.canvas_rect),
+                              keys.focus_frame);
   if (keys.escape) {
     state.view_rename.reset();
     return;

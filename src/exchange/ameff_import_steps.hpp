@@ -24,8 +24,9 @@ struct ImportedRecord {
   bool element = false;
 };
 
-// Exchange identifiers of the imported elements and relationships (one table; a later equal
-// identifier replaces the earlier entry) and of the imported views; the ends of every imported
+// Exchange identifiers of the imported elements and relationships (one table; an identifier
+// belongs to the first imported record that has it, a later record with it is skipped) and of
+// the imported views; the ends of every imported
 // relationship by element position, in model order.
 struct AmeffLookups {
   IdentifierTable<ImportedRecord> record_ids;

@@ -11,6 +11,7 @@
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
 #include "model/normalize.hpp"
+#include "model/queries.hpp"
 #include "text/money_text.hpp"
 #include "text/unicode.hpp"
 
@@ -106,6 +107,22 @@ struct ModelLists {
   std::vector<Relationship> relationships;
 };
 
+// A name in a message: in double quotes, or "(zonder naam)" when it is blank.
+std::string quoted_name(std::string_view name) {
+  return trim(name).empty() ? std::string(shown_name(name)) : "\"" + std::string(name) + "\"";
+}
+
+// The message of a record skipped because an imported one holds its identifier already: the
+// file's type, the identifier and both names, and what the first record is.
+std::string taken_identifier(std::string_view type, std::string_view identifier, std::string_view name,
+                             const ImportedRecord& first, const ModelLists& lists) {
+  const std::string_view first_name = first.element ? std::string_view(lists.elements[first.position].name)
+                                                    : std::string_view(lists.relationships[first.position].name);
+  return std::string(type) + " " + std::string(identifier) + " " + quoted_name(name) +
+         " overgeslagen: de identificatie " + std::string(identifier) + " is al van " +
+         (first.element ? "element " : "relatie ") + quoted_name(first_name);
+}
+
 void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
                    AmeffLookups& lookups, AmeffTally& tally, std::vector<std::string>& messages) {
   const XmlNode* elements = model.child("elements");
@@ -124,6 +141,11 @@ void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNam
     const std::optional<ImportedKind> kind = imported_element_kind(*type);
     if (!kind) {
       messages.push_back(described(*type, *identifier, name) + " overgeslagen (bestaat niet in ArchiMate 4)");
+      continue;
+    }
+    // The first element of an identifier is the one its references mean.
+    if (const ImportedRecord* first = lookups.record_ids.find(*identifier)) {
+      messages.push_back(taken_identifier(*type, *identifier, name, *first, target));
       continue;
     }
     const auto position = static_cast<std::uint32_t>(target.elements.size());
@@ -177,12 +199,10 @@ std::string missing_ends(const XmlNode& r, const std::optional<ImportedRecord>& 
 }
 
 // The ends of a relationship between two elements, by the elements' names and the file's
-// identifiers, for its message: " van {source} ({identifier}) naar {target} ({identifier})",
-// each name in double quotes, or "(zonder naam)" when it is blank.
+// identifiers, for its message: " van {source} ({identifier}) naar {target} ({identifier})".
 std::string ends_by_name(const XmlNode& r, const Element& source, const Element& target) {
   auto named = [&r](const Element& element, const char* attribute) {
-    const std::string name = trim(element.name).empty() ? std::string("(zonder naam)") : "\"" + element.name + "\"";
-    return name + " (" + std::string(r.attr(attribute).value_or(std::string_view{})) + ")";
+    return quoted_name(element.name) + " (" + std::string(r.attr(attribute).value_or(std::string_view{})) + ")";
   };
   return " van " + named(source, "source") + " naar " + named(target, "target");
 }
@@ -214,6 +234,11 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
     }
     const std::string_view identifier = r.attr("identifier").value_or(std::string_view{});
     const std::string_view name = r.child_text("name");
+    // An identifier that an imported element or relationship holds already stays theirs.
+    if (const ImportedRecord* first = r.attr("identifier") ? lookups.record_ids.find(identifier) : nullptr) {
+      messages.push_back(taken_identifier(*type, identifier, name, *first, target));
+      continue;
+    }
     const std::optional<ImportedRecord> source = looked_up(r, "source", lookups);
     const std::optional<ImportedRecord> target_end = looked_up(r, "target", lookups);
     if (!source || !target_end) {
@@ -272,9 +297,7 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
     }
     const auto position = static_cast<std::uint32_t>(target.relationships.size() - 1);
     lookups.relationship_ends.emplace_back(source->position, target_end->position);
-    if (r.attr("identifier")) {
-      lookups.record_ids.insert_or_assign(identifier, ImportedRecord{relationship.id, position, false});
-    }
+    if (r.attr("identifier")) lookups.record_ids.insert_or_assign(identifier, ImportedRecord{relationship.id, position, false});
   }
 }
 

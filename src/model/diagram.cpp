@@ -1,5 +1,7 @@
 // View contents: lookups, additions and removals, the view repairs and the small queries.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "model/diagram.hpp"
 #include "model/records.hpp"
@@ -159,12 +161,49 @@ void Diagram::shift_inner_bendpoints(std::span<const RecordId> moved, float dx, 
       });
 }
 
+std::vector<std::size_t> Diagram::first_members_of_parent_cycles() const {
+  if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.parent.has_value(); })) return {};
+  // A parent is its element's first node, also where a damaged view shows an element twice, so
+  // that the answer depends on the list alone.
+  std::unordered_map<RecordId, std::size_t, RecordIdHash> first_node;
+  first_node.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) first_node.try_emplace(nodes[i].element, i);
+  // One walk up from each node not met before; each node is met once.
+  enum class Walk : std::uint8_t { NotMet, OnPath, Done };
+  std::vector<Walk> walk(nodes.size(), Walk::NotMet);
+  std::vector<std::size_t> path;
+  std::vector<std::size_t> firsts;
+  for (std::size_t start = 0; start < nodes.size(); ++start) {
+    if (walk[start] != Walk::NotMet) continue;
+    path.clear();
+    for (std::size_t at = start;;) {
+      walk[at] = Walk::OnPath;
+      path.push_back(at);
+      const std::optional<RecordId>& parent = nodes[at].parent;
+      const auto found = parent ? first_node.find(*parent) : first_node.end();
+      if (found == first_node.end()) break;
+      const std::size_t up = found->second;
+      if (walk[up] == Walk::Done) break;
+      if (walk[up] == Walk::OnPath) {  // round: the cycle is the path from `up` on
+        firsts.push_back(*std::min_element(std::find(path.begin(), path.end(), up), path.end()));
+        break;
+      }
+      at = up;
+    }
+    for (const std::size_t at : path) walk[at] = Walk::Done;
+  }
+  return firsts;
+}
+
 void Diagram::repair(const Model& model) {
   erase_if(nodes, [&](const Node& n) { return model.element(n.element) == nullptr; });
   const IdSet shown = shown_elements();
   update_where(nodes, [&](const Node& n) { return n.parent && !shown.contains(*n.parent); }, unnest);
   erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
   update_where(nodes, [&](const Node& n) { return n.nesting && model.relationship(*n.nesting) == nullptr; }, unnest);
+  // The nesting is a forest again: of each cycle of parents the first member comes out of it,
+  // the others stay nested below it.
+  for (const std::size_t at : first_members_of_parent_cycles()) unnest(nodes[at]);
 }
 
 void Diagram::drop_dangling_connections(const Model& model) {

@@ -67,8 +67,8 @@ inline constexpr float kNewNodeWidth = 140.0f;
 inline constexpr float kNewNodeHeight = 60.0f;
 
 // One view. Walks up and down the nesting end also on a damaged view whose parents form a
-// cycle: a walk up takes at most as many steps as the view has nodes, a walk down visits every
-// element once.
+// cycle (which repair() breaks): a walk up takes at most as many steps as the view has nodes, a
+// walk down visits every element once.
 struct Diagram {
   RecordId id;
   std::string name;
@@ -128,11 +128,17 @@ struct Diagram {
   // (0 around a BPMN lane). Nothing shrinks.
   void grow_parents_to_fit(const RecordId& element);
   // Removes nodes of missing elements and connections of missing relationships, un-nests
-  // nodes whose parent is not shown or whose nesting relationship is missing.
+  // nodes whose parent is not shown or whose nesting relationship is missing, and breaks each
+  // cycle of parents (a damaged file's) at its member first in the node list, which loses
+  // parent and nesting.
   void repair(const Model& model);
   // Removes (through remove_connection) every connection whose relationship is missing or has
   // an end that the view does not show.
   void drop_dangling_connections(const Model& model);
+
+  // The positions of the nodes whose walk up the parents comes back to them (only a damaged
+  // file has such a cycle), one per cycle: the member first in the node list.
+  std::vector<std::size_t> first_members_of_parent_cycles() const;
 
   // ---- Geometry and order ----
   // The area the content of a container needs, or none without children.

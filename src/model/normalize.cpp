@@ -64,8 +64,9 @@ class ModelLookup {
 // relationship looked up once: nodes of missing elements go; parents not shown are undone;
 // connections of missing relationships go, and so do connections with an end that the view
 // does not show; nodes nested through a missing relationship or a dropped connection are
-// un-nested. (Un-nesting changes no set of shown elements, so the order of these steps does
-// not matter for the result.) The view's lists are read as they are and written only where
+// un-nested; between the two, as at the end of Diagram::repair, each cycle of parents is broken
+// at its member first in the list. (Un-nesting changes no set of shown elements, so the order
+// of the other steps does not matter for the result.) The view's lists are read as they are and written only where
 // something is repaired, so that a sound view reports no change.
 void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& lookup) {
   const Diagram& view = std::as_const(views)[v];
@@ -89,9 +90,15 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
   if (!gone.empty()) views[v].connections.erase_positions(gone);
   for (std::size_t i = 0; i < view.nodes.size(); ++i) {
     const Node& n = view.nodes[i];
-    if (n.nesting && (dropped.contains(*n.nesting) || lookup.relationship(*n.nesting) == nullptr)) {
-      unnest(views[v].nodes[i]);
-    }
+    if (n.nesting && lookup.relationship(*n.nesting) == nullptr) unnest(views[v].nodes[i]);
+  }
+  // The nesting is a forest again, as Diagram::repair leaves it: of each cycle of parents the
+  // first member comes out of it, the others stay nested below it.
+  for (const std::size_t at : view.first_members_of_parent_cycles()) unnest(views[v].nodes[at]);
+  if (dropped.empty()) return;
+  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+    const Node& n = view.nodes[i];
+    if (n.nesting && dropped.contains(*n.nesting)) unnest(views[v].nodes[i]);
   }
 }
 

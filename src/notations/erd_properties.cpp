@@ -1,9 +1,11 @@
 #include "notations/erd_properties.hpp"
 
+#include "model/queries.hpp"
+
 namespace korvane {
 
 std::string erd_table_line(const Element& table) {
-  return table.name + " (" + std::to_string(table.columns.size()) + " kolommen)";
+  return std::string(shown_name(table.name)) + " (" + std::to_string(table.columns.size()) + " kolommen)";
 }
 
 std::optional<std::string> apply_erd_column_edits(Document& document, Diagram* view, const RecordId& table,

@@ -21,7 +21,7 @@ namespace korvane {
 inline constexpr std::array<std::string_view, 10> kErdColumnTypes = {
     "INTEGER", "BIGINT", "VARCHAR(100)", "VARCHAR(255)", "TEXT", "BOOLEAN", "DATE", "TIMESTAMP", "DECIMAL(10,2)", "UUID"};
 
-// A line of a database's table list: "{} ({} kolommen)".
+// A line of a database's table list: "{} ({} kolommen)", a blank name shown as "(zonder naam)".
 std::string erd_table_line(const Element& table);
 
 // What the column editor gathered in one drawing of the block.

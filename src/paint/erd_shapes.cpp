@@ -20,6 +20,8 @@ constexpr Rgba kDatabaseBand{181, 255, 255, 255};
 constexpr Rgba kDimText{110, 110, 110, 255};
 constexpr Rgba kKeyMarker{154, 106, 0, 255};
 constexpr Rgba kSymbolRows{150, 150, 150, 255};
+// Least room between a column's name and its type, in model units.
+constexpr float kTypeGap = 6.0f;
 
 // A text of one line with its left edge at x (or its right edge, with `right`) and its
 // vertical centre at y.
@@ -53,7 +55,12 @@ void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& b
     if (column.primary_key && !label.empty()) {
       p.line({name_x, y + 7.0f * z}, {name_x + name_width, y + 7.0f * z}, Stroke{0.8f * z, kLabelBlack});
     }
-    text_beside(p, trim(column.data_type), 12.0f * z, box.max.x - 6.0f * z, y, true, kDimText, clip);
+    // The type, right-aligned, in the room the name leaves: cut with "…" where both do not fit,
+    // so that it never covers the name.
+    const float type_right = box.max.x - 6.0f * z;
+    const float type_left = label.empty() ? name_x : name_x + name_width + kTypeGap * z;
+    const std::string type = p.text_layout().cut_to_width(trim(column.data_type), 12.0f * z, type_right - type_left);
+    text_beside(p, type, 12.0f * z, type_right, y, true, kDimText, clip);
   }
 }
 

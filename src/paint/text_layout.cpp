@@ -54,6 +54,34 @@ float TextLayout::line_width(std::string_view text, float size) const {
   return width;
 }
 
+std::size_t TextLayout::fitting_prefix(std::string_view text, float size, float width) const {
+  const float scale = size / metrics_->base_size();
+  float sum = 0.0f;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    const char32_t c = next_codepoint(text, next);
+    if (c != U'\n' && c != U'\r') {
+      sum += metrics_->advance(c) * scale;
+      if (!(sum <= width)) return pos;
+    }
+    pos = next;
+  }
+  return pos;
+}
+
+std::string TextLayout::cut_to_width(std::string_view text, float size, float width) const {
+  if (fitting_prefix(text, size, width) == text.size()) return std::string(text);
+  constexpr std::string_view kMark = "\u2026";
+  const float room = width - line_width(kMark, size);
+  if (!(room >= 0.0f)) return {};
+  std::size_t end = fitting_prefix(text, size, room);
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  std::string cut(text.substr(0, end));
+  cut += kMark;
+  return cut;
+}
+
 std::shared_ptr<const TextBlock> TextLayout::lay_out(std::string_view text, float size, float wrap_width,
                                                      TextAlign align) {
   if (std::isnan(wrap_width)) wrap_width = kNoWrap;

@@ -73,6 +73,12 @@ class TextLayout {
   // Width of `text` as one line at `size`, summed character by character as the screen
   // does (line feeds count as nothing here).
   float line_width(std::string_view text, float size) const;
+  // The bytes of the longest start of `text` (whole characters) that, measured as line_width
+  // measures it, is at most `width` wide at `size`.
+  std::size_t fitting_prefix(std::string_view text, float size, float width) const;
+  // `text` when it is at most `width` wide at `size`; otherwise as much of its start as fits
+  // together with "…" (the blanks before the cut left out), or nothing when not even "…" fits.
+  std::string cut_to_width(std::string_view text, float size, float width) const;
 
   const FontMetrics& metrics() const { return *metrics_; }
   std::size_t cached() const { return current_.size() + previous_.size(); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/queries.hpp"
 #include "notations/erd_properties.hpp"
 #include "notations/erd_sql.hpp"
 #include "panels/item_log.hpp"
@@ -89,7 +90,7 @@ void database_row(PropertiesContext& context, const RecordId& table) {
   const Element* database =
       node != nullptr && node->parent ? context.document.model.element(*node->parent) : nullptr;
   if (database != nullptr) {
-    const std::string line = "In database " + database->name;
+    const std::string line = "In database " + std::string(shown_name(database->name));
     text_label(line);
     log_last_item(line);
     weak_label("ArchiMate: dit Artifact realiseert het Data Object");

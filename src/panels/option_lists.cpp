@@ -4,6 +4,7 @@
 #include <array>
 
 #include "model/ordering.hpp"
+#include "model/queries.hpp"
 #include "model/rules.hpp"
 #include "notations/bpmn_flow.hpp"
 #include "notations/notation_labels.hpp"
@@ -87,7 +88,7 @@ std::vector<ElementOption> optional_element_options(std::span<const Candidate> c
   std::vector<ElementOption> out;
   out.reserve(candidates.size() + 1);
   out.push_back(ElementOption{std::nullopt, kNoElement});
-  for (const Candidate& candidate : candidates) out.push_back(ElementOption{candidate.id, candidate.name});
+  for (const Candidate& candidate : candidates) out.push_back(ElementOption{candidate.id, shown_name(candidate.name)});
   return out;
 }
 

@@ -49,7 +49,7 @@ void sort_candidates(std::vector<Candidate>& candidates);
 inline constexpr std::string_view kNoElement = "(geen)";
 struct ElementOption {
   std::optional<RecordId> value;
-  std::string_view label;  // points into the candidate list or at kNoElement
+  std::string_view label;  // the candidate's shown name (points into the list) or kNoElement
 };
 std::vector<ElementOption> optional_element_options(std::span<const Candidate> candidates);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/queries.hpp"
 #include "panels/item_log.hpp"
 #include "panels/widget_text.hpp"
 #include "platform/icon_widgets.hpp"
@@ -44,7 +45,8 @@ std::optional<std::size_t> combo_list(const char* label, std::string_view shown,
     ImGui::PushID(static_cast<int>(i));
     const std::string_view text = entry_label(i);
     const bool current = is_current(i);
-    if (text_selectable(text, current, ImGuiSelectableFlags_None, ImVec2(text_width(text), 0.0f))) clicked = i;
+    // The whole row of the list takes the click, not only its text.
+    if (text_selectable(text, current)) clicked = i;
     if (current) ImGui::SetItemDefaultFocus();
     if (item_log_active()) log_last_item(text, {}, true, current);
     ImGui::PopID();
@@ -56,7 +58,7 @@ std::optional<std::size_t> combo_list(const char* label, std::string_view shown,
 std::string_view element_choice_text(std::span<const Candidate> candidates, const std::optional<RecordId>& chosen) {
   if (chosen) {
     for (const Candidate& candidate : candidates) {
-      if (candidate.id == *chosen) return candidate.name;
+      if (candidate.id == *chosen) return shown_name(candidate.name);
     }
   }
   return kNoElement;

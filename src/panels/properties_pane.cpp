@@ -169,11 +169,12 @@ std::string relationship_heading(const Model& model, const RecordId& id) {
 }
 
 std::string per_label(std::string_view first, std::string_view second) {
-  return std::string(first) + " per " + std::string(second);
+  return std::string(shown_name(first)) + " per " + std::string(shown_name(second));
 }
 
 std::string cardinality_line(std::string_view source, const Cardinality& cardinality, std::string_view target) {
-  return std::string(source) + " " + pair_label(cardinality.source, cardinality.target) + " " + std::string(target);
+  return std::string(shown_name(source)) + " " + pair_label(cardinality.source, cardinality.target) + " " +
+         std::string(shown_name(target));
 }
 
 std::vector<Point> metro_corner_bendpoints(const Model& model, const Diagram& view, const RecordId& id) {

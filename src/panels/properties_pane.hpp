@@ -26,9 +26,10 @@ std::string several_selected_text(std::size_t count);
 // "{} van {} naar {}": the kind's English name and the names of the ends ("(zonder naam)" for a
 // blank one, empty for a missing end); empty when there is no such relationship.
 std::string relationship_heading(const Model& model, const RecordId& relationship);
-// "{} per {}".
+// "{} per {}" with the two names ("(zonder naam)" for a blank one).
 std::string per_label(std::string_view first, std::string_view second);
-// The subdued cardinality line: "{} {} {}" with the source name, the pair and the target name.
+// The subdued cardinality line: "{} {} {}" with the source name, the pair and the target name
+// (a blank name shown as "(zonder naam)").
 std::string cardinality_line(std::string_view source, const Cardinality& cardinality, std::string_view target);
 
 // The corners of the connection's "Metro" route: when the view shows both ends, the

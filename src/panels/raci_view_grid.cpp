@@ -1,6 +1,7 @@
 #include "panels/raci_view_grid.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <cfloat>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "canvas/drag_payloads.hpp"
+#include "model/queries.hpp"
 #include "notations/raci_layout.hpp"
 #include "panels/item_log.hpp"
 #include "panels/raci_cells.hpp"
@@ -24,9 +26,23 @@ constexpr float kProblemsWidth = 160.0f;
 
 ImVec2 to_im(Point p) { return ImVec2(p.x, p.y); }
 
-std::string_view name_of(const Element* e) { return e != nullptr ? std::string_view(e->name) : std::string_view(); }
+std::string_view name_of(const Element* e) { return e != nullptr ? shown_name(e->name) : std::string_view(); }
 
 ImU32 weak_colour() { return ImGui::ColorConvertFloat4ToU32(weak_text_colour()); }
+
+// The rename field in the frame it takes the focus: the frame's keys, and whether the name is
+// still to be selected (the text is still the name, not typed over in the frame before).
+struct RenameField {
+  std::string_view before;
+  const FocusFrameKeys* keys = nullptr;
+  bool select = false;
+};
+
+int rename_field_callback(ImGuiInputTextCallbackData* data) {
+  const auto* field = static_cast<RenameField*>(data->UserData);
+  if (field->keys != nullptr) take_focus_frame_keys(data, field->before, *field->keys, field->select);
+  return 0;
+}
 
 // One heading: click, double click, drag onto another heading, rename in place, menu.
 struct Heading {
@@ -34,6 +50,7 @@ struct Heading {
   std::optional<RecordId> selected;
   std::optional<RaciRename>& rename;
   bool& focus;
+  const FocusFrameKeys& keys;
   RaciGridOutput& output;
 
   void draw(const RecordId& element, const Rect& h, bool row) {
@@ -105,11 +122,20 @@ struct Heading {
   void edit_name(const RecordId& element, ImVec2 min, ImVec2 max) {
     ImGui::SetCursorScreenPos(ImVec2(min.x + 4.0f, min.y + 4.0f));
     ImGui::SetNextItemWidth(max.x - min.x - 8.0f);
+    const Element* e = model.element(element);
     if (focus) {
-      ImGui::SetKeyboardFocusHere();
+      // The field appears in this frame and starts with its name selected (unless typed over
+      // already): the keys of this frame came after what opened it.
+      focus_next_text_field();
       focus = false;
+      bool select = e != nullptr && rename->text == e->name;
+      take_opening_frame_keys(rename->text, select, keys);
     }
-    ImGui::InputText("##naam", &rename->text);
+    const ImGuiID id = ImGui::GetID("##naam");
+    const bool taking_focus = ImGui::GetActiveID() != id;
+    const std::string before = taking_focus ? rename->text : std::string();
+    RenameField field{before, taking_focus ? &keys : nullptr, e != nullptr && rename->text == e->name};
+    ImGui::InputText("##naam", &rename->text, ImGuiInputTextFlags_CallbackAlways, rename_field_callback, &field);
     log_last_item("hernoemen", rename->text);
     if (ImGui::IsItemDeactivated()) {
       if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
@@ -129,7 +155,8 @@ void outline(const Rect& zone) {
 }  // namespace
 
 RaciGridOutput raci_view_grid(const RaciViewMatrix& matrix, const Model& model, std::optional<RecordId> selected,
-                              std::optional<RaciRename>& rename, bool& focus, bool drag_active) {
+                              std::optional<RaciRename>& rename, bool& focus, bool drag_active,
+                              const FocusFrameKeys& keys) {
   RaciGridOutput output;
   const RaciAxes& axes = matrix.axes();
   const RaciMatrix& m = matrix.matrix();
@@ -147,7 +174,7 @@ RaciGridOutput raci_view_grid(const RaciViewMatrix& matrix, const Model& model, 
                       kRaciHeadingHeight + kRaciCellHeight * static_cast<float>(r + 1));
 
   ImGui::PushID("raci-view");
-  Heading heading{model, selected, rename, focus, output};
+  Heading heading{model, selected, rename, focus, keys, output};
   for (std::size_t i = 0; i < r; ++i) heading.draw(axes.rows[i], g.row_headings[i], true);
   for (std::size_t j = 0; j < c; ++j) heading.draw(axes.columns[j], g.column_headings[j], false);
 

@@ -12,6 +12,7 @@
 #include "model/records.hpp"
 #include "notations/raci_matrix.hpp"
 #include "notations/raci_window_state.hpp"
+#include "platform/field_focus.hpp"
 
 namespace korvane {
 
@@ -24,8 +25,11 @@ inline constexpr const char* kRaciEmptyViewText =
 
 // Draws the grid with its top-left corner at the cursor. `drag_active`: repository elements or
 // a palette element entry are being dragged (the drop zones are outlined). `focus`: the rename
-// field takes keyboard focus in this frame (cleared when it did).
+// field asks for the keyboard focus in this frame (cleared when it did). `keys`: this frame's
+// keys for the rename field, which takes them itself in the frame it asks for the focus and in
+// the one it takes it.
 RaciGridOutput raci_view_grid(const RaciViewMatrix& matrix, const Model& model, std::optional<RecordId> selected,
-                              std::optional<RaciRename>& rename, bool& focus, bool drag_active);
+                              std::optional<RaciRename>& rename, bool& focus, bool drag_active,
+                              const FocusFrameKeys& keys);
 
 }  // namespace korvane

@@ -80,7 +80,8 @@ void apply_drop(const RaciViewContext& context, Diagram& view, const RaciGridOut
 }
 
 void apply_keys(const RaciViewContext& context, UiFrame& ui, const Diagram& view) {
-  if (ImGui::GetIO().WantTextInput) return;
+  // A heading in rename owns the keyboard, also before its field has taken it.
+  if (ImGui::GetIO().WantTextInput || context.rename) return;
   const std::optional<RecordId> selected = selected_element(context.canvas);
   if (!selected || view.node(*selected) == nullptr) return;
   for (const InputEvent& event : ui.input.events()) {
@@ -99,11 +100,26 @@ void apply_keys(const RaciViewContext& context, UiFrame& ui, const Diagram& view
 
 }  // namespace
 
+namespace {
+
+// The keys of the frame in which the heading rename opened, before its field is drawn: the
+// text typed goes over the name, which starts selected.
+void take_rename_keys(const RaciViewContext& context, const FocusFrameKeys& keys) {
+  const Element* e = context.document.model.element(context.rename->element);
+  bool select = e != nullptr && context.rename->text == e->name;
+  take_opening_frame_keys(context.rename->text, select, keys);
+}
+
+}  // namespace
+
 void start_raci_header_rename(const RaciViewContext& context, const RecordId& element) {
   const Element* e = context.document.model.element(element);
   if (e == nullptr) return;
   context.rename = RaciRename{element, e->name};
   context.rename_focus = true;
+  // The field is drawn and asks for the focus in the next frame: the keys typed meanwhile are
+  // already its own, no shortcut's.
+  claim_keyboard_for_next_frame();
 }
 
 void raci_add_new_element(const RaciViewContext& context, ElementType kind, std::optional<std::size_t> index) {
@@ -191,7 +207,7 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
     area_min = ImGui::GetWindowPos();
     area_max = ImVec2(area_min.x + ImGui::GetWindowWidth(), area_min.y + ImGui::GetWindowHeight());
     output = raci_view_grid(matrix, context.document.model, selected, context.rename, context.rename_focus,
-                            dragging);
+                            dragging, focus_frame_keys(ui.input));
   }
   ImGui::EndChild();
 
@@ -211,6 +227,9 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
                         output.rename_commit || output.rename_cancel || output.remove;
   if (reported) apply_raci_grid_output(context, output);
   if (Diagram* shown = context.view()) apply_keys(context, ui, *shown);
+  // A heading rename opened in this frame, by a double click or F2, whose field is drawn from
+  // the next: the keys that came with the opening are its own.
+  if (context.rename && context.rename_focus) take_rename_keys(context, focus_frame_keys(ui.input));
 }
 
 }  // namespace korvane

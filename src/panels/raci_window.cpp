@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/queries.hpp"
 #include "panels/item_log.hpp"
 #include "panels/notation_widgets.hpp"
 #include "panels/property_fields.hpp"
@@ -32,7 +33,7 @@ constexpr const char* kLegendHover =
 
 std::string_view name_of(const Model& model, const RecordId& id) {
   const Element* e = model.element(id);
-  return e != nullptr ? std::string_view(e->name) : std::string_view();
+  return e != nullptr ? shown_name(e->name) : std::string_view();
 }
 
 float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
@@ -122,7 +123,7 @@ std::pair<std::size_t, std::size_t> visible_columns(const Layout& l) {
 // A clickable name; its element is reported when clicked.
 void name_label(const Model& model, const RecordId& id, float width, RaciWindowOutput& output) {
   const Element* e = model.element(id);
-  const std::string_view name = e != nullptr ? std::string_view(e->name) : std::string_view();
+  const std::string_view name = name_of(model, id);
   push_record_id(id);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   if (ImGui::Selectable("##naam", false, ImGuiSelectableFlags_None, ImVec2(width, 0.0f))) output.clicked = id;

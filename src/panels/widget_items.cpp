@@ -66,7 +66,7 @@ std::span<const std::uint8_t> dragged_payload(const char* type) {
   return {static_cast<const std::uint8_t*>(payload->Data), static_cast<std::size_t>(payload->DataSize)};
 }
 
-void paint_drag_label(std::string_view text) {
+void paint_drag_label(std::string_view whole) {
   if (!ImGui::IsMousePosValid()) return;
   constexpr float kSize = 13.0f;
   constexpr float kMargin = 4.0f;
@@ -74,7 +74,8 @@ void paint_drag_label(std::string_view text) {
   ImFont* font = ui_face(UiFace::Regular);
   const ImVec2 mouse = ImGui::GetMousePos();
   const ImVec2 at(mouse.x + 12.0f, mouse.y + 8.0f);
-  text = label_text(text);
+  const LabelText capped = label_text(whole);
+  const std::string_view text = capped.view();
   const ImVec2 size = font->CalcTextSizeA(kSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
   const ImVec2 box_min(at.x - kMargin, at.y - kMargin);
   const ImVec2 box_max(at.x + size.x + kMargin, at.y + size.y + kMargin);
@@ -114,9 +115,10 @@ RowResponse list_row(std::span<const RowIcon> icons, std::string_view text, bool
   const ImU32 colour = weak ? ImGui::ColorConvertFloat4ToU32(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled))
                             : ImGui::GetColorU32(ImGuiCol_Text);
   const ImVec4 clip(x, at.y, item_max.x, at.y + height);
-  text = label_text(text);
+  const LabelText capped = label_text(text);
+  const std::string_view shown = capped.view();
   ImGui::GetWindowDrawList()->AddText(font, font_size, ImVec2(x, at.y + (height - font_size) * 0.5f), colour,
-                                      text.data(), text.data() + text.size(), 0.0f, &clip);
+                                      shown.data(), shown.data() + shown.size(), 0.0f, &clip);
   return response;
 }
 
@@ -139,7 +141,8 @@ void item_tooltip(std::string_view text) {
   if (!tooltip_wanted()) return;
   ImGui::BeginTooltip();
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-  const std::string_view shown = label_text(text);
+  const LabelText capped = label_text(text);
+  const std::string_view shown = capped.view();
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::PopTextWrapPos();
   if (item_log_active()) log_last_item(text, "tooltip");

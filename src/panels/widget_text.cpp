@@ -27,7 +27,7 @@ void face_label(std::string_view text, UiFace face, const ImVec4* colour) {
 
 }  // namespace
 
-std::string_view label_text(std::string_view text) {
+LabelText::LabelText(std::string_view text) : whole_(text) {
   constexpr std::size_t kMaxBytes = 2048;
   constexpr int kMaxLines = 32;
   std::size_t end = std::min(text.size(), kMaxBytes);
@@ -36,14 +36,21 @@ std::string_view label_text(std::string_view text) {
   }
   int lines = 1;
   for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n' && ++lines > kMaxLines) return text.substr(0, i);
+    if (text[i] == '\n' && ++lines > kMaxLines) {
+      end = i;
+      break;
+    }
   }
-  return text.substr(0, end);
+  if (end == text.size()) return;
+  cut_ = true;
+  shown_.reserve(end + 3);
+  shown_.append(text.substr(0, end));
+  shown_.append("\u2026");
 }
 
 void text_label(std::string_view text) {
-  text = label_text(text);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  const LabelText shown = label_text(text);
+  ImGui::TextUnformatted(shown.view().data(), shown.view().data() + shown.view().size());
 }
 
 void coloured_label(std::string_view text, const ImVec4& colour) {
@@ -67,8 +74,9 @@ void warning_label(std::string_view text) { coloured_label(text, warning_text_co
 
 void error_label(std::string_view text) { coloured_label(text, error_text_colour()); }
 
-void fitted_label(std::string_view text, float width, const ImVec4& colour) {
-  text = label_text(text);
+void fitted_label(std::string_view whole, float width, const ImVec4& colour) {
+  const LabelText capped = label_text(whole);
+  const std::string_view text = capped.view();
   const char* begin = text.data();
   const char* end = begin + text.size();
   const ImVec2 size = ImGui::CalcTextSize(begin, end);
@@ -95,8 +103,9 @@ void small_weak_text(std::string_view text) {
   ImGui::SetWindowFontScale(1.0f);
 }
 
-void centred_weak_label(std::string_view text) {
-  text = label_text(text);
+void centred_weak_label(std::string_view whole) {
+  const LabelText capped = label_text(whole);
+  const std::string_view text = capped.view();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
   const ImVec2 cursor = ImGui::GetCursorPos();

@@ -6,6 +6,7 @@
 // share a widget's state.
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 
 #include "model/record_id.hpp"
@@ -15,8 +16,20 @@ namespace korvane {
 // The part of a user's text that a label or tab shows: at most 2048 bytes (cut before a UTF-8
 // sequence) and 32 lines. Far more than any pane is wide or high, and it keeps a frame's cost
 // of measuring and drawing a name independent of the name's length (a name of megabytes).
-// Every label below shows the label_text of its text.
-std::string_view label_text(std::string_view text);
+// A cut text ends in "…", so that a cut is never silent; a text that is not cut is shown as it
+// is, without a copy. Every label below shows the label_text of its text.
+class LabelText {
+ public:
+  explicit LabelText(std::string_view text);
+  std::string_view view() const { return cut_ ? std::string_view(shown_) : whole_; }
+  bool cut() const { return cut_; }
+
+ private:
+  std::string_view whole_;
+  std::string shown_;  // the kept part and "…", when cut
+  bool cut_ = false;
+};
+inline LabelText label_text(std::string_view text) { return LabelText(text); }
 
 // A label in the normal text colour, the weak one, in a colour of its own.
 void text_label(std::string_view text);

@@ -28,6 +28,14 @@ namespace korvane {
 
 namespace {
 
+// Some editors begin a UTF-8 text file with a byte-order mark; the reader reads past it (and the
+// writer never writes one).
+std::string_view without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 // The line without white space at its ends; most lines start and end with a brace, which needs
@@ -571,7 +579,7 @@ Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextC
 }  // namespace
 
 Result<Document> parse_model_file(std::string_view text, ModelTextUse use) {
-  return parse_model_text(text, use, TextCheck::Full);
+  return parse_model_text(without_byte_order_mark(text), use, TextCheck::Full);
 }
 
 namespace {
@@ -596,7 +604,8 @@ std::optional<Result<Document>> open_large_line_file(const std::filesystem::path
   head.resize(static_cast<std::size_t>(got));
   const std::size_t lf = head.find('\n');
   if (lf == std::string::npos) return std::nullopt;
-  const std::string_view header_line = without_cr(std::string_view(head).substr(0, lf));
+  const std::size_t start = head.size() - without_byte_order_mark(head).size();
+  const std::string_view header_line = without_cr(std::string_view(head).substr(start, lf - start));
   JsonDocument json;
   Header header;
   if (!valid_utf8(header_line) || !json.read(header_line) || !read_header(json.root(), header)) return std::nullopt;
@@ -624,11 +633,14 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
                  std::to_string(bad + 1) + ")"};
   }
   // The file's memory goes while its records are made and before the document is put together,
-  // which needs memory of its own.
+  // which needs memory of its own. The text is read past a byte-order mark, the parts it is done
+  // with counted in the file's bytes.
+  const std::string_view text = without_byte_order_mark(bytes);
+  const std::size_t skipped = bytes.size() - text.size();
   LineFileReader::TextUse text_use;
   text_use.read = [&] { held.reset(); };
-  text_use.done_with = [&](std::size_t from, std::size_t to) { held->release(from, to); };
-  return parse_model_text(bytes, ModelTextUse::OpenFile, TextCheck::KnownUtf8, text_use);
+  text_use.done_with = [&](std::size_t from, std::size_t to) { held->release(from + skipped, to + skipped); };
+  return parse_model_text(text, ModelTextUse::OpenFile, TextCheck::KnownUtf8, text_use);
 }
 
 Result<Document> open_model_file(const std::filesystem::path& path) {
@@ -673,10 +685,9 @@ std::string model_file_text(const Document& document) {
     }
   }
   for (std::uint32_t v : views) {
+    // Like the nodes, the view references are drawn in list order: their lines keep it.
     const Diagram& view = document.diagrams[v];
-    for (std::uint32_t i : sorted_positions(view.view_refs, [](const ViewRef& r) -> const RecordId& { return r.view; })) {
-      serialize_line(out, ViewRefLineRef{view.id, view.view_refs[i]});
-    }
+    for (const ViewRef& ref : view.view_refs) serialize_line(out, ViewRefLineRef{view.id, ref});
   }
   for (std::uint32_t v : views) {
     const Diagram& view = document.diagrams[v];

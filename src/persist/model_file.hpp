@@ -3,10 +3,11 @@
 //
 // The file is UTF-8 text: the header line {"format":"plessary","version":2}, then one record per
 // line (line_records.hpp), every line ending in LF. The writer sorts every list by id except the
-// nodes and notes of a view, which keep their order (the nodes' order is what lies on top), so the
-// same document is always the same file, and moves positions onto the 20-unit grid. The reader
-// also takes the whole-document text (whole_document.hpp), which is how the undo history's
-// snapshots come back.
+// nodes, view references and notes of a view, which keep their order (the order of nodes and of
+// view references is what lies on top), so the same document is always the same file, and moves
+// positions onto the 20-unit grid. The reader also takes the whole-document text
+// (whole_document.hpp), which is how the undo history's snapshots come back, and reads past a
+// byte-order mark at the start of either form (the writer never writes one).
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,8 +49,8 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
 
 // The line file of the document (header, model, folders, views, elements, relationships, then
 // the nodes, connections, view references and notes of the views in view order). Every list is
-// sorted by id except a view's nodes and notes, which keep their order: the nodes' order is the
-// view's drawing order.
+// sorted by id except a view's nodes, view references and notes, which keep their order: the
+// order of the nodes and of the view references is the view's drawing order.
 std::string model_file_text(const Document& document);
 
 // Writes model_file_text through a temporary file renamed over the target, so a failed save

@@ -137,7 +137,13 @@ bool begin_modal(const char* id, const ModalOptions& options) {
   if (!state.backdrop) draw_backdrop(state);
 
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  if (options.at_bottom) {
+  // Shown in the last frame, and not hidden there for its first measuring: its top stays.
+  const ImGuiWindow* shown = options.keep_top ? ImGui::FindWindowByName(id) : nullptr;
+  if (shown != nullptr && shown->WasActive && !shown->Hidden) {
+    const float lowest = viewport->Pos.y + viewport->Size.y - shown->SizeFull.y;
+    const float top = std::max(viewport->Pos.y, std::min(shown->Pos.y, lowest));
+    ImGui::SetNextWindowPos(ImVec2(viewport->GetCenter().x, top), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+  } else if (options.at_bottom) {
     ImGui::SetNextWindowPos(ImVec2(viewport->GetCenter().x, viewport->Pos.y + viewport->Size.y), ImGuiCond_Always,
                             ImVec2(0.5f, 1.0f));
   } else {

@@ -36,6 +36,10 @@ struct ModalOptions {
   // Placed against the bottom edge of the main window, horizontally centred, instead of in
   // its middle.
   bool at_bottom = false;
+  // Centred when it appears, then keeps its top edge while its contents change its height (it
+  // grows and shrinks at the bottom), moving up only as far as the main window's bottom edge
+  // asks.
+  bool keep_top = false;
 };
 
 // Starts the modal window `id` (the toolkit's window id, e.g. "niet-opgeslagen") for this

@@ -27,6 +27,16 @@ namespace korvane {
 
 namespace {
 
+// Escape closes the popup on top (a context menu, a menu of the menu bar, a combo's list) before
+// anything is drawn, and is used up by it; a text field that holds the keyboard keeps it.
+void close_popup_on_escape(UiFrame& ui) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.empty() || ImGui::GetIO().WantTextInput) return;
+  const ImGuiWindow* top = g.OpenPopupStack.back().Window;
+  if (top != nullptr && (top->Flags & ImGuiWindowFlags_Modal) != 0) return;
+  if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+}
+
 // Step 1: only without keyboard focus, so a focused text field keeps Ctrl+Z.
 void run_history_shortcut(AppState& state, UiFrame& ui) {
   switch (history_shortcut(ui)) {
@@ -176,6 +186,7 @@ void App::update(UiFrame& ui) {
   const bool model_input = input_changes_model(ui.input);
   if (model_input || model_input_last_frame_) state.notation_caches.forget();
   model_input_last_frame_ = model_input;
+  close_popup_on_escape(ui);
   run_history_shortcut(state, ui);
   run_file_shortcuts(state, ui);
   run_search_shortcut(state, ui);

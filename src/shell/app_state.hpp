@@ -75,6 +75,10 @@ struct AppState {
   std::optional<ClipboardSelection> clipboard;
   // The search bar shows while set.
   std::optional<SearchState> search;
+  // The height the search bars took above the canvas in the last frame the Canvas pane was
+  // drawn (0 without them): when it changes, the canvas's pan moves by the difference, so that
+  // what the canvas shows stays where it is on the screen.
+  float search_bars_height = 0.0f;
   // The elements that pass `search`, kept between frames (search_matches.hpp).
   SearchMatches search_matches;
   // The Repository pane's copy of the elements, sorted by category and name; it checks itself

@@ -31,7 +31,7 @@ namespace {
 std::string decision_window_name(const Element& element) {
   char id[36];
   format_id_text(element.id, id);
-  const std::string title = "Beslistabel: " + std::string(label_text(element.name));
+  const std::string title = "Beslistabel: " + std::string(label_text(element.name).view());
   return floating_window_name(title, "beslistabel-venster-" + std::string(id, sizeof id));
 }
 

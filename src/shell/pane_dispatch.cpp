@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas.hpp"
@@ -104,7 +105,12 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   apply_tab_requests(state, tabs);
 
   // The search bars sit between the tabs and the canvas, also while the hint stands in for it.
+  // Opening, closing or changing them moves the canvas's top edge; its pan moves back by as
+  // much, so nothing it shows moves on the screen.
+  const float bars_top = ImGui::GetCursorPosY();
   search_and_replace_ui(state, ui);
+  const float bars_height = ImGui::GetCursorPosY() - bars_top;
+  state.canvas.pan.y -= bars_height - std::exchange(state.search_bars_height, bars_height);
   write_search_highlight(state);
 
   if (!current_view_is_shown(state)) {

@@ -144,7 +144,8 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
   lines.reserve(messages.size());
   for (const std::string& message : messages) {
     lines.push_back("• " + message);
-    const std::string_view shown = label_text(lines.back());
+    const LabelText capped = label_text(lines.back());
+    const std::string_view shown = capped.view();
     widest = std::max(widest, ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x);
   }
   // As wide as the widest line up to 720 points; a longer line wraps there, so nothing of a
@@ -154,7 +155,8 @@ void import_report_window(const std::vector<std::string>& messages, bool& ok) {
   const float wrap = std::max(1.0f, width - style.ScrollbarSize);
   float height = 2.0f * style.WindowPadding.y;
   for (const std::string& text : lines) {
-    const std::string_view shown = label_text(text);
+    const LabelText capped = label_text(text);
+    const std::string_view shown = capped.view();
     height += ImGui::CalcTextSize(shown.data(), shown.data() + shown.size(), false, wrap).y + style.ItemSpacing.y;
     if (height >= 300.0f) break;
   }

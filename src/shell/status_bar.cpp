@@ -65,8 +65,9 @@ StatusLine status_line(const CanvasState& canvas, bool raci_view_shown) {
   return {tool_hint(canvas), false};
 }
 
-FittedStatus fit_status_text(std::string_view text, float width) {
-  text = label_text(text);
+FittedStatus fit_status_text(std::string_view whole, float width) {
+  const LabelText capped = label_text(whole);
+  const std::string_view text = capped.view();
   width = std::max(width, 1.0f);
   FittedStatus fitted;
   std::size_t begin = 0;

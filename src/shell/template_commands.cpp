@@ -80,7 +80,7 @@ void show_template_windows(AppState& state, KvStore* store) {
     picker.chosen = std::min(picker.chosen, count - 1);
     const std::string proposed = proposed_view_name(state);
     TemplatePickerAnswer answer;
-    if (begin_modal("sjablonen")) {
+    if (begin_modal("sjablonen", {.keep_top = true})) {
       template_picker_window(builtins, state.user_templates, picker.name, picker.chosen, proposed,
                              state.template_preview, answer);
     }

@@ -66,7 +66,8 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
   label_widths.reserve(shown.size());
   float strip_width = 0.0f;
   for (const std::size_t index : shown) {
-    const std::string_view name = label_text(document.diagrams[index].name);
+    const LabelText capped_name = label_text(document.diagrams[index].name);
+    const std::string_view name = capped_name.view();
     const float text = ImGui::CalcTextSize(name.data(), name.data() + name.size(), false).x;
     // A view without a name keeps a tab that can be clicked.
     label_widths.push_back(text > 0.0f ? text : ImGui::GetFontSize());
@@ -97,7 +98,8 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
     }
     push_record_id(id);
     const bool current = index == current_view;
-    const std::string_view name = label_text(view.name);
+    const LabelText capped_name = label_text(view.name);
+    const std::string_view name = capped_name.view();
     const float start = ImGui::GetCursorPosX();
     // "##tab" keeps the id independent of the (user-chosen) name, which may hold "##".
     ImGui::PushID("tab");

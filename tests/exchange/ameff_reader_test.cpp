@@ -128,8 +128,7 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
   }
   const std::string text = model_text(
       "<elements>" + element_xml("a", "ApplicationComponent", "<name>A</name>") +
-      element_xml("d", "DataObject", "<name>D</name>") + element_xml("x", "Goal", "<name>Oud</name>") +
-      element_xml("x", "BusinessActor", "<name>Nieuw</name>") + element_xml("r", "BusinessRole", "<name>R</name>") +
+      element_xml("d", "DataObject", "<name>D</name>") + element_xml("x", "BusinessActor", "<name>Nieuw</name>") + element_xml("r", "BusinessRole", "<name>R</name>") +
       element_xml("s", std::string(element_kind_name(from)), "<name>S</name>") +
       element_xml("t", std::string(element_kind_name(to)), "<name>T</name>") +
       "</elements><relationships>"
@@ -153,7 +152,7 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
       "</propertyDefinitions>");
   const ExchangeImport result = imported(text);
   const Model& model = result.document.model;
-  ASSERT_EQ(model.elements.size(), 7u);  // both elements of identifier x
+  ASSERT_EQ(model.elements.size(), 6u);
   ASSERT_EQ(model.relationships.size(), 6u);
   EXPECT_EQ(model.relationships[0].kind, RelationshipType::access(AccessKind::Access));
   EXPECT_EQ(model.relationships[1].kind, RelationshipType::access(AccessKind::ReadWrite));
@@ -162,7 +161,6 @@ TEST(AmeffReader, RelationshipsWithTheirKindsEndsAndLetters) {
   EXPECT_EQ(model.relationships[3].name, "Rol");
   EXPECT_EQ(model.relationships[3].raci, Raci::Accountable);  // the first property named raci
   EXPECT_EQ(model.relationships[4].kind, RelationshipType::association(false));
-  // Relationships of identifier x attach to its second element.
   EXPECT_EQ(*element_name(model, model.relationships[5].source), "Nieuw");
   EXPECT_EQ(model.relationships[5].kind, RelationshipType::Assignment);
   EXPECT_EQ(result.messages,
@@ -185,10 +183,11 @@ TEST(AmeffReader, RefusalsNameTheIdentifiersOfTheFile) {
       {"<relationship identifier=\"r\" source=\"g1\" target=\"a\" xsi:type=\"Association\"><name>Over a</name>"
        "</relationship>",
        "relatie r \"Over a\" overgeslagen: element a bestaat niet (a is de identificatie van een relatie)"},
-      // An element and a relationship that share an identifier: the later relationship takes it.
+      // An element and a relationship that share an identifier: the element keeps it, so a
+      // later relationship to it finds the element.
       {"<relationship identifier=\"g2\" source=\"g1\" target=\"g1\" xsi:type=\"Association\"/>"
-       "<relationship identifier=\"r\" source=\"g1\" target=\"g2\" xsi:type=\"Influence\"/>",
-       "relatie r overgeslagen: element g2 bestaat niet (g2 is de identificatie van een relatie)"},
+       "<relationship identifier=\"r\" source=\"g1\" target=\"g2\" xsi:type=\"Association\"/>",
+       "Association g2 (zonder naam) overgeslagen: de identificatie g2 is al van element \"G2\""},
       {"<relationship identifier=\"r\" source=\"g1\" xsi:type=\"Flow\"/>",
        "Flow r overgeslagen: bron of doel ontbreekt (geen doel)"},
       {"<relationship source=\"weg\" target=\"ook weg\" xsi:type=\"Flow\"><name>Stroom</name></relationship>",
@@ -216,6 +215,42 @@ TEST(AmeffReader, RefusalsNameTheIdentifiersOfTheFile) {
     EXPECT_EQ(result.messages, (std::vector<std::string>{"Gap e overgeslagen (bestaat niet in ArchiMate 4)", message}))
         << relationships;
   }
+}
+
+// An identifier given twice belongs to its first record: the later one is skipped with a line
+// that names the identifier and both records, and every reference means the first.
+TEST(AmeffReader, AnIdentifierUsedTwiceKeepsItsFirstRecord) {
+  const std::string text = model_text(
+      "<elements>" + element_xml("x", "Goal", "<name>Oud</name>") + element_xml("x", "BusinessActor", "<name>Nieuw</name>") +
+      element_xml("a", "Goal", "<name>A</name>") + element_xml("r", "BusinessRole", "<name>R</name>") +
+      "</elements><relationships>"
+      "<relationship identifier=\"1\" source=\"x\" target=\"a\" xsi:type=\"Association\"/>"
+      "<relationship identifier=\"1\" source=\"a\" target=\"x\" xsi:type=\"Flow\"><name>Tweede</name></relationship>"
+      "<relationship identifier=\"r\" source=\"a\" target=\"x\" xsi:type=\"Association\"><name>Rol</name></relationship>"
+      "<relationship identifier=\"2\" source=\"r\" target=\"a\" xsi:type=\"Association\"/>"
+      "</relationships><views><diagrams><view identifier=\"v\" xsi:type=\"Diagram\"><name>V</name>"
+      "<node identifier=\"n\" elementRef=\"x\" x=\"0\" y=\"0\" w=\"120\" h=\"55\" xsi:type=\"Element\"/>"
+      "<node identifier=\"m\" elementRef=\"a\" x=\"200\" y=\"0\" w=\"120\" h=\"55\" xsi:type=\"Element\"/>"
+      "<connection identifier=\"c\" relationshipRef=\"1\" source=\"n\" target=\"m\" xsi:type=\"Relationship\"/>"
+      "</view></diagrams></views>");
+  const ExchangeImport result = imported(text);
+  const Document& doc = result.document;
+  ASSERT_EQ(doc.model.elements.size(), 3u);
+  EXPECT_EQ(named(doc, "Nieuw"), nullptr);
+  ASSERT_EQ(doc.model.relationships.size(), 2u);
+  const Relationship& first = doc.model.relationships[0];
+  EXPECT_EQ(first.kind, RelationshipType::association(false));
+  EXPECT_EQ(first.source, named(doc, "Oud")->id);
+  EXPECT_EQ(doc.model.relationships[1].source, named(doc, "R")->id);  // r is the role's
+  ASSERT_EQ(doc.diagrams.size(), 1u);
+  EXPECT_TRUE(doc.diagrams[0].has_node(named(doc, "Oud")->id));
+  ASSERT_EQ(doc.diagrams[0].connections.size(), 1u);
+  EXPECT_EQ(doc.diagrams[0].connections[0].relationship, first.id);
+  EXPECT_EQ(result.messages,
+            (std::vector<std::string>{
+                "BusinessActor x \"Nieuw\" overgeslagen: de identificatie x is al van element \"Oud\"",
+                "Flow 1 \"Tweede\" overgeslagen: de identificatie 1 is al van relatie (zonder naam)",
+                "Association r \"Rol\" overgeslagen: de identificatie r is al van element \"R\""}));
 }
 
 TEST(AmeffReader, TextReferencesInNames) {

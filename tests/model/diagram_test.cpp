@@ -393,6 +393,34 @@ TEST_F(CyclicNesting, DepthsAreBoundedAndPaintOrderAgrees) {
   EXPECT_TRUE(v.node_at(Point{1.5f, 1.5f}, {}).has_value());
 }
 
+// The repair makes the nesting a forest: each cycle loses the parent (and nesting) of its member
+// first in the list, the rest stays nested below it; a second repair changes nothing.
+TEST_F(CyclicNesting, TheRepairBreaksEachCycleAtItsFirstMember) {
+  Model model;
+  for (std::uint64_t k = 1; k <= 7; ++k) {
+    Element e;
+    e.id = id(k);
+    model.elements.push_back(e);
+  }
+  model.relationships.push_back(Relationship{});
+  model.relationships.back().id = id(50);
+  std::swap(v.nodes[0], v.nodes[1]);  // 2 first, then 1
+  v.nodes[0].nesting = id(50);
+  v.repair(model);
+  const auto parent_of = [&](std::uint64_t k) { return v.node(id(k))->parent; };
+  EXPECT_EQ(parent_of(2), std::nullopt) << "first of 1 <-> 2 in the list";
+  EXPECT_EQ(v.node(id(2))->nesting, std::nullopt);
+  EXPECT_EQ(parent_of(1), id(2));
+  EXPECT_EQ(parent_of(3), std::nullopt) << "its own parent";
+  EXPECT_EQ(parent_of(4), id(1)) << "below the cycle";
+  EXPECT_EQ(parent_of(6), std::nullopt);
+  EXPECT_EQ(parent_of(7), id(6));
+  EXPECT_EQ(v.nesting_depth(id(4)), 2u);
+  const Diagram once = v;
+  v.repair(model);
+  EXPECT_EQ(v, once);
+}
+
 TEST_F(CyclicNesting, DescendantsListEachElementOnce) {
   EXPECT_EQ(v.descendants(id(1)), (std::vector<RecordId>{id(1), id(2), id(4)}));
   EXPECT_EQ(v.descendants(id(3)), (std::vector<RecordId>{id(3)}));

@@ -142,6 +142,16 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
       return std::any_of(v.nodes.begin(), v.nodes.end(), [&](const Node& n) { return n.element == e; });
     };
     for (const Node& n : v.nodes) {
+      // A walk up the parents (each found as its element's first node) never comes back.
+      const Node* up = &n;
+      for (std::size_t step = 0; up != nullptr && up->parent && step <= v.nodes.size(); ++step) {
+        const auto found = std::find_if(v.nodes.begin(), v.nodes.end(), [&](const Node& x) { return x.element == *up->parent; });
+        up = found == v.nodes.end() ? nullptr : &*found;
+        if (up == &n) {
+          faults.push_back("node nested in itself in " + v.name);
+          break;
+        }
+      }
       if (!element_exists(n.element)) faults.push_back("node of a missing element in " + v.name);
       if (n.parent && !shown(*n.parent)) faults.push_back("parent not shown in " + v.name);
       if (n.nesting && find_relationship(*n.nesting) == nullptr) faults.push_back("missing nesting in " + v.name);

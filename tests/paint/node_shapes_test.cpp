@@ -239,6 +239,43 @@ TEST_F(NodeShapes, ErdTableRows) {
   EXPECT_EQ(underlines, (std::vector<float>{26 + 3 + 9.5f + 7, 26 + 3 + 3 * 19 + 9.5f + 7}));
 }
 
+// A column's type never covers its name: where both do not fit, the type is cut with "…" in
+// the room the name leaves (6 after the name up to 6 before the right edge); the name stays.
+// With the fake face a character is 6 wide at size 12.
+TEST_F(NodeShapes, ErdColumnTypeGivesWayToTheName) {
+  struct Case {
+    const char* name;
+    const char* type;
+    float width;  // of the table
+    std::string shown_type;
+  };
+  const Case cases[] = {
+      {"aangemaakt", "timestamp with time zone", 400, "timestamp with time zone"},  // room enough
+      // Name 30 to 96 ("aangemaakt?"), type room 102 to 194: 92, so 14 characters and "…".
+      {"aangemaakt", "timestamp with time zone", 200, "timestamp with\u2026"},
+      // The blank before the cut goes: "timestamp " and "…".
+      {"aangemaakt", "timestamp with time zone", 174, "timestamp\u2026"},
+      // No room left at all: no type.
+      {"een_heel_lange_kolomnaam", "INTEGER", 180, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    list.clear();
+    const std::vector<Column> columns = {Column{c.name, c.type, false, false, false, std::nullopt}};
+    paint_erd_table(painter, ElementType::Artifact, "t", columns, {{0, 0}, {c.width, 51}}, 1.0f, false);
+    const auto texts = shapes_of_type<TextShape>(list);
+    ASSERT_EQ(texts.size(), c.shown_type.empty() ? 2u : 3u);
+    const TextShape& name = *texts[1];
+    EXPECT_EQ(name.block->text, std::string(c.name) + "?");
+    EXPECT_EQ(name.origin.x, 30.0f);
+    if (c.shown_type.empty()) continue;
+    const TextShape& type = *texts[2];
+    EXPECT_EQ(type.block->text, c.shown_type);
+    EXPECT_FLOAT_EQ(type.origin.x + type.block->extent.x, c.width - 6.0f);  // right-aligned
+    EXPECT_GE(type.origin.x, name.origin.x + name.block->extent.x + 6.0f);
+  }
+}
+
 TEST_F(NodeShapes, ErdTableWithoutColumnsAndZoomedOutlines) {
   paint_erd_table(painter, ElementType::Artifact, "leeg", {}, {{0, 0}, {120, 51}}, 0.25f, false);
   EXPECT_EQ(texts(), (std::vector<std::string>{"leeg", "(geen kolommen)"}));

@@ -165,6 +165,25 @@ TEST_F(OrgPane, ReadingAndParentOfAFunction) {
   EXPECT_EQ(find("Directie", 1), nullptr);
 }
 
+// A department without a name is offered and shown as "(zonder naam)"; an entry takes a click
+// anywhere on its row, also beyond its text.
+TEST_F(OrgPane, ValtOnderEntriesReadAndClickAsRows) {
+  document.model.element_mut(id(1))->name = "";
+  show(id(3), Notation::Organigram);
+  const ShownItem combo = *find("Valt onder");
+  click("Valt onder");
+  frames(2);
+  const ShownItem* entry = find("(zonder naam)");
+  ASSERT_NE(entry, nullptr);
+  ui.click(ImVec2(combo.max.x - 6.0f, centre(*entry).y), draw);
+  frames(1);
+  const auto parent = org_parent_in_view(document.model, view(), id(3));
+  ASSERT_TRUE(parent);
+  EXPECT_EQ(parent->parent, id(1));
+  frames(1);
+  EXPECT_EQ(find("Valt onder")->detail, "(zonder naam)");
+}
+
 TEST_F(OrgPane, NoneDetachesTheFunctionAndArrangesTheView) {
   show(id(3), Notation::Organigram);
   canvas.status = "oude weigering";

@@ -483,6 +483,41 @@ TEST_F(ErdPane, DatabaseBlockListsItsTablesAndAsksForItsSql) {
   EXPECT_EQ(canvas.selection, Selection::node(id(1)));
 }
 
+// A blank name reads "(zonder naam)" wherever the ERD blocks show one: the database a table lies
+// in, a database's table list, the entries and the shown choice of the combos, and the
+// cardinality labels of a relation.
+TEST_F(ErdPane, BlankNamesReadZonderNaam) {
+  document.model.elements.push_back(element(id(4), ElementType::Artifact, " "));
+  document.model.element_mut(id(3))->name = "";
+  document.model.element_mut(id(1))->columns = {Column{"klant", "INTEGER", false, false, false, std::nullopt}};
+  document.model.relationships = {relationship(id(11), RelationshipType::Realization, id(4), id(2)),
+                                  relationship(id(12), RelationshipType::association(false), id(1), id(4))};
+  document.model.relationships[1].cardinality = Cardinality{Multiplicity::ExactlyOne, Multiplicity::ZeroOrMany};
+
+  select(Selection::node(id(2)));
+  EXPECT_NE(find("(zonder naam) (0 kolommen)"), nullptr);
+
+  select(Selection::node(id(1)));
+  choose("Hoort bij database (realization)", "(zonder naam)");
+  EXPECT_EQ(find("Hoort bij database (realization)")->detail, "(zonder naam)");
+  click("FK naar 1");
+  frames(2);
+  EXPECT_NE(find("(zonder naam)"), nullptr) << "the table without a name among the entries";
+  click("(geen)");
+  frames(1);
+
+  Node table = node_at(id(1), 20, 40);
+  table.parent = id(3);
+  view().nodes = {node_at(id(3), 0, 0, 300, 200), table};
+  frames(2);
+  EXPECT_NE(find("In database (zonder naam)"), nullptr);
+
+  select(Selection::connection(id(12)));
+  EXPECT_NE(find("Order per (zonder naam)"), nullptr);
+  EXPECT_NE(find("(zonder naam) per Order"), nullptr);
+  EXPECT_NE(find("Order 1 : 0..* (zonder naam)"), nullptr);
+}
+
 TEST_F(ErdPane, TheTypeFieldShowsEveryTypeOfItsMenuWhole) {
   select(Selection::node(id(1)));
   for (const char* type : {"DECIMAL(10,2)", "VARCHAR(100)", "VARCHAR(255)", "TIMESTAMP", "INTEGER"}) {

@@ -39,8 +39,8 @@ Document parsed(std::string_view text) {
   return doc.ok() ? std::move(*doc) : Document{};
 }
 
-// The document as the line file gives it back: every list sorted by id (nodes and notes kept in
-// order), positions on the grid and sizes rounded.
+// The document as the line file gives it back: every list sorted by id (nodes, view references and
+// notes kept in order), positions on the grid and sizes rounded.
 Document as_saved(Document doc) {
   auto by = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
   std::stable_sort(doc.folders.begin(), doc.folders.end(), by([](const Folder& f) { return f.id; }));
@@ -50,7 +50,6 @@ Document as_saved(Document doc) {
   std::stable_sort(m.relationships.begin(), m.relationships.end(), by([](const Relationship& r) { return r.id; }));
   for (Diagram& d : doc.diagrams) {
     std::stable_sort(d.connections.begin(), d.connections.end(), by([](const Connection& c) { return c.relationship; }));
-    std::stable_sort(d.view_refs.begin(), d.view_refs.end(), by([](const ViewRef& r) { return r.view; }));
     for (Node& n : d.nodes) n.rect = Bounds::from_rect(n.rect).to_rect();
     for (ViewRef& r : d.view_refs) r.rect = Bounds::from_rect(r.rect).to_rect();
     for (Note& n : d.notes) n.rect = Bounds::from_rect(n.rect).to_rect();
@@ -144,7 +143,6 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
     std::shuffle(shuffled.model.relationships.begin(), shuffled.model.relationships.end(), random);
     for (Diagram& d : shuffled.diagrams) {
       std::shuffle(d.connections.begin(), d.connections.end(), random);
-      std::shuffle(d.view_refs.begin(), d.view_refs.end(), random);
     }
     EXPECT_EQ(model_file_text(shuffled), text);
   }
@@ -154,6 +152,11 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
   Document nodes = doc;
   std::reverse(nodes.diagrams[0].nodes.begin(), nodes.diagrams[0].nodes.end());
   EXPECT_NE(model_file_text(nodes), text);
+  Document refs = doc;
+  refs.diagrams[0].view_refs.push_back(ViewRef{doc.diagrams[1].id, testing::rect_of(0, 0, 140, 60)});
+  const std::string with_two = model_file_text(refs);
+  std::reverse(refs.diagrams[0].view_refs.begin(), refs.diagrams[0].view_refs.end());
+  EXPECT_NE(model_file_text(refs), with_two);
 }
 
 // A view's node order is what lies on top: overlapping nodes that nest in nothing, in an order
@@ -178,6 +181,27 @@ TEST(ModelFile, NodesKeepTheirDrawingOrder) {
   EXPECT_EQ(model_file_text(back), text);
 }
 
+// So is the order of a view's view references: two overlapping ones, in an order other than that
+// of their targets' ids, come back in their order, so the same one lies on top.
+TEST(ModelFile, ViewReferencesKeepTheirDrawingOrder) {
+  Document doc = new_document();
+  for (std::uint64_t n : {9, 3}) {
+    Diagram target("View " + std::to_string(n));
+    target.id = testing::fixed_id(n);
+    doc.diagrams.push_back(std::move(target));
+    doc.diagrams[0].view_refs.push_back(ViewRef{testing::fixed_id(n), testing::rect_of(20 * static_cast<float>(n), 20, 200, 100)});
+  }
+  const std::string text = model_file_text(doc);
+  const Document back = parsed(text);
+  ASSERT_EQ(back.diagrams.size(), 3u);
+  const Diagram& view = *std::find_if(back.diagrams.begin(), back.diagrams.end(),
+                                      [&](const Diagram& d) { return d.id == doc.diagrams[0].id; });
+  ASSERT_EQ(view.view_refs.size(), 2u);
+  EXPECT_EQ(view.view_refs[0].view, testing::fixed_id(9));
+  EXPECT_EQ(view.view_refs[1].view, testing::fixed_id(3));
+  EXPECT_EQ(model_file_text(back), text);
+}
+
 // ---- Reading ------------------------------------------------------------------------------------
 
 TEST(ModelFile, HeaderOnlyGivesAnEmptyModelWithTheDefaultView) {
@@ -193,7 +217,7 @@ TEST(ModelFile, HeaderOnlyGivesAnEmptyModelWithTheDefaultView) {
 }
 
 TEST(ModelFile, FilesThatAreNoModelFile) {
-  for (const char* text : {"", "\n\n  \n", "\xEF\xBB\xBF{\"format\":\"plessary\",\"version\":2}\n",
+  for (const char* text : {"", "\n\n  \n", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{\"format\":\"plessary\",\"version\":2}\n",
                            "{\"format\":\"plessary\",\"version\":2,\"extra\":1}\n",
                            "{\"format\":\"plessary\",\"version\":-1}\n", "{\"format\":\"plessary\"}\n",
                            "[\"plessary\",2,3]\n", "{\"format\":\"plessary\",\"version\":2,\"version\":2}\n"}) {
@@ -204,6 +228,29 @@ TEST(ModelFile, FilesThatAreNoModelFile) {
             "dit bestand is gemaakt met een nieuwere versie (formaatversie 3)");
   EXPECT_EQ(parse_error("{\"format\":\"archi\",\"version\":2}\n"), "onbekend formaat \"archi\"");
   EXPECT_EQ(parse_error("[\"PLESSARY\",7]"), "onbekend formaat \"PLESSARY\"");
+}
+
+// Some editors write a byte-order mark before a text: the file opens as the same file without
+// it (in both forms), and is saved without it.
+TEST(ModelFile, AByteOrderMarkIsReadPast) {
+  const Document doc = testing::rich_document();
+  const std::string text = model_file_text(doc);
+  const std::string whole = document_to_json(doc);
+  for (const std::string& form : {text, whole}) {
+    const Result<Document> with_mark = parse_model_file("\xEF\xBB\xBF" + form);
+    ASSERT_TRUE(with_mark.ok()) << with_mark.error();
+    EXPECT_EQ(model_file_text(*with_mark), model_file_text(parsed(form)));
+  }
+  // A fault is reported where it stands, the mark not counted.
+  EXPECT_EQ(parse_error("\xEF\xBB\xBF" + file("[]\n")), parse_error(file("[]\n")));
+
+  TempFolder folder;
+  const auto path = folder.path() / "met-bom.plessdoc";
+  write_bytes(path, "\xEF\xBB\xBF" + text);
+  const Result<Document> opened = open_model_file(path);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  ASSERT_TRUE(save_model_file(path, *opened).ok());
+  EXPECT_EQ(read_bytes(path), text);
 }
 
 TEST(ModelFile, LinesInAnyOrderCrlfAndBlankLines) {
@@ -229,6 +276,28 @@ TEST(ModelFile, LinesInAnyOrderCrlfAndBlankLines) {
   EXPECT_EQ(doc.diagrams[0].nodes[0].rect, (Rect{Point{131, 0}, Point{271, 60}}));
   ASSERT_EQ(doc.model.elements.size(), 1u);
   EXPECT_EQ(doc.model.elements[0].id, make_numbered_id("model", 1));
+}
+
+// A damaged file whose nodes' parents go round (2 in 1, 1 in 3, 3 in 2) opens with the cycle
+// broken at the node first in the view, which comes out of the nesting while the others stay
+// nested below it; saved and opened again it is the same file.
+TEST(ModelFile, ACycleOfParentsIsBrokenOnOpening) {
+  std::string lines = "{\"type\":\"view\",\"id\":4,\"name\":\"V\",\"notation\":\"ArchiMate\"}\n";
+  for (int e : {1, 2, 3}) {
+    lines += "{\"type\":\"element\",\"id\":" + std::to_string(e) + ",\"kind\":\"Goal\",\"name\":\"G\",\"documentation\":\"\"}\n";
+  }
+  for (const auto& [element, parent] : {std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 2}}) {
+    lines += "{\"type\":\"node\",\"view\":4,\"element\":" + std::to_string(element) +
+             ",\"x\":0,\"y\":0,\"width\":140,\"height\":60,\"parent\":" + std::to_string(parent) + "}\n";
+  }
+  const Document doc = parsed(file(lines));
+  const Diagram& view = doc.diagrams.at(0);
+  const auto element = [](int n) { return make_numbered_id("model", static_cast<std::uint64_t>(n)); };
+  EXPECT_EQ(view.node(element(2))->parent, std::nullopt);
+  EXPECT_EQ(view.node(element(1))->parent, element(3));
+  EXPECT_EQ(view.node(element(3))->parent, element(2));
+  const std::string saved = model_file_text(doc);
+  EXPECT_EQ(model_file_text(parsed(saved)), saved);
 }
 
 TEST(ModelFile, ErrorsNameTheLineCountingBlankLines) {
@@ -493,6 +562,8 @@ TEST(ModelFile, ReadingInRunsFromTheFileGivesWhatReadingItWholeGives) {
   cases.emplace_back("a newer version", "{\"format\":\"plessary\",\"version\":9}" + text.substr(text.find('\n')));
   cases.emplace_back("header only", text.substr(0, text.find('\n') + 1));
   cases.emplace_back("a whole document", document_to_json(large_document()));
+  cases.emplace_back("a byte-order mark", "\xEF\xBB\xBF" + text);
+  cases.emplace_back("a byte-order mark and a refused line", "\xEF\xBB\xBF" + cases[3].second);
 
   for (const auto& [name, bytes] : cases) {
     ASSERT_TRUE(write_file_atomically(path, bytes).ok());

@@ -197,6 +197,71 @@ TEST_F(EditTexts, AnActiveNameFieldLeavesTheNextDocumentAlone) {
 }
 
 // A RACI heading being renamed when another document comes: its text goes with the document.
+// Keys typed right after a name editor opens go to the editor, in whichever frame they arrive,
+// also the one in which the editor opens: after a double click Ctrl+A selects the name (it does
+// not select the canvas's nodes) and what is typed then replaces it, while text typed without
+// it goes after the name; after F2 the name is selected from the start.
+TEST_F(EditTexts, KeysRightAfterANameEditorOpensGoToIt) {
+  struct Case {
+    bool double_click;  // else F2 on the selected node
+    bool ctrl_a;
+    std::string name;
+  };
+  const Case cases[] = {{true, true, "Webwinkel"}, {true, false, "WebshopWebwinkel"}, {false, false, "Webwinkel"}};
+  for (const Case& c : cases) {
+    for (const int wait : {-1, 0, 1, 2}) {  // -1: in the frame that opens the editor
+      SCOPED_TRACE(c.name + " after " + std::to_string(wait) + " frames" + (c.double_click ? "" : ", F2"));
+      SetUp();
+      driver.state().document.model.element_mut(a)->name = "Webshop";
+      driver.frames(30);  // no double click with the last round's clicks
+      const Vec2 at = driver.state().canvas.view_transform().to_screen(Point{300, 300});
+      driver.ui.move_mouse(ImVec2(at.x, at.y));
+      driver.frames(2);
+      const auto keys = [&] {
+        if (c.ctrl_a) {
+          driver.ui.set_modifiers(Modifiers{.ctrl = true});
+          driver.ui.key_down(Key::A);
+          driver.frames(1);
+          driver.ui.key_up(Key::A);
+          driver.ui.set_modifiers(Modifiers{});
+        }
+        driver.ui.type_text("Webwinkel");
+        driver.frames(1);
+      };
+      for (int click = 0; click < (c.double_click ? 2 : 1); ++click) {
+        driver.ui.mouse_down();
+        driver.frames(1);
+        driver.ui.mouse_up();
+        if (c.double_click && click == 1 && wait < 0) {
+          keys();
+        } else {
+          driver.frames(1);
+        }
+      }
+      if (!c.double_click) {
+        driver.ui.key_down(Key::F2);
+        if (wait < 0) {
+          keys();
+        } else {
+          driver.frames(1);
+        }
+        driver.ui.key_up(Key::F2);
+      }
+      if (wait >= 0) {
+        driver.frames(wait);
+        ASSERT_TRUE(driver.state().canvas.rename);
+        keys();
+      }
+      EXPECT_TRUE(driver.state().canvas.selected_nodes.empty()) << "Ctrl+A did not reach the canvas";
+      ASSERT_TRUE(driver.state().canvas.rename);
+      driver.tap(Key::Enter);
+      driver.frames(1);
+      EXPECT_FALSE(driver.state().canvas.rename);
+      EXPECT_EQ(driver.state().document.model.element(a)->name, c.name);
+    }
+  }
+}
+
 TEST_F(EditTexts, TheRaciRenameGoesWithTheDocument) {
   AppState& state = driver.state();
   state.raci_rename = RaciRename{a, "Nieuwe naam"};

@@ -135,6 +135,21 @@ TEST_F(NotationWindows, RaciWindowSetsLettersByClickAndMenu) {
   EXPECT_EQ(state.canvas.selection, Selection::node(archief));
 }
 
+TEST_F(NotationWindows, RaciWindowShowsABlankNameAsSuch) {
+  state.document.model.element_mut(adviseur)->name = " ";
+  state.document.model.element_mut(archief)->name = "";
+  open_raci_dialog(state);
+  frames(3);
+  const ShownItem* column = find("(zonder naam)");
+  const ShownItem* row = find("(zonder naam)", 1);
+  ASSERT_NE(column, nullptr);
+  ASSERT_NE(row, nullptr);
+  EXPECT_LT(column->min.y, row->min.y) << "the heading, then the row";
+  EXPECT_GE(column->max.x - column->min.x, ImGui::CalcTextSize("(zonder naam)").x) << "its column fits the text";
+  EXPECT_TRUE(shown("(zonder naam)/Klant"));
+  EXPECT_TRUE(shown("Offerte maken/(zonder naam)"));
+}
+
 TEST_F(NotationWindows, RaciWindowFiltersAndAddsTrimmedNames) {
   open_raci_dialog(state);
   frames(3);

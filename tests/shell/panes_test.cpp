@@ -3,6 +3,7 @@
 // the real rows, the Relations pane, and "Ordenen".
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <vector>
@@ -219,6 +220,30 @@ TEST_F(Panes, RepositoryClicksSelectAndArmPlacingWithTheRowsShown) {
   EXPECT_EQ(state().tree_anchor, a);
   frames(1);
   EXPECT_TRUE(find("alpha")->ticked);
+}
+
+// Escape closes the open context menu, menu or list, and only that.
+TEST_F(Panes, EscapeClosesTheOpenPopup) {
+  add_element(state().document.model, ElementType::Goal, "Groei");
+  const auto open_popups = [] { return ImGui::GetCurrentContext()->OpenPopupStack.Size; };
+  frames(2);
+  const ShownItem* row = find("Groei");
+  ASSERT_NE(row, nullptr);
+  ui.click(ImVec2((row->min.x + row->max.x) / 2, (row->min.y + row->max.y) / 2), draw, 1);
+  frames(2);
+  ASSERT_EQ(open_popups(), 1) << "the row's context menu";
+  ui.tap(Key::Escape, draw);
+  frames(1);
+  EXPECT_EQ(open_popups(), 0);
+
+  click("Bestand");
+  ASSERT_EQ(open_popups(), 1);
+  const Tool tool = Tool::pan();
+  state().canvas.tool = tool;
+  ui.tap(Key::Escape, draw);
+  frames(1);
+  EXPECT_EQ(open_popups(), 0);
+  EXPECT_EQ(state().canvas.tool, tool) << "the Escape that closed the menu reached nothing else";
 }
 
 TEST_F(Panes, RepositoryShowsTheFilteredCountOfTheWholeModel) {

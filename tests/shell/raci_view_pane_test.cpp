@@ -115,6 +115,55 @@ TEST_F(RaciViewPane, HeadingMovesWithinAnAxisOnly) {
   EXPECT_EQ(state.canvas.status, "Een activiteit blijft in de linkerkolom, een actor of rol in de bovenste rij");
 }
 
+TEST_F(RaciViewPane, ABlankNameShowsAsSuchInItsHeading) {
+  state.document.model.element_mut(klant)->name = "";
+  state.document.model.element_mut(p[1])->name = "  ";
+  frames(3);
+  EXPECT_NE(find("kolom (zonder naam)"), nullptr);
+  EXPECT_NE(find("rij (zonder naam)"), nullptr);
+  EXPECT_NE(find("rij P0"), nullptr);
+}
+
+// Keys typed right after the double click that opens a heading's name field are the field's, in
+// whichever frame they come: a Delete takes nothing out of the matrix, and the text typed
+// replaces the name.
+TEST_F(RaciViewPane, KeysRightAfterAHeadingDoubleClickGoToItsField) {
+  for (const int wait : {-1, 0, 1, 2}) {  // -1: in the frame of the double click
+    SCOPED_TRACE(wait);
+    SetUp();
+    frames(30);  // no double click with the last round's clicks
+    ui.move_mouse(centre_of("rij P1"));
+    frames(2);
+    const auto keys = [&] {
+      ui.key_down(Key::Delete);
+      ui.type_text("Intake");
+      frames(1);
+      ui.key_up(Key::Delete);
+    };
+    for (int click = 0; click < 2; ++click) {
+      ui.mouse_down();
+      frames(1);
+      ui.mouse_up();
+      if (click == 1 && wait < 0) {
+        keys();
+      } else {
+        frames(1);
+      }
+    }
+    if (wait >= 0) {
+      frames(wait);
+      ASSERT_TRUE(state.raci_rename.has_value());
+      keys();
+    }
+    frames(2);
+    ui.tap(Key::Enter, draw);
+    frames(2);
+    EXPECT_FALSE(state.raci_rename.has_value());
+    EXPECT_EQ(axes().rows.size(), 3u) << "nothing taken out";
+    EXPECT_EQ(state.document.model.element(p[1])->name, "Intake");
+  }
+}
+
 TEST_F(RaciViewPane, RenamesAreTrimmedAndBlankKeepsTheName) {
   start_raci_header_rename(raci_view_context(state), klant);
   EXPECT_EQ(state.raci_rename, (RaciRename{klant, "Klant"}));

@@ -85,6 +85,27 @@ TEST_F(SearchBar, TypingEnterAndShiftEnterWalkTheHits) {
   EXPECT_EQ(selection(), Selection::node(north));
 }
 
+// The bars lie between the tabs and the canvas; opening, widening and closing them moves the
+// canvas's top edge and its pan by as much, so what it shows stays where it is on the screen.
+TEST_F(SearchBar, OpeningAndClosingTheBarsLeavesTheCanvasWhereItIs) {
+  const CanvasState& canvas = driver.state().canvas;
+  const auto on_screen = [&] { return canvas.view_transform().to_screen(Point{100, 100}); };
+  const float top = canvas.canvas_rect.min.y;
+  const Vec2 before = on_screen();
+  open(false);
+  EXPECT_GT(canvas.canvas_rect.min.y, top + 20.0f) << "the bar lies above the canvas";
+  EXPECT_EQ(on_screen(), before);
+  open(true);
+  const float with_both = canvas.canvas_rect.min.y;
+  EXPECT_GT(with_both, top + 40.0f);
+  EXPECT_EQ(on_screen(), before);
+  driver.tap(Key::Escape);  // from the query field
+  driver.frames(1);
+  ASSERT_FALSE(driver.state().search);
+  EXPECT_EQ(canvas.canvas_rect.min.y, top);
+  EXPECT_EQ(on_screen(), before);
+}
+
 TEST_F(SearchBar, EscapeClosesFromTheFieldOrWithoutFocusOnly) {
   open(false);
   type("klant");

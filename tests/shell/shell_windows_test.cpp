@@ -15,6 +15,7 @@
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
 #include "shell/shortcuts.hpp"
+#include "shell/template_commands.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -327,6 +328,32 @@ TEST_F(ShellWindows, ImportReportOpensAtItsTopAndLeftEdgeAndWrapsItsLines) {
     ASSERT_GT(scrolled("meldingen"), 0.0f);
     click("OK");
   }
+}
+
+// The template picker appears centred and keeps its top edge when choosing a user template
+// adds the row with its delete button: it grows at the bottom.
+TEST_F(ShellWindows, TheTemplatePickerKeepsItsTopEdge) {
+  state.user_templates = {Template::make("Eigen", "Mijn eigen indeling")};
+  open_template_picker(state);
+  frames(3);
+  const ImGuiWindow* picker = ImGui::FindWindowByName("sjablonen");
+  ASSERT_NE(picker, nullptr);
+  const float top = picker->Pos.y;
+  const float height = picker->Size.y;
+  EXPECT_NEAR(top + height / 2, ImGui::GetIO().DisplaySize.y / 2, 1.0f) << "centred when it appears";
+  click("Eigen");
+  frames(2);
+  ASSERT_TRUE(shown("Dit sjabloon verwijderen"));
+  EXPECT_GT(picker->Size.y, height);
+  EXPECT_EQ(picker->Pos.y, top);
+  click("Lege view");
+  frames(2);
+  EXPECT_EQ(picker->Pos.y, top);
+  // Opened anew it is centred again.
+  click("Annuleren");
+  open_template_picker(state);
+  frames(3);
+  EXPECT_NEAR(picker->Pos.y + picker->Size.y / 2, ImGui::GetIO().DisplaySize.y / 2, 1.0f);
 }
 
 TEST_F(ShellWindows, ImportReport) {

@@ -218,21 +218,27 @@ TEST_F(TabStrip, TabsThatDoNotFitScrollAndKeepTheCurrentOneInSight) {
 }
 
 TEST(LabelText, KeepsWhatALabelCanShow) {
-  EXPECT_EQ(label_text("Klant"), "Klant");
-  EXPECT_EQ(label_text(""), "");
+  EXPECT_EQ(label_text("Klant").view(), "Klant");
+  EXPECT_FALSE(label_text("Klant").cut());
+  EXPECT_EQ(label_text("").view(), "");
+  // A cut text ends in "…": the first 2048 bytes, then the mark.
   const std::string wide(5000, 'a');
-  EXPECT_EQ(label_text(wide).size(), 2048u);
+  EXPECT_EQ(label_text(wide).view(), std::string(2048, 'a') + "\u2026");
+  EXPECT_TRUE(label_text(wide).cut());
+  EXPECT_EQ(label_text(std::string(2048, 'a')).view(), std::string(2048, 'a'));  // not cut: no mark
   // Never in the middle of a character: "é" is two bytes, the cut falls before the one that
   // would straddle the limit.
   std::string accents = std::string(2047, 'a') + "\xc3\xa9" + "b";
-  EXPECT_EQ(label_text(accents), std::string(2047, 'a'));
+  EXPECT_EQ(label_text(accents).view(), std::string(2047, 'a') + "\u2026");
   std::string lines;
   for (int i = 0; i < 40; ++i) lines += "regel\n";
-  const std::string_view shown = label_text(lines);
+  const LabelText capped = label_text(lines);
+  const std::string_view shown = capped.view();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 31);
-  EXPECT_EQ(shown.substr(shown.size() - 5), "regel");
-  // The shown text is the start of the text itself, not a copy.
-  EXPECT_EQ(label_text(wide).data(), wide.data());
+  EXPECT_EQ(shown.substr(shown.size() - 8), "regel\u2026");
+  // A text that is not cut is shown as it is, not as a copy.
+  const std::string name = "Klantportaal";
+  EXPECT_EQ(label_text(name).view().data(), name.data());
 }
 
 TEST(StatusLine, ChosenInOrder) {

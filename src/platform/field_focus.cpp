@@ -1,0 +1,53 @@
+#include "platform/field_focus.hpp"
+
+#include <imgui_internal.h>
+
+#include <variant>
+
+namespace korvane {
+
+void focus_next_text_field() {
+  ImGui::SetKeyboardFocusHere();
+  claim_keyboard_for_next_frame();
+}
+
+void claim_keyboard_for_next_frame() {
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) context->WantTextInputNextFrame = 1;
+}
+
+FocusFrameKeys focus_frame_keys(const InputFrame& input) {
+  FocusFrameKeys keys;
+  for (const InputEvent& event : input.events()) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      keys.select_all |= chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers);
+      keys.enter |= key->key == Key::Enter && key->action == KeyAction::Press;
+    } else if (const auto* text = std::get_if<TextEvent>(&event)) {
+      keys.typed += text->text;
+    }
+  }
+  return keys;
+}
+
+void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
+                           bool select) {
+  select = select || keys.select_all;
+  // The toolkit put nothing in: the typed text is this frame's to put in.
+  if (!keys.typed.empty() && std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)) == before) {
+    if (select) data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(data->BufTextLen, keys.typed.data(), keys.typed.data() + keys.typed.size());
+  } else if (select) {
+    data->SelectAll();
+    return;
+  }
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+}
+
+void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys) {
+  select = select || keys.select_all;
+  if (keys.typed.empty()) return;
+  if (select) text.clear();
+  text += keys.typed;
+  select = false;
+}
+
+}  // namespace korvane
