@@ -131,16 +131,19 @@ void BM_FrameIdleSmall(benchmark::State& state) {
 BENCHMARK(BM_FrameIdleSmall)->Unit(benchmark::kMillisecond);
 
 // One view of 10,000 nodes on a grid, each nested in the next: a chain (arg 0) or, in a damaged
-// file, a cycle (arg 1), as the file reader gives it, which breaks the cycle. An idle frame
-// costs the same for both.
+// file, a cycle (arg 1), as the file reader gives it, which breaks the cycle; or a chain of
+// ERD tables (arg 2), which the ERD fit grows around each other in every idle frame. An idle
+// frame costs about the same for all three: nothing walks the chain once per node.
 void BM_FrameIdleNestedChainOrCycle(benchmark::State& state) {
   constexpr std::size_t kNodes = 10'000;
   Document document = new_document();
   std::vector<RecordId> elements;
   for (std::size_t i = 0; i < kNodes; ++i) {
-    elements.push_back(add_element(document.model, ElementType::BusinessActor, "E" + std::to_string(i)));
+    elements.push_back(add_element(document.model, state.range(0) == 2 ? ElementType::Artifact : ElementType::BusinessActor,
+                                   "E" + std::to_string(i)));
   }
   Diagram& view = document.diagrams.front();
+  if (state.range(0) == 2) view.notation = Notation::Erd;
   for (std::size_t i = 0; i < kNodes; ++i) {
     Node node;
     node.element = elements[i];
@@ -156,7 +159,7 @@ void BM_FrameIdleNestedChainOrCycle(benchmark::State& state) {
   }
   frame_idle(state, *read);
 }
-BENCHMARK(BM_FrameIdleNestedChainOrCycle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIdleNestedChainOrCycle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

@@ -72,6 +72,59 @@ IdSet nodes_above_a_cycle(const Diagram& view) {
   return looping;
 }
 
+// The nesting of a view by node position, walked once: the position of each node's parent
+// node (the node count where it has none, its parent is not shown, or it lies above a cycle)
+// and its depth, and every position ordered deepest first (equal depths in list order). A
+// pass in that order meets every node after all the nodes nested in it, so growing each
+// node's container around it in that pass grows every container once around its final
+// content, without a walk up the parents per node.
+struct NestingPositions {
+  std::vector<std::size_t> parent;
+  std::vector<std::size_t> depth;
+  std::vector<std::size_t> deepest_first;
+};
+
+NestingPositions nesting_positions(const Diagram& view, const IdSet& looping) {
+  const RecordList<Node>& nodes = view.nodes;
+  const std::size_t n = nodes.size();
+  NestingPositions out{std::vector<std::size_t>(n, n), std::vector<std::size_t>(n, 0), {}};
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!nodes[i].parent || looping.contains(nodes[i].element)) continue;
+    if (const std::optional<std::size_t> at = view.node_index.position(nodes, *nodes[i].parent)) out.parent[i] = *at;
+  }
+  // Depths: each chain walked up to a node whose depth is known, then filled in going down.
+  constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> known(n, kUnknown);
+  std::vector<std::size_t> chain;
+  std::size_t deepest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    chain.clear();
+    std::size_t at = i;
+    while (at < n && known[at] == kUnknown && chain.size() <= n) {
+      chain.push_back(at);
+      at = out.parent[at];
+    }
+    std::size_t depth = at < n && known[at] != kUnknown ? known[at] + 1 : 0;
+    for (std::size_t k = chain.size(); k-- > 0;) {
+      known[chain[k]] = depth;
+      out.depth[chain[k]] = depth;
+      deepest = std::max(deepest, depth);
+      ++depth;
+    }
+  }
+  // Deepest first by counting.
+  std::vector<std::size_t> start(deepest + 2, 0);
+  for (std::size_t i = 0; i < n; ++i) ++start[deepest - out.depth[i] + 1];
+  for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+  out.deepest_first.resize(n);
+  for (std::size_t i = 0; i < n; ++i) out.deepest_first[start[deepest - out.depth[i]]++] = i;
+  return out;
+}
+
+bool same_bits(const Rect& a, const Rect& b) {
+  return std::bit_cast<std::array<std::uint32_t, 4>>(a) == std::bit_cast<std::array<std::uint32_t, 4>>(b);
+}
+
 }  // namespace
 
 std::string_view erd_relation_kind_label(ErdRelationKind kind) {
@@ -194,59 +247,82 @@ void show_erd_links(const Model& model, Diagram& view, const RecordId& element) 
 }
 
 bool fit_erd_nodes(const Model& model, Diagram& view) {
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  const std::size_t n = nodes.size();
   // The rectangles before, to tell by their bits whether anything moved.
   std::vector<Rect> before;
-  before.reserve(view.nodes.size());
-  for (const Node& n : view.nodes) before.push_back(n.rect);
+  before.reserve(n);
+  for (const Node& node : nodes) before.push_back(node.rect);
+  // Written only where it differs, so that a view already fitted is not noted as changed.
+  const auto set_rect = [&](std::size_t i, const Rect& r) {
+    if (!same_bits(nodes[i].rect, r)) view.nodes[i].rect = r;
+  };
+  const auto moved = [&] {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!same_bits(nodes[i].rect, before[i])) return true;
+    }
+    return false;
+  };
 
-  const bool any_nested =
-      std::any_of(view.nodes.begin(), view.nodes.end(), [](const Node& n) { return n.parent.has_value(); });
-  const IdSet looping = any_nested ? nodes_above_a_cycle(view) : IdSet{};
-
-  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
-    Node& node = view.nodes[i];
-    const Element* element = model.element(node.element);
+  // 1. Tables sized by their columns, then every node holding a table, up to the outermost,
+  // grown around what it holds (as Diagram::grow_parents_to_fit grows them from each table),
+  // deepest first. Worked out aside and written once: a table that holds another is sized and
+  // then grown again in every frame, and its record must not change twice to stay the same.
+  std::vector<Rect> rects = before;
+  std::vector<char> grows(n, 0);
+  bool any_nested = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    any_nested = any_nested || nodes[i].parent.has_value();
+    const Element* element = model.element(nodes[i].element);
     if (element == nullptr || !is_table(*element)) continue;
+    grows[i] = 1;
     const std::size_t rows = std::max<std::size_t>(1, element->columns.size());
-    const float height = kErdHeaderHeight + kErdRowHeight * static_cast<float>(rows);
-    node.rect.max.y = finite_add(node.rect.min.y, height);
-    if (node.rect.width() < kErdMinTableWidth) node.rect.max.x = finite_add(node.rect.min.x, kErdMinTableWidth);
-    if (node.parent && !looping.contains(node.element)) view.grow_parents_to_fit(view.nodes[i].element);
+    rects[i].max.y = finite_add(rects[i].min.y, kErdHeaderHeight + kErdRowHeight * static_cast<float>(rows));
+    if (rects[i].width() < kErdMinTableWidth) rects[i].max.x = finite_add(rects[i].min.x, kErdMinTableWidth);
   }
+  if (!any_nested) {
+    for (std::size_t i = 0; i < n; ++i) set_rect(i, rects[i]);
+    return moved();
+  }
+  const IdSet looping = nodes_above_a_cycle(view);
+  const NestingPositions nesting = nesting_positions(view, looping);
+  const auto margin_of = [&](std::size_t i) { return nodes[i].bpmn == BpmnShape::Lane ? 0.0f : kErdFitMargin; };
+  for (const std::size_t i : nesting.deepest_first) {
+    const std::size_t p = nesting.parent[i];
+    if (!grows[i] || p >= n) continue;
+    rects[p] = rect_union(rects[p], rect_grown(rects[i], margin_of(i)));
+    grows[p] = 1;
+  }
+  for (std::size_t i = 0; i < n; ++i) set_rect(i, rects[i]);
+  const auto grow_parent = [&](std::size_t i) {
+    const std::size_t p = nesting.parent[i];
+    if (p >= n) return false;
+    set_rect(p, rect_union(nodes[p].rect, rect_grown(nodes[i].rect, margin_of(i))));
+    return true;
+  };
 
-  if (any_nested) {
-    // Databases with nested nodes, inner ones first, so that an outer database sees the final
-    // top of the ones inside it and one pass fits them all.
-    IdSet containers;
-    for (const Node& n : view.nodes) {
-      if (n.parent) containers.insert(*n.parent);
+  // 2. Databases with nested nodes, inner ones first, so that an outer database sees the final
+  // top of the ones inside it: each keeps 30 above its highest nested node, and a database so
+  // raised grows the nodes holding it.
+  const Diagram::ChildNodes children = view.child_nodes();
+  std::vector<char> raised(n, 0);
+  for (const std::size_t i : nesting.deepest_first) {
+    const RecordId& element = nodes[i].element;
+    if (!looping.contains(element) && children.contains(element) && is_database(model, element)) {
+      if (const std::optional<Rect> inside = view.children_bounds(element, children)) {
+        // children_bounds widens by the fitting margin; the headroom counts from the table's top.
+        const float highest = finite_add(finite_add(inside->min.y, kErdFitMargin), -kErdDatabaseHeadroom);
+        if (nodes[i].rect.min.y > highest) {
+          Rect r = nodes[i].rect;
+          r.min.y = highest;
+          set_rect(i, r);
+          raised[i] = 1;
+        }
+      }
     }
-    std::vector<std::pair<std::size_t, RecordId>> databases;
-    for (const Node& n : view.nodes) {
-      if (!containers.contains(n.element) || looping.contains(n.element) || !is_database(model, n.element)) continue;
-      databases.emplace_back(view.nesting_depth(n.element), n.element);
-    }
-    std::stable_sort(databases.begin(), databases.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, database] : databases) {
-      const std::optional<Rect> inside = view.children_bounds(database);
-      Node* node = view.node_mut(database);
-      if (!inside || node == nullptr) continue;
-      // children_bounds widens by the fitting margin; the headroom counts from the table's top.
-      const float highest = finite_add(finite_add(inside->min.y, kErdFitMargin), -kErdDatabaseHeadroom);
-      if (!(node->rect.min.y > highest)) continue;
-      node->rect.min.y = highest;
-      if (node->parent) view.grow_parents_to_fit(database);
-    }
+    if (raised[i] && grow_parent(i)) raised[nesting.parent[i]] = 1;
   }
-
-  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
-    if (std::bit_cast<std::array<std::uint32_t, 4>>(view.nodes[i].rect) !=
-        std::bit_cast<std::array<std::uint32_t, 4>>(before[i])) {
-      return true;
-    }
-  }
-  return false;
+  return moved();
 }
 
 namespace {
@@ -289,17 +365,16 @@ bool move_erd_containers_back(const Model& model, Diagram& view, float rounding)
     }
   }
   const Diagram::ChildNodes children = view.child_nodes();
-  std::vector<std::pair<std::size_t, RecordId>> containers;
-  for (const Node& n : view.nodes) {
+  const NestingPositions nesting = nesting_positions(view, looping);
+  std::vector<RecordId> containers;  // deepest first
+  for (const std::size_t i : nesting.deepest_first) {
+    const Node& n = std::as_const(view.nodes)[i];
     if (looping.contains(n.element) || !children.contains(n.element)) continue;
-    if (holding.contains(n.element) || is_database(model, n.element)) {
-      containers.emplace_back(view.nesting_depth(n.element), n.element);
-    }
+    if (holding.contains(n.element) || is_database(model, n.element)) containers.push_back(n.element);
   }
-  std::stable_sort(containers.begin(), containers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
   bool moved = false;
-  for (const auto& [depth, container] : containers) {
+  for (const RecordId& container : containers) {
     const auto it = children.find(container);
     // What the fit wants the node to hold: every table and table holder in it with the margin,
     // and in a database the headroom above its highest nested node.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "model/normalize.hpp"
@@ -113,6 +115,28 @@ TEST(FitErdNodes, DatabaseGrowsAroundItsTablesAndKeepsHeadroom) {
   // 30 above a's top.
   EXPECT_EQ(e.view().nodes[0].rect, (Rect{{0, -15}, {510, 280}}));
   EXPECT_EQ(e.view().nodes[2].rect, (Rect{{300, 200}, {500, 270}}));
+}
+
+// The fit runs in every idle frame: on a view it has fitted it writes no node at all, also where
+// a table holds another (sized, then grown around it again), so nothing downstream sees a
+// change; and a chain of thousands of nested tables fits in one pass, not a walk per table.
+TEST(FitErdNodes, AFittedViewIsLeftUntouched) {
+  ErdDoc e;
+  const RecordId db = e.database("db");
+  e.show(db, Rect{{0, 0}, {420, 260}});
+  std::optional<RecordId> outer = db;
+  for (int i = 0; i < 3000; ++i) {
+    const RecordId table = e.table("t" + std::to_string(i), {key()});
+    e.show(table, Rect{{20.0f, 40.0f}, {220.0f, 91.0f}}, 0, outer);
+    outer = table;
+  }
+  EXPECT_TRUE(fit_erd_nodes(e.doc.model, e.view()));
+  // The outermost holds the innermost with a margin per level.
+  EXPECT_EQ(e.view().nodes[0].rect.max.x, 220.0f + 10.0f * 3000);
+  ListCursor cursor;
+  (void)e.view().nodes.changes().read(cursor);
+  EXPECT_FALSE(fit_erd_nodes(e.doc.model, e.view()));
+  EXPECT_TRUE(e.view().nodes.changes().read(cursor).none());
 }
 
 TEST(FitErdNodes, IdempotentAlsoOnDamagedCoordinates) {
