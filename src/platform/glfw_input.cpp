@@ -104,6 +104,16 @@ GlfwInput::~GlfwInput() {
 void GlfwInput::release_held_back_keys() {
   for (const HeldRelease& r : held_back_) ImGui_ImplGlfw_KeyCallback(window_, r.key, r.scancode, GLFW_RELEASE, r.mods);
   held_back_.clear();
+  deferring_ = false;
+  std::vector<Pending> waiting;
+  waiting.swap(pending_);
+  for (const Pending& p : waiting) {
+    if (p.codepoint != 0) {
+      on_char(p.codepoint);
+    } else {
+      on_key(p.key, p.scancode, p.action, p.mods);
+    }
+  }
 }
 
 bool GlfwInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
@@ -151,6 +161,10 @@ void GlfwInput::frame_done() {
 
 void GlfwInput::on_key(int key, int scancode, int action, int mods) {
   input_arrived_ = true;
+  if (deferring_) {
+    pending_.push_back({key, scancode, action, mods, 0});
+    return;
+  }
   const bool pressed = action != GLFW_RELEASE;
   if (is_glfw_modifier_key(key)) {
     if (action != GLFW_REPEAT) frame_.push(ModifiersChanged{modifiers_after_glfw_key(key, pressed, mods)});
@@ -162,8 +176,14 @@ void GlfwInput::on_key(int key, int scancode, int action, int mods) {
   }
 
   const bool tracked = key >= 0 && key < kKeyStates;
-  if (tracked && !pressed && pressed_this_frame_[key]) {
+  // A release of a key pressed in this frame waits for the next one, so that the toolkit, which
+  // reads which keys are down once a frame, sees the press. A modifier let go in the frame in
+  // which another key went down waits as well: a chord pressed and let go at once (Ctrl+A)
+  // then reaches a text field as the chord, not as a bare A.
+  const bool chord_modifier = is_glfw_modifier_key(key) && pressed_this_frame_.any();
+  if (tracked && !pressed && (pressed_this_frame_[key] || chord_modifier)) {
     held_back_.push_back({key, scancode, mods});
+    deferring_ = true;
     return;
   }
   if (tracked && pressed) {
@@ -175,6 +195,10 @@ void GlfwInput::on_key(int key, int scancode, int action, int mods) {
 
 void GlfwInput::on_char(unsigned int codepoint) {
   input_arrived_ = true;
+  if (deferring_ && codepoint != 0) {
+    pending_.push_back({0, 0, 0, 0, codepoint});
+    return;
+  }
   std::string text = utf8_of(codepoint);
   if (!text.empty()) frame_.push(TextEvent{std::move(text)});
   ImGui_ImplGlfw_CharCallback(window_, codepoint);

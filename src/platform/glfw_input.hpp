@@ -4,7 +4,9 @@
 // public callback functions after recording the event.
 //
 // ImGui 1.86 reads keys as held state once per frame, so a key pressed and released between
-// two frames would never reach it; such a release is held back until the next frame.
+// two frames would never reach it; such a release is held back until the next frame, and so
+// is every key and text event that comes after it in that frame (it would change what the
+// frame's held state means: a Shift or a letter after a Ctrl+A let go at once).
 #include <bitset>
 #include <vector>
 
@@ -26,8 +28,10 @@ class GlfwInput {
 
   // Passes the releases held back from the last frame on to ImGui. Call before gathering
   // the events of the next frame.
+  // Then replays the key and text events that came after them, in their order, as this
+  // frame's (they may be held back again).
   void release_held_back_keys();
-  bool has_held_back_keys() const { return !held_back_.empty(); }
+  bool has_held_back_keys() const { return !held_back_.empty() || !pending_.empty(); }
 
   // Whether any callback ran since the last call.
   bool take_input_arrived();
@@ -57,11 +61,18 @@ class GlfwInput {
   struct HeldRelease {
     int key, scancode, mods;
   };
+  // A key (codepoint 0) or text event that waits for the next frame.
+  struct Pending {
+    int key, scancode, action, mods;
+    unsigned int codepoint;
+  };
   static constexpr int kKeyStates = 512;  // ImGui 1.86's KeysDown size
 
   GLFWwindow* window_;
   InputFrame frame_;
   std::vector<HeldRelease> held_back_;
+  std::vector<Pending> pending_;
+  bool deferring_ = false;  // a release was held back in this frame: later events wait too
   std::bitset<kKeyStates> pressed_this_frame_;
   bool input_arrived_ = false;
 };
