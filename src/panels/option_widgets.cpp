@@ -1,6 +1,7 @@
 #include "panels/option_widgets.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -45,8 +46,11 @@ std::optional<std::size_t> combo_list(const char* label, std::string_view shown,
     ImGui::PushID(static_cast<int>(i));
     const std::string_view text = entry_label(i);
     const bool current = is_current(i);
-    // The whole row of the list takes the click, not only its text.
-    if (text_selectable(text, current)) clicked = i;
+    // The whole row of the list takes the click, not only its text; the text's own width is
+    // what the row asks of the list, so that a list wider than its box shows a long name whole.
+    if (text_selectable(text, current, ImGuiSelectableFlags_SpanAvailWidth, ImVec2(text_width(text), 0.0f))) {
+      clicked = i;
+    }
     if (current) ImGui::SetItemDefaultFocus();
     if (item_log_active()) log_last_item(text, {}, true, current);
     ImGui::PopID();

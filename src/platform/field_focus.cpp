@@ -19,6 +19,9 @@ FocusFrameKeys focus_frame_keys(const InputFrame& input) {
   FocusFrameKeys keys;
   for (const InputEvent& event : input.events()) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      // A release counts too: the press may have come in the frame before, taken there by the
+      // shortcut Select all before the editor opened, and the release is let through a frame
+      // later (the window layer holds back a release that comes in its key's own frame).
       keys.select_all |= chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers);
       keys.enter |= key->key == Key::Enter && key->action == KeyAction::Press;
     } else if (const auto* text = std::get_if<TextEvent>(&event)) {

@@ -32,8 +32,9 @@ namespace {
 void close_popup_on_escape(UiFrame& ui) {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   if (g.OpenPopupStack.empty() || ImGui::GetIO().WantTextInput) return;
+  // Only a popup that was drawn in the last frame, the one the user sees.
   const ImGuiWindow* top = g.OpenPopupStack.back().Window;
-  if (top != nullptr && (top->Flags & ImGuiWindowFlags_Modal) != 0) return;
+  if (top == nullptr || !top->WasActive || (top->Flags & ImGuiWindowFlags_Modal) != 0) return;
   if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
 }
 

@@ -182,6 +182,16 @@ TEST_F(OrgPane, ValtOnderEntriesReadAndClickAsRows) {
   EXPECT_EQ(parent->parent, id(1));
   frames(1);
   EXPECT_EQ(find("Valt onder")->detail, "(zonder naam)");
+
+  // A name longer than the box widens the list, so that it is shown whole.
+  const std::string long_name(90, 'x');
+  document.model.element_mut(id(1))->name = long_name;
+  frames(2);
+  click("Valt onder");
+  frames(2);
+  const ShownItem* wide = find(long_name);  // the list's entry
+  ASSERT_NE(wide, nullptr);
+  EXPECT_GT(wide->max.x - wide->min.x, combo.max.x - combo.min.x);
 }
 
 TEST_F(OrgPane, NoneDetachesTheFunctionAndArrangesTheView) {

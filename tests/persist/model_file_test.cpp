@@ -241,8 +241,10 @@ TEST(ModelFile, AByteOrderMarkIsReadPast) {
     ASSERT_TRUE(with_mark.ok()) << with_mark.error();
     EXPECT_EQ(model_file_text(*with_mark), model_file_text(parsed(form)));
   }
-  // A fault is reported where it stands, the mark not counted.
+  // A fault is reported where it stands, the mark not counted: on a later line, and on the
+  // header line itself, where a column counted from the mark would be three off.
   EXPECT_EQ(parse_error("\xEF\xBB\xBF" + file("[]\n")), parse_error(file("[]\n")));
+  EXPECT_EQ(parse_error("\xEF\xBB\xBF{\"format\":x}\n"), parse_error("{\"format\":x}\n"));
 
   TempFolder folder;
   const auto path = folder.path() / "met-bom.plessdoc";
