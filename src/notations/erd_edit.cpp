@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include <utility>
 
@@ -38,59 +37,53 @@ bool same_name_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The nodes whose walk up the parents never reaches an outermost node: the members of a cycle
-// of parents (possible only in a damaged file) and the nodes nested in one. Growing around
-// those would grow the cycle around itself frame after frame.
-IdSet nodes_above_a_cycle(const Diagram& view) {
-  enum class Mark : std::uint8_t { OnPath, Ends, Loops };
-  std::unordered_map<RecordId, Mark, RecordIdHash> marks;
-  marks.reserve(view.nodes.size());
-  IdSet looping;
-  std::vector<RecordId> path;
-  for (const Node& start : view.nodes) {
-    if (marks.contains(start.element)) continue;
-    path.clear();
-    const Node* current = &start;
-    Mark outcome = Mark::Ends;
-    while (true) {
-      const auto found = marks.find(current->element);
-      if (found != marks.end()) {
-        outcome = found->second == Mark::Ends ? Mark::Ends : Mark::Loops;
-        break;
-      }
-      marks.emplace(current->element, Mark::OnPath);
-      path.push_back(current->element);
-      const Node* parent = current->parent ? view.node(*current->parent) : nullptr;
-      if (parent == nullptr) break;
-      current = parent;
-    }
-    for (const RecordId& id : path) {
-      marks[id] = outcome;
-      if (outcome == Mark::Loops) looping.insert(id);
-    }
-  }
-  return looping;
-}
-
-// The nesting of a view by node position, walked once: the position of each node's parent
-// node (the node count where it has none, its parent is not shown, or it lies above a cycle)
-// and its depth, and every position ordered deepest first (equal depths in list order). A
-// pass in that order meets every node after all the nodes nested in it, so growing each
-// node's container around it in that pass grows every container once around its final
-// content, without a walk up the parents per node.
+// The nesting of a view by node position, walked once. `looping`: the nodes whose walk up the
+// parents never reaches an outermost node, the members of a cycle of parents (possible only in
+// a damaged file) and the nodes nested in one; growing around those would grow the cycle
+// around itself frame after frame. `parent`: the position of each node's parent node (the node
+// count where it has none, its parent is not shown, or it lies above a cycle); `depth`; and
+// every position ordered deepest first (equal depths in list order). A pass in that order
+// meets every node after all the nodes nested in it, so growing each node's container around
+// it in that pass grows every container once around its final content, without a walk up the
+// parents per node.
 struct NestingPositions {
   std::vector<std::size_t> parent;
+  std::vector<char> looping;
   std::vector<std::size_t> depth;
   std::vector<std::size_t> deepest_first;
 };
 
-NestingPositions nesting_positions(const Diagram& view, const IdSet& looping) {
+NestingPositions nesting_positions(const Diagram& view) {
   const RecordList<Node>& nodes = view.nodes;
   const std::size_t n = nodes.size();
-  NestingPositions out{std::vector<std::size_t>(n, n), std::vector<std::size_t>(n, 0), {}};
+  NestingPositions out{std::vector<std::size_t>(n, n), std::vector<char>(n, 0), std::vector<std::size_t>(n, 0), {}};
   for (std::size_t i = 0; i < n; ++i) {
-    if (!nodes[i].parent || looping.contains(nodes[i].element)) continue;
+    if (!nodes[i].parent) continue;
     if (const std::optional<std::size_t> at = view.node_index.position(nodes, *nodes[i].parent)) out.parent[i] = *at;
+  }
+  // The walks up: each node met once; a walk that comes back onto itself, or into a node known
+  // to loop, loops.
+  enum class Walk : std::uint8_t { NotMet, OnPath, Ends, Loops };
+  std::vector<Walk> walk(n, Walk::NotMet);
+  std::vector<std::size_t> path;
+  for (std::size_t start = 0; start < n; ++start) {
+    if (walk[start] != Walk::NotMet) continue;
+    path.clear();
+    Walk outcome = Walk::Ends;
+    for (std::size_t at = start; at < n; at = out.parent[at]) {
+      if (walk[at] != Walk::NotMet) {
+        outcome = walk[at] == Walk::Ends ? Walk::Ends : Walk::Loops;
+        break;
+      }
+      walk[at] = Walk::OnPath;
+      path.push_back(at);
+    }
+    for (const std::size_t at : path) walk[at] = outcome;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (walk[i] != Walk::Loops) continue;
+    out.looping[i] = 1;
+    out.parent[i] = n;
   }
   // Depths: each chain walked up to a node whose depth is known, then filled in going down.
   constexpr std::size_t kUnknown = std::numeric_limits<std::size_t>::max();
@@ -100,11 +93,11 @@ NestingPositions nesting_positions(const Diagram& view, const IdSet& looping) {
   for (std::size_t i = 0; i < n; ++i) {
     chain.clear();
     std::size_t at = i;
-    while (at < n && known[at] == kUnknown && chain.size() <= n) {
+    while (at < n && known[at] == kUnknown) {
       chain.push_back(at);
       at = out.parent[at];
     }
-    std::size_t depth = at < n && known[at] != kUnknown ? known[at] + 1 : 0;
+    std::size_t depth = at < n ? known[at] + 1 : 0;
     for (std::size_t k = chain.size(); k-- > 0;) {
       known[chain[k]] = depth;
       out.depth[chain[k]] = depth;
@@ -284,8 +277,7 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
     for (std::size_t i = 0; i < n; ++i) set_rect(i, rects[i]);
     return moved();
   }
-  const IdSet looping = nodes_above_a_cycle(view);
-  const NestingPositions nesting = nesting_positions(view, looping);
+  const NestingPositions nesting = nesting_positions(view);
   const auto margin_of = [&](std::size_t i) { return nodes[i].bpmn == BpmnShape::Lane ? 0.0f : kErdFitMargin; };
   for (const std::size_t i : nesting.deepest_first) {
     const std::size_t p = nesting.parent[i];
@@ -303,12 +295,18 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
 
   // 2. Databases with nested nodes, inner ones first, so that an outer database sees the final
   // top of the ones inside it: each keeps 30 above its highest nested node, and a database so
-  // raised grows the nodes holding it.
+  // raised grows the nodes holding it. (Nothing to do, and no child lists to make, where no
+  // node lies in a database.)
+  bool in_a_database = false;
+  for (std::size_t i = 0; i < n && !in_a_database; ++i) {
+    in_a_database = nesting.parent[i] < n && is_database(model, nodes[nesting.parent[i]].element);
+  }
+  if (!in_a_database) return moved();
   const Diagram::ChildNodes children = view.child_nodes();
   std::vector<char> raised(n, 0);
   for (const std::size_t i : nesting.deepest_first) {
     const RecordId& element = nodes[i].element;
-    if (!looping.contains(element) && children.contains(element) && is_database(model, element)) {
+    if (!nesting.looping[i] && children.contains(element) && is_database(model, element)) {
       if (const std::optional<Rect> inside = view.children_bounds(element, children)) {
         // children_bounds widens by the fitting margin; the headroom counts from the table's top.
         const float highest = finite_add(finite_add(inside->min.y, kErdFitMargin), -kErdDatabaseHeadroom);
@@ -355,21 +353,21 @@ bool move_erd_containers_back(const Model& model, Diagram& view, float rounding)
   if (std::none_of(view.nodes.begin(), view.nodes.end(), [](const Node& n) { return n.parent.has_value(); })) {
     return false;
   }
-  const IdSet looping = nodes_above_a_cycle(view);
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  const NestingPositions nesting = nesting_positions(view);
   // The nodes that hold a table, directly or further down: those the fit grows.
   IdSet holding;
-  for (const Node& n : view.nodes) {
-    if (!element_is_table(model, n.element) || looping.contains(n.element)) continue;
-    for (const Node* up = n.parent ? view.node(*n.parent) : nullptr; up != nullptr && holding.insert(up->element).second;
-         up = up->parent ? view.node(*up->parent) : nullptr) {
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nesting.looping[i] || !element_is_table(model, nodes[i].element)) continue;
+    for (std::size_t up = nesting.parent[i]; up < nodes.size() && holding.insert(nodes[up].element).second;
+         up = nesting.parent[up]) {
     }
   }
   const Diagram::ChildNodes children = view.child_nodes();
-  const NestingPositions nesting = nesting_positions(view, looping);
   std::vector<RecordId> containers;  // deepest first
   for (const std::size_t i : nesting.deepest_first) {
-    const Node& n = std::as_const(view.nodes)[i];
-    if (looping.contains(n.element) || !children.contains(n.element)) continue;
+    const Node& n = nodes[i];
+    if (nesting.looping[i] || !children.contains(n.element)) continue;
     if (holding.contains(n.element) || is_database(model, n.element)) containers.push_back(n.element);
   }
 
