@@ -42,6 +42,7 @@ void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& b
     return;
   }
   std::string label;
+  std::string cut_type;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Column& column = columns[i];
     const float y = band_bottom + (3.0f + 19.0f * (static_cast<float>(i) + 0.5f)) * z;
@@ -59,7 +60,8 @@ void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& b
     // so that it never covers the name.
     const float type_right = box.max.x - 6.0f * z;
     const float type_left = label.empty() ? name_x : name_x + name_width + kTypeGap * z;
-    const std::string type = p.text_layout().cut_to_width(trim(column.data_type), 12.0f * z, type_right - type_left);
+    const std::string_view type =
+        p.text_layout().cut_to_width(trim(column.data_type), 12.0f * z, type_right - type_left, cut_type);
     text_beside(p, type, 12.0f * z, type_right, y, true, kDimText, clip);
   }
 }

@@ -70,14 +70,14 @@ std::size_t TextLayout::fitting_prefix(std::string_view text, float size, float 
   return pos;
 }
 
-std::string TextLayout::cut_to_width(std::string_view text, float size, float width) const {
-  if (fitting_prefix(text, size, width) == text.size()) return std::string(text);
+std::string_view TextLayout::cut_to_width(std::string_view text, float size, float width, std::string& cut) const {
+  if (fitting_prefix(text, size, width) == text.size()) return text;
   constexpr std::string_view kMark = "\u2026";
   const float room = width - line_width(kMark, size);
   if (!(room >= 0.0f)) return {};
   std::size_t end = fitting_prefix(text, size, room);
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  std::string cut(text.substr(0, end));
+  cut.assign(text.substr(0, end));
   cut += kMark;
   return cut;
 }

@@ -77,8 +77,9 @@ class TextLayout {
   // measures it, is at most `width` wide at `size`.
   std::size_t fitting_prefix(std::string_view text, float size, float width) const;
   // `text` when it is at most `width` wide at `size`; otherwise as much of its start as fits
-  // together with "…" (the blanks before the cut left out), or nothing when not even "…" fits.
-  std::string cut_to_width(std::string_view text, float size, float width) const;
+  // together with "…" (the blanks before the cut left out), made in `cut`, or nothing when not
+  // even "…" fits. A text that fits is given back as it is, without a copy.
+  std::string_view cut_to_width(std::string_view text, float size, float width, std::string& cut) const;
 
   const FontMetrics& metrics() const { return *metrics_; }
   std::size_t cached() const { return current_.size() + previous_.size(); }
