@@ -82,9 +82,6 @@ struct CanvasMenu {
   friend bool operator==(const CanvasMenu&, const CanvasMenu&) = default;
 };
 
-// Buffers that the canvas reuses from frame to frame so that painting a view allocates
-// nothing once it has been painted: the display list of the last frame (tests read it) and
-// the painter's inputs. Not editing state: a copy starts empty and comparisons ignore it.
 // What a node drag moves, as it lay when the drag started: every moved node's rectangle and
 // the bendpoints of each connection between two moved nodes. A drag that is put back (a
 // release over another pane, a nesting refused on release) restores them exactly.
@@ -95,6 +92,9 @@ struct DraggedStart {
   friend bool operator==(const DraggedStart&, const DraggedStart&) = default;
 };
 
+// Buffers that the canvas reuses from frame to frame so that painting a view allocates
+// nothing once it has been painted: the display list of the last frame (tests read it) and
+// the painter's inputs. Not editing state: a copy starts empty and comparisons ignore it.
 struct CanvasScratch {
   DisplayList list;
   std::vector<ViewName> view_names;

@@ -395,10 +395,6 @@ std::vector<RecordId> sorted_children(std::span<const Node> nodes, const RecordI
   return ids;
 }
 
-}  // namespace korvane
-
-namespace korvane {
-
 std::vector<NestedThrough> nodes_nested_through(const Document& document, std::span<const RecordId> relationships) {
   std::vector<NestedThrough> found;
   if (relationships.empty()) return found;

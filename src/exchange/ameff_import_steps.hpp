@@ -26,8 +26,8 @@ struct ImportedRecord {
 
 // Exchange identifiers of the imported elements and relationships (one table; an identifier
 // belongs to the first imported record that has it, a later record with it is skipped) and of
-// the imported views; the ends of every imported
-// relationship by element position, in model order.
+// the imported views; the ends of every imported relationship by element position, in model
+// order.
 struct AmeffLookups {
   IdentifierTable<ImportedRecord> record_ids;
   IdentifierTable<std::size_t> view_positions;

@@ -297,7 +297,9 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
     }
     const auto position = static_cast<std::uint32_t>(target.relationships.size() - 1);
     lookups.relationship_ends.emplace_back(source->position, target_end->position);
-    if (r.attr("identifier")) lookups.record_ids.insert_or_assign(identifier, ImportedRecord{relationship.id, position, false});
+    if (r.attr("identifier")) {
+      lookups.record_ids.insert_or_assign(identifier, ImportedRecord{relationship.id, position, false});
+    }
   }
 }
 

@@ -6,7 +6,8 @@
 // this program has no kind for are folded into its kinds or skipped with a message that names
 // the file's identifier; an element or relationship whose identifier an earlier imported one
 // holds is skipped with a message that names the identifier and both records; what else the
-// file holds and the import leaves out is counted, one message per kind. The finished document has been through the repair pass and has a view.
+// file holds and the import leaves out is counted, one message per kind. The finished document
+// has been through the repair pass and has a view.
 #include <string>
 #include <string_view>
 #include <vector>

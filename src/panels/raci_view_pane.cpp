@@ -98,10 +98,6 @@ void apply_keys(const RaciViewContext& context, UiFrame& ui, const Diagram& view
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The keys of the frame in which the heading rename opened, before its field is drawn: the
 // text typed goes over the name, which starts selected.
 void take_rename_keys(const RaciViewContext& context, const FocusFrameKeys& keys) {

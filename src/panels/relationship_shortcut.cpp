@@ -4,9 +4,8 @@
 
 #include <vector>
 
-#include "model/model_ops.hpp"
 #include "canvas/nesting.hpp"
-#include "model/normalize.hpp"
+#include "model/model_ops.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/properties_lists.hpp"
