@@ -557,8 +557,12 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
     std::optional<std::string> message = batch.nest(element, container);
-    if (message) put_back.node(element, starts[p]);
-    if (message && !first_message) first_message = std::move(message);
+    if (message) {
+      // Back as the drag found it, its containers too: nothing grows around it.
+      put_back.node(element, starts[p]);
+      if (!first_message) first_message = std::move(message);
+      continue;
+    }
     view.grow_parents_to_fit(element);
     refresh_enclosing(element);
   }

@@ -147,8 +147,11 @@ TEST_F(PointerTest, ARefusedNestingPutsTheNodeBackWhereItsDragStartedWithTheMess
   const RecordId held = canvas.fixture.relationship(RelationshipType::Aggregation, g, b);
   canvas.fixture.node_of(b).nesting = held;
   canvas.view().ensure_connection(held, Routing::Straight);
+  // G is drawn tight around B, without the margin a nesting grows: put back, B leaves it so.
+  canvas.view().node_mut(g)->rect = box(300, 0, 160, 300);
   canvas.drag(at(390, 50), at(390 - 320, 50 + 180));  // B's top-left to (0, 200), on the goal
   EXPECT_EQ(canvas.rect_of(b), box(320, 20));
+  EXPECT_EQ(canvas.rect_of(g), box(300, 0, 160, 300));
   EXPECT_EQ(canvas.fixture.node_of(b).parent, g);
   EXPECT_EQ(canvas.fixture.node_of(b).nesting, held);
   EXPECT_TRUE(canvas.view().connection(held));
