@@ -26,8 +26,8 @@ struct ImportedRecord {
 
 // Exchange identifiers of the imported elements and relationships (one table; an identifier
 // belongs to the first imported record that has it, a later record with it is skipped) and of
-// the imported views; the ends of every imported relationship by element position, in model
-// order.
+// the imported views (likewise: the first view of an identifier keeps it); the ends of every
+// imported relationship by element position, in model order.
 struct AmeffLookups {
   IdentifierTable<ImportedRecord> record_ids;
   IdentifierTable<std::size_t> view_positions;
@@ -67,10 +67,21 @@ void report_left_out(const AmeffTally& tally, std::vector<std::string>& messages
 // one) and its name in double quotes (when it is not empty): `View id-3 "Overzicht"`.
 std::string described(std::string_view kind, std::string_view identifier, std::string_view name);
 
+// A name in a message: in double quotes, or "(zonder naam)" when it is blank.
+std::string quoted_name(std::string_view name);
+
+// The message of a record of the file skipped because an imported record holds its identifier
+// already: the record's kind word or type, the identifier, its name, and the kind word and
+// name of the first record: `View v "Tweede" overgeslagen: de identificatie v is al van view
+// "Eerste"`.
+std::string taken_identifier(std::string_view type, std::string_view identifier, std::string_view name,
+                             std::string_view first_kind, std::string_view first_name);
+
 // The views of `views/diagrams` appended to the document (the views of a new document when
 // there are none), with their nodes, notes, view references (resolved once every view is
 // read) and connections; a message per view whose coordinates were unusable and per view
-// reference to a view the file does not hold.
+// reference to a view the file does not hold. A view whose identifier an earlier view holds is
+// skipped with a message: references and folder items of that identifier mean the first.
 void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lookups, AmeffTally& tally,
                       std::vector<std::string>& messages);
 

@@ -31,6 +31,17 @@ std::string described(std::string_view kind, std::string_view identifier, std::s
   return text;
 }
 
+std::string quoted_name(std::string_view name) {
+  return trim(name).empty() ? std::string(shown_name(name)) : "\"" + std::string(name) + "\"";
+}
+
+std::string taken_identifier(std::string_view type, std::string_view identifier, std::string_view name,
+                             std::string_view first_kind, std::string_view first_name) {
+  return std::string(type) + " " + std::string(identifier) + " " + quoted_name(name) +
+         " overgeslagen: de identificatie " + std::string(identifier) + " is al van " + std::string(first_kind) +
+         " " + quoted_name(first_name);
+}
+
 void report_left_out(const AmeffTally& tally, std::vector<std::string>& messages) {
   struct Words {
     std::string_view one;
@@ -107,20 +118,13 @@ struct ModelLists {
   std::vector<Relationship> relationships;
 };
 
-// A name in a message: in double quotes, or "(zonder naam)" when it is blank.
-std::string quoted_name(std::string_view name) {
-  return trim(name).empty() ? std::string(shown_name(name)) : "\"" + std::string(name) + "\"";
-}
-
-// The message of a record skipped because an imported one holds its identifier already: the
-// file's type, the identifier and both names, and what the first record is.
-std::string taken_identifier(std::string_view type, std::string_view identifier, std::string_view name,
-                             const ImportedRecord& first, const ModelLists& lists) {
+// The message of a record skipped because an imported element or relationship holds its
+// identifier already.
+std::string taken_by_record(std::string_view type, std::string_view identifier, std::string_view name,
+                            const ImportedRecord& first, const ModelLists& lists) {
   const std::string_view first_name = first.element ? std::string_view(lists.elements[first.position].name)
                                                     : std::string_view(lists.relationships[first.position].name);
-  return std::string(type) + " " + std::string(identifier) + " " + quoted_name(name) +
-         " overgeslagen: de identificatie " + std::string(identifier) + " is al van " +
-         (first.element ? "element " : "relatie ") + quoted_name(first_name);
+  return taken_identifier(type, identifier, name, first.element ? "element" : "relatie", first_name);
 }
 
 void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNames& definitions,
@@ -145,7 +149,7 @@ void read_elements(const XmlNode& model, ModelLists& target, const DefinitionNam
     }
     // The first element of an identifier is the one its references mean.
     if (const ImportedRecord* first = lookups.record_ids.find(*identifier)) {
-      messages.push_back(taken_identifier(*type, *identifier, name, *first, target));
+      messages.push_back(taken_by_record(*type, *identifier, name, *first, target));
       continue;
     }
     const auto position = static_cast<std::uint32_t>(target.elements.size());
@@ -236,7 +240,7 @@ void read_relationships(const XmlNode& model, ModelLists& target, const Definiti
     const std::string_view name = r.child_text("name");
     // An identifier that an imported element or relationship holds already stays theirs.
     if (const ImportedRecord* first = r.attr("identifier") ? lookups.record_ids.find(identifier) : nullptr) {
-      messages.push_back(taken_identifier(*type, identifier, name, *first, target));
+      messages.push_back(taken_by_record(*type, identifier, name, *first, target));
       continue;
     }
     const std::optional<ImportedRecord> source = looked_up(r, "source", lookups);

@@ -304,6 +304,12 @@ void read_ameff_views(const XmlNode& model, Document& document, AmeffLookups& lo
     for (const XmlNode& v : diagrams->children) {
       if (v.name != "view") continue;
       if (const std::optional<std::string_view> identifier = v.attr("identifier")) {
+        // The first view of an identifier is the one its references and folder items mean.
+        if (const std::size_t* first = lookups.view_positions.find(*identifier)) {
+          messages.push_back(taken_identifier("View", *identifier, v.child_text("name"), "view",
+                                              document.diagrams[*first].name));
+          continue;
+        }
         lookups.view_positions.insert_or_assign(*identifier, document.diagrams.size());
       }
       ViewBuilder builder(document.model, lookups, candidates, marks, tally, document.diagrams.size(), view_refs);

@@ -225,6 +225,44 @@ TEST(AmeffViewReader, NodesWithAViewRefBecomeViewReferences) {
                 "niet overgenomen: 1 verwijzing naar een view vanaf een element of relatie"}));
 }
 
+// A view identifier used twice belongs to the first view: a later view of it is skipped whole
+// with a message naming the identifier and both views, and references and folder items of the
+// identifier mean the first.
+TEST(AmeffViewReader, AViewIdentifierUsedTwiceKeepsItsFirstView) {
+  const std::string views = diagrams(
+      view_xml("v", "Eerste", "<node identifier=\"na\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"/>") +
+      view_xml("v", "Tweede",
+               "<node identifier=\"nb\" elementRef=\"b\" x=\"0\" y=\"0\" w=\"50\" h=\"50\">"
+               "<style><fillColor r=\"1\" g=\"2\" b=\"3\"/></style></node>"
+               "<node identifier=\"r0\" xsi:type=\"Label\" x=\"0\" y=\"90\" w=\"70\" h=\"40\"><viewRef ref=\"w\"/></node>") +
+      view_xml("w", "Derde",
+               "<node identifier=\"r1\" xsi:type=\"Label\" x=\"5\" y=\"6\" w=\"70\" h=\"40\"><viewRef ref=\"v\"/></node>") +
+      view_xml("v", "", "") + view_xml("v", "Eerste", ""));
+  const std::string organizations =
+      "<organizations><item><label>Views</label>"
+      "<item><label>Map</label><item identifierRef=\"v\"/></item>"
+      "</item></organizations>";
+  const Result<ExchangeImport> result = read_ameff(with_views(views, organizations));
+  ASSERT_TRUE(result) << result.error();
+  const Document& doc = result->document;
+  ASSERT_EQ(doc.diagrams.size(), 2u);
+  const Diagram& first = doc.diagrams[0];
+  const Diagram& third = doc.diagrams[1];
+  EXPECT_EQ(first.name, "Eerste");
+  EXPECT_EQ(third.name, "Derde");
+  EXPECT_EQ(first.nodes.size(), 1u);
+  EXPECT_TRUE(first.view_refs.empty());
+  EXPECT_EQ(third.view_refs, (std::vector<ViewRef>{ViewRef{first.id, Rect{{5, 6}, {75, 46}}}}));
+  EXPECT_EQ(folder_paths(doc), (std::vector<std::string>{"Map", "-"}));
+  // Nothing of the skipped views is counted as left out beside them (the style of Tweede).
+  EXPECT_EQ(result->messages,
+            (std::vector<std::string>{
+                "View v \"Tweede\" overgeslagen: de identificatie v is al van view \"Eerste\"",
+                "View v (zonder naam) overgeslagen: de identificatie v is al van view \"Eerste\"",
+                "View v \"Eerste\" overgeslagen: de identificatie v is al van view \"Eerste\""}));
+  EXPECT_EQ(schema_faults_of_text(write_ameff_model(doc), "repeated-view.xml"), "");
+}
+
 TEST(AmeffViewReader, ExportOfAnotherToolKeepsItsViewReferences) {
   const std::string text = read_text_file(std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples" /
                                           "exchange-tools" / "archisurance.xml");
