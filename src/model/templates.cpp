@@ -36,6 +36,11 @@ void replace_user_template(std::vector<Template>& user_templates, std::string_vi
   erase_if(user_templates, [&](const Template& t) { return t.name == name; });
 }
 
+bool replaces_user_template(std::span<const Template> user_templates, std::string_view name) {
+  const std::string_view saved = trim(name);
+  return std::any_of(user_templates.begin(), user_templates.end(), [&](const Template& t) { return t.name == saved; });
+}
+
 std::vector<std::optional<std::size_t>> template_parents(const Template& tmpl) {
   const std::size_t count = tmpl.elements.size();
   std::vector<std::optional<std::size_t>> parents(count);

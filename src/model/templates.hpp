@@ -79,6 +79,10 @@ std::vector<Template> all_templates(std::span<const Template> user_templates);
 // Removes every user template whose name equals `name` byte for byte.
 void replace_user_template(std::vector<Template>& user_templates, std::string_view name);
 
+// Whether a template saved under `name`, trimmed as `template_from_view` trims it, replaces a
+// user template: one has that name byte for byte. A built-in template is never replaced.
+bool replaces_user_template(std::span<const Template> user_templates, std::string_view name);
+
 // ---- Making a view from a template ----
 
 // The parent position of every template element as `apply_template` uses it: none for a

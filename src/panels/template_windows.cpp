@@ -53,6 +53,30 @@ bool template_entry(std::size_t position, const Template& tmpl, bool selected) {
   return clicked;
 }
 
+// The line under the save dialog's name field: that the user template of that name will be
+// replaced, with a name too long for the line cut with "…". Without `replaced` its room is
+// kept empty, so that the dialog keeps its size and place while the name is typed.
+void replacement_line(std::optional<std::string_view> replaced) {
+  if (!replaced) {
+    ImGui::Dummy(ImVec2(0.0f, ImGui::GetTextLineHeight()));
+    return;
+  }
+  constexpr std::string_view kBefore = "Het eigen sjabloon \"";
+  constexpr std::string_view kAfter = "\" wordt vervangen.";
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const float fixed = ImGui::CalcTextSize(kBefore.data(), kBefore.data() + kBefore.size()).x +
+                      ImGui::CalcTextSize(kAfter.data(), kAfter.data() + kAfter.size()).x;
+  const float room = ImGui::GetContentRegionAvail().x - fixed;
+  warning_label(kBefore);
+  ImGui::SameLine(0.0f, 0.0f);
+  fitted_label(*replaced, room, warning_text_colour());
+  ImGui::SameLine(0.0f, 0.0f);
+  warning_label(kAfter);
+  if (item_log_active()) {
+    log_item(std::string(kBefore) + std::string(*replaced) + std::string(kAfter), start, ImGui::GetItemRectMax());
+  }
+}
+
 }  // namespace
 
 std::string picked_view_name(std::size_t position, const Template& chosen, const std::string& proposed) {
@@ -135,7 +159,8 @@ void template_picker_window(std::span<const Template> builtins, std::span<const 
   answer.cancel = answer.cancel || cancel;
 }
 
-void save_template_window(std::string& name, std::string& description, SaveTemplateAnswer& answer) {
+void save_template_window(std::span<const Template> user, std::string& name, std::string& description,
+                          SaveTemplateAnswer& answer) {
   strong_label("View als sjabloon bewaren");
   ImGui::PushTextWrapPos(0.0f);
   weak_label(
@@ -149,6 +174,8 @@ void save_template_window(std::string& name, std::string& description, SaveTempl
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##naam", &name);
   log_last_item("Naam");
+  const bool replaces = replaces_user_template(user, name);
+  replacement_line(replaces ? std::optional(trim(name)) : std::nullopt);
 
   text_label("Beschrijving");
   const float rows = ImGui::GetTextLineHeight() * 4.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
@@ -158,7 +185,7 @@ void save_template_window(std::string& name, std::string& description, SaveTempl
 
   bool save = false;
   bool cancel = false;
-  right_aligned_buttons("Bewaren", !trim(name).empty(), "Annuleren", save, cancel);
+  right_aligned_buttons(replaces ? "Vervangen" : "Bewaren", !trim(name).empty(), "Annuleren", save, cancel);
   if (cancel) {
     answer = SaveTemplateAnswer::Cancel;
   } else if (save) {

@@ -41,7 +41,9 @@ void template_preview(const Template& tmpl, TemplatePreview& preview);
 
 // The save dialog's body: the heading, the explanation, "Naam" (which takes the keyboard
 // focus when nothing has it), "Beschrijving" (four rows), "Bewaren" (only with a name that is
-// not blank) and "Annuleren".
-void save_template_window(std::string& name, std::string& description, SaveTemplateAnswer& answer);
+// not blank) and "Annuleren". While the name is that of one of the `user` templates, a line
+// under the field says that template will be replaced and "Bewaren" reads "Vervangen".
+void save_template_window(std::span<const Template> user, std::string& name, std::string& description,
+                          SaveTemplateAnswer& answer);
 
 }  // namespace korvane

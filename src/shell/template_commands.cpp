@@ -66,8 +66,9 @@ void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvSt
   const Diagram* view = current_diagram(state);
   if (view == nullptr) return;
   Template made = template_from_view(state.document.model, *view, dialog.name, dialog.description);
+  const bool replaces = replaces_user_template(state.user_templates, made.name);
   replace_user_template(state.user_templates, made.name);
-  state.canvas.status = "Sjabloon \"" + made.name + "\" bewaard.";
+  state.canvas.status = "Sjabloon \"" + made.name + (replaces ? "\" vervangen." : "\" bewaard.");
   state.user_templates.push_back(std::move(made));
   if (store != nullptr) store_settings_now(state, *store);
 }
@@ -91,7 +92,9 @@ void show_template_windows(AppState& state, KvStore* store) {
   if (state.save_template_dialog) {
     SaveTemplateAnswer answer = SaveTemplateAnswer::None;
     SaveTemplateDialog& dialog = *state.save_template_dialog;
-    if (begin_modal("sjabloon-bewaren", {.width = 400.0f})) save_template_window(dialog.name, dialog.description, answer);
+    if (begin_modal("sjabloon-bewaren", {.width = 400.0f})) {
+      save_template_window(state.user_templates, dialog.name, dialog.description, answer);
+    }
     end_modal();
     apply_save_template_answer(state, answer, store);
   }

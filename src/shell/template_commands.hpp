@@ -37,8 +37,8 @@ void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& a
 
 // After the save dialog was drawn: Save makes a template of the current view with the
 // dialog's name and description (trimmed), replaces every user template of that name, appends
-// it, reports "Sjabloon \"{}\" bewaard." and stores the settings at once (with a store);
-// Cancel closes the dialog.
+// it, reports "Sjabloon \"{}\" bewaard." (or "... vervangen." when it replaced one) and stores
+// the settings at once (with a store); Cancel closes the dialog.
 void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store);
 
 // Frame step 5, windows 4 and 5: the picker while `template_picker` is set and the save

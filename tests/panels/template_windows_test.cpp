@@ -101,17 +101,70 @@ class SaveBody : public testing::PaneTest {
     pane_size = ImVec2(400, 400);
     body = [this] {
       SaveTemplateAnswer answer = SaveTemplateAnswer::None;
-      save_template_window(name, description, answer);
+      save_template_window(user, name, description, answer);
       if (answer != SaveTemplateAnswer::None) answers.push_back(answer);
       focused = ImGui::IsAnyItemActive();
     };
     frames(3);
   }
+  std::vector<Template> user = {user_template("Mijn sjabloon"), user_template("Eigen")};
   std::string name = "Overzicht";
   std::string description;
   std::vector<SaveTemplateAnswer> answers;
   bool focused = false;
 };
+
+// While the name (trimmed, as the template will be named) is that of a user template, a line
+// under the field says that it will be replaced and the button reads "Vervangen"; the line's
+// room is kept without one, so the dialog does not move while the name is typed.
+TEST_F(SaveBody, ANameOfAUserTemplateIsAnnouncedAsReplaced) {
+  const std::string line = "Het eigen sjabloon \"Mijn sjabloon\" wordt vervangen.";
+  // The name field has the focus: a name is typed in it.
+  const auto retype = [&](const std::string& text) {
+    while (!name.empty()) ui.tap(Key::Backspace, draw);
+    ui.type_text(text);
+    frames(2);
+    ASSERT_EQ(name, text);
+  };
+  const struct {
+    const char* name;
+    bool replaces;
+  } cases[] = {
+      {"Mijn sjabloon", true},
+      {"  Mijn sjabloon\u00a0", true},
+      {"mijn sjabloon", false},  // names compare exactly
+      {"Mijn sjabloon 2", false},
+      {"Migratie", false},  // a built-in template is never replaced: the new one is listed beside it
+      {"Overzicht", false},
+  };
+  frames(2);
+  const float description_top = find("Beschrijving")->min.y;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    retype(c.name);
+    EXPECT_EQ(find(line) != nullptr, c.replaces);
+    EXPECT_EQ(find("Vervangen") != nullptr, c.replaces);
+    EXPECT_EQ(find("Bewaren") == nullptr, c.replaces);
+    EXPECT_EQ(find("Beschrijving")->min.y, description_top);
+    if (const ShownItem* shown = find(line)) {
+      EXPECT_GT(shown->min.y, find("Naam")->max.y) << "under the name field";
+      EXPECT_LT(shown->max.y, find("Beschrijving")->min.y);
+      EXPECT_LE(shown->max.x, pane_size.x) << "within the dialog";
+    }
+  }
+  // A long name is cut in the line, which stays one line within the dialog.
+  user.push_back(user_template(std::string(200, 'x')));
+  retype(std::string(200, 'x'));
+  const std::vector<std::string> all = labels();
+  const auto long_line = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.find("wordt vervangen") != std::string::npos; });
+  ASSERT_NE(long_line, all.end());
+  const ShownItem* shown = find(*long_line);
+  EXPECT_LE(shown->max.x, pane_size.x);
+  EXPECT_EQ(find("Beschrijving")->min.y, description_top);
+  retype("Mijn sjabloon");
+  click("Vervangen");
+  EXPECT_EQ(answers, std::vector<SaveTemplateAnswer>{SaveTemplateAnswer::Save});
+}
 
 TEST_F(SaveBody, TheNameHasTheFocusAndBewarenWaitsForANameThatIsNotBlank) {
   EXPECT_TRUE(focused) << "the name field takes the focus";

@@ -161,8 +161,17 @@ TEST_F(SaveDialog, SavingReplacesTemplatesOfThatNameAppendsAndStores) {
   EXPECT_EQ(state.user_templates[1].name, "Mijn");
   EXPECT_EQ(state.user_templates[1].description, "Nieuw");
   EXPECT_EQ(state.user_templates[1].elements.size(), 1u);
-  EXPECT_EQ(state.canvas.status, "Sjabloon \"Mijn\" bewaard.");
+  EXPECT_EQ(state.canvas.status, "Sjabloon \"Mijn\" vervangen.");
   EXPECT_EQ(stored_templates(KvStore::open(folder.path() / "store.kv")), state.user_templates);
+
+  // A name that no user template has (a built-in one's included) adds a template.
+  for (const char* name : {"mijn", "Lege view"}) {
+    state.save_template_dialog = SaveTemplateDialog{name, ""};
+    apply_save_template_answer(state, SaveTemplateAnswer::Save, nullptr);
+    EXPECT_EQ(state.user_templates.back().name, name);
+    EXPECT_EQ(state.canvas.status, "Sjabloon \"" + std::string(name) + "\" bewaard.");
+  }
+  EXPECT_EQ(state.user_templates.size(), 4u);
 }
 
 TEST_F(SaveDialog, CancelClosesAndKeepsTheTemplates) {
