@@ -662,35 +662,31 @@ std::string model_file_text(const Document& document) {
   for (std::uint32_t i : sorted_positions(document.folders, [](const Folder& f) -> const RecordId& { return f.id; })) {
     serialize_line(out, document.folders[i]);
   }
-  const std::vector<std::uint32_t> views =
-      sorted_positions(document.diagrams, [](const Diagram& d) -> const RecordId& { return d.id; });
-  for (std::uint32_t i : views) serialize_line(out, ViewLineRef{document.diagrams[i]});
+  // The views keep the document's order: it is the order in which a file opens its first view
+  // and in which views are searched and exported, so a reopened file must not change it.
+  for (const Diagram& view : document.diagrams) serialize_line(out, ViewLineRef{view});
   const Model& model = document.model;
   for_each_sorted(model.elements, sorted_positions(model.elements, [](const Element& e) -> const RecordId& { return e.id; }),
                   [&](const Element& e) { serialize_line(out, e); });
   for_each_sorted(model.relationships,
                   sorted_positions(model.relationships, [](const Relationship& r) -> const RecordId& { return r.id; }),
                   [&](const Relationship& r) { serialize_line(out, r); });
-  for (std::uint32_t v : views) {
-    const Diagram& view = document.diagrams[v];
+  for (const Diagram& view : document.diagrams) {
     // A view's node order is its drawing order (a later node lies above an earlier one and wins
     // a click), so its node lines keep that order rather than being sorted.
     for (const Node& node : view.nodes) serialize_line(out, NodeLineRef{view.id, node});
   }
-  for (std::uint32_t v : views) {
-    const Diagram& view = document.diagrams[v];
+  for (const Diagram& view : document.diagrams) {
     for (std::uint32_t i :
          sorted_positions(view.connections, [](const Connection& c) -> const RecordId& { return c.relationship; })) {
       serialize_line(out, ConnectionLineRef{view.id, view.connections[i]});
     }
   }
-  for (std::uint32_t v : views) {
+  for (const Diagram& view : document.diagrams) {
     // Like the nodes, the view references are drawn in list order: their lines keep it.
-    const Diagram& view = document.diagrams[v];
     for (const ViewRef& ref : view.view_refs) serialize_line(out, ViewRefLineRef{view.id, ref});
   }
-  for (std::uint32_t v : views) {
-    const Diagram& view = document.diagrams[v];
+  for (const Diagram& view : document.diagrams) {
     for (const Note& note : view.notes) serialize_line(out, NoteLineRef{view.id, note});
   }
   return out;

@@ -3,6 +3,7 @@
 //
 // The file is UTF-8 text: the header line {"format":"plessary","version":2}, then one record per
 // line (line_records.hpp), every line ending in LF. The writer sorts every list by id except the
+// views, which keep the document's order (the first view is the one a file opens with), and the
 // nodes, view references and notes of a view, which keep their order (the order of nodes and of
 // view references is what lies on top), so the same document is always the same file, and moves
 // positions onto the 20-unit grid. The reader also takes the whole-document text
@@ -49,8 +50,9 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
 
 // The line file of the document (header, model, folders, views, elements, relationships, then
 // the nodes, connections, view references and notes of the views in view order). Every list is
-// sorted by id except a view's nodes, view references and notes, which keep their order: the
-// order of the nodes and of the view references is the view's drawing order.
+// sorted by id except the views, in the document's order, and a view's nodes, view references
+// and notes, which keep their order: the order of the nodes and of the view references is the
+// view's drawing order.
 std::string model_file_text(const Document& document);
 
 // Writes model_file_text through a temporary file renamed over the target, so a failed save

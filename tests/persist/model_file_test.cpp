@@ -39,12 +39,11 @@ Document parsed(std::string_view text) {
   return doc.ok() ? std::move(*doc) : Document{};
 }
 
-// The document as the line file gives it back: every list sorted by id (nodes, view references and
-// notes kept in order), positions on the grid and sizes rounded.
+// The document as the line file gives it back: every list sorted by id (views, and a view's nodes,
+// view references and notes kept in order), positions on the grid and sizes rounded.
 Document as_saved(Document doc) {
   auto by = [](auto key) { return [key](const auto& a, const auto& b) { return key(a) < key(b); }; };
   std::stable_sort(doc.folders.begin(), doc.folders.end(), by([](const Folder& f) { return f.id; }));
-  std::stable_sort(doc.diagrams.begin(), doc.diagrams.end(), by([](const Diagram& d) { return d.id; }));
   auto& m = doc.model;
   std::stable_sort(m.elements.begin(), m.elements.end(), by([](const Element& e) { return e.id; }));
   std::stable_sort(m.relationships.begin(), m.relationships.end(), by([](const Relationship& r) { return r.id; }));
@@ -138,7 +137,6 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
   for (int round = 0; round < 5; ++round) {
     Document shuffled = doc;
     std::shuffle(shuffled.folders.begin(), shuffled.folders.end(), random);
-    std::shuffle(shuffled.diagrams.begin(), shuffled.diagrams.end(), random);
     std::shuffle(shuffled.model.elements.begin(), shuffled.model.elements.end(), random);
     std::shuffle(shuffled.model.relationships.begin(), shuffled.model.relationships.end(), random);
     for (Diagram& d : shuffled.diagrams) {
@@ -149,6 +147,9 @@ TEST(ModelFile, TheOrderOfListsDoesNotChangeTheFile) {
   Document notes = doc;
   std::reverse(notes.diagrams[0].notes.begin(), notes.diagrams[0].notes.end());
   EXPECT_NE(model_file_text(notes), text);
+  Document views = doc;
+  std::reverse(views.diagrams.begin(), views.diagrams.end());
+  EXPECT_NE(model_file_text(views), text);
   Document nodes = doc;
   std::reverse(nodes.diagrams[0].nodes.begin(), nodes.diagrams[0].nodes.end());
   EXPECT_NE(model_file_text(nodes), text);
@@ -200,6 +201,77 @@ TEST(ModelFile, ViewReferencesKeepTheirDrawingOrder) {
   EXPECT_EQ(view.view_refs[0].view, testing::fixed_id(9));
   EXPECT_EQ(view.view_refs[1].view, testing::fixed_id(3));
   EXPECT_EQ(model_file_text(back), text);
+}
+
+// The views keep the document's order, which is the order in which the first view is opened and
+// views are searched and exported: views whose ids run the other way, each with a node, a
+// connection, a view reference and a note, come back in their order from the text and from a
+// file read whole or in runs, and are written again as the same text. A file of an older
+// writer, its views sorted by id, opens in its own order.
+TEST(ModelFile, ViewsKeepTheDocumentOrder) {
+  Document doc = new_document();
+  doc.diagrams.clear();
+  const std::uint64_t order[] = {9, 3, 7, 1};
+  for (std::uint64_t n : order) {
+    Diagram view("View " + std::to_string(n));
+    view.id = testing::fixed_id(n);
+    Element a;
+    a.id = testing::fixed_id(100 + n);
+    Element b;
+    b.id = testing::fixed_id(200 + n);
+    Relationship r;
+    r.id = testing::fixed_id(300 + n);
+    r.kind = RelationshipType::association(false);
+    r.source = a.id;
+    r.target = b.id;
+    doc.model.elements.push_back(a);
+    doc.model.elements.push_back(b);
+    doc.model.relationships.push_back(r);
+    view.add_node(a.id, Point{20, 20});
+    view.add_node(b.id, Point{300, 20});
+    view.connections.push_back(Connection{r.id, Routing::Straight, {}});
+    view.view_refs.push_back(ViewRef{testing::fixed_id(order[0]), testing::rect_of(20, 200, 140, 60)});
+    view.notes.push_back(Note{testing::rect_of(200, 200, 140, 60), "noot " + std::to_string(n)});
+    doc.diagrams.push_back(std::move(view));
+  }
+  auto ids = [](const Document& d) {
+    std::vector<RecordId> out;
+    for (const Diagram& v : d.diagrams) out.push_back(v.id);
+    return out;
+  };
+  const std::string text = model_file_text(doc);
+  // Every kind of view content line stands in the views' order.
+  for (const char* kind : {"\"type\":\"view\",\"id\":\"", "\"type\":\"node\",\"view\":\"",
+                           "\"type\":\"connection\",\"view\":\"", "\"type\":\"view_ref\",\"view\":\"",
+                           "\"type\":\"note\",\"view\":\""}) {
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+      EXPECT_LT(text.find(kind + testing::fixed_id(order[i - 1]).to_text()),
+                text.find(kind + testing::fixed_id(order[i]).to_text()))
+          << kind << order[i];
+    }
+  }
+  const Document back = parsed(text);
+  EXPECT_EQ(ids(back), ids(doc));
+  EXPECT_EQ(model_file_text(back), text);
+  EXPECT_EQ(document_to_json(back), document_to_json(as_saved(doc)));
+
+  TempFolder folder;
+  const std::filesystem::path path = folder.path() / "views.plessdoc";
+  ASSERT_TRUE(save_model_file(path, doc).ok());
+  for (const std::size_t runs_from : {kModelFileReadInRuns, std::size_t{1}}) {
+    const Result<Document> opened = open_model_file(path, runs_from);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(ids(*opened), ids(doc)) << runs_from;
+    EXPECT_EQ(model_file_text(*opened), text);
+  }
+
+  // An older file: its view lines sorted by id.
+  Document sorted = doc;
+  std::sort(sorted.diagrams.begin(), sorted.diagrams.end(),
+            [](const Diagram& x, const Diagram& y) { return x.id < y.id; });
+  const Document old = parsed(model_file_text(sorted));
+  EXPECT_EQ(ids(old), ids(sorted));
+  EXPECT_NE(ids(old), ids(doc));
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
@@ -435,8 +507,8 @@ TEST(ModelFile, NodeReadsBackOnTheGrid) {
   EXPECT_EQ(back.diagrams[0].nodes[0].rect, (Rect{Point{140, 40}, Point{280, 101}}));
 }
 
-// open(save(d)) is d with its lists sorted by id and its geometry on the grid; where the grid
-// conversions are exact, saving that again gives the same bytes.
+// open(save(d)) is d with its lists sorted by id (views kept in order) and its geometry on the
+// grid; where the grid conversions are exact, saving that again gives the same bytes.
 TEST(ModelFile, SavedDocumentsOpenAsSaved) {
   for (bool moderate : {false, true}) {
     testing::RandomDocuments random(99, moderate);

@@ -327,6 +327,47 @@ TEST(SnapshotPatch, WhatCannotBeMatchedOrReadIsNotPatched) {
 
 // An element id held twice (a damaged file) with two types: the whole read checks a
 // relationship against the first of them, so such a text is not patched but read whole.
+// Views moved within the list, their ids running against their order: stepping back and forth
+// between the orders, patched or read whole, gives the views in the order of the snapshot
+// stepped to, as reading it whole and the line file give them.
+TEST(SnapshotPatch, ViewsMovedInTheListComeBackInTheirOrder) {
+  Document doc = large_document(5);
+  std::reverse(doc.diagrams.begin(), doc.diagrams.end());
+  auto ids = [](const Document& d) {
+    std::vector<RecordId> out;
+    for (const Diagram& v : d.diagrams) out.push_back(v.id);
+    return out;
+  };
+  DocumentSnapshotMaker maker;
+  std::vector<DocumentSnapshot> history{maker.make(doc)};
+  std::vector<std::vector<RecordId>> orders{ids(doc)};
+  std::rotate(doc.diagrams.begin(), doc.diagrams.begin() + 1, doc.diagrams.end());  // the first to the end
+  history.push_back(maker.make(doc));
+  orders.push_back(ids(doc));
+  std::rotate(doc.diagrams.rbegin(), doc.diagrams.rbegin() + 2, doc.diagrams.rend());  // the last two to the front
+  history.push_back(maker.make(doc));
+  orders.push_back(ids(doc));
+  std::swap(doc.diagrams[2], doc.diagrams[5]);
+  history.push_back(maker.make(doc));
+  orders.push_back(ids(doc));
+  std::size_t patched = 0;
+  for (const std::size_t to : {0u, 3u, 1u, 2u, 0u, 2u, 3u}) {
+    SCOPED_TRACE(to);
+    if (patch_to_snapshot(doc, maker.make(doc), history[to]) == SnapshotPatch::Patched) {
+      ++patched;
+    } else {
+      doc = *parse_model_file(history[to].text(), ModelTextUse::RestoreSnapshot);
+      maker.adopt(history[to]);
+    }
+    EXPECT_EQ(ids(doc), orders[to]);
+    const Result<Document> whole = parse_model_file(history[to].text(), ModelTextUse::RestoreSnapshot);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_TRUE(doc == *whole);
+    EXPECT_EQ(ids(*parse_model_file(model_file_text(doc))), orders[to]);
+  }
+  EXPECT_GT(patched, 0u) << "a move of views is patched: the views that moved go and come";
+}
+
 TEST(SnapshotPatch, AnIdHeldTwiceLeavesTheCheckToTheWholeRead) {
   // Kinds A, B, T and a relationship kind allowed from B to T but not from A to T.
   std::optional<std::tuple<ElementType, ElementType, ElementType, RelationshipType>> found;

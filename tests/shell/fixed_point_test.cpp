@@ -227,6 +227,31 @@ TEST_F(FixedPoint, AModelWithEveryNotation) {
   expect_fixed_point(first);
 }
 
+// The order of the views is the document's, whether or not the file was reopened: views whose
+// ids run against their order open as they were saved, with the first of them shown.
+TEST_F(FixedPoint, AReopenedModelKeepsTheOrderOfItsViews) {
+  Document doc = every_notation();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < doc.diagrams.size(); ++i) {
+    Diagram& view = doc.diagrams[i];
+    view.id = RecordId::from_words(0x7000 - i, 1);  // falling ids
+    names.push_back(view.name);
+  }
+  ASSERT_GT(names.size(), 2u);
+  install_document(app.state(), std::move(doc), std::nullopt);
+  app.frames(2);
+  const std::string first = save("model.plessdoc");
+  ASSERT_TRUE(open_document_file(app.state(), folder.path() / "model.plessdoc"));
+  app.frames(3);
+  const AppState& state = app.state();
+  std::vector<std::string> reopened;
+  for (const Diagram& view : state.document.diagrams) reopened.push_back(view.name);
+  EXPECT_EQ(reopened, names);
+  ASSERT_NE(current_diagram(state), nullptr);
+  EXPECT_EQ(current_diagram(state)->name, names.front());
+  expect_fixed_point(first);
+}
+
 TEST_F(FixedPoint, ModelsImportedFromOtherTools) {
   const std::filesystem::path samples = std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples";
   for (const char* file : {"exchange/archimetal.xml", "exchange-tools/archisurance.xml"}) {
