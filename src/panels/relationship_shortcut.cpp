@@ -16,7 +16,10 @@
 namespace korvane {
 
 std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow& row) {
-  for (const Relationship& r : model.relationships) {
+  // The element's own relationships, in model order.
+  const RecordList<Relationship>& relationships = model.relationships;
+  for (const std::uint32_t at : model.relationships_of(row.element)) {
+    const Relationship& r = relationships[at];
     if (r.kind.code != row.kind.code) continue;
     const RecordId& own = row.outgoing ? r.source : r.target;
     if (!(own == row.element)) continue;
