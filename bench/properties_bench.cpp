@@ -93,11 +93,12 @@ void BM_ShortcutChoice(benchmark::State& state) {
   std::optional<std::string> status;
   // The row looked at once before the timing, as the Properties pane does before a choice: the
   // caches it reads are made then.
-  benchmark::DoNotOptimize(shortcut_link(doc.model, row));
+  benchmark::DoNotOptimize(shortcut_link(doc.model, row, nullptr));
   bool to_second = true;
   for (auto _ : state) {
-    const LinkState linked =
-        apply_shortcut_choice(doc, row, shortcut_link(doc.model, row), to_second ? second : first, status, true);
+    const std::size_t at = doc.diagrams.size() - 1;
+    const std::optional<ShortcutLink> link = shortcut_link(doc.model, row, &std::as_const(doc.diagrams)[at]);
+    const LinkState linked = apply_shortcut_choice(doc, row, at, link, to_second ? second : first, status, true);
     benchmark::DoNotOptimize(linked);
     to_second = !to_second;
   }

@@ -99,7 +99,7 @@ void database_row(PropertiesContext& context, const RecordId& table) {
   relationship_shortcut(context.document, context.canvas.status,
                         ShortcutRow{table, ElementType::DataObject, RelationshipType::Realization, true,
                                     "Hoort bij database (realization)"},
-                        context.lists(), context.canvas.snap_to_grid);
+                        context.current_view, context.lists(), context.canvas.snap_to_grid);
 }
 
 // One framed group per column, its four rows drawn, its edits gathered.
