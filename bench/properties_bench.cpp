@@ -9,6 +9,7 @@
 
 #include "model/model_ops.hpp"
 #include "panels/item_log.hpp"
+#include "panels/relationship_shortcut.hpp"
 #include "persist/pane.hpp"
 #include "persist/whole_document.hpp"
 #include "reference_model.hpp"
@@ -73,6 +74,37 @@ void BM_PropertiesPaneServiceTask(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(app.document.model.elements.size());
 }
 BENCHMARK(BM_PropertiesPaneServiceTask)->Unit(benchmark::kMillisecond);
+
+// One choice in the shortcut row "Realiseert service" of a task on the reference model (or ten
+// times it), switching between two services: the old Realization removed outright (with the
+// look for nodes nested through it in every view and the repair pass), the new one added. One
+// view shows the first service nested in the task through its Realization, so the first choice
+// also takes that node out beside the task.
+void BM_ShortcutChoice(benchmark::State& state) {
+  Document doc = bench::reference_document(static_cast<int>(state.range(0)));
+  const RecordId task = add_element(doc.model, ElementType::Process, "Taak");
+  const RecordId first = add_element(doc.model, ElementType::Service, "Dienst A");
+  const RecordId second = add_element(doc.model, ElementType::Service, "Dienst B");
+  const RecordId realises = *add_relationship(doc.model, RelationshipType::Realization, task, first);
+  Diagram& view = doc.diagrams.back();
+  view.nodes.push_back(Node{task, {{-2000, -2000}, {-1600, -1700}}, {}, {}, {}, {}});
+  view.nodes.push_back(Node{first, {{-1980, -1960}, {-1840, -1900}}, task, realises, {}, {}});
+  const ShortcutRow row{task, ElementType::Service, RelationshipType::Realization, true, "Realiseert service"};
+  std::optional<std::string> status;
+  // The row looked at once before the timing, as the Properties pane does before a choice: the
+  // caches it reads are made then.
+  benchmark::DoNotOptimize(shortcut_link(doc.model, row, nullptr));
+  bool to_second = true;
+  for (auto _ : state) {
+    const std::size_t at = doc.diagrams.size() - 1;
+    const std::optional<ShortcutLink> link = shortcut_link(doc.model, row, &std::as_const(doc.diagrams)[at]);
+    const LinkState linked = apply_shortcut_choice(doc, row, at, link, to_second ? second : first, status, true);
+    benchmark::DoNotOptimize(linked);
+    to_second = !to_second;
+  }
+  state.counters["relationships"] = static_cast<double>(doc.model.relationships.size());
+}
+BENCHMARK(BM_ShortcutChoice)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The App on the reference model (or ten times it) with the first node selected and its name
 // field focused.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <optional>
 
 #include "model/folders.hpp"
@@ -175,8 +176,18 @@ void remove_element(Document& document, const RecordId& element) {
 }
 
 void remove_relationship_and_normalize(Document& document, const RecordId& relationship) {
+  // Only the views that show it, by a connection or a nesting, have anything to repair.
+  std::vector<std::uint32_t> showing;
+  const RecordList<Diagram>& views = std::as_const(document.diagrams);
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    const Diagram& view = views[v];
+    const bool shown = view.connection(relationship) != nullptr ||
+                       std::any_of(view.nodes.begin(), view.nodes.end(),
+                                   [&](const Node& n) { return n.nesting == relationship; });
+    if (shown) showing.push_back(static_cast<std::uint32_t>(v));
+  }
   remove_relationship(document.model, relationship);
-  normalize_document(document);
+  normalize_document(document, false, showing);
 }
 
 }  // namespace korvane

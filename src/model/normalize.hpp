@@ -36,8 +36,11 @@ void normalize_document(Document& document, bool outside_contents, std::span<con
 // and un-nests what they nested. An id that names no element still runs all steps.
 void remove_element(Document& document, const RecordId& element);
 
-// Removes every relationship with that id, then runs the repair pass: its connections go, and
-// nodes nested through it stay in place without parent and nesting.
+// Removes every relationship with that id, then runs the repair pass on the views that showed
+// it (by a connection or a nesting): its connections go, and nodes nested through it stay in
+// place without parent and nesting. For a sound document (as every operation leaves it) that
+// is the whole pass's result: the removal touches no other view and nothing outside the views.
+// Faults of a damaged document in the other views are left to the whole pass.
 void remove_relationship_and_normalize(Document& document, const RecordId& relationship);
 
 }  // namespace korvane

@@ -82,8 +82,10 @@ void erd_column_delete(std::size_t i, std::size_t count, ErdColumnEdits& edits) 
   if (block_button("Verwijderen", true, numbered("Verwijderen", i))) edits.action = std::pair(ColumnAction::Delete, i);
 }
 
-// Where the table belongs: the database its node in the current view is nested in, or the
-// shortcut row that links it to a database by a Realization from the table.
+// Where the table belongs: the database its node in the current view is nested in, then the
+// shortcut row that links it to a database by a Realization from the table. In a view that
+// nests the table through such a Realization the row shows that one, the database of the
+// label, and "(geen)" or another database acts on it.
 void database_row(PropertiesContext& context, const RecordId& table) {
   const Diagram* view = context.view();
   const Node* node = view != nullptr ? view->node(table) : nullptr;
@@ -94,12 +96,11 @@ void database_row(PropertiesContext& context, const RecordId& table) {
     text_label(line);
     log_last_item(line);
     weak_label("ArchiMate: dit Artifact realiseert het Data Object");
-    return;
   }
   relationship_shortcut(context.document, context.canvas.status,
                         ShortcutRow{table, ElementType::DataObject, RelationshipType::Realization, true,
                                     "Hoort bij database (realization)"},
-                        context.lists(), context.canvas.snap_to_grid);
+                        context.current_view, context.lists(), context.canvas.snap_to_grid);
 }
 
 // One framed group per column, its four rows drawn, its edits gathered.

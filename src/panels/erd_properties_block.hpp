@@ -1,6 +1,6 @@
 #pragma once
 // The ERD blocks of the element properties, shown while the current view is an ERD view: for
-// a table (an Artifact) the database it belongs to (or the row that links it to one), the
+// a table (an Artifact) the database it belongs to and the row that links it to one, the
 // column editor with "+ Kolom" and "SQL kopiëren"; for a database (a Data Object) its tables
 // with "SQL kopiëren" and "SQL opslaan…"; and the three cardinality presets of an ERD
 // relation. Fields and boxes edit the columns in place; the row buttons, the foreign-key
@@ -16,8 +16,9 @@ namespace korvane {
 // show the element. Widget ids lie under the element's id.
 //
 // Table block: where the table belongs ("In database {}" when its node in the current view is
-// nested in a node whose element exists, else the shortcut row "Hoort bij database
-// (realization)"), "Kolommen" with a framed group per column (name, type with its menu, PK /
+// nested in a node whose element exists, then the shortcut row "Hoort bij database
+// (realization)" showing the Realization the view nests it through, if any), "Kolommen" with
+// a framed group per column (name, type with its menu, PK /
 // Verplicht / Uniek, "FK naar", ↑ ↓ Verwijderen), then "+ Kolom" and "SQL kopiëren". A refused
 // foreign-key relation becomes the status message.
 //

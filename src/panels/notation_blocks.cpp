@@ -90,18 +90,18 @@ void bpmn_block(PropertiesContext& context, const RecordId& element) {
     relationship_shortcut(context.document, status,
                           ShortcutRow{element, ElementType::ApplicationComponent, RelationshipType::Assignment, false,
                                       "Uitgevoerd door applicatie"},
-                          context.lists(), context.canvas.snap_to_grid);
+                          context.current_view, context.lists(), context.canvas.snap_to_grid);
   }
   if (bpmn_shape_realises_service(shape)) {
     const LinkState service = relationship_shortcut(
         context.document, status,
         ShortcutRow{element, ElementType::Service, RelationshipType::Realization, true, "Realiseert service"},
-        context.lists(), context.canvas.snap_to_grid);
+        context.current_view, context.lists(), context.canvas.snap_to_grid);
     if (service.linked) {
       relationship_shortcut(context.document, status,
                             ShortcutRow{service.element, ElementType::Product, RelationshipType::Aggregation, false,
                                         "Service hoort bij product"},
-                            context.lists(), context.canvas.snap_to_grid);
+                            context.current_view, context.lists(), context.canvas.snap_to_grid);
     }
   }
 }

@@ -15,26 +15,53 @@
 
 namespace korvane {
 
-std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow& row) {
-  for (const Relationship& r : model.relationships) {
-    if (r.kind.code != row.kind.code) continue;
-    const RecordId& own = row.outgoing ? r.source : r.target;
-    if (!(own == row.element)) continue;
-    const RecordId& other = row.outgoing ? r.target : r.source;
-    const Element* element = model.element(other);
-    if (element != nullptr && element->kind == row.target) return ShortcutLink{r.id, other};
+namespace {
+
+// The other end of the relationship when it is a link of the row, else null.
+const RecordId* linked_other(const Model& model, const ShortcutRow& row, const Relationship& r) {
+  if (r.kind.code != row.kind.code) return nullptr;
+  const RecordId& own = row.outgoing ? r.source : r.target;
+  if (!(own == row.element)) return nullptr;
+  const RecordId& other = row.outgoing ? r.target : r.source;
+  const Element* element = model.element(other);
+  return element != nullptr && element->kind == row.target ? &other : nullptr;
+}
+
+// The view at that position, read only (none: no view at hand, or no such view).
+const Diagram* view_at(const Document& document, std::optional<std::size_t> view) {
+  const RecordList<Diagram>& views = document.diagrams;
+  return view && *view < views.size() ? &views[*view] : nullptr;
+}
+
+LinkState shortcut_state(const Document& document, const ShortcutRow& row, std::optional<std::size_t> view) {
+  const std::optional<ShortcutLink> link = shortcut_link(document.model, row, view_at(document, view));
+  return link ? LinkState{true, link->other} : LinkState{};
+}
+
+}  // namespace
+
+std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow& row, const Diagram* view) {
+  // The link the view nests the element's node through, into the node of its other end.
+  const Node* node = view != nullptr ? view->node(row.element) : nullptr;
+  if (node != nullptr && node->nesting && node->parent) {
+    if (const Relationship* r = model.relationship(*node->nesting)) {
+      if (const RecordId* other = linked_other(model, row, *r); other != nullptr && *other == *node->parent) {
+        return ShortcutLink{r->id, *other};
+      }
+    }
+  }
+  // The element's own relationships, in model order.
+  const RecordList<Relationship>& relationships = model.relationships;
+  for (const std::uint32_t at : model.relationships_of(row.element)) {
+    const Relationship& r = relationships[at];
+    if (const RecordId* other = linked_other(model, row, r)) return ShortcutLink{r.id, *other};
   }
   return std::nullopt;
 }
 
-LinkState shortcut_state(const Model& model, const ShortcutRow& row) {
-  const std::optional<ShortcutLink> link = shortcut_link(model, row);
-  return link ? LinkState{true, link->other} : LinkState{};
-}
-
-LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                                const std::optional<RecordId>& choice, std::optional<std::string>& status,
-                                bool snap_to_grid) {
+LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, std::optional<std::size_t> view,
+                                const std::optional<ShortcutLink>& link, const std::optional<RecordId>& choice,
+                                std::optional<std::string>& status, bool snap_to_grid) {
   if (link && choice && *choice == link->other) return LinkState{true, link->other};
   if (!link && !choice) return LinkState{};
   // The link goes outright: a node that another view nests through it leaves its container.
@@ -63,16 +90,17 @@ LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, cons
         status = added.error();
       }
     }
-    return shortcut_state(document.model, row);
+    return shortcut_state(document, row, view);
   }
   remove_link();
-  return shortcut_state(document.model, row);
+  return shortcut_state(document, row, view);
 }
 
-LinkState add_linked_element(Document& document, const ShortcutRow& row, const std::optional<ShortcutLink>& link,
-                             std::string_view text, std::optional<std::string>& status, bool snap_to_grid) {
+LinkState add_linked_element(Document& document, const ShortcutRow& row, std::optional<std::size_t> view,
+                             const std::optional<ShortcutLink>& link, std::string_view text,
+                             std::optional<std::string>& status, bool snap_to_grid) {
   const RecordId added = add_element(document.model, row.target, trim(text));
-  return apply_shortcut_choice(document, row, link, added, status, snap_to_grid);
+  return apply_shortcut_choice(document, row, view, link, added, status, snap_to_grid);
 }
 
 std::string new_linked_hint(ElementType target) {
@@ -87,10 +115,10 @@ bool new_linked_element_row(std::string& text, ElementType target) {
 }
 
 LinkState relationship_shortcut(Document& document, std::optional<std::string>& status, const ShortcutRow& row,
-                                PropertiesLists& lists, bool snap_to_grid) {
+                                std::optional<std::size_t> view, PropertiesLists& lists, bool snap_to_grid) {
   // Copies and ids only: "Toevoegen" adds an element and a choice removes and adds a
   // relationship, which may move every record of the lists.
-  const std::optional<ShortcutLink> link = shortcut_link(document.model, row);
+  const std::optional<ShortcutLink> link = shortcut_link(document.model, row, view_at(document, view));
   const std::optional<RecordId> linked = link ? std::optional<RecordId>(link->other) : std::nullopt;
 
   text_label(row.label);
@@ -105,7 +133,7 @@ LinkState relationship_shortcut(Document& document, std::optional<std::string>& 
   ImGui::PopID();
 
   if (add) {
-    const LinkState state = add_linked_element(document, row, link, text, status, snap_to_grid);
+    const LinkState state = add_linked_element(document, row, view, link, text, status, snap_to_grid);
     // A new element: the candidate lists are out of date.
     lists.forget();
     text.clear();
@@ -113,7 +141,7 @@ LinkState relationship_shortcut(Document& document, std::optional<std::string>& 
     return state;
   }
   kept = text;
-  return apply_shortcut_choice(document, row, link, choice, status, snap_to_grid);
+  return apply_shortcut_choice(document, row, view, link, choice, status, snap_to_grid);
 }
 
 }  // namespace korvane

@@ -145,6 +145,9 @@ TEST_F(RemoveElement, RemoveDiagram) {
   EXPECT_TRUE(doc.diagrams.empty());
 }
 
+// How many removals of case 3 below met a sound document, over the whole test.
+int sound_removals = 0;
+
 // Applies one random change: an operation of the model, or damage of the kind a file can hold.
 void random_change(testing::RandomDocuments& gen, Document& doc, bool& repaired) {
   repaired = false;
@@ -162,7 +165,23 @@ void random_change(testing::RandomDocuments& gen, Document& doc, bool& repaired)
       break;
     }
     case 2: remove_relationship(doc.model, gen.relationship_id()); break;
-    case 3: remove_relationship_and_normalize(doc, gen.relationship_id()); repaired = true; break;
+    case 3: {
+      // The removal repairs only the views that showed the relationship, which is the whole
+      // pass's result when the document was sound before: then the two must agree. A document
+      // the other changes left unsound keeps the faults of the views it did not touch.
+      const bool sound = testing::consistency_faults(doc).empty();
+      const RecordId removed = gen.relationship_id();
+      Document whole = doc;
+      remove_relationship_and_normalize(doc, removed);
+      if (sound) {
+        remove_relationship(whole.model, removed);
+        normalize_document(whole);
+        EXPECT_EQ(doc, whole);
+        ++sound_removals;
+      }
+      repaired = sound;
+      break;
+    }
     case 4: {
       const std::size_t position = gen.below(doc.diagrams.size() + 1);
       repaired = position < doc.diagrams.size();  // past the end: not even the repair
@@ -213,6 +232,7 @@ void random_change(testing::RandomDocuments& gen, Document& doc, bool& repaired)
 // changes nothing, and the pass gives what the step-by-step pass gives.
 TEST(Normalize, RandomChangesThenRepair) {
   testing::RandomDocuments gen(11);
+  sound_removals = 0;
   for (int round = 0; round < 3000; ++round) {
     Document doc = gen.document();
     const std::size_t changes = gen.below(8);
@@ -243,6 +263,7 @@ TEST(Normalize, RandomChangesThenRepair) {
     normalize_document(doc);
     ASSERT_EQ(doc, once) << "round " << round;
   }
+  EXPECT_GT(sound_removals, 50) << "the removals compared with the whole pass";
 }
 
 }  // namespace

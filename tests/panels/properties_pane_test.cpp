@@ -453,13 +453,16 @@ TEST_F(ErdPane, ATableOutsideADatabaseGetsOneFromThePane) {
   EXPECT_EQ(link.target, id(2));
   EXPECT_EQ(find("Hoort bij database (realization)")->detail, "Winkel");
 
-  // Nested in a database's node: that database, and no row to choose one.
+  // Nested in a database's node through a later Realization: that database, in the label
+  // and in the row, though the first link in model order is Winkel's.
+  document.model.relationships.push_back(relationship(id(12), RelationshipType::Realization, id(1), id(3)));
   Node table = node_at(id(1), 20, 40);
   table.parent = id(3);
+  table.nesting = id(12);
   view().nodes = {node_at(id(3), 0, 0, 300, 200), table};
   frames(1);
   EXPECT_NE(find("In database Archief"), nullptr);
-  EXPECT_EQ(find("Hoort bij database (realization)"), nullptr);
+  EXPECT_EQ(find("Hoort bij database (realization)")->detail, "Archief");
 }
 
 TEST_F(ErdPane, DatabaseBlockListsItsTablesAndAsksForItsSql) {

@@ -1,6 +1,7 @@
-// Relationship shortcuts: the first link in relationship order, "(geen)" removing only that
-// one, a replacement with a new id, a refusal that leaves the model as it was, and the row
-// drawn headlessly with its new-element field.
+// Relationship shortcuts: the first link in relationship order, or the one the view at hand
+// nests the element through; "(geen)" removing only the link shown, a replacement with a new id,
+// a refusal that leaves the model as it was, and the row drawn headlessly with its new-element
+// field.
 #include "panels/relationship_shortcut.hpp"
 
 #include "model/doc_helpers.hpp"
@@ -44,22 +45,71 @@ ShortcutRow realises(const RecordId& element) {
 
 TEST(ShortcutLink, FirstMatchingRelationshipInModelOrder) {
   const Document document = shortcut_document();
-  EXPECT_EQ(shortcut_link(document.model, realises(id(1))), (ShortcutLink{id(12), id(2)}));
+  EXPECT_EQ(shortcut_link(document.model, realises(id(1)), nullptr), (ShortcutLink{id(12), id(2)}));
   // Incoming: the service is the target, so seen from the service there is no outgoing link.
-  EXPECT_FALSE(shortcut_link(document.model, realises(id(2))));
+  EXPECT_FALSE(shortcut_link(document.model, realises(id(2)), nullptr));
   ShortcutRow incoming{id(2), ElementType::Process, RelationshipType::Realization, false, "x"};
-  EXPECT_EQ(shortcut_link(document.model, incoming), (ShortcutLink{id(12), id(1)}));
+  EXPECT_EQ(shortcut_link(document.model, incoming, nullptr), (ShortcutLink{id(12), id(1)}));
   // The other end must exist and be of the target type.
   Document broken = shortcut_document();
   broken.model.relationships[1].target = id(99);
-  EXPECT_EQ(shortcut_link(broken.model, realises(id(1))), (ShortcutLink{id(13), id(3)}));
+  EXPECT_EQ(shortcut_link(broken.model, realises(id(1)), nullptr), (ShortcutLink{id(13), id(3)}));
+}
+
+// In a view that draws the task nested in a service's node through one of the row's links, the
+// row shows that link; a nesting that is none of them, or that lies in another node than the
+// link's other end, leaves the first link in model order.
+TEST(ShortcutLink, TheViewsNestingPicksTheLink) {
+  struct Case {
+    const char* what;
+    std::optional<RecordId> parent, nesting;
+    ShortcutLink shown;
+  };
+  const Case cases[] = {
+      {"not nested", std::nullopt, std::nullopt, {id(12), id(2)}},
+      {"nested in Sa through the second link", id(3), id(13), {id(13), id(3)}},
+      {"nested in Sb through the first link", id(2), id(12), {id(12), id(2)}},
+      {"nested through a Serving", id(2), id(11), {id(12), id(2)}},
+      {"nested in Sb through the link to Sa", id(2), id(13), {id(12), id(2)}},
+  };
+  for (const Case& c : cases) {
+    Document document = shortcut_document();
+    document.diagrams[0].nodes.push_back(testing::node(id(3)));
+    Node& task = document.diagrams[0].nodes[0];
+    task.parent = c.parent;
+    task.nesting = c.nesting;
+    EXPECT_EQ(shortcut_link(document.model, realises(id(1)), &document.diagrams[0]), c.shown) << c.what;
+  }
+}
+
+// "(geen)" in a view that nests the task through its second link removes that one, takes the
+// task out of Sa beside it, and the row then shows the first link.
+TEST(ShortcutChoice, NoneInAViewActsOnTheLinkItNestsThrough) {
+  Document document = shortcut_document();
+  Diagram& view = document.diagrams[0];
+  view.nodes = {testing::node(id(3)), testing::node(id(1), id(3), id(13))};
+  view.nodes[0].rect = Rect{{0, 0}, {300, 200}};
+  view.nodes[1].rect = Rect{{20, 40}, {140, 100}};
+  view.connections = {testing::connection(id(13))};
+  std::optional<std::string> status;
+  const auto link = shortcut_link(document.model, realises(id(1)), &std::as_const(document.diagrams)[0]);
+  ASSERT_EQ(link, (ShortcutLink{id(13), id(3)}));
+  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), 0, link, std::nullopt, status, false),
+            (LinkState{true, id(2)}));
+  EXPECT_TRUE(document.model.relationship(id(12)));
+  EXPECT_FALSE(document.model.relationship(id(13)));
+  const Node& task = *document.diagrams[0].node(id(1));
+  EXPECT_FALSE(task.parent);
+  EXPECT_GE(task.rect.min.x, 300.0f);
+  EXPECT_EQ(status, "Taak staat niet meer in Sa in view \"V\"");
 }
 
 TEST(ShortcutChoice, NoneRemovesOnlyTheFirstLink) {
   Document document = shortcut_document();
   std::optional<std::string> status = "oude weigering";
-  const auto link = shortcut_link(document.model, realises(id(1)));
-  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, std::nullopt, status, true);
+  const auto link = shortcut_link(document.model, realises(id(1)), nullptr);
+  const LinkState state =
+      apply_shortcut_choice(document, realises(id(1)), std::nullopt, link, std::nullopt, status, true);
   // The row shows the link that remains.
   EXPECT_EQ(state, (LinkState{true, id(3)}));
   EXPECT_FALSE(document.model.relationship(id(12)));
@@ -73,8 +123,8 @@ TEST(ShortcutChoice, NoneRemovesOnlyTheFirstLink) {
 TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   Document document = shortcut_document();
   std::optional<std::string> status = "oude weigering";
-  const auto link = shortcut_link(document.model, realises(id(1)));
-  const LinkState state = apply_shortcut_choice(document, realises(id(1)), link, id(4), status, true);
+  const auto link = shortcut_link(document.model, realises(id(1)), nullptr);
+  const LinkState state = apply_shortcut_choice(document, realises(id(1)), std::nullopt, link, id(4), status, true);
   // What the row shows from now on: the first link the model holds, here the one to Sa.
   EXPECT_EQ(state, (LinkState{true, id(3)}));
   EXPECT_EQ(status, "oude weigering");
@@ -86,9 +136,10 @@ TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   EXPECT_FALSE(added.id == id(12));
   // Choosing the element of the row's link changes nothing.
   const Model before = document.model;
-  const auto again = shortcut_link(document.model, realises(id(1)));
+  const auto again = shortcut_link(document.model, realises(id(1)), nullptr);
   ASSERT_EQ(again, (ShortcutLink{id(13), id(3)}));
-  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), again, id(3), status, true), (LinkState{true, id(3)}));
+  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), std::nullopt, again, id(3), status, true),
+            (LinkState{true, id(3)}));
   EXPECT_EQ(document.model, before);
 }
 
@@ -98,17 +149,17 @@ TEST(ShortcutChoice, ARefusalLeavesTheModelAsItWas) {
   document.model.relationships.push_back(relationship(id(14), RelationshipType::Realization, id(5), id(2)));
   // Seen from the stakeholder the loaded Realization is its link; replacing it is refused.
   const ShortcutRow row = realises(id(5));
-  const auto link = shortcut_link(document.model, row);
+  const auto link = shortcut_link(document.model, row, nullptr);
   ASSERT_TRUE(link);
   const Document before = document;
   std::optional<std::string> status;
-  const LinkState state = apply_shortcut_choice(document, row, link, id(4), status, true);
+  const LinkState state = apply_shortcut_choice(document, row, std::nullopt, link, id(4), status, true);
   EXPECT_EQ(document, before);
   EXPECT_EQ(state, (LinkState{true, id(2)}));
   EXPECT_EQ(status, "Realization van Stakeholder naar Service is niet toegestaan");
   // A missing chosen element is refused before anything goes too.
-  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), shortcut_link(document.model, realises(id(1))), id(77),
-                                  status, true),
+  EXPECT_EQ(apply_shortcut_choice(document, realises(id(1)), std::nullopt,
+                                  shortcut_link(document.model, realises(id(1)), nullptr), id(77), status, true),
             (LinkState{true, id(2)}));
   EXPECT_EQ(document, before);
   EXPECT_TRUE(status && status->find("bestaat niet") != std::string::npos);
@@ -117,14 +168,15 @@ TEST(ShortcutChoice, ARefusalLeavesTheModelAsItWas) {
 TEST(ShortcutChoice, AddedElementIsTrimmedAndLinked) {
   Document document = shortcut_document();
   std::optional<std::string> status;
-  const LinkState state = add_linked_element(document, realises(id(6)), std::nullopt, "  Nieuw  ", status, true);
+  const LinkState state =
+      add_linked_element(document, realises(id(6)), std::nullopt, std::nullopt, "  Nieuw  ", status, true);
   ASSERT_TRUE(state.linked);
   const Element* added = document.model.element(state.element);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->name, "Nieuw");
   EXPECT_EQ(added->kind, ElementType::Service);
-  EXPECT_EQ(shortcut_link(document.model, realises(id(6))), (ShortcutLink{document.model.relationships.back().id,
-                                                                          state.element}));
+  EXPECT_EQ(shortcut_link(document.model, realises(id(6)), nullptr),
+            (ShortcutLink{document.model.relationships.back().id, state.element}));
   EXPECT_EQ(new_linked_hint(ElementType::ApplicationComponent), "nieuwe Application Component");
 }
 
@@ -159,6 +211,8 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
   document.diagrams.push_back(std::move(erd2));
   const ShortcutRow row{klant, ElementType::DataObject, RelationshipType::Realization, true,
                         "Hoort bij database (realization)"};
+  // The row as ERD 1, the view at hand, shows it.
+  const auto in_erd1 = [&] { return shortcut_link(document.model, row, &std::as_const(document.diagrams)[0]); };
   const auto realizations = [&](const RecordId& to) {
     return std::count_if(document.model.relationships.begin(), document.model.relationships.end(),
                          [&](const Relationship& r) { return r.source == klant && r.target == to; });
@@ -179,7 +233,7 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
 
   // 1. Another database: the Realization that ERD 2 nested through goes, and ERD 2 says so.
   std::optional<std::string> status;
-  LinkState state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), ander_db, status, true);
+  LinkState state = apply_shortcut_choice(document, row, 0, in_erd1(), ander_db, status, true);
   EXPECT_EQ(state, (LinkState{true, ander_db}));
   EXPECT_EQ(realizations(klanten_db), 0);
   outside();
@@ -192,9 +246,9 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
   renested.rect = table.rect;
   ASSERT_TRUE(set_table_database(document, 1, klant, klanten_db, Routing::Orthogonal, NestingKeep{}));
   ASSERT_EQ(document.diagrams[1].node(klant)->parent, klanten_db);
-  ASSERT_EQ(shortcut_link(document.model, row)->other, ander_db);
+  ASSERT_EQ(shortcut_link(document.model, row, nullptr)->other, ander_db);
   status.reset();
-  state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), klanten_db, status, true);
+  state = apply_shortcut_choice(document, row, 0, in_erd1(), klanten_db, status, true);
   EXPECT_EQ(state, (LinkState{true, klanten_db}));
   EXPECT_EQ(realizations(klanten_db), 1);
   EXPECT_EQ(realizations(ander_db), 0);
@@ -202,9 +256,9 @@ TEST(ShortcutChoice, TheModelAndEveryViewAgreeAfterEveryChoice) {
   EXPECT_FALSE(status);
 
   // 3. "(geen)": the link the row shows goes, ERD 2 takes the table out, the row shows "(geen)".
-  state = apply_shortcut_choice(document, row, shortcut_link(document.model, row), std::nullopt, status, true);
+  state = apply_shortcut_choice(document, row, 0, in_erd1(), std::nullopt, status, true);
   EXPECT_EQ(state, LinkState{});
-  EXPECT_FALSE(shortcut_link(document.model, row));
+  EXPECT_FALSE(shortcut_link(document.model, row, nullptr));
   EXPECT_EQ(realizations(klanten_db), 0);
   outside();
   EXPECT_TRUE(status);
@@ -218,7 +272,7 @@ class ShortcutRowPane : public testing::PaneTest {
     body = [this] {
       for (const RecordId& task : tasks) {
         ImGui::PushID(static_cast<int>(task.bytes[15]));
-        states.push_back(relationship_shortcut(document, status, realises(task), lists, true));
+        states.push_back(relationship_shortcut(document, status, realises(task), 0, lists, true));
         ImGui::PopID();
       }
     };

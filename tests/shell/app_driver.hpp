@@ -35,6 +35,8 @@ class AppDriver {
     return nullptr;
   }
   bool shown(const std::string& label) const { return find(label) != nullptr; }
+  // Every item of the last frame, in drawing order.
+  const std::vector<ShownItem>& items() const { return log_; }
   // How many items of the last frame have that label (a name may be in a pane and a window).
   int count(const std::string& label) const {
     int n = 0;
