@@ -63,7 +63,7 @@ EditorKeys editor_keys(const UiFrame& ui) {
     if (key->key == Key::Up) keys.order.push_back(false);
     if (key->key == Key::Escape && key->action == KeyAction::Press) keys.escape = true;
   }
-  keys.focus_frame = focus_frame_keys(ui.input);
+  keys.focus_frame = focus_frame_keys(ui);
   return keys;
 }
 

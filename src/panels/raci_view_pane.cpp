@@ -203,7 +203,7 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
     area_min = ImGui::GetWindowPos();
     area_max = ImVec2(area_min.x + ImGui::GetWindowWidth(), area_min.y + ImGui::GetWindowHeight());
     output = raci_view_grid(matrix, context.document.model, selected, context.rename, context.rename_focus,
-                            dragging, focus_frame_keys(ui.input));
+                            dragging, focus_frame_keys(ui));
   }
   ImGui::EndChild();
 
@@ -225,7 +225,7 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
   if (Diagram* shown = context.view()) apply_keys(context, ui, *shown);
   // A heading rename opened in this frame, by a double click or F2, whose field is drawn from
   // the next: the keys that came with the opening are its own.
-  if (context.rename && context.rename_focus) take_rename_keys(context, focus_frame_keys(ui.input));
+  if (context.rename && context.rename_focus) take_rename_keys(context, focus_frame_keys(ui));
 }
 
 }  // namespace korvane
