@@ -267,10 +267,11 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const CanvasInput& inp
   draw_list.PopClipRect();
 }
 
-// The canvas keys of this frame in their order, none while a text field has the keyboard focus.
+// The canvas keys of this frame in their order, none while a text field has the keyboard focus
+// or a modal window holds the frame's keys.
 CanvasKeys canvas_keys(const UiFrame& ui) {
   CanvasKeys keys;
-  if (ImGui::GetIO().WantTextInput) return keys;
+  if (ImGui::GetIO().WantTextInput || ui.modal_holds_keys) return keys;
   for (const InputEvent& event : ui.input.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
     if (key == nullptr || key->action != KeyAction::Press) continue;

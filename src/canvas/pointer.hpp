@@ -29,7 +29,8 @@ enum class CanvasKey : std::uint8_t {
 };
 
 // The keys of one frame that the canvas answers to, in the order they were pressed. The caller
-// leaves them empty while a text field has the keyboard focus, so that the field gets them. They act in their order until a name
+// leaves them empty while a text field has the keyboard focus or a modal window holds the
+// frame's keys, so that the field or the window gets them. They act in their order until a name
 // editor is open: the keys after the one that opened it (and all of them in a frame in which a
 // double click or a placing click opened it) are the editor's.
 struct CanvasKeys {

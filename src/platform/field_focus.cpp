@@ -17,6 +17,7 @@ void claim_keyboard_for_next_frame() {
 
 FocusFrameKeys focus_frame_keys(const UiFrame& ui) {
   FocusFrameKeys keys;
+  if (ui.modal_holds_keys) return keys;
   using Kind = FocusFrameEdit::Kind;
   bool select_all_pressed = false, select_all_released = false;
   for (const InputEvent& event : ui.input.events()) {

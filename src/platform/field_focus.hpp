@@ -37,7 +37,8 @@ struct FocusFrameEdit {
 };
 
 // The keys of a frame that a field taking the focus in it acts on itself: its typed text,
-// Backspace, Delete and Ctrl+A in their order, and Enter.
+// Backspace, Delete and Ctrl+A in their order, and Enter. None while a modal window holds the
+// frame's keys (UiFrame::modal_holds_keys).
 struct FocusFrameKeys {
   std::vector<FocusFrameEdit> edits;
   bool enter = false;  // Enter, which confirms the text

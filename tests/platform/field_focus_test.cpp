@@ -48,7 +48,7 @@ TEST(FocusFrameEdits, ActInTheirOrderWithTheCaretAfterTheText) {
   }
 }
 
-TEST(FocusFrameEdits, FromTheFramesEvents) {
+TEST(FocusFrameEdits, FromTheFramesEventsAndNoneBehindAModalWindow) {
   InputFrame input;
   testing::RecordingViewport viewport;
   testing::RecordingClipboard clipboard;
@@ -66,6 +66,9 @@ TEST(FocusFrameEdits, FromTheFramesEvents) {
   EXPECT_EQ(keys.edits[1].text, "ab");
   EXPECT_EQ(keys.edits[2].kind, Kind::Backspace);
   EXPECT_TRUE(keys.enter);
+
+  ui.hold_keys_for_modal();
+  EXPECT_TRUE(focus_frame_keys(ui).empty());
 }
 
 }  // namespace
