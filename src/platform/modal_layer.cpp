@@ -170,17 +170,6 @@ bool modal_blocks_input() {
   return (state.frame == frame && !state.modals.empty()) || state.last_frame_with_modals >= frame - 1;
 }
 
-void let_go_of_keyboard_behind_modals() {
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
-  auto found = layers().find(ImGui::GetCurrentContext());
-  if (found == layers().end() || found->second.frame != g.FrameCount || found->second.modals.empty()) return;
-  if (g.ActiveId == 0 || g.ActiveIdWindow == nullptr) return;
-  const ImGuiWindow* root = g.ActiveIdWindow->RootWindow;
-  const std::vector<ImGuiWindow*>& modals = found->second.modals;
-  if (root == nullptr || is_popup(root) || std::find(modals.begin(), modals.end(), root) != modals.end()) return;
-  ImGui::ClearActiveID();
-}
-
 std::string floating_window_name(std::string_view title, std::string_view id) {
   std::string name;
   name.reserve(title.size() + id.size() + 4);

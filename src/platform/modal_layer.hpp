@@ -51,12 +51,6 @@ void end_modal();
 // window is then blocked for the pointer.
 bool modal_blocks_input();
 
-// After this frame's modal windows were begun: a widget outside them (and outside the popups
-// above them) that holds the keyboard lets go of it at once, so that it takes none of the
-// frame's later keys; a text field so let go reports its deactivation when it is drawn, as if
-// it had lost the focus. Nothing happens in a frame without modal windows.
-void let_go_of_keyboard_behind_modals();
-
 struct FloatingOptions {
   // Size at the first showing; 0 on an axis: fits the contents on that axis.
   float default_width = 0;

@@ -355,9 +355,6 @@ void show_shell_windows(AppState& state, UiFrame& ui) {
   show_impact_window(state, ui);
   show_raci_window(state, ui);
   show_decision_table_window(state);
-  // A text field behind the windows (of a pane, or a name editor) that held the keyboard when a
-  // window opened lets go before it is drawn, so the rest of the frame's keys do not reach it.
-  if (modal_window_open(state)) let_go_of_keyboard_behind_modals();
 }
 
 }  // namespace korvane

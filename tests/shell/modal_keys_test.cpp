@@ -210,6 +210,88 @@ TEST(ModalKeys, NewAndOpenWhileAWindowAsks) {
   }
 }
 
+// A name editor open on the canvas when a modal window opens: the window's keys do not reach
+// it and a click on the window's button does not confirm it; once the window is answered its
+// field takes the keys again.
+TEST(ModalKeys, ANameEditorWaitsBehindAModalWindow) {
+  ModalFixture f;
+  f.driver->tap(Key::F2);
+  f.driver->frames(2);
+  f.driver->ui.type_text("Nieuw");
+  f.driver->frames(2);
+  ASSERT_TRUE(f.state().canvas.rename);
+  ASSERT_EQ(f.state().canvas.rename->text, "Nieuw");
+
+  open_cleanup_dialog(f.state());
+  f.driver->frames(2);
+  f.driver->ui.type_text("xyz");
+  f.driver->frames(1);
+  for (const Key key : {Key::Backspace, Key::Delete, Key::Escape, Key::Enter}) f.driver->tap(key);
+  ASSERT_TRUE(f.state().canvas.rename);
+  EXPECT_EQ(f.state().canvas.rename->text, "Nieuw");
+  f.driver->click("Annuleren");
+  f.driver->frames(3);
+  EXPECT_FALSE(f.state().cleanup);
+  ASSERT_TRUE(f.state().canvas.rename) << "the click on the window did not confirm the name";
+  EXPECT_EQ(f.state().document.model.element(f.a)->name, "A");
+
+  f.driver->ui.type_text("!");
+  f.driver->frames(1);
+  f.driver->tap(Key::Enter);
+  f.driver->frames(1);
+  EXPECT_EQ(f.state().document.model.element(f.a)->name, "Nieuw!");
+}
+
+// A field of a pane that holds the keyboard when Ctrl+N opens the unsaved-changes question takes
+// none of the keys typed after it in that frame: the window, appearing, takes the keyboard.
+TEST(ModalKeys, APaneFieldLetsGoWhenAWindowOpensInItsFrame) {
+  ModalFixture f;
+  f.state().document.model.name = "Gewijzigd";
+  f.state().snapshot_countdown = 3;
+  f.driver->frames(3);
+  const ShownItem* field = nullptr;
+  for (int i = 0; i < f.driver->count("Naam"); ++i) {
+    if (f.driver->find("Naam", i)->detail == "A") field = f.driver->find("Naam", i);
+  }
+  ASSERT_NE(field, nullptr);
+  f.driver->click_at(AppDriver::centre(*field));
+  f.driver->frames(1);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  f.driver->ui.set_modifiers(kCtrl);
+  f.driver->ui.key_down(Key::N);
+  f.driver->ui.set_modifiers(Modifiers{});
+  f.driver->ui.key_down(Key::Backspace);
+  f.driver->ui.type_text("zz");
+  f.driver->frames(1);
+  f.driver->ui.key_up(Key::N);
+  f.driver->ui.key_up(Key::Backspace);
+  f.driver->frames(2);
+  EXPECT_EQ(f.state().pending_action, FileAction::New);
+  EXPECT_EQ(f.state().document.model.element(f.a)->name, "A");
+  f.driver->click("Annuleren");
+  f.driver->frames(2);
+  EXPECT_EQ(f.state().document.model.element(f.a)->name, "A");
+}
+
+// The search shortcut under a modal window opens the search bar, whose field takes the keyboard
+// only once the window is answered.
+TEST(ModalKeys, SearchOpensBehindAModalWindowAndTakesTheKeysAfterIt) {
+  ModalFixture f;
+  f.state().import_messages = {"melding"};
+  f.driver->frames(2);
+  f.driver->tap(Key::F, kCtrl);
+  f.driver->frames(1);
+  f.driver->ui.type_text("abc");
+  f.driver->frames(2);
+  ASSERT_TRUE(f.state().search);
+  EXPECT_EQ(f.state().search->query, "");
+  f.driver->click("OK");
+  f.driver->frames(2);
+  f.driver->ui.type_text("kl");
+  f.driver->frames(2);
+  EXPECT_EQ(f.state().search->query, "kl");
+}
+
 // Keys typed into a field of a floating window (not modal) stay in the field: the canvas keeps
 // its node and selection, and no name editor opens.
 TEST(ModalKeys, KeysInAFloatingWindowsFieldStayThere) {
