@@ -267,23 +267,24 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const CanvasInput& inp
   draw_list.PopClipRect();
 }
 
-// The canvas keys of this frame, none while a text field has the keyboard focus.
+// The canvas keys of this frame in their order, none while a text field has the keyboard focus
+// or a modal window holds the frame's keys.
 CanvasKeys canvas_keys(const UiFrame& ui) {
   CanvasKeys keys;
-  if (ImGui::GetIO().WantTextInput) return keys;
+  if (ImGui::GetIO().WantTextInput || ui.modal_holds_keys) return keys;
   for (const InputEvent& event : ui.input.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
     if (key == nullptr || key->action != KeyAction::Press) continue;
     switch (key->key) {
       case Key::F2:
-        keys.rename = true;
+        keys.pressed.push_back(CanvasKey::Rename);
         break;
       case Key::Escape:
-        keys.escape = true;
+        keys.pressed.push_back(CanvasKey::Escape);
         break;
       case Key::Delete:
       case Key::Backspace:
-        keys.remove = true;
+        keys.pressed.push_back(CanvasKey::Remove);
         break;
       default:
         break;

@@ -52,10 +52,16 @@ struct EditorKeys {
   bool escape = false;
   std::vector<bool> order;  // the arrow keys in the order pressed: true for down
   FocusFrameKeys focus_frame;  // what a field that takes the focus in this frame acts on itself
+  // A modal window holds the frame's keys: the editors take none, ask for no focus and take no
+  // press on the window for a press outside them. Their fields ask for the focus anew once the
+  // window is answered.
+  bool behind_modal = false;
 };
 
 EditorKeys editor_keys(const UiFrame& ui) {
   EditorKeys keys;
+  keys.behind_modal = ui.modal_holds_keys;
+  if (keys.behind_modal) return keys;
   for (const InputEvent& event : ui.input.events()) {
     const auto* key = std::get_if<KeyEvent>(&event);
     if (key == nullptr || !key->pressed()) continue;
@@ -63,7 +69,7 @@ EditorKeys editor_keys(const UiFrame& ui) {
     if (key->key == Key::Up) keys.order.push_back(false);
     if (key->key == Key::Escape && key->action == KeyAction::Press) keys.escape = true;
   }
-  keys.focus_frame = focus_frame_keys(ui.input);
+  keys.focus_frame = focus_frame_keys(ui);
   return keys;
 }
 
@@ -107,13 +113,16 @@ struct FieldResult {
 
 // The text field of an editor with its focus handling: it asks for the keyboard focus in the
 // first frames while it lacks it, selects its whole text once when asked, and counts frames.
+// Behind a modal window it is only shown, and counts as just opened.
 FieldResult editor_field(const char* label, std::string& text, std::uint8_t& focus_frames, float width,
-                         bool* select_text, const FocusFrameKeys& keys) {
+                         bool* select_text, const EditorKeys& editor_keys) {
+  const FocusFrameKeys& keys = editor_keys.focus_frame;
+  if (editor_keys.behind_modal) focus_frames = 0;
   FieldResult result;
   result.focus_frames_before = focus_frames;
   const ImGuiID id = ImGui::GetID(label);
   const bool had_focus = ImGui::GetActiveID() == id;
-  if (focus_frames <= kFocusFrames && !had_focus) focus_next_text_field();
+  if (focus_frames <= kFocusFrames && !had_focus && !editor_keys.behind_modal) focus_next_text_field();
   const std::string before = had_focus ? std::string() : text;
   FieldRequest request{select_text, !had_focus, before, &keys};
   ImGui::SetNextItemWidth(width);
@@ -121,7 +130,7 @@ FieldResult editor_field(const char* label, std::string& text, std::uint8_t& foc
                                   field_callback, &request);
   // The toolkit acts on no key in the frame the field takes the focus: its Enter confirms here.
   if (!had_focus && ImGui::GetActiveID() == id && keys.enter) result.enter = true;
-  focus_frames = raised(focus_frames);
+  if (!editor_keys.behind_modal) focus_frames = raised(focus_frames);
   return result;
 }
 
@@ -177,7 +186,7 @@ std::optional<RelationshipType> relationship_choice_popup(CanvasState& state, co
   const std::uint8_t frames_before = choice.frames;
   choice.frames = raised(choice.frames);
 
-  if (frames_before == 0) ImGui::SetNextWindowFocus();
+  if (frames_before == 0 && !keys.behind_modal) ImGui::SetNextWindowFocus();
   begin_floating("relatie-kiezen", choice.position + Vec2{kChoiceOffset, kChoiceOffset});
   std::string heading = ends.source->name;
   heading += " naar ";
@@ -199,7 +208,7 @@ std::optional<RelationshipType> relationship_choice_popup(CanvasState& state, co
   const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
   ImGui::End();
 
-  const bool outside = frames_before != 0 && pressed_outside(min, max);
+  const bool outside = frames_before != 0 && !keys.behind_modal && pressed_outside(min, max);
   if (chosen || keys.escape || outside) state.relationship_choice.reset();
   return chosen;
 }
@@ -248,7 +257,7 @@ std::optional<std::size_t> merge_suggestions_popup(const std::vector<MergeSugges
 // suggestions, their list: what the field and the pointer did in this frame (the keys are the
 // caller's).
 NameEditorEvents inline_name_editor(InlineRename& rename, const std::vector<MergeSuggestion>& suggestions,
-                                    const EditorPlacement& place, const FocusFrameKeys& keys) {
+                                    const EditorPlacement& place, const EditorKeys& keys) {
   begin_floating("naam-bewerken", place.position);
   const FieldResult field =
       editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text, keys);
@@ -259,7 +268,7 @@ NameEditorEvents inline_name_editor(InlineRename& rename, const std::vector<Merg
   const ImVec2 min = ImGui::GetWindowPos();
   const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
   ImGui::End();
-  events.pressed_outside = pressed_outside(min, max);
+  events.pressed_outside = !keys.behind_modal && pressed_outside(min, max);
   return events;
 }
 
@@ -280,7 +289,7 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
   for (bool down : keys.order) rename.highlighted = highlight_after_key(rename.highlighted, suggestions.size(), down);
 
   const EditorPlacement place = editor_placement(frame.transform().to_screen(node->rect), state.canvas_rect);
-  NameEditorEvents events = inline_name_editor(rename, suggestions, place, keys.focus_frame);
+  NameEditorEvents events = inline_name_editor(rename, suggestions, place, keys);
   events.escape = keys.escape;
 
   const NameEditorOutcome outcome = name_editor_outcome(events, rename.highlighted);
@@ -310,14 +319,14 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
 
 // The floating area "viewnaam-bewerken" with the text field of the view rename: whether the
 // name is confirmed in this frame (Enter, or a press outside once the field has been shown).
-bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place, const FocusFrameKeys& keys) {
+bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place, const EditorKeys& keys) {
   begin_floating("viewnaam-bewerken", place.position);
   const FieldResult field =
       editor_field("##viewnaam-tekst", rename.text, rename.focus_frames, place.width, nullptr, keys);
   const ImVec2 min = ImGui::GetWindowPos();
   const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
   ImGui::End();
-  return field.enter || (field.focus_frames_before != 0 && pressed_outside(min, max));
+  return field.enter || (field.focus_frames_before != 0 && !keys.behind_modal && pressed_outside(min, max));
 }
 
 void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {
@@ -332,7 +341,7 @@ void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKe
   ViewRename& rename = *state.view_rename;
   const bool done =
       inline_view_name_editor(rename, editor_placement(frame.transform().to_screen(ref->rect), state.canvas_rect),
-                              keys.focus_frame);
+                              keys);
   if (keys.escape) {
     state.view_rename.reset();
     return;

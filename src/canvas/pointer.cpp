@@ -294,15 +294,23 @@ void run_tool_clicks(CanvasState& state, CanvasFrame& frame, const InteractionRe
 }
 
 void run_keys(CanvasState& state, CanvasFrame& frame, const CanvasKeys& keys) {
-  if (keys.rename) begin_rename_selection(state, frame.document().model, frame.view(), frame.view_names());
-  if (keys.escape) {
-    state.tool = Tool::select();
-    state.connect_source.reset();
-    state.status.reset();
-  }
-  if (keys.remove) {
-    remove_selection_from_view(state, frame.document(), frame.view_index(), frame.relationships_in_other_views());
-    frame.nodes_changed();
+  for (const CanvasKey key : keys.pressed) {
+    // An open name editor owns the keyboard: the rest of the frame's keys are typed into it.
+    if (state.rename || state.view_rename) return;
+    switch (key) {
+      case CanvasKey::Rename:
+        begin_rename_selection(state, frame.document().model, frame.view(), frame.view_names());
+        break;
+      case CanvasKey::Escape:
+        state.tool = Tool::select();
+        state.connect_source.reset();
+        state.status.reset();
+        break;
+      case CanvasKey::Remove:
+        remove_selection_from_view(state, frame.document(), frame.view_index(), frame.relationships_in_other_views());
+        frame.nodes_changed();
+        break;
+    }
   }
 }
 

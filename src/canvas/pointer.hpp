@@ -12,6 +12,7 @@
 // texts, menus) is the caller's.
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "canvas/arbiter.hpp"
 #include "canvas/canvas_frame.hpp"
@@ -20,12 +21,20 @@
 
 namespace korvane {
 
-// The keys of one frame that the canvas answers to. The caller leaves them unset while a
-// text field has the keyboard focus, so that the field gets them.
+// A key that the canvas answers to.
+enum class CanvasKey : std::uint8_t {
+  Rename,  // F2
+  Escape,
+  Remove,  // Delete or Backspace
+};
+
+// The keys of one frame that the canvas answers to, in the order they were pressed. The caller
+// leaves them empty while a text field has the keyboard focus or a modal window holds the
+// frame's keys, so that the field or the window gets them. They act in their order until a name
+// editor is open: the keys after the one that opened it (and all of them in a frame in which a
+// double click or a placing click opened it) are the editor's.
 struct CanvasKeys {
-  bool rename = false;  // F2
-  bool escape = false;
-  bool remove = false;  // Delete or Backspace
+  std::vector<CanvasKey> pressed;
 };
 
 // What the toolkit reports for one frame of the canvas.

@@ -80,8 +80,9 @@ void apply_drop(const RaciViewContext& context, Diagram& view, const RaciGridOut
 }
 
 void apply_keys(const RaciViewContext& context, UiFrame& ui, const Diagram& view) {
-  // A heading in rename owns the keyboard, also before its field has taken it.
-  if (ImGui::GetIO().WantTextInput || context.rename) return;
+  // A heading in rename owns the keyboard, also before its field has taken it; a modal window
+  // holds the frame's keys.
+  if (ImGui::GetIO().WantTextInput || context.rename || ui.modal_holds_keys) return;
   const std::optional<RecordId> selected = selected_element(context.canvas);
   if (!selected || view.node(*selected) == nullptr) return;
   for (const InputEvent& event : ui.input.events()) {
@@ -202,8 +203,11 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
   if (ImGui::BeginChild("raci-view", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar)) {
     area_min = ImGui::GetWindowPos();
     area_max = ImVec2(area_min.x + ImGui::GetWindowWidth(), area_min.y + ImGui::GetWindowHeight());
-    output = raci_view_grid(matrix, context.document.model, selected, context.rename, context.rename_focus,
-                            dragging, focus_frame_keys(ui.input));
+    // Behind a modal window the rename field waits with asking for the keyboard focus.
+    bool focus = context.rename_focus && !ui.modal_holds_keys;
+    output = raci_view_grid(matrix, context.document.model, selected, context.rename, focus, dragging,
+                            focus_frame_keys(ui));
+    if (!ui.modal_holds_keys) context.rename_focus = focus;
   }
   ImGui::EndChild();
 
@@ -225,7 +229,7 @@ void show_raci_view(const RaciViewContext& context, UiFrame& ui) {
   if (Diagram* shown = context.view()) apply_keys(context, ui, *shown);
   // A heading rename opened in this frame, by a double click or F2, whose field is drawn from
   // the next: the keys that came with the opening are its own.
-  if (context.rename && context.rename_focus) take_rename_keys(context, focus_frame_keys(ui.input));
+  if (context.rename && context.rename_focus) take_rename_keys(context, focus_frame_keys(ui));
 }
 
 }  // namespace korvane

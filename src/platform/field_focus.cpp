@@ -15,30 +15,116 @@ void claim_keyboard_for_next_frame() {
   if (ImGuiContext* context = ImGui::GetCurrentContext()) context->WantTextInputNextFrame = 1;
 }
 
-FocusFrameKeys focus_frame_keys(const InputFrame& input) {
+FocusFrameKeys focus_frame_keys(const UiFrame& ui) {
   FocusFrameKeys keys;
-  for (const InputEvent& event : input.events()) {
+  if (ui.modal_holds_keys) return keys;
+  using Kind = FocusFrameEdit::Kind;
+  bool select_all_pressed = false, select_all_released = false;
+  for (const InputEvent& event : ui.input.events()) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      // A release counts too: the press may have come in the frame before, taken there by the
-      // shortcut Select all before the editor opened, and the release is let through a frame
-      // later (the window layer holds back a release that comes in its key's own frame).
-      keys.select_all |= chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers);
+      if (chord_matches(KeyChord{Modifiers{.ctrl = true}, Key::A}, key->key, key->modifiers)) {
+        if (key->pressed()) {
+          select_all_pressed = true;
+          keys.edits.push_back({Kind::SelectAll, {}, false});
+        } else {
+          select_all_released = true;
+        }
+      } else if (key->pressed() && (key->key == Key::Backspace || key->key == Key::Delete)) {
+        keys.edits.push_back({key->key == Key::Backspace ? Kind::Backspace : Kind::Delete, {}, key->modifiers.ctrl});
+      }
       keys.enter |= key->key == Key::Enter && key->action == KeyAction::Press;
     } else if (const auto* text = std::get_if<TextEvent>(&event)) {
-      keys.typed += text->text;
+      if (!keys.edits.empty() && keys.edits.back().kind == Kind::Type) {
+        keys.edits.back().text += text->text;
+      } else {
+        keys.edits.push_back({Kind::Type, text->text, false});
+      }
     }
   }
+  // A release alone counts too, before everything else of the frame: its press came in the frame
+  // before, taken there by the shortcut Select all before the editor opened, and the release is
+  // let through a frame later (the window layer holds back a release that comes in its key's own
+  // frame).
+  if (select_all_released && !select_all_pressed) keys.edits.insert(keys.edits.begin(), {Kind::SelectAll, {}, false});
   return keys;
+}
+
+namespace {
+
+// The separators at which Ctrl+Backspace stops, as the toolkit's text field has them.
+bool is_word_separator(char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case ',': case ';': case '(': case ')': case '{': case '}': case '[': case ']':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The byte at which the last character of the text starts (UTF-8).
+std::size_t last_character_start(const std::string& text) {
+  std::size_t at = text.size();
+  while (at > 0) {
+    --at;
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) break;
+  }
+  return at;
+}
+
+}  // namespace
+
+FocusFrameText apply_focus_frame_edits(std::string text, bool selected, const std::vector<FocusFrameEdit>& edits) {
+  using Kind = FocusFrameEdit::Kind;
+  for (const FocusFrameEdit& edit : edits) {
+    if (edit.kind == Kind::SelectAll) {
+      selected = true;
+      continue;
+    }
+    if (selected) {
+      // Typing, Backspace and Delete alike take the selected text away first; Backspace and
+      // Delete do nothing more.
+      text.clear();
+      selected = false;
+      if (edit.kind == Kind::Type) text += edit.text;
+      continue;
+    }
+    switch (edit.kind) {
+      case Kind::Type:
+        text += edit.text;
+        break;
+      case Kind::Backspace:
+        if (edit.word) {
+          // Back over the separators before the caret, then over the word before them.
+          std::size_t at = text.size();
+          while (at > 0 && is_word_separator(text[at - 1])) --at;
+          while (at > 0 && !is_word_separator(text[at - 1])) --at;
+          text.erase(at);
+        } else if (!text.empty()) {
+          text.erase(last_character_start(text));
+        }
+        break;
+      case Kind::Delete:  // nothing after the caret
+      case Kind::SelectAll:
+        break;
+    }
+  }
+  return {std::move(text), selected};
 }
 
 void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
                            bool select) {
-  select = select || keys.select_all;
-  // The toolkit put nothing in: the typed text is this frame's to put in.
-  if (!keys.typed.empty() && std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)) == before) {
-    if (select) data->DeleteChars(0, data->BufTextLen);
-    data->InsertChars(data->BufTextLen, keys.typed.data(), keys.typed.data() + keys.typed.size());
-  } else if (select) {
+  const std::string_view shown(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  // Unless the toolkit put something in already, the frame's edits are this field's to make.
+  if (!keys.edits.empty() && shown == before) {
+    const FocusFrameText edited = apply_focus_frame_edits(std::string(before), select, keys.edits);
+    if (edited.text != before) {
+      data->DeleteChars(0, data->BufTextLen);
+      data->InsertChars(0, edited.text.data(), edited.text.data() + edited.text.size());
+    }
+    select = edited.selected;
+  }
+  if (select) {
     data->SelectAll();
     return;
   }
@@ -46,11 +132,10 @@ void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view be
 }
 
 void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys) {
-  select = select || keys.select_all;
-  if (keys.typed.empty()) return;
-  if (select) text.clear();
-  text += keys.typed;
-  select = false;
+  if (keys.edits.empty()) return;
+  FocusFrameText edited = apply_focus_frame_edits(std::move(text), select, keys.edits);
+  text = std::move(edited.text);
+  select = edited.selected;
 }
 
 }  // namespace korvane

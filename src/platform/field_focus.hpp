@@ -2,14 +2,16 @@
 // Text fields that code hands the keyboard focus (a name editor that opens, the search field).
 // The toolkit gives a field the focus one frame after it is asked, and in that frame acts on
 // none of the frame's keys. So the keyboard counts as the field's from the start of that frame,
-// and the field takes that frame's Ctrl+A, typed text and Enter itself: a key typed right after
-// the field appeared goes into it, and reaches no shortcut.
+// and the field takes that frame's typed text, Backspace, Delete, Ctrl+A and Enter itself: a key
+// typed right after the field appeared goes into it, and reaches no shortcut.
 #include <imgui.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input_frame.hpp"
+#include "platform/ui_frame.hpp"
 
 namespace korvane {
 
@@ -20,24 +22,48 @@ void focus_next_text_field();
 // that is yet to be drawn and to ask for the focus).
 void claim_keyboard_for_next_frame();
 
-// The keys of a frame that a field taking the focus in it acts on itself.
-struct FocusFrameKeys {
-  bool select_all = false;  // Ctrl+A
-  bool enter = false;       // Enter, which confirms the text
-  std::string typed;
+// One edit of the text by the keys of a frame, as a field with the caret after its text (or
+// its whole text selected) would make it.
+struct FocusFrameEdit {
+  enum class Kind : std::uint8_t {
+    Type,         // `text` typed
+    Backspace,    // with `word`: Ctrl+Backspace, back to the start of the word
+    Delete,
+    SelectAll,    // Ctrl+A
+  };
+  Kind kind = Kind::Type;
+  std::string text;
+  bool word = false;
 };
-FocusFrameKeys focus_frame_keys(const InputFrame& input);
+
+// The keys of a frame that a field taking the focus in it acts on itself: its typed text,
+// Backspace, Delete and Ctrl+A in their order, and Enter. None while a modal window holds the
+// frame's keys (UiFrame::modal_holds_keys).
+struct FocusFrameKeys {
+  std::vector<FocusFrameEdit> edits;
+  bool enter = false;  // Enter, which confirms the text
+  bool empty() const { return edits.empty() && !enter; }
+};
+FocusFrameKeys focus_frame_keys(const UiFrame& ui);
+
+// A field's text with the caret after it, or with all of it selected, after the edits.
+struct FocusFrameText {
+  std::string text;
+  bool selected = false;
+};
+FocusFrameText apply_focus_frame_edits(std::string text, bool selected, const std::vector<FocusFrameEdit>& edits);
 
 // For a field's callback (ImGuiInputTextFlags_CallbackAlways) in the frame the field took the
-// focus (the code's asking, not the user's click), `before` being its text before that frame: the typed text goes over the whole text when
-// `select` or Ctrl+A asks for it to be selected, else after it; without typed text, the whole
-// text is selected when so asked, else the caret stands after it with nothing selected.
+// focus (the code's asking, not the user's click), `before` being its text before that frame:
+// the frame's edits act on that text, with all of it selected when `select` asks for it, else
+// with the caret after it; the caret then stands after the text, or the whole text stays
+// selected when the last edit selected it.
 void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view before, const FocusFrameKeys& keys,
                            bool select);
 // The same for the frame in which the field is first asked for the focus (it opened in that
-// frame, so its keys came after it), on the field's text, as the field is not shown yet: the
-// typed text goes after the text, or over it when `select` or Ctrl+A asks for it to be
-// selected; without typed text Ctrl+A leaves `select` set for when the field has the focus.
+// frame, so its keys came after it), on the field's text, as the field is not shown yet; `select`
+// says whether the whole text is selected, before and after the edits (for when the field has
+// the focus).
 void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys);
 
 }  // namespace korvane

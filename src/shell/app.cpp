@@ -61,8 +61,10 @@ void run_file_shortcuts(AppState& state, UiFrame& ui) {
   } else if (shortcuts.save) {
     save_document(state, ui.dialogs);
   }
-  if (shortcuts.open) request_file_action(state, ui.dialogs, FileAction::Open);
-  if (shortcuts.new_document) request_file_action(state, ui.dialogs, FileAction::New);
+  // While a modal window asks something (the unsaved-changes question among them), new and open
+  // do nothing: no second question, and no other document under a window about this one.
+  if (shortcuts.open && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::Open);
+  if (shortcuts.new_document && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::New);
   if (shortcuts.export_jpg) export_view_jpg_to_last_folder(state, ui.dialogs);
 }
 
@@ -72,8 +74,8 @@ void run_search_shortcut(AppState& state, UiFrame& ui) {
   if (shortcut != SearchShortcut::None) open_search(state, shortcut == SearchShortcut::SearchReplace);
 }
 
-// Step 4: only without keyboard focus: the clipboard events in their order, then Ctrl+D and
-// Ctrl+A.
+// Step 4: only without keyboard focus and without a modal window: the clipboard events in
+// their order, then Ctrl+D and Ctrl+A.
 void run_edit_shortcuts(AppState& state, UiFrame& ui) {
   for (const EditCommand command : edit_commands(ui)) run_edit_command(state, ui.clipboard, command);
 }
@@ -191,6 +193,7 @@ void App::update(UiFrame& ui) {
   run_history_shortcut(state, ui);
   run_file_shortcuts(state, ui);
   run_search_shortcut(state, ui);
+  hold_keys_for_modal_windows(state, ui);
   run_edit_shortcuts(state, ui);
   // Step 5: the dialog windows whose state is set, each followed by what its answer asks for.
   show_shell_windows(state, ui);
@@ -207,6 +210,7 @@ void App::update(UiFrame& ui) {
   let_go_of_active_field(state);
   FramePanels panels;
   show_bars(state, ui, panels);
+  hold_keys_for_modal_windows(state, ui);  // also a window the close handling or the menu bar opened
   show_dock(state, ui, panels, dock_frame_);
 
   // Step 10.

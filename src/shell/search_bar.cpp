@@ -42,7 +42,9 @@ bool button(const char* label, bool enabled, const char* hover) {
   return clicked && enabled;
 }
 
+// Escape in this frame, unless a modal window holds the frame's keys.
 bool escape_pressed(const UiFrame& ui) {
+  if (ui.modal_holds_keys) return false;
   return std::any_of(ui.input.events().begin(), ui.input.events().end(), [](const InputEvent& event) {
     const auto* key = std::get_if<KeyEvent>(&event);
     return key != nullptr && key->key == Key::Escape && key->action == KeyAction::Press;
@@ -52,7 +54,8 @@ bool escape_pressed(const UiFrame& ui) {
 void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requests) {
   // Without a widget holding the keyboard before this field, Escape closes the search.
   const bool no_focus = !ImGui::GetIO().WantTextInput;
-  if (search.focus_request) {
+  // Behind a modal window the field waits with taking the keyboard until the window is answered.
+  if (search.focus_request && !ui.modal_holds_keys) {
     ImGui::SetKeyboardFocusHere();
     search.focus_request = false;
   }

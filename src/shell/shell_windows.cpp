@@ -314,6 +314,17 @@ void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
   }
 }
 
+// ---- The keyboard while a modal window is open ----
+
+bool modal_window_open(const AppState& state) {
+  return state.pending_action.has_value() || !state.import_messages.empty() || state.cleanup.has_value() ||
+         state.template_picker.has_value() || state.save_template_dialog.has_value() || state.impact.has_value();
+}
+
+void hold_keys_for_modal_windows(const AppState& state, UiFrame& ui) {
+  if (modal_window_open(state)) ui.hold_keys_for_modal();
+}
+
 // ---- Frame step 5 ----
 
 void show_shell_windows(AppState& state, UiFrame& ui) {

@@ -30,6 +30,17 @@ namespace korvane {
 // each window whose state is set, in the order above, and carries out its answer.
 void show_shell_windows(AppState& state, UiFrame& ui);
 
+// Whether one of the frame's modal windows is to be shown: the unsaved-changes question, the
+// import report, cleanup, the template picker, save as template or the impact analysis. The
+// floating windows (validation, RACI matrix, decision table) are not modal.
+bool modal_window_open(const AppState& state);
+
+// While a modal window is open (also one that a shortcut of this frame opened, before it is
+// drawn), the rest of the frame's keys are its own: the frame is marked so
+// (UiFrame::modal_holds_keys), and nothing behind the window reads them. The frame loop asks
+// after its shortcuts, before the edit commands, and again before the dock area.
+void hold_keys_for_modal_windows(const AppState& state, UiFrame& ui);
+
 // ---- The unsaved-changes window "niet-opgeslagen" ----
 
 enum class SaveChangesAnswer : std::uint8_t { None, Save, Discard };

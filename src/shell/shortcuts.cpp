@@ -103,7 +103,7 @@ SearchShortcut search_shortcut(UiFrame& frame) {
 }
 
 std::vector<EditCommand> edit_commands(UiFrame& frame) {
-  if (has_keyboard_focus()) return {};
+  if (has_keyboard_focus() || frame.modal_holds_keys) return {};
   std::vector<EditCommand> commands = frame_clipboard_commands(frame);
   if (consume_shortcut(frame.input, ShortcutEntry::Duplicate)) commands.push_back(EditCommand::Duplicate);
   if (consume_shortcut(frame.input, ShortcutEntry::SelectAll)) commands.push_back(EditCommand::SelectAll);

@@ -87,8 +87,9 @@ FileShortcuts file_shortcuts(UiFrame& frame);
 enum class SearchShortcut : std::uint8_t { None, Search, SearchReplace };
 SearchShortcut search_shortcut(UiFrame& frame);
 
-// Step 4: only without keyboard focus (then nothing, and the shortcuts stay in the input):
-// the clipboard events' commands, then Duplicate for Ctrl+D and SelectAll for Ctrl+A.
+// Step 4: only without keyboard focus and while no modal window holds the frame's keys (then
+// nothing, and the shortcuts stay in the input): the clipboard events' commands, then
+// Duplicate for Ctrl+D and SelectAll for Ctrl+A.
 std::vector<EditCommand> edit_commands(UiFrame& frame);
 
 }  // namespace korvane

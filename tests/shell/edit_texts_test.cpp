@@ -262,6 +262,81 @@ TEST_F(EditTexts, KeysRightAfterANameEditorOpensGoToIt) {
   }
 }
 
+// Backspace and Delete typed in the frame a name editor opens, or in the next one (in which its
+// field takes the focus), edit the editor's text, in their order with the text typed around
+// them: they never take the node out of the view, and nothing typed is lost. After a double
+// click the caret stands after the name; after F2 the whole name is selected.
+TEST_F(EditTexts, BackspaceAndDeleteRightAfterANameEditorOpensEditItsText) {
+  struct Step {
+    Key key = Key::Unknown;  // else `text` is typed
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    bool double_click;  // else F2 on the selected node
+    int frame;          // 0: the frame the editor opens in; 1: the next
+    std::vector<Step> steps;
+    std::string edited;  // the editor's text then
+    std::string renamed;  // the element's name after Enter
+  };
+  const Step backspace{Key::Backspace, {}};
+  const Step del{Key::Delete, {}};
+  const std::vector<Case> cases{
+      {"double click + Backspace", true, 0, {backspace}, "Websho", "Websho"},
+      {"double click + Backspace + X", true, 0, {backspace, {Key::Unknown, "X"}}, "WebshoX", "WebshoX"},
+      {"double click, then Backspace + X", true, 1, {backspace, {Key::Unknown, "X"}}, "WebshoX", "WebshoX"},
+      {"F2 + Delete", false, 0, {del}, "", "Webshop"},
+      {"F2 + Backspace + text", false, 0, {backspace, {Key::Unknown, "Winkel"}}, "Winkel", "Winkel"},
+      {"F2, then text + Backspace + Delete", false, 1, {{Key::Unknown, "Winkels"}, backspace, del}, "Winkel",
+       "Winkel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    AppState& state = driver.state();
+    state.document.model.element_mut(a)->name = "Webshop";
+    state.canvas.selection = Selection::node(a);
+    driver.frames(30);  // no double click with the last round's clicks
+    const Vec2 at = state.canvas.view_transform().to_screen(Point{300, 300});
+    driver.ui.move_mouse(ImVec2(at.x, at.y));
+    driver.frames(2);
+    const auto type_steps = [&] {
+      for (const Step& step : c.steps) {
+        if (step.key == Key::Unknown) {
+          driver.ui.type_text(step.text);
+        } else {
+          driver.ui.key_down(step.key);
+          driver.ui.key_up(step.key);
+        }
+      }
+    };
+    // The frame that opens the editor: the release of a double click, or F2.
+    if (c.double_click) {
+      for (int click = 0; click < 2; ++click) {
+        driver.ui.mouse_down();
+        driver.frames(1);
+        driver.ui.mouse_up();
+        if (click == 0) driver.frames(1);
+      }
+    } else {
+      driver.ui.key_down(Key::F2);
+    }
+    if (c.frame == 0) type_steps();
+    driver.frames(1);
+    if (!c.double_click) driver.ui.key_up(Key::F2);
+    ASSERT_TRUE(state.canvas.rename) << "the editor opened";
+    if (c.frame == 1) type_steps();
+    driver.frames(2);
+    EXPECT_TRUE(state.document.diagrams.front().has_node(a)) << "the node stays in the view";
+    ASSERT_TRUE(state.canvas.rename);
+    EXPECT_EQ(state.canvas.rename->text, c.edited);
+    driver.tap(Key::Enter);
+    driver.frames(1);
+    EXPECT_FALSE(state.canvas.rename);
+    EXPECT_EQ(state.document.model.element(a)->name, c.renamed);
+  }
+}
+
 TEST_F(EditTexts, TheRaciRenameGoesWithTheDocument) {
   AppState& state = driver.state();
   state.raci_rename = RaciRename{a, "Nieuwe naam"};

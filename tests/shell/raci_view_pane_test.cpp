@@ -261,6 +261,24 @@ TEST_F(RaciViewPane, CellsHeadingsAndKeysInTheFrame) {
   EXPECT_EQ(axes().columns, Ids{adviseur});
 }
 
+// While a modal window holds the frame's keys, Delete and F2 leave the selected heading alone.
+TEST_F(RaciViewPane, NoKeyActsWhileAModalWindowHoldsThem) {
+  frames(3);
+  click("rij P1");
+  ASSERT_EQ(state.canvas.selection, Selection::node(p[1]));
+  const testing::HeadlessUi::UiDraw behind_modal = [this](UiFrame& frame) {
+    frame.hold_keys_for_modal();
+    draw(frame);
+  };
+  for (const Key key : {Key::Delete, Key::Backspace, Key::F2}) {
+    ui.tap(key, behind_modal);
+    ui.frames(2, behind_modal);
+  }
+  EXPECT_EQ(axes().rows.size(), 3u);
+  EXPECT_FALSE(state.raci_rename.has_value());
+  EXPECT_EQ(state.canvas.selection, Selection::node(p[1]));
+}
+
 TEST_F(RaciViewPane, EmptyViewShowsTheHint) {
   for (const RecordId& id : {p[0], p[1], p[2], klant, adviseur}) raci_remove(state.document.model, view(), id);
   frames(3);
