@@ -82,11 +82,20 @@ struct CanvasMenu {
   friend bool operator==(const CanvasMenu&, const CanvasMenu&) = default;
 };
 
-// What a node drag moves, as it lay when the drag started: every moved node's rectangle and
-// the bendpoints of each connection between two moved nodes. A drag that is put back (a
+// What a node drag moves, as it lay when the drag started: every moved node's rectangle (with
+// its place in the node list, which tells apart two nodes of one element in a damaged view)
+// and the bendpoints of each connection between two moved nodes. A drag that is put back (a
 // release over another pane, a nesting refused on release) restores them exactly.
+struct DraggedNode {
+  std::size_t at = 0;
+  RecordId element;
+  Rect rect;
+
+  friend bool operator==(const DraggedNode&, const DraggedNode&) = default;
+};
+
 struct DraggedStart {
-  std::vector<std::pair<RecordId, Rect>> nodes;
+  std::vector<DraggedNode> nodes;
   std::vector<std::pair<RecordId, std::vector<Point>>> bendpoints;  // by relationship
 
   friend bool operator==(const DraggedStart&, const DraggedStart&) = default;

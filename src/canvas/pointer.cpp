@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
+#include <span>
 #include <utility>
 
 #include "canvas/context_menus.hpp"
@@ -12,6 +12,8 @@
 #include "canvas/rename.hpp"
 #include "canvas/selection.hpp"
 #include "canvas/tools.hpp"
+#include "notations/nesting_keep.hpp"
+#include "notations/org_tree.hpp"
 
 namespace korvane {
 
@@ -355,7 +357,7 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
     if (pointer && input.pointer.over_canvas) {
       reparent_released_nodes(state, frame, *report.released_node, *pointer);
     } else {
-      return_released_nodes(state, frame, *report.released_node);
+      return_released_nodes(state, frame);
     }
     state.dragged_start = DraggedStart{};
   }
@@ -397,7 +399,7 @@ DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const 
   IdSet moved;
   moved.reserve(positions.size());
   for (const std::size_t i : positions) {
-    start.nodes.emplace_back(view.nodes[i].element, view.nodes[i].rect);
+    start.nodes.push_back(DraggedNode{i, view.nodes[i].element, view.nodes[i].rect});
     moved.insert(view.nodes[i].element);
   }
   // The connections whose bendpoints the drag carries along (as shift_inner_bendpoints picks them).
@@ -411,89 +413,140 @@ DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const 
   return start;
 }
 
-// The container a placed node had when its drag started.
-struct DropStart {
-  std::optional<RecordId> parent;
-  std::optional<RecordId> nesting;
-};
+namespace {
 
-std::vector<DropStart> drop_starts(const Diagram& view, std::span<const RecordId> placed) {
-  std::vector<DropStart> starts;
-  starts.reserve(placed.size());
-  for (const RecordId& element : placed) {
-    const Node* node = view.node(element);
-    starts.push_back(node != nullptr ? DropStart{node->parent, node->nesting} : DropStart{});
+// Puts back what a node drag moved, exactly as the drag found it: the rectangle of every node
+// it moved and the bendpoints it carried along. Writes only what differs.
+void put_back_drag(Diagram& view, const DraggedStart& start) {
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  for (const DraggedNode& moved : start.nodes) {
+    std::optional<std::size_t> at;
+    if (moved.at < nodes.size() && nodes[moved.at].element == moved.element) {
+      at = moved.at;
+    } else {
+      at = view.node_index.position(nodes, moved.element);
+    }
+    if (at && !(nodes[*at].rect == moved.rect)) view.nodes[*at].rect = moved.rect;
   }
-  return starts;
+  for (const auto& [relationship, bendpoints] : start.bendpoints) {
+    const Connection* c = std::as_const(view).connection(relationship);
+    if (c != nullptr && c->bendpoints != bendpoints) view.connection_mut(relationship)->bendpoints = bendpoints;
+  }
 }
 
-// Puts dragged nodes back where their drag started: each returned node with everything
-// nested in it, then the bendpoints of every connection between two returned nodes, all as
-// the drag found them. A connection between a returned node and one the drop kept keeps the
-// place the drag gave it.
-class DragPutBack {
+// Makes the list hold `saved` again, writing only what differs: in place where every record
+// kept its place, else the stretch between the longest equal beginning and end.
+template <class T>
+void restore_list(RecordList<T>& list, const std::vector<T>& saved) {
+  const RecordList<T>& now = std::as_const(list);
+  const auto same_keys = [&] {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      if (!(record_key(now[i]) == record_key(saved[i]))) return false;
+    }
+    return true;
+  };
+  if (now.size() == saved.size() && same_keys()) {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      if (!(now[i] == saved[i])) list[i] = saved[i];
+    }
+    return;
+  }
+  std::size_t head = 0;
+  while (head < now.size() && head < saved.size() && now[head] == saved[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < now.size() - head && tail < saved.size() - head &&
+         now[now.size() - 1 - tail] == saved[saved.size() - 1 - tail]) {
+    ++tail;
+  }
+  const auto from = static_cast<std::ptrdiff_t>(head);
+  list.erase(now.cbegin() + from, now.cend() - static_cast<std::ptrdiff_t>(tail));
+  list.insert(now.cbegin() + from, saved.begin() + from, saved.end() - static_cast<std::ptrdiff_t>(tail));
+}
+
+// What the nesting of a release's nodes changes before it may meet a refusal, as it lay when
+// the release began: the shown view's nodes and connections, and the number of relationships
+// the model held. The nesting rules add relationships only at the end of the model's list, and
+// while a release runs they give none up (ReleaseKeep), so going back to the release's start
+// means taking those added off the end and the view's records as they were.
+class ReleaseStart {
  public:
-  DragPutBack(CanvasFrame& frame, const DraggedStart& start)
-      : frame_(frame), start_(start), children_(frame.view()), returned_(frame.view().nodes.size(), 0) {
-    rects_.reserve(start.nodes.size());
-    for (const auto& [element, rect] : start.nodes) rects_.emplace(element, rect);
+  ReleaseStart(const Model& model, const Diagram& view)
+      : nodes_(view.nodes.items()), connections_(view.connections.items()), relationships_(model.relationships.size()) {}
+
+  void roll_back(Model& model, Diagram& view) const {
+    const RecordList<Relationship>& relationships = std::as_const(model.relationships);
+    if (relationships.size() > relationships_) {
+      model.relationships.erase(relationships.cbegin() + static_cast<std::ptrdiff_t>(relationships_),
+                                relationships.cend());
+    }
+    restore_list(view.nodes, nodes_);
+    restore_list(view.connections, connections_);
   }
 
-  // A refused drop changes nothing: the node goes back into the container it had (the
-  // nesting rules refuse before they give up a relationship, or leave it in the model, as the
-  // ArchiMate rules do) and, with everything nested in it, to where the drag started.
-  void node(const RecordId& element, const DropStart& start) {
-    Diagram& view = frame_.view();
-    const Model& model = frame_.document().model;
-    const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
-    if (!at) return;
-    Node& node = view.nodes[*at];
-    if (node.parent != start.parent && (!start.parent || view.has_node(*start.parent)) &&
-        (!start.nesting || model.relationship(*start.nesting) != nullptr)) {
-      node.parent = start.parent;
-      node.nesting = start.nesting;
-      if (start.nesting) view.ensure_connection(*start.nesting, Routing::Orthogonal);
+ private:
+  std::vector<Node> nodes_;
+  std::vector<Connection> connections_;
+  std::size_t relationships_;
+};
+
+// The relationships the release of `placed` keeps in the model while it nests them, so that a
+// refusal of a later node can take back the nesting of the earlier ones: besides what other
+// views show, in the notations that delete a nesting relationship given up (all but ArchiMate
+// and RACI, which keep it as a line), each placed node's nesting relationship and, in an
+// organigram, its link. Once no node was refused, those the release gave up (no connection
+// and no nesting of the view uses them any more) go as the nesting rules would have let them.
+class ReleaseKeep {
+ public:
+  ReleaseKeep(CanvasFrame& frame, std::span<const RecordId> placed) : frame_(frame) {
+    const Diagram& view = std::as_const(frame.document().diagrams)[frame.view_index()];
+    if (view.notation == Notation::ArchiMate || view.notation == Notation::Raci) return;
+    const Model& model = frame.document().model;
+    IdSet seen;
+    const auto add = [&](const RecordId& relationship) {
+      if (seen.insert(relationship).second) held_.push_back(relationship);
+    };
+    for (const RecordId& element : placed) {
+      const Node* node = view.node(element);
+      if (node != nullptr && node->nesting) add(*node->nesting);
+      if (view.notation == Notation::Organigram) {
+        if (const std::optional<OrgParent> link = org_parent_in_view(model, view, element)) add(link->relationship);
+      }
     }
-    const std::size_t first = subtree_.size();
-    children_.mark_subtree(*at, returned_, subtree_);
-    const RecordList<Node>& nodes = view.nodes;
-    for (std::size_t k = first; k < subtree_.size(); ++k) {
-      const std::size_t i = subtree_[k];
-      returned_ids_.insert(nodes[i].element);
-      const auto found = rects_.find(nodes[i].element);
-      if (found != rects_.end() && !(nodes[i].rect == found->second)) view.nodes[i].rect = found->second;
-    }
+    if (held_.empty()) return;
+    const std::vector<RecordId>& others = frame.relationships_in_other_views();
+    kept_.reserve(others.size() + held_.size());
+    kept_.insert(kept_.end(), others.begin(), others.end());
+    kept_.insert(kept_.end(), held_.begin(), held_.end());
   }
 
-  // The bendpoints, once every returned node is known.
-  void finish() {
-    if (returned_ids_.empty()) return;
-    Diagram& view = frame_.view();
-    const Model& model = frame_.document().model;
-    for (const auto& [relationship, bendpoints] : start_.bendpoints) {
-      const Relationship* r = model.relationship(relationship);
-      if (r == nullptr || !returned_ids_.contains(r->source) || !returned_ids_.contains(r->target)) continue;
-      const Connection* c = view.connection(relationship);
-      if (c != nullptr && c->bendpoints != bendpoints) view.connection_mut(relationship)->bendpoints = bendpoints;
+  NestingKeep while_nesting() {
+    if (held_.empty()) return NestingKeep{frame_.relationships_in_other_views()};
+    return NestingKeep{kept_};
+  }
+
+  void drop_given_up() {
+    if (held_.empty()) return;
+    Document& document = frame_.document();
+    const std::size_t index = frame_.view_index();
+    const IdSet nesting = std::as_const(document.diagrams)[index].nesting_relationships();
+    const NestingKeep keep{frame_.relationships_in_other_views()};
+    for (const RecordId& relationship : held_) {
+      const Diagram& view = std::as_const(document.diagrams)[index];
+      if (view.connection(relationship) != nullptr || nesting.contains(relationship)) continue;
+      drop_nesting_relationship(document, index, relationship, keep);
     }
   }
 
  private:
   CanvasFrame& frame_;
-  const DraggedStart& start_;
-  ChildPositions children_;
-  std::vector<char> returned_;
-  std::vector<std::size_t> subtree_;
-  IdSet returned_ids_;
-  std::unordered_map<RecordId, Rect, RecordIdHash> rects_;
+  std::vector<RecordId> held_;
+  std::vector<RecordId> kept_;
 };
 
-void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released) {
-  const std::vector<RecordId> placed = dragged_roots(state, frame.view(), released);
-  const std::vector<DropStart> starts = drop_starts(frame.view(), placed);
-  DragPutBack put_back(frame, state.dragged_start);
-  for (std::size_t p = 0; p < placed.size(); ++p) put_back.node(placed[p], starts[p]);
-  put_back.finish();
+}  // namespace
+
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame) {
+  put_back_drag(frame.view(), state.dragged_start);
   frame.nodes_changed();
 }
 
@@ -512,8 +565,8 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
       }
     }
   }
-  const std::vector<DropStart> starts = drop_starts(view, placed);
-  DragPutBack put_back(frame, state.dragged_start);
+  const ReleaseStart start(frame.document().model, view);
+  ReleaseKeep keep(frame, placed);
   // The candidate containers, topmost last. Nesting the placed nodes changes neither the
   // depth nor the order of the others, as nothing else is nested in a placed node.
   std::vector<std::size_t> candidates;
@@ -546,10 +599,11 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
     }
   };
 
-  std::optional<std::string> first_message;
-  NestingBatch batch(state.default_routing, frame.document(), frame.view_index(),
-                     NestingKeep{frame.relationships_in_other_views()});
-  for (std::size_t p = 0; p < placed.size(); ++p) {
+  // A drag of a selection is one gesture: the first refusal ends the release, and everything
+  // goes back as the drag found it.
+  std::optional<std::string> refusal;
+  NestingBatch batch(state.default_routing, frame.document(), frame.view_index(), keep.while_nesting());
+  for (std::size_t p = 0; p < placed.size() && !refusal; ++p) {
     const RecordId& element = placed[p];
     if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
     const Node* node = view.node(element);
@@ -564,18 +618,18 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
         break;
       }
     }
-    std::optional<std::string> message = batch.nest(element, container);
-    if (message) {
-      // Back as the drag found it, its containers too: nothing grows around it.
-      put_back.node(element, starts[p]);
-      if (!first_message) first_message = std::move(message);
-      continue;
-    }
+    refusal = batch.nest(element, container);
+    if (refusal) break;
     view.grow_parents_to_fit(element);
     refresh_enclosing(element);
   }
-  put_back.finish();
-  state.status = std::move(first_message);
+  if (refusal) {
+    start.roll_back(frame.document().model, view);
+    put_back_drag(view, state.dragged_start);
+  } else {
+    keep.drop_given_up();
+  }
+  state.status = std::move(refusal);
   frame.nodes_changed();
 }
 

@@ -98,13 +98,15 @@ DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const 
 // Nests every node placed by the release of `released` into the node under its drop point
 // (the pointer for `released`, the centre of its rectangle for the others), never into one
 // of the placed nodes or a node nested in them, and grows the enclosing nodes around each.
-// The first message of the nesting operations becomes the status (none clears it).
+// A drag of a selection is one gesture: when the nesting rules refuse any placed node, the
+// whole drag is put back as it started (return_released_nodes), nothing nested, grown or
+// added to the model, and the refusal becomes the status; otherwise the status is cleared.
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer);
 
-// A node drag released where the pointer is not over the canvas (over another pane, whose
-// nodes beneath it are hidden) drops nothing: every node it moved goes back to where the drag
-// started, with everything nested in it, in the container it had, and the bendpoints it
-// carried along with them.
-void return_released_nodes(const CanvasState& state, CanvasFrame& frame, const RecordId& released);
+// A node drag put back: every node it moved goes back to where the drag started, with
+// everything nested in it, and the bendpoints it carried along with them, exactly as the
+// drag found them. So ends a drag released where the pointer is not over the canvas (over
+// another pane, whose nodes beneath it are hidden), which drops nothing.
+void return_released_nodes(const CanvasState& state, CanvasFrame& frame);
 
 }  // namespace korvane

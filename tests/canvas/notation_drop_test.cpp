@@ -8,6 +8,7 @@
 #include "model/model_ops.hpp"
 #include "notations/erd_edit.hpp"
 #include "notations/org_tree.hpp"
+#include "persist/whole_document.hpp"
 
 namespace korvane {
 namespace {
@@ -88,6 +89,68 @@ TEST(NotationDrop, ARefusedUnitGoesBackWhereItsDragStarted) {
   EXPECT_EQ(canvas.rect_of(unit), unit_at);
   EXPECT_EQ(org_parent_in_view(f.document.model, canvas.view(), unit), link);
   EXPECT_FALSE(org_parent_in_view(f.document.model, canvas.view(), board));
+}
+
+// Two units dragged at once, one of them refused: the whole drag goes back, also where the
+// other was hung under its new department first, its old link given up and the view arranged.
+TEST(NotationDrop, AUnitRefusedPutsBackTheWholeDrag) {
+  for (const bool kept_first : {false, true}) {
+    SCOPED_TRACE(kept_first ? "eerst gehangen" : "eerst geweigerd");
+    CanvasHarness canvas(Notation::Organigram);
+    auto& f = canvas.fixture;
+    const RecordId staff = f.node(ElementType::BusinessActor, "Staf", box(0, 0, 160, 60));
+    f.node(ElementType::Role, "Jurist", box(200, 0, 160, 60));
+    const RecordId board = f.node(ElementType::BusinessActor, "Directie", box(600, 0, 160, 60));
+    const RecordId unit = f.node(ElementType::BusinessActor, "Inkoop", box(0, 300, 160, 60));
+    const RecordId role = f.node(ElementType::Role, "Inkoper", box(200, 300, 160, 60));
+    f.connect(RelationshipType::Composition, board, unit);
+    canvas.state.selected_nodes = kept_first ? std::vector{unit, role} : std::vector{role, unit};
+    canvas.frames(2);
+    const std::string before = document_to_json(f.document);
+
+    // Inkoop's centre onto Staf, the pointer with Inkoper onto Jurist, also where the view is
+    // arranged after Inkoop hangs under Staf (Staf's tree first, then Jurist at 190).
+    canvas.drag(at(280, 330), at(280, 30));
+    EXPECT_EQ(canvas.state.status, "Een Functie kan niet onder een Functie hangen");
+    EXPECT_EQ(document_to_json(f.document), before);
+    const std::optional<OrgParent> link = org_parent_in_view(f.document.model, canvas.view(), unit);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->parent, board);
+    EXPECT_NE(link->parent, staff);
+    EXPECT_FALSE(org_parent_in_view(f.document.model, canvas.view(), role));
+  }
+}
+
+// Two tasks moved together from one lane into the other: each leaves its old assignment,
+// which nothing else needs, and is assigned to the new lane.
+TEST(NotationDrop, TasksMovedTogetherToAnotherLaneLeaveTheirOldAssignments) {
+  CanvasHarness canvas(Notation::Bpmn);
+  auto& f = canvas.fixture;
+  const RecordId pool = f.node(ElementType::BusinessActor, "Pool", box(0, 0, 640, 300));
+  f.node_of(pool).bpmn = BpmnShape::Pool;
+  const RecordId first = f.node(ElementType::Role, "Lane A", box(30, 0, 610, 150), pool);
+  f.node_of(first).bpmn = BpmnShape::Lane;
+  const RecordId second = f.node(ElementType::Role, "Lane B", box(30, 150, 610, 150), pool);
+  f.node_of(second).bpmn = BpmnShape::Lane;
+  std::vector<RecordId> tasks, old;
+  for (const float x : {60.0f, 260.0f}) {
+    tasks.push_back(f.node(ElementType::Process, "Taak", box(x, 40, 120, 70), first));
+    f.node_of(tasks.back()).bpmn = BpmnShape::Task;
+    old.push_back(f.connect(RelationshipType::Assignment, first, tasks.back(), Routing::Orthogonal));
+    f.node_of(tasks.back()).nesting = old.back();
+  }
+  canvas.state.selected_nodes = tasks;
+  canvas.frames(2);
+  canvas.drag(at(100, 60), at(100, 210));
+  EXPECT_FALSE(canvas.state.status);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const Node& node = f.node_of(tasks[i]);
+    EXPECT_EQ(node.parent, second);
+    ASSERT_TRUE(node.nesting);
+    EXPECT_EQ(f.document.model.relationship(*node.nesting)->source, second);
+    EXPECT_EQ(f.document.model.relationship(old[i]), nullptr);
+    EXPECT_FALSE(canvas.view().connection(old[i]));
+  }
 }
 
 TEST(NotationDrop, ADecisionDroppedInADecisionServiceIsNestedThere) {

@@ -12,6 +12,7 @@
 #include "model/model_ops.hpp"
 #include "model/rules.hpp"
 #include "paint/geometry.hpp"
+#include "persist/whole_document.hpp"
 
 namespace korvane {
 namespace {
@@ -185,50 +186,75 @@ TEST_F(PointerTest, ANodeDragReleasedOffTheCanvasDropsNothing) {
   (void)hidden;
 }
 
-// A put-back puts back everything the drag moved, exactly: every dragged root with what is
-// nested in it, and the bendpoints of the connections between them, whichever roots they join.
-// Both paths: a release over another pane, and a nesting that every root's drop refuses.
-TEST(DragPutBack, RestoresEveryNodeAndBendpointTheDragMoved) {
+// A drag of a selection is one gesture: a put-back puts back everything the drag moved,
+// exactly, and leaves the document as the drag found it, byte for byte: every dragged root
+// with what is nested in it, and the bendpoints of the connections between them, whichever
+// roots they join. Put back are a release over another pane, and a release where the nesting
+// of any dragged root is refused, whether that is the grabbed one or another, and whether the
+// drop of other roots was nested (a relationship made, a container grown) before the refusal
+// came or not.
+TEST(DragPutBack, RestoresTheDocumentAsTheDragFoundIt) {
+  constexpr const char* kRefused = "Business Actor kan niet in Goal genest worden: geen toegestane relatie";
   struct Case {
     const char* name;
     bool three_roots;
     bool off_canvas;
     bool snap;
+    int grabbed;         // 0: A, 1: D, 2: H
+    bool kept_first;     // the selection lists the roots that are kept before the refused one
+    Point offset{430, 37};  // A onto the goal, D on empty canvas, H into the group
   };
-  for (const Case c : {Case{"twee, buiten", false, true, true}, Case{"twee, geweigerd", false, false, true},
-                       Case{"drie, buiten", true, true, false}, Case{"drie, geweigerd", true, false, true}}) {
+  const Case cases[] = {
+      {"twee, buiten", false, true, true, 0, false},
+      {"drie, buiten", true, true, false, 0, false},
+      {"twee, allebei geweigerd", false, false, true, 0, false, {430, -30}},
+      {"twee, gegrepen geweigerd", false, false, true, 0, false},
+      {"twee, gegrepen geweigerd, zonder raster", false, false, false, 0, true},
+      {"twee, ander geweigerd", false, false, true, 1, true},
+      {"drie, gegrepen geweigerd", true, false, false, 0, true},
+      {"drie, ander geweigerd", true, false, true, 2, true},
+      {"drie, ander geweigerd, eerst", true, false, false, 2, false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CanvasHarness canvas;
     auto& f = canvas.fixture;
     canvas.state.snap_to_grid = c.snap;
-    const RecordId a = f.node(ElementType::BusinessActor, "A", box(0, 0));
+    const RecordId a = f.node(ElementType::BusinessActor, "A", box(3, 7));
     const RecordId d = f.node(ElementType::BusinessActor, "D", box(0, 120));
-    const RecordId h = f.node(ElementType::BusinessActor, "H", box(160, 0, 200, 180));
-    const RecordId r = f.node(ElementType::Role, "R", box(180, 60, 120, 50), h);
+    const RecordId h = f.node(ElementType::BusinessActor, "H", box(160, 200, 200, 180));
+    const RecordId r = f.node(ElementType::Role, "R", box(180, 260, 120, 50), h);
     f.node_of(r).nesting = f.connect(RelationshipType::Assignment, h, r);
-    f.node(ElementType::Goal, "Doel", box(400, 0, 320, 500));
+    f.node(ElementType::Goal, "Doel", box(400, 0, 320, 150));
+    const RecordId group = f.node(ElementType::Grouping, "Groep", box(400, 260, 330, 300));
     const RecordId ad = f.connect(RelationshipType::Association, a, d, Routing::Manual);
     const RecordId ar = f.connect(RelationshipType::Association, a, r, Routing::Manual);
     const RecordId dr = f.connect(RelationshipType::Association, d, r, Routing::Manual);
-    canvas.view().connection_mut(ad)->bendpoints = {{-40.5f, 90.25f}};
+    canvas.view().connection_mut(ad)->bendpoints = {{-40.5f, 90.25f}, {-40, 150}, {20, 200.75f}};
     canvas.view().connection_mut(ar)->bendpoints = {{150, -30}, {250, -30}};
     canvas.view().connection_mut(dr)->bendpoints = {{150, 200.75f}};
-    canvas.state.selected_nodes = c.three_roots ? std::vector{a, d, h} : std::vector{a, d};
-    const Diagram before = canvas.view();
+    if (c.three_roots) {
+      canvas.state.selected_nodes = c.kept_first ? std::vector{h, d, a} : std::vector{a, d, h};
+    } else {
+      canvas.state.selected_nodes = c.kept_first ? std::vector{d, a} : std::vector{a, d};
+    }
+    canvas.frames(2);
+    const std::string before = document_to_json(f.document);
 
-    // A's top-left to (430, 37): every dropped centre lies on the goal, which refuses them all.
-    canvas.drag(CanvasHarness::at(70, 30), c.off_canvas ? ImVec2(1000, 100) : CanvasHarness::at(70 + 430, 30 + 37));
+    const Point grab = c.grabbed == 0 ? Point{73, 37} : c.grabbed == 1 ? Point{70, 150} : Point{230, 230};
+    const ImVec2 to = c.off_canvas ? ImVec2(1000, 100) : CanvasHarness::at(grab.x + c.offset.x, grab.y + c.offset.y);
+    canvas.drag(CanvasHarness::at(grab.x, grab.y), to);
     if (!c.off_canvas) {
-      EXPECT_EQ(canvas.state.status, "Business Actor kan niet in Goal genest worden: geen toegestane relatie");
+      EXPECT_EQ(canvas.state.status, kRefused);
     }
-    EXPECT_EQ(canvas.view().nodes.size(), before.nodes.size());
-    for (const Node& n : before.nodes) {
-      EXPECT_EQ(canvas.rect_of(n.element), n.rect) << canvas.fixture.document.model.element(n.element)->name;
-      EXPECT_EQ(canvas.fixture.node_of(n.element).parent, n.parent);
-    }
-    for (const Connection& k : before.connections) {
-      EXPECT_EQ(canvas.view().connection(k.relationship)->bendpoints, k.bendpoints);
-    }
+    // In short: nothing nested, no relationship made, no container grown.
+    EXPECT_FALSE(f.node_of(h).parent);
+    EXPECT_EQ(f.document.model.relationships.size(), 4u);
+    EXPECT_EQ(canvas.rect_of(group), box(400, 260, 330, 300));
+    EXPECT_EQ(document_to_json(f.document), before);
+    // The idle frames after it change nothing either.
+    canvas.frames(3);
+    EXPECT_EQ(document_to_json(f.document), before);
   }
 }
 

@@ -355,5 +355,53 @@ TEST_F(AppFrame, AnIdleBpmnViewStaysUnmodified) {
   EXPECT_EQ(ui.viewport().title(), "proces.plessdoc - Korvane");
 }
 
+// Business Actor A and Role B dragged together, a connection with three bendpoints between
+// them: A dropped on a Value, which refuses it, B on empty canvas. The whole drag goes back, and
+// the put-back leaves no step in the history: Ctrl+Z afterwards has nothing to undo.
+TEST_F(AppFrame, ADragPutBackLeavesNoUndoStep) {
+  Document document = new_document();
+  Model& model = document.model;
+  const RecordId a = add_element(model, ElementType::BusinessActor, "A");
+  const RecordId b = add_element(model, ElementType::Role, "B");
+  const RecordId value = add_element(model, ElementType::Value, "Waarde");
+  const Result<RecordId> ab = add_relationship(model, RelationshipType::Assignment, a, b);
+  ASSERT_TRUE(ab.ok());
+  Diagram& view = document.diagrams.front();
+  view.nodes.push_back(Node{a, {{100, 40}, {240, 100}}, {}, {}, {}, {}});
+  view.nodes.push_back(Node{b, {{300, 200}, {440, 260}}, {}, {}, {}, {}});
+  view.nodes.push_back(Node{value, {{380, 0}, {700, 180}}, {}, {}, {}, {}});
+  view.connections.push_back(Connection{*ab, Routing::Manual, {{180, 140}, {370, 140}, {370, 230}}});
+  install_document(app.state(), std::move(document), std::nullopt);
+  frames(3);
+  AppState& state = app.state();
+  state.canvas.selected_nodes = {a, b};
+  const std::string before = document_text();
+  ASSERT_EQ(state.history.current(), before);
+
+  // A's middle (170, 70) to (550, 90), on the value; B's middle to (450, 250), on nothing.
+  const ScreenRect area = state.canvas.canvas_rect;
+  const auto screen = [&](float x, float y) {
+    return ImVec2(area.min.x + state.canvas.pan.x + x * state.canvas.zoom,
+                  area.min.y + state.canvas.pan.y + y * state.canvas.zoom);
+  };
+  ui.move_mouse(screen(170, 70));
+  frames(2);
+  ui.mouse_down();
+  frame();
+  for (int step = 1; step <= 4; ++step) {
+    ui.move_mouse(screen(170 + 95.0f * static_cast<float>(step), 70 + 5.0f * static_cast<float>(step)));
+    frame();
+  }
+  ui.mouse_up();
+  frames(5);
+  EXPECT_EQ(state.canvas.status, "Business Actor kan niet in Value genest worden: geen toegestane relatie");
+  EXPECT_EQ(document_text(), before);
+  EXPECT_FALSE(state.history.can_undo());
+
+  chord(Modifiers{.ctrl = true}, Key::Z);
+  frames(3);
+  EXPECT_EQ(document_text(), before);
+}
+
 }  // namespace
 }  // namespace korvane
