@@ -12,6 +12,7 @@
 #include "app_driver.hpp"
 #include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
+#include "model/folders.hpp"
 #include "model/model_ops.hpp"
 #include "notations/raci_model.hpp"
 #include "panels/raci_view_pane.hpp"
@@ -234,6 +235,28 @@ TEST_F(OpenEdits, SaveWritesTheTextTypedIntoAPropertiesField) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(c.text(*e), c.before);
   }
+}
+
+// A folder of the views pane being renamed is committed before the save: a name typed away to
+// nothing gives the folder its name back, as leaving the field does, and so does the file.
+TEST_F(OpenEdits, SaveCommitsAFolderBeingRenamed) {
+  Document document = new_document();
+  const RecordId map = add_folder(document, "Map", std::nullopt);
+  document.diagrams.front().folder = map;
+  ASSERT_TRUE(save_model_file(path, document));
+  ASSERT_TRUE(open_document_file(state(), path));
+  state().renaming_folder = FolderRename{map, "Map"};
+  driver.frames(3);
+  ASSERT_TRUE(driver.shown("naamveld"));
+  for (int i = 0; i < 3; ++i) driver.tap(Key::Backspace);
+  ASSERT_EQ(find_folder(state().document, map)->name, "");
+  chord(Key::S, kCtrl);
+  EXPECT_FALSE(state().renaming_folder);
+  EXPECT_EQ(find_folder(state().document, map)->name, "Map");
+  Result<Document> read = open_model_file(path);
+  ASSERT_TRUE(read);
+  ASSERT_NE(find_folder(*read, map), nullptr);
+  EXPECT_EQ(find_folder(*read, map)->name, "Map");
 }
 
 // A RACI heading being renamed is saved with its typed name.
