@@ -108,6 +108,7 @@ int field_callback(ImGuiInputTextCallbackData* data) {
 
 struct FieldResult {
   bool enter = false;  // Enter confirmed the text and the field let go of the focus
+  bool let_go = false;  // the field let go of the keyboard while open edits are committed
   std::uint8_t focus_frames_before = 0;
 };
 
@@ -130,6 +131,7 @@ FieldResult editor_field(const char* label, std::string& text, std::uint8_t& foc
                                   field_callback, &request);
   // The toolkit acts on no key in the frame the field takes the focus: its Enter confirms here.
   if (!had_focus && ImGui::GetActiveID() == id && keys.enter) result.enter = true;
+  result.let_go = let_go_after_text_field();
   if (!editor_keys.behind_modal) focus_frames = raised(focus_frames);
   return result;
 }
@@ -263,6 +265,7 @@ NameEditorEvents inline_name_editor(InlineRename& rename, const std::vector<Merg
       editor_field("##naam-tekst", rename.text, rename.focus_frames, place.width, &rename.select_text, keys);
   NameEditorEvents events;
   events.enter_confirmed = field.enter;
+  events.let_go = field.let_go;
   events.focus_frames_before = field.focus_frames_before;
   if (!suggestions.empty()) events.clicked = merge_suggestions_popup(suggestions, rename.highlighted, place.width);
   const ImVec2 min = ImGui::GetWindowPos();
@@ -318,7 +321,8 @@ std::optional<MergeRequest> run_name_editor(CanvasState& state, CanvasFrame& fra
 // ---- The view name editor ----
 
 // The floating area "viewnaam-bewerken" with the text field of the view rename: whether the
-// name is confirmed in this frame (Enter, or a press outside once the field has been shown).
+// name is confirmed in this frame (Enter, a press outside once the field has been shown, or the
+// field letting go while open edits are committed).
 bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place, const EditorKeys& keys) {
   begin_floating("viewnaam-bewerken", place.position);
   const FieldResult field =
@@ -326,7 +330,8 @@ bool inline_view_name_editor(ViewRename& rename, const EditorPlacement& place, c
   const ImVec2 min = ImGui::GetWindowPos();
   const ImVec2 max(min.x + ImGui::GetWindowSize().x, min.y + ImGui::GetWindowSize().y);
   ImGui::End();
-  return field.enter || (field.focus_frames_before != 0 && !keys.behind_modal && pressed_outside(min, max));
+  return field.enter || field.let_go ||
+         (field.focus_frames_before != 0 && !keys.behind_modal && pressed_outside(min, max));
 }
 
 void run_view_name_editor(CanvasState& state, CanvasFrame& frame, const EditorKeys& keys) {

@@ -66,7 +66,7 @@ NameEditorOutcome name_editor_outcome(const NameEditorEvents& events, std::optio
     if (highlighted) return {Kind::Merge, *highlighted};
     return {Kind::Commit, 0};
   }
-  if (events.pressed_outside && events.focus_frames_before != 0) return {Kind::Commit, 0};
+  if ((events.pressed_outside && events.focus_frames_before != 0) || events.let_go) return {Kind::Commit, 0};
   return {Kind::Continue, 0};
 }
 

@@ -54,6 +54,9 @@ struct NameEditorEvents {
   bool enter_confirmed = false;
   // A pointer button went down outside the editor's area (field and list).
   bool pressed_outside = false;
+  // The field let go of the keyboard because the open edits are committed (before a save or a
+  // close of the window): as a press outside, from the editor's first frame on.
+  bool let_go = false;
   // The editor's frame counter before this frame raised it: a press outside counts only from
   // the editor's second frame on, so the click that opened it does not close it.
   std::uint8_t focus_frames_before = 0;
@@ -61,7 +64,8 @@ struct NameEditorEvents {
 
 // How the frame ends, decided in this order: a clicked suggestion merges into it; Escape
 // cancels; Enter merges into the highlighted suggestion, or commits without one; a press
-// outside after the first frame commits; otherwise editing goes on.
+// outside after the first frame, or letting go of the keyboard, commits; otherwise editing goes
+// on.
 struct NameEditorOutcome {
   enum class Kind : std::uint8_t { Continue, Cancel, Commit, Merge };
   Kind kind = Kind::Continue;

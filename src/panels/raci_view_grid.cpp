@@ -136,8 +136,9 @@ struct Heading {
     const std::string before = taking_focus ? rename->text : std::string();
     RenameField field{before, taking_focus ? &keys : nullptr, e != nullptr && rename->text == e->name};
     ImGui::InputText("##naam", &rename->text, ImGuiInputTextFlags_CallbackAlways, rename_field_callback, &field);
+    const bool let_go = let_go_after_text_field();
     log_last_item("hernoemen", rename->text);
-    if (ImGui::IsItemDeactivated()) {
+    if (let_go || ImGui::IsItemDeactivated()) {
       if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
         output.rename_cancel = true;
       } else {

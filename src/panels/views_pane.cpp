@@ -13,6 +13,7 @@
 #include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
+#include "platform/field_focus.hpp"
 #include "platform/icon_widgets.hpp"
 #include "platform/text_items.hpp"
 #include "text/unicode.hpp"
@@ -55,7 +56,7 @@ int cursor_to_end(ImGuiInputTextCallbackData* data) {
 }
 
 // A single-line field bound to `text` that asks for the focus while it has none. Returns
-// whether it lost the focus in this frame.
+// whether it lost the focus in this frame (also by letting go while open edits are committed).
 bool name_field(std::string& text, bool& cursor_pending) {
   const ImGuiID id = ImGui::GetID("##naam");
   if (ImGui::GetActiveID() != id) {
@@ -64,8 +65,9 @@ bool name_field(std::string& text, bool& cursor_pending) {
   }
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##naam", &text, ImGuiInputTextFlags_CallbackAlways, cursor_to_end, &cursor_pending);
+  const bool let_go = let_go_after_text_field();
   log_last_item("naamveld");
-  return ImGui::IsItemDeactivated();
+  return let_go || ImGui::IsItemDeactivated();
 }
 
 // The drop target of a folder row or of the zone below the tree (`target` none: the top

@@ -6,6 +6,17 @@
 
 namespace korvane {
 
+namespace {
+
+// The frame in which the edits are being committed, of the toolkit context it belongs to.
+struct CommittingFrame {
+  const ImGuiContext* context = nullptr;
+  int frame = -1;
+};
+CommittingFrame committing_frame;
+
+}  // namespace
+
 void focus_next_text_field() {
   ImGui::SetKeyboardFocusHere();
   claim_keyboard_for_next_frame();
@@ -136,6 +147,31 @@ void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKe
   FocusFrameText edited = apply_focus_frame_edits(std::move(text), select, keys.edits);
   text = std::move(edited.text);
   select = edited.selected;
+}
+
+void begin_committing_edits() {
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) committing_frame = {context, ImGui::GetFrameCount()};
+}
+
+void end_committing_edits() {
+  committing_frame = {};
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  // A field that let go, or an editor that closed, asked for the keyboard in the next frame
+  // while it was drawn: the keys of that frame are no field's.
+  const ImGuiID active = context->ActiveId;
+  if (active == 0 || ImGui::GetInputTextState(active) == nullptr) context->WantTextInputNextFrame = -1;
+}
+
+bool committing_edits() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  return context != nullptr && committing_frame.context == context && committing_frame.frame == ImGui::GetFrameCount();
+}
+
+bool let_go_after_text_field() {
+  if (!committing_edits()) return false;
+  if (ImGui::IsItemActive()) ImGui::ClearActiveID();
+  return true;
 }
 
 }  // namespace korvane

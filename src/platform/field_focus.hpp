@@ -4,6 +4,10 @@
 // none of the frame's keys. So the keyboard counts as the field's from the start of that frame,
 // and the field takes that frame's typed text, Backspace, Delete, Ctrl+A and Enter itself: a key
 // typed right after the field appeared goes into it, and reaches no shortcut.
+//
+// And text fields that code takes the keyboard focus from: a command that works on the document
+// as the user sees it (a save, a close request) while a text edit is open has the edit committed
+// first, in the same frame, as if its field had lost the focus.
 #include <imgui.h>
 
 #include <string>
@@ -65,5 +69,21 @@ void take_focus_frame_keys(ImGuiInputTextCallbackData* data, std::string_view be
 // says whether the whole text is selected, before and after the edits (for when the field has
 // the focus).
 void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKeys& keys);
+
+// ---- Committing open edits ----
+// From begin_committing_edits to end_committing_edits (within one frame) every text field drawn
+// lets go of the keyboard right after it has taken the frame's keys, as if the user had clicked
+// elsewhere, so that the code that commits its text when it loses the focus runs; an editor that
+// keeps its text apart from the document commits it. Escape in the frame still cancels.
+void begin_committing_edits();
+// The keyboard is no field's in the next frame unless a field still holds it.
+void end_committing_edits();
+// Whether the edits are being committed (between the two calls above, in this frame).
+bool committing_edits();
+// Right after a text field is drawn: while the edits are being committed, a field that holds the
+// keyboard lets go of it (the toolkit then reports it as deactivated). Returns committing_edits():
+// the field's edit is to be committed now, also when the field did not hold the keyboard yet (in
+// the frames in which it takes the focus).
+bool let_go_after_text_field();
 
 }  // namespace korvane

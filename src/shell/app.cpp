@@ -9,6 +9,7 @@
 #include "panels/notation_bar.hpp"
 #include "persist/settings.hpp"
 #include "persist/whole_document.hpp"
+#include "platform/field_focus.hpp"
 #include "shell/dock_layout.hpp"
 #include "shell/edit_commands.hpp"
 #include "shell/export_commands.hpp"
@@ -54,8 +55,7 @@ void run_history_shortcut(AppState& state, UiFrame& ui) {
 
 // Step 2, whatever has focus. Shift+Ctrl+S always asks for a file; Ctrl+S writes to the
 // current path when there is one.
-void run_file_shortcuts(AppState& state, UiFrame& ui) {
-  const FileShortcuts shortcuts = file_shortcuts(ui);
+void run_file_shortcuts(AppState& state, UiFrame& ui, const FileShortcuts& shortcuts) {
   if (shortcuts.save_as) {
     save_document_as(state, ui.dialogs);
   } else if (shortcuts.save) {
@@ -66,6 +66,16 @@ void run_file_shortcuts(AppState& state, UiFrame& ui) {
   if (shortcuts.open && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::Open);
   if (shortcuts.new_document && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::New);
   if (shortcuts.export_jpg) export_view_jpg_to_last_folder(state, ui.dialogs);
+}
+
+bool any_file_shortcut(const FileShortcuts& s) {
+  return s.save_as || s.save || s.open || s.new_document || s.export_jpg;
+}
+
+// A text edit is open: a text field holds the keyboard (or has it for a field that takes it in
+// this frame), or a name editor of the canvas or of a RACI heading is open.
+bool text_edit_open(const AppState& state) {
+  return has_keyboard_focus() || state.canvas.rename || state.canvas.view_rename || state.raci_rename;
 }
 
 // Step 3, whatever has focus.
@@ -191,20 +201,24 @@ void App::update(UiFrame& ui) {
   model_input_last_frame_ = model_input;
   close_popup_on_escape(ui);
   run_history_shortcut(state, ui);
-  run_file_shortcuts(state, ui);
+  // Steps 2 and 6 while a text edit is open: the file commands and the close request wait for
+  // the end of the frame, and the windows and panes drawn meanwhile commit the edit as if its
+  // field lost the focus (its keys of this frame taken first), so that what is saved or asked
+  // about is what the user sees.
+  const FileShortcuts file_commands = file_shortcuts(ui);
+  const bool commit_edits_first = (any_file_shortcut(file_commands) || close_requested(ui)) && text_edit_open(state);
+  if (commit_edits_first) {
+    begin_committing_edits();
+  } else {
+    run_file_shortcuts(state, ui, file_commands);
+  }
   run_search_shortcut(state, ui);
   hold_keys_for_modal_windows(state, ui);
   run_edit_shortcuts(state, ui);
   // Step 5: the dialog windows whose state is set, each followed by what its answer asks for.
   show_shell_windows(state, ui);
-  handle_close(state, ui);
-
-  // Step 7: the title, sent only when it changed.
-  const std::string title = window_title_text(state.current_path, modified());
-  if (title != state.window_title) {
-    ui.viewport.set_title(title);
-    state.window_title = title;
-  }
+  if (!commit_edits_first) handle_close(state, ui);
+  update_title(ui);
 
   // A document installed by steps 1 to 6.
   let_go_of_active_field(state);
@@ -212,6 +226,15 @@ void App::update(UiFrame& ui) {
   show_bars(state, ui, panels);
   hold_keys_for_modal_windows(state, ui);  // also a window the close handling or the menu bar opened
   show_dock(state, ui, panels, dock_frame_);
+  if (commit_edits_first) {
+    end_committing_edits();
+    // The committed edit is a step of the history, as the field's losing the focus makes it, so
+    // that a save leaves the title clean and undo after it brings the text back.
+    state.history.record(state.history.snapshot_of(state.document));
+    run_file_shortcuts(state, ui, file_commands);
+    handle_close(state, ui);
+    update_title(ui);
+  }
 
   // Step 10.
   run_undo_countdown(ui, state.snapshot_countdown, state.history,
@@ -221,6 +244,15 @@ void App::update(UiFrame& ui) {
   // Step 11: the next views of an export of all views, after this frame's window is drawn.
   continue_export_all(state, kExportAllFrameBudget);
   if (state.export_run) ui.request_next_frame();
+}
+
+// Step 7: the title, sent only when it changed.
+void App::update_title(UiFrame& ui) {
+  const std::string title = window_title_text(state_.current_path, modified());
+  if (title != state_.window_title) {
+    ui.viewport.set_title(title);
+    state_.window_title = title;
+  }
 }
 
 void App::save(KvStore& store) { put_settings(state_, store); }

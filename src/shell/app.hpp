@@ -36,7 +36,10 @@ class App final : public WindowClient {
   // the model file of the command line once it has been read; 1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
   //  5 the dialog windows; 6 the close request; 7 the window title; 8 the menu bar, notation
   //  bar and status bar; 9 the dock area; 10 the undo countdown; 11 the next views of an
-  //  export of all views under way.
+  //  export of all views under way. While a text edit is open, the file shortcuts of step 2 and
+  //  the close request of step 6 run after step 9 instead: the fields and name editors drawn
+  //  until then commit their edits as if they lost the focus, the history records the result,
+  //  and the title follows.
   void update(UiFrame& ui);
   // Stores the settings made from the state under kSettingsKey; a record that cannot be
   // written as text leaves the stored one as it was.
@@ -75,6 +78,8 @@ class App final : public WindowClient {
     std::future<OpenedDocumentFile> reading;
   };
   void install_start_up_file(OpenedDocumentFile opened);
+  // Sends the window title when it differs from the one sent last.
+  void update_title(UiFrame& ui);
 
   AppState state_;
   // The outcome of the last modified test and the versions of the texts it compared.

@@ -110,6 +110,14 @@ TEST(NameEditorOutcome, DecidedInItsOrder) {
   EXPECT_EQ(name_editor_outcome(e, 2).kind, Kind::Cancel);
   e.clicked = 4;
   EXPECT_EQ(name_editor_outcome(e, 2), (NameEditorOutcome{Kind::Merge, 4}));
+
+  // Letting go of the keyboard while the open edits are committed (before a save or a close)
+  // commits from the first frame on, with a highlight too, as a press outside does later.
+  NameEditorEvents let_go;
+  let_go.let_go = true;
+  EXPECT_EQ(name_editor_outcome(let_go, 0).kind, Kind::Commit);
+  let_go.escape = true;
+  EXPECT_EQ(name_editor_outcome(let_go, 0).kind, Kind::Cancel);
 }
 
 TEST(RenameCommit, TheCommitAndMergeTable) {

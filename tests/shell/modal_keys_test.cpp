@@ -242,8 +242,9 @@ TEST(ModalKeys, ANameEditorWaitsBehindAModalWindow) {
   EXPECT_EQ(f.state().document.model.element(f.a)->name, "Nieuw!");
 }
 
-// A field of a pane that holds the keyboard when Ctrl+N opens the unsaved-changes question takes
-// none of the keys typed after it in that frame: the window, appearing, takes the keyboard.
+// A field of a pane that holds the keyboard when Ctrl+N opens the unsaved-changes question lets
+// go of it (its edit committed first) and takes none of the keys typed after the shortcut, which
+// the window layer hands out from the next frame on: the window, appearing, takes the keyboard.
 TEST(ModalKeys, APaneFieldLetsGoWhenAWindowOpensInItsFrame) {
   ModalFixture f;
   f.state().document.model.name = "Gewijzigd";
@@ -259,11 +260,13 @@ TEST(ModalKeys, APaneFieldLetsGoWhenAWindowOpensInItsFrame) {
   ASSERT_TRUE(ImGui::GetIO().WantTextInput);
   f.driver->ui.set_modifiers(kCtrl);
   f.driver->ui.key_down(Key::N);
+  f.driver->frames(1);
+  EXPECT_EQ(f.state().pending_action, FileAction::New);
   f.driver->ui.set_modifiers(Modifiers{});
+  f.driver->ui.key_up(Key::N);
   f.driver->ui.key_down(Key::Backspace);
   f.driver->ui.type_text("zz");
   f.driver->frames(1);
-  f.driver->ui.key_up(Key::N);
   f.driver->ui.key_up(Key::Backspace);
   f.driver->frames(2);
   EXPECT_EQ(f.state().pending_action, FileAction::New);
