@@ -91,7 +91,11 @@ GlfwInput::~GlfwInput() {
   if (g_input == this) g_input = nullptr;
 }
 
-void GlfwInput::take_frame() { stream_.take_frame(); }
+void GlfwInput::take_frame() {
+  stream_.take_frame();
+  // The window closes after the frame that takes the close request, unless that frame cancels.
+  if (frame_.close_requested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
 
 bool GlfwInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
 
@@ -144,6 +148,11 @@ void GlfwInput::on_drop(int count, const char** paths) {
   push(std::move(dropped));
 }
 
-void GlfwInput::on_close() { push(CloseRequested{}); }
+// GLFW marks the window to be closed before it calls here; the request may wait behind other
+// events, and the mark is made again in the frame that takes it.
+void GlfwInput::on_close() {
+  glfwSetWindowShouldClose(window_, GLFW_FALSE);
+  push(CloseRequested{});
+}
 
 }  // namespace korvane

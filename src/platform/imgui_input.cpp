@@ -21,14 +21,13 @@ void ImGuiInput::add_character(unsigned int codepoint) { ImGui::GetIO().AddInput
 
 void ImGuiInput::set_pointer(std::optional<ScreenPoint> position) {
   pointer_ = position;
-  write_pointer();
+  restore_pointer();
 }
 
 void ImGuiInput::set_button(int button, bool down) {
   if (button < 0 || button >= kPointerButtons) return;
   buttons_[button] = down;
-  if (down) just_pressed_[button] = true;
-  write_pointer();
+  restore_pointer();
 }
 
 void ImGuiInput::add_wheel(float dx, float dy) {
@@ -39,15 +38,10 @@ void ImGuiInput::add_wheel(float dx, float dy) {
 
 void ImGuiInput::set_focus(bool focused) { ImGui::GetIO().AddFocusEvent(focused); }
 
-void ImGuiInput::restore_pointer() {
-  write_pointer();
-  just_pressed_ = {};
-}
-
-void ImGuiInput::write_pointer() const {
+void ImGuiInput::restore_pointer() const {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = pointer_ ? ImVec2(pointer_->x, pointer_->y) : ImVec2(-FLT_MAX, -FLT_MAX);
-  for (int button = 0; button < kPointerButtons; ++button) io.MouseDown[button] = buttons_[button] || just_pressed_[button];
+  for (int button = 0; button < kPointerButtons; ++button) io.MouseDown[button] = buttons_[button];
 }
 
 }  // namespace korvane

@@ -22,16 +22,11 @@ class ImGuiInput final : public ToolkitInput {
   // ImGui's GLFW backend sets the pointer's position and buttons from what GLFW reports now,
   // in its NewFrame; call this after it (before ImGui::NewFrame) so that the toolkit sees them
   // as the stream left them.
-  void restore_pointer();
+  void restore_pointer() const;
 
  private:
   std::optional<ScreenPoint> pointer_;
   std::array<bool, kPointerButtons> buttons_{};
-  // A press the toolkit is yet to see in a frame: it is down in the next frame even when
-  // the button was let go again before it.
-  std::array<bool, kPointerButtons> just_pressed_{};
-
-  void write_pointer() const;
 };
 
 }  // namespace korvane

@@ -25,35 +25,115 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
+// Keys whose held state the toolkit reads whatever the modifiers: the editing and moving keys
+// of its text fields, Tab, Enter and Escape. Space is read as held state only by keyboard
+// navigation, which is off; like every other key it types its character through the queue.
+bool read_by_toolkit(int glfw_key) {
+  switch (glfw_key) {
+    case GLFW_KEY_TAB: case GLFW_KEY_LEFT: case GLFW_KEY_RIGHT: case GLFW_KEY_UP: case GLFW_KEY_DOWN:
+    case GLFW_KEY_PAGE_UP: case GLFW_KEY_PAGE_DOWN: case GLFW_KEY_HOME: case GLFW_KEY_END:
+    case GLFW_KEY_INSERT: case GLFW_KEY_DELETE: case GLFW_KEY_BACKSPACE: case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: case GLFW_KEY_ESCAPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_shift_key(int glfw_key) { return glfw_key == GLFW_KEY_LEFT_SHIFT || glfw_key == GLFW_KEY_RIGHT_SHIFT; }
+
+bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
+
 }  // namespace
 
 void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
 
 void InputStream::take_frame() {
-  pressed_this_frame_.reset();
-  for (int key : held_back_) {
-    toolkit_.set_key(key, false);
-    keys_down_[key] = false;
-  }
-  held_back_.clear();
-  deferring_ = false;
-  std::vector<RawInput> waiting;
-  waiting.swap(pending_);
-  for (const RawInput& event : waiting) take(event);
-  while (!queue_.empty()) {
+  now_ = FrameSoFar{};
+  while (!queue_.empty() && !ends_frame(queue_.front())) {
     RawInput event = std::move(queue_.front());
     queue_.pop_front();
+    note(event);
     take(event);
+  }
+  after_keys_ = now_.typed || now_.key_read;
+}
+
+// A key press the toolkit reads as held state: a key it reads in any case, or any key with Ctrl,
+// Alt or Super held (a chord). Other presses it reads only as the character they type.
+bool InputStream::press_read_as_held(const RawKey& key) const {
+  const bool shortcut_held = keys_down_[GLFW_KEY_LEFT_CONTROL] || keys_down_[GLFW_KEY_RIGHT_CONTROL] ||
+                             keys_down_[GLFW_KEY_LEFT_ALT] || keys_down_[GLFW_KEY_RIGHT_ALT] ||
+                             keys_down_[GLFW_KEY_LEFT_SUPER] || keys_down_[GLFW_KEY_RIGHT_SUPER];
+  return read_by_toolkit(key.glfw_key) || shortcut_held ||
+         (key.glfw_mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)) != 0;
+}
+
+bool InputStream::ends_frame(const RawInput& event) const {
+  // The frame after one with keys or text takes no pointer press (not even as its first event):
+  // the toolkit finds the window under the pointer among those of the frame before, and a window
+  // that those keys closed (a name editor left with Enter) would take the press.
+  if (after_keys_) {
+    const auto* button = std::get_if<RawButton>(&event);
+    if (button != nullptr && button->pressed) return true;
+  }
+  if (now_.events == 0) return false;
+  return std::visit(
+      Overloaded{
+          [&](const RawKey& k) {
+            if (k.action == KeyAction::Repeat) return false;  // the toolkit repeats held keys itself
+            const bool press = k.action == KeyAction::Press;
+            if (is_glfw_modifier_key(k.glfw_key))
+              return now_.key_read || now_.button || now_.wheel || (now_.typed && !is_shift_key(k.glfw_key));
+            if (!press) return tracked(k.glfw_key) && now_.read_presses[k.glfw_key];
+            if (now_.key_read || now_.button) return true;
+            return press_read_as_held(k) && tracked(k.glfw_key) && now_.changed[k.glfw_key];
+          },
+          [&](const RawCharacter&) { return now_.key_read || now_.button; },
+          [&](const RawButton&) { return now_.button || now_.typed || now_.key_read; },
+          [&](const RawPointerMove&) { return now_.button || now_.wheel || now_.key_read; },
+          [&](const RawPointerEnter&) { return now_.button || now_.wheel || now_.key_read; },
+          [&](const RawScroll&) { return now_.button; },
+          [&](const RawFocus&) { return true; },
+          [&](const FilesDropped&) { return now_.typed || now_.key_read || now_.button; },
+          [&](const CloseRequested&) { return now_.typed || now_.key_read || now_.button; },
+      },
+      event);
+}
+
+void InputStream::note(const RawInput& event) {
+  ++now_.events;
+  if (const auto* k = std::get_if<RawKey>(&event)) {
+    if (k->action == KeyAction::Repeat) return;
+    if (tracked(k->glfw_key)) now_.changed[k->glfw_key] = true;
+    if (is_glfw_modifier_key(k->glfw_key) || k->action == KeyAction::Release) return;
+    if (press_read_as_held(*k)) {
+      now_.key_read = true;
+      if (tracked(k->glfw_key)) now_.read_presses[k->glfw_key] = true;
+    } else {
+      now_.typed = true;
+    }
+  } else if (std::holds_alternative<RawCharacter>(event)) {
+    now_.typed = true;
+  } else if (std::holds_alternative<RawButton>(event)) {
+    now_.button = true;
+  } else if (std::holds_alternative<RawScroll>(event)) {
+    now_.wheel = true;
   }
 }
 
 void InputStream::take(const RawInput& event) {
   std::visit(Overloaded{
                  [&](const RawKey& key) { take_key(key); },
-                 [&](const RawCharacter& c) { take_character(c.codepoint); },
+                 [&](const RawCharacter& c) {
+                   std::string text = utf8_of(c.codepoint);
+                   if (!text.empty()) frame_.push(TextEvent{std::move(text)});
+                   if (c.codepoint != 0) toolkit_.add_character(c.codepoint);
+                 },
                  [&](const RawButton& b) {
                    frame_.push(PointerButtonEvent{b.button, b.pressed, position_.value_or(ScreenPoint{}),
                                                   modifiers_from_glfw(b.glfw_mods)});
+                   if (b.button >= 0 && b.button < kPointerButtons) buttons_down_[b.button] = b.pressed;
                    toolkit_.set_button(b.button, b.pressed);
                  },
                  [&](const RawPointerMove& m) {
@@ -62,9 +142,11 @@ void InputStream::take(const RawInput& event) {
                    toolkit_.set_pointer(m.position);
                  },
                  [&](const RawPointerEnter& e) {
-                   if (e.entered) return;
+                   if (e.entered) return;  // the position follows
                    frame_.push(PointerGone{});
-                   toolkit_.set_pointer(std::nullopt);
+                   // While a button is held the pointer still drags, from where it left.
+                   const bool dragging = std::find(buttons_down_.begin(), buttons_down_.end(), true) != buttons_down_.end();
+                   if (!dragging) toolkit_.set_pointer(std::nullopt);
                  },
                  [&](const RawScroll& s) {
                    frame_.push(ScrollEvent{s.dx, s.dy, frame_.modifiers()});
@@ -73,6 +155,7 @@ void InputStream::take(const RawInput& event) {
                  [&](const RawFocus& f) {
                    frame_.push(WindowFocusChanged{f.focused});
                    toolkit_.set_focus(f.focused);
+                   if (!f.focused) focus_lost();
                  },
                  [&](const FilesDropped& d) { frame_.push(d); },
                  [&](const CloseRequested& c) { frame_.push(c); },
@@ -81,10 +164,6 @@ void InputStream::take(const RawInput& event) {
 }
 
 void InputStream::take_key(const RawKey& raw) {
-  if (deferring_) {
-    pending_.push_back(raw);
-    return;
-  }
   const int key = raw.glfw_key;
   const bool pressed = raw.action != KeyAction::Release;
   if (is_glfw_modifier_key(key)) {
@@ -92,36 +171,23 @@ void InputStream::take_key(const RawKey& raw) {
   } else {
     frame_.push(KeyEvent{raw.logical, key_from_glfw(key), raw.action, modifiers_from_glfw(raw.glfw_mods)});
   }
-
-  const bool tracked = key >= 0 && key < kKeyStates;
-  // A release of a key pressed in this frame waits for the next one, so that the toolkit, which
-  // reads which keys are down once a frame, sees the press. A modifier let go in the frame in
-  // which another key went down waits as well: a chord pressed and let go at once (Ctrl+A)
-  // then reaches a text field as the chord, not as a bare A.
-  const bool chord_modifier = is_glfw_modifier_key(key) && pressed_this_frame_.any();
-  if (tracked && !pressed && (pressed_this_frame_[key] || chord_modifier)) {
-    held_back_.push_back(key);
-    deferring_ = true;
-    return;
-  }
-  if (tracked && pressed) {
-    pressed_this_frame_[key] = true;
-    std::erase(held_back_, key);
-  }
-  if (tracked && raw.action != KeyAction::Repeat) {
-    toolkit_.set_key(key, pressed);
-    keys_down_[key] = pressed;
-  }
+  if (raw.action != KeyAction::Repeat) set_key(key, pressed);
 }
 
-void InputStream::take_character(unsigned int codepoint) {
-  if (deferring_ && codepoint != 0) {
-    pending_.push_back(RawCharacter{codepoint});
-    return;
-  }
-  std::string text = utf8_of(codepoint);
-  if (!text.empty()) frame_.push(TextEvent{std::move(text)});
-  if (codepoint != 0) toolkit_.add_character(codepoint);
+void InputStream::set_key(int glfw_key, bool down) {
+  if (!tracked(glfw_key)) return;
+  toolkit_.set_key(glfw_key, down);
+  keys_down_[glfw_key] = down;
+}
+
+// The keys held when the window lost the focus are let go where they are: their releases reach
+// another window. (GLFW also reports releases of the keys it saw down, after the focus change.)
+void InputStream::focus_lost() {
+  for (int key = 0; key < kKeyStates; ++key)
+    if (keys_down_[key]) set_key(key, false);
+  HeldInput held;
+  for (int button = 0; button < kPointerButtons; ++button) held.buttons[button] = frame_.button_down(button);
+  frame_.resync_held(held);
 }
 
 void InputStream::resync_held(const HeldInput& held) {
@@ -130,21 +196,20 @@ void InputStream::resync_held(const HeldInput& held) {
   // on both sides.
   auto sync = [&](int left, int right, bool down) {
     if (!down) {
-      for (int key : {left, right}) {
-        toolkit_.set_key(key, false);
-        keys_down_[key] = false;
-      }
+      set_key(left, false);
+      set_key(right, false);
     } else if (!keys_down_[left] && !keys_down_[right]) {
-      toolkit_.set_key(left, true);
-      keys_down_[left] = true;
+      set_key(left, true);
     }
   };
   sync(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, held.modifiers.ctrl);
   sync(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, held.modifiers.shift);
   sync(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT, held.modifiers.alt);
   sync(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER, held.modifiers.super);
-  for (int button = 0; button < kPointerButtons; ++button) toolkit_.set_button(button, held.buttons[button]);
-  std::erase_if(held_back_, [](int key) { return is_glfw_modifier_key(key); });
+  for (int button = 0; button < kPointerButtons; ++button) {
+    buttons_down_[button] = held.buttons[button];
+    toolkit_.set_button(button, held.buttons[button]);
+  }
 }
 
 }  // namespace korvane

@@ -8,7 +8,6 @@
 #include <deque>
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "platform/input_frame.hpp"
 
@@ -61,6 +60,38 @@ struct RawFocus {
 using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, RawPointerEnter, RawScroll, RawFocus,
                               FilesDropped, CloseRequested>;
 
+// One ordered stream of every input event. Each frame takes events from its front until the
+// next one would change what the frame's held state means to the toolkit; that event and every
+// later one, of any kind, wait for the next frame, in their order. Nothing is dropped, doubled
+// or reordered, and the InputFrame gets the same events in the same frames as the toolkit.
+//
+// ImGui 1.86 reads the keyboard and the pointer once a frame, as state: which keys and buttons
+// are down (and so which went down since the last frame), which modifiers are held, where the
+// pointer is and how far the wheel turned. Typed text comes through a queue of characters that
+// a text field takes before it looks at the keys. A frame ends before:
+// - a second change of a key the toolkit reads as held state, or a second change of the pointer
+//   buttons: a press and release within one frame would never be seen, a release and press
+//   never as a press;
+// - a key press the toolkit reads as held state after another one (a text field acts on one such
+//   key a frame), and typed text after one (the field would take the text before the key);
+// - a modifier change after a key press that it gives a meaning (a chord let go at once stays
+//   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
+//   (Ctrl going down while a letter is typed would make the letter a chord and drop its
+//   character); Shift only picks the character a key types, so capitals keep a burst of
+//   typing in one frame;
+// - a pointer button after typed text or keys (the click may give another field the keyboard),
+//   and typing or keys after a pointer button; a pointer press also waits out the frame after
+//   one with typed text or keys: the toolkit finds the window under the pointer among those
+//   drawn in the frame before, and a window those keys closed (a name editor left with Enter)
+//   would take the press;
+// - a pointer move after a button, the wheel or a key press read as held state, so that they act
+//   where the pointer was; the wheel after a pointer button;
+// - a change of the window's focus (the toolkit drops its held keys when it learns that the
+//   focus went, and a loss and a gain in one frame would cancel out);
+// - a close request or dropped files after typing, keys or a pointer button, so that the text
+//   fields have taken what came before them.
+// Plain typed text (a key pressed without Ctrl, Alt or Super, which the toolkit reads only as its
+// character) ends no frame: a burst of characters reaches the field in the frame it arrives.
 class InputStream {
  public:
   InputStream(InputFrame& frame, ToolkitInput& toolkit) : frame_(frame), toolkit_(toolkit) {}
@@ -71,7 +102,7 @@ class InputStream {
   // toolkit. Call once per frame, after gathering the window system's events.
   void take_frame();
   // Whether events wait for a later frame (the next frame must then follow at once).
-  bool waiting() const { return !queue_.empty() || !held_back_.empty() || !pending_.empty(); }
+  bool waiting() const { return !queue_.empty(); }
 
   // Takes over the modifier keys and pointer buttons held according to the window system, into
   // the InputFrame and the toolkit, without an event: after a native dialog, whose releases
@@ -81,21 +112,34 @@ class InputStream {
  private:
   static constexpr int kKeyStates = 512;  // the toolkit's key state size
 
+  // What the frame took so far, as far as it decides where the frame ends.
+  struct FrameSoFar {
+    int events = 0;
+    std::bitset<kKeyStates> read_presses;  // keys pressed whose held state the toolkit reads
+    std::bitset<kKeyStates> changed;       // keys pressed or released
+    bool typed = false;     // characters, or presses of keys the toolkit takes as their character
+    bool key_read = false;  // a press the toolkit reads as held state
+    bool button = false;    // a pointer button went down or up
+    bool wheel = false;
+  };
+
+  bool press_read_as_held(const RawKey& key) const;
+  bool ends_frame(const RawInput& event) const;
+  void note(const RawInput& event);
   void take(const RawInput& event);
   void take_key(const RawKey& key);
-  void take_character(unsigned int codepoint);
+  void set_key(int glfw_key, bool down);
+  void focus_lost();
 
   InputFrame& frame_;
   ToolkitInput& toolkit_;
   std::deque<RawInput> queue_;
+  FrameSoFar now_;
+  bool after_keys_ = false;  // the last frame took keys or text
+  // Held state as the toolkit was told it.
   std::bitset<kKeyStates> keys_down_;
+  std::array<bool, kPointerButtons> buttons_down_{};
   std::optional<ScreenPoint> position_;
-
-  // A release held back for the next frame, and the key and text events that wait behind it.
-  std::vector<int> held_back_;
-  std::vector<RawInput> pending_;
-  bool deferring_ = false;
-  std::bitset<kKeyStates> pressed_this_frame_;
 };
 
 }  // namespace korvane
