@@ -25,19 +25,14 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-// Keys whose held state the toolkit reads whatever the modifiers: the editing and moving keys
-// of its text fields, Tab, Enter and Escape. Space is read as held state only by keyboard
-// navigation, which is off; like every other key it types its character through the queue.
-bool read_by_toolkit(int glfw_key) {
-  switch (glfw_key) {
-    case GLFW_KEY_TAB: case GLFW_KEY_LEFT: case GLFW_KEY_RIGHT: case GLFW_KEY_UP: case GLFW_KEY_DOWN:
-    case GLFW_KEY_PAGE_UP: case GLFW_KEY_PAGE_DOWN: case GLFW_KEY_HOME: case GLFW_KEY_END:
-    case GLFW_KEY_INSERT: case GLFW_KEY_DELETE: case GLFW_KEY_BACKSPACE: case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: case GLFW_KEY_ESCAPE:
-      return true;
-    default:
-      return false;
-  }
+// Whether the key types a character: the printable keys (GLFW numbers them below Escape; a key
+// it does not know, such as one xdotool maps to a spare key code to type a character, is one of
+// them) and the keypad's digits and operators. The others (Escape, Enter, Tab, Backspace, the
+// arrows and the editing keys, the function keys, ...) type none: the toolkit reads the ones it
+// knows as held state, and the program reads them as commands (F2 opens a name editor).
+bool types_character(int glfw_key) {
+  return glfw_key < GLFW_KEY_ESCAPE || (glfw_key >= GLFW_KEY_KP_0 && glfw_key <= GLFW_KEY_KP_EQUAL &&
+                                        glfw_key != GLFW_KEY_KP_ENTER);
 }
 
 bool is_shift_key(int glfw_key) { return glfw_key == GLFW_KEY_LEFT_SHIFT || glfw_key == GLFW_KEY_RIGHT_SHIFT; }
@@ -59,13 +54,14 @@ void InputStream::take_frame() {
   after_keys_ = now_.typed || now_.key_read;
 }
 
-// A key press the toolkit reads as held state: a key it reads in any case, or any key with Ctrl,
-// Alt or Super held (a chord). Other presses it reads only as the character they type.
+// A key press read as held state: a key that types no character, or any key with Ctrl, Alt or
+// Super held (a chord). Other presses are plain typing, which the toolkit reads only as the
+// character they type (Space too: only keyboard navigation, which is off, reads it as held).
 bool InputStream::press_read_as_held(const RawKey& key) const {
   const bool shortcut_held = keys_down_[GLFW_KEY_LEFT_CONTROL] || keys_down_[GLFW_KEY_RIGHT_CONTROL] ||
                              keys_down_[GLFW_KEY_LEFT_ALT] || keys_down_[GLFW_KEY_RIGHT_ALT] ||
                              keys_down_[GLFW_KEY_LEFT_SUPER] || keys_down_[GLFW_KEY_RIGHT_SUPER];
-  return read_by_toolkit(key.glfw_key) || shortcut_held ||
+  return !types_character(key.glfw_key) || shortcut_held ||
          (key.glfw_mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)) != 0;
 }
 
@@ -90,7 +86,9 @@ bool InputStream::ends_frame(const RawInput& event) const {
             return press_read_as_held(k) && tracked(k.glfw_key) && now_.changed[k.glfw_key];
           },
           [&](const RawCharacter&) { return now_.key_read || now_.button; },
-          [&](const RawButton&) { return now_.button || now_.typed || now_.key_read; },
+          [&](const RawButton& b) {
+            return now_.button || now_.typed || now_.key_read || (b.pressed && now_.moved);
+          },
           [&](const RawPointerMove&) { return now_.button || now_.wheel || now_.key_read; },
           [&](const RawPointerEnter&) { return now_.button || now_.wheel || now_.key_read; },
           [&](const RawScroll&) { return now_.button; },
@@ -119,6 +117,8 @@ void InputStream::note(const RawInput& event) {
     now_.button = true;
   } else if (std::holds_alternative<RawScroll>(event)) {
     now_.wheel = true;
+  } else if (std::holds_alternative<RawPointerMove>(event) || std::holds_alternative<RawPointerEnter>(event)) {
+    now_.moved = true;
   }
 }
 

@@ -85,13 +85,16 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 //   drawn in the frame before, and a window those keys closed (a name editor left with Enter)
 //   would take the press;
 // - a pointer move after a button, the wheel or a key press read as held state, so that they act
-//   where the pointer was; the wheel after a pointer button;
+//   where the pointer was; the wheel after a pointer button; a pointer press after a move: the
+//   toolkit lets an item take a press only when it, or nothing, was hovered in the frame before
+//   (the canvas, the tabs), so the pointer is first shown where it went;
 // - a change of the window's focus (the toolkit drops its held keys when it learns that the
 //   focus went, and a loss and a gain in one frame would cancel out);
 // - a close request or dropped files after typing, keys or a pointer button, so that the text
 //   fields have taken what came before them.
-// Plain typed text (a key pressed without Ctrl, Alt or Super, which the toolkit reads only as its
-// character) ends no frame: a burst of characters reaches the field in the frame it arrives.
+// A key press is read as held state unless it is plain typing: a key that types a character,
+// pressed without Ctrl, Alt or Super, which the toolkit reads only as that character. Plain
+// typing ends no frame: a burst of characters reaches the field in the frame it arrives.
 class InputStream {
  public:
   InputStream(InputFrame& frame, ToolkitInput& toolkit) : frame_(frame), toolkit_(toolkit) {}
@@ -121,6 +124,7 @@ class InputStream {
     bool key_read = false;  // a press the toolkit reads as held state
     bool button = false;    // a pointer button went down or up
     bool wheel = false;
+    bool moved = false;     // the pointer moved, came or went
   };
 
   bool press_read_as_held(const RawKey& key) const;

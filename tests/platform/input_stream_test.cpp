@@ -392,13 +392,15 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
   const std::vector<SplitCase> cases = {
       {"plain typing, capitals and Space in one frame", Script().type("aB c"),
        "K+A Ta K-A mod K+B TB K-B mod K+Space T  K-Space K+C Tc K-C"},
-      {"a key the toolkit reads only as text, pressed and let go", Script().tap(GLFW_KEY_F2), "K+F2 K-F2"},
+      {"a letter pressed and let go", Script().tap(GLFW_KEY_Q), "K+Q K-Q"},
+      {"a key that types no character, pressed and let go", Script().tap(GLFW_KEY_F2), "K+F2 | K-F2"},
+      {"typing after a key that types no character", Script().press(GLFW_KEY_F2).type("a"), "K+F2 | K+A Ta K-A"},
       {"a chord let go at once", Script().chord(ctrl, GLFW_KEY_A), "mod K+A | K-A mod"},
       {"a modifier let go after a key it gives a meaning", Script().press(shift).press(GLFW_KEY_LEFT).release(shift),
        "mod K+Left | mod"},
       {"a modifier after typed text", Script().type("a").press(ctrl).release(ctrl), "K+A Ta K-A | mod mod"},
-      {"a modifier after a pointer button", Script().move(p).button(true).release(shift).button(false),
-       "move B+0 | mod B-0", Script().press(shift)},
+      {"a modifier after a pointer button", Script().button(true).release(shift).button(false), "B+0 | mod B-0",
+       Script().press(shift).move(p)},
       {"a modifier after the wheel", Script().wheel(1).press(ctrl), "wheel | mod"},
       {"a read key let go in its frame", Script().tap(GLFW_KEY_BACKSPACE), "K+Backspace | K-Backspace"},
       {"a read key let go and pressed again", Script().release(GLFW_KEY_LEFT).press(GLFW_KEY_LEFT),
@@ -410,8 +412,9 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A K+Enter"},
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT),
        "K+Left K*Left K*Left"},
-      {"a button pressed and let go", Script().click(p), "move B+0 | B-0"},
-      {"two buttons", Script().move(p).button(true).button(true, 1), "move B+0 | B+1"},
+      {"a button pressed and let go", Script().button(true).button(false), "B+0 | B-0", Script().move(p)},
+      {"a press after a move", Script().click(p), "move | B+0 | B-0"},
+      {"two buttons", Script().button(true).button(true, 1), "B+0 | B+1", Script().move(p)},
       {"a button after typed text", Script().type("a").button(false), "K+A Ta K-A | B-0", Script().button(true)},
       {"a press waits out the frame after typed text", Script().type("a").move(p).button(true),
        "K+A Ta K-A move | () | B+0"},
@@ -425,7 +428,7 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a move after the wheel", Script().wheel(1).move(p), "wheel | move"},
       {"a move after a read key", Script().press(GLFW_KEY_DELETE).move(p), "K+Delete | move"},
       {"the wheel after a button", Script().button(true).wheel(1), "B+0 | wheel"},
-      {"a modifier, a move, a button and the wheel", Script().press(ctrl).move(p).button(true), "mod move B+0"},
+      {"a modifier before a press", Script().press(ctrl).button(true).wheel(1), "mod B+0 | wheel", Script().move(p)},
       {"typing, moving and the wheel", Script().type("a").move(p).wheel(1), "K+A Ta K-A move wheel"},
       {"focus changes", Script().type("a").focus(false).focus(true).type("b"),
        "K+A Ta K-A | focus- | focus+ K+B Tb K-B"},
@@ -487,12 +490,14 @@ TEST(InputStream, AButtonPressedAndReleasedInOneFrameClicksWhereItWasPressed) {
     form.send(script);
     form.drain();
     EXPECT_EQ(form.button_clicks, 1);
-    // The toolkit saw the button down at the button, then up.
-    ASSERT_GE(form.seen.size(), start + 2);
-    EXPECT_TRUE(form.seen[start].button_down);
+    // The toolkit saw the pointer at the button, then the button down there, then up.
+    ASSERT_GE(form.seen.size(), start + 3);
+    EXPECT_FALSE(form.seen[start].button_down);
     EXPECT_EQ(form.seen[start].pointer.x, form.at_button.x);
-    EXPECT_EQ(form.seen[start].pointer.y, form.at_button.y);
-    EXPECT_FALSE(form.seen[start + 1].button_down);
+    EXPECT_TRUE(form.seen[start + 1].button_down);
+    EXPECT_EQ(form.seen[start + 1].pointer.x, form.at_button.x);
+    EXPECT_EQ(form.seen[start + 1].pointer.y, form.at_button.y);
+    EXPECT_FALSE(form.seen[start + 2].button_down);
     EXPECT_EQ(form.delivered(), form.expected());
   }
 }

@@ -180,6 +180,40 @@ TEST_F(FastTyping, ANameTypedAtOnceAfterTheEditorOpensIsTheWholeName) {
   }
 }
 
+// A name typed and confirmed, a tool chosen, the canvas clicked to place an element and its name
+// typed, all while one frame is drawn: the first node gets the first name, the new one the next.
+TEST_F(FastTyping, ANameAToolAClickAndTheNextNameInOneBurst) {
+  struct Outcome {
+    std::string a;
+    std::vector<std::string> added;
+  };
+  std::vector<Outcome> outcomes;
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "slowly" : "at once");
+    SetUp();
+    frames(30);
+    const ShownItem* tool = driver.find("Application Component");
+    ASSERT_NE(tool, nullptr);
+    const ImVec2 tool_at = AppDriver::centre(*tool);
+    Burst burst;
+    burst.click(on_screen(Point{300, 300})).tap(GLFW_KEY_F2).type("Nieuwe naam").tap(GLFW_KEY_ENTER);
+    burst.click(Vec2{tool_at.x, tool_at.y}).click(on_screen(Point{450, 180})).type("Tweede").tap(GLFW_KEY_ENTER);
+    for (const RawInput& e : burst.events) {
+      stream.push(e);
+      if (slow) frames(3);
+    }
+    EXPECT_LE(drain(), 20);
+    Outcome o{name(a), {}};
+    for (const Element& e : driver.state().document.model.elements)
+      if (e.id != a && e.id != b) o.added.push_back(e.name);
+    outcomes.push_back(o);
+  }
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(o.a, "Nieuwe naam");
+    EXPECT_EQ(o.added, std::vector<std::string>{"Tweede"});
+  }
+}
+
 // The typed name is in the field in the frame after it arrived, before the Enter that follows.
 TEST_F(FastTyping, TheTextDoesNotLagBehindTheTyping) {
   send(Burst().click(on_screen(Point{300, 300})));
