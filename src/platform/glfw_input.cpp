@@ -121,7 +121,9 @@ void GlfwInput::push(RawInput event) {
 }
 
 void GlfwInput::on_key(int key, int, int action, int mods) {
-  KeyAction what = action == GLFW_PRESS ? KeyAction::Press : action == GLFW_REPEAT ? KeyAction::Repeat : KeyAction::Release;
+  const KeyAction what = action == GLFW_PRESS    ? KeyAction::Press
+                         : action == GLFW_REPEAT ? KeyAction::Repeat
+                                                 : KeyAction::Release;
   push(RawKey{key, what, mods, logical_key(key)});
 }
 

@@ -145,8 +145,8 @@ void InputStream::take(const RawInput& event) {
                    if (e.entered) return;  // the position follows
                    frame_.push(PointerGone{});
                    // While a button is held the pointer still drags, from where it left.
-                   const bool dragging = std::find(buttons_down_.begin(), buttons_down_.end(), true) != buttons_down_.end();
-                   if (!dragging) toolkit_.set_pointer(std::nullopt);
+                   if (std::find(buttons_down_.begin(), buttons_down_.end(), true) == buttons_down_.end())
+                     toolkit_.set_pointer(std::nullopt);
                  },
                  [&](const RawScroll& s) {
                    frame_.push(ScrollEvent{s.dx, s.dy, frame_.modifiers()});
@@ -167,7 +167,8 @@ void InputStream::take_key(const RawKey& raw) {
   const int key = raw.glfw_key;
   const bool pressed = raw.action != KeyAction::Release;
   if (is_glfw_modifier_key(key)) {
-    if (raw.action != KeyAction::Repeat) frame_.push(ModifiersChanged{modifiers_after_glfw_key(key, pressed, raw.glfw_mods)});
+    if (raw.action != KeyAction::Repeat)
+      frame_.push(ModifiersChanged{modifiers_after_glfw_key(key, pressed, raw.glfw_mods)});
   } else {
     frame_.push(KeyEvent{raw.logical, key_from_glfw(key), raw.action, modifiers_from_glfw(raw.glfw_mods)});
   }

@@ -20,6 +20,9 @@ namespace {
 
 using testing::HeadlessUi;
 
+constexpr int kCtrl = GLFW_KEY_LEFT_CONTROL;
+constexpr int kShift = GLFW_KEY_LEFT_SHIFT;
+
 // One token per event as the InputFrame should receive it; typed text one per character.
 std::vector<std::string> tokens_of(const InputEvent& event) {
   if (const auto* key = std::get_if<KeyEvent>(&event)) {
@@ -318,40 +321,45 @@ struct KeysCase {
 
 TEST(InputStream, KeysOfOneFrameActOnATextFieldInTheirOrder) {
   const std::vector<KeysCase> cases = {
-      {"Ctrl+A then a letter", "abc", Script().chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A).type("x"), "x"},
+      {"Ctrl+A then a letter", "abc", Script().chord(kCtrl, GLFW_KEY_A).type("x"), "x"},
       {"Ctrl+A, Ctrl+C, Ctrl+V twice", "abc",
        Script()
-           .chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A)
-           .chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_C)
-           .chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_V)
-           .chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_V),
+           .chord(kCtrl, GLFW_KEY_A)
+           .chord(kCtrl, GLFW_KEY_C)
+           .chord(kCtrl, GLFW_KEY_V)
+           .chord(kCtrl, GLFW_KEY_V),
        "abcabc"},
       {"Ctrl held through A, C, V", "abc",
        Script()
-           .press(GLFW_KEY_LEFT_CONTROL)
+           .press(kCtrl)
            .tap(GLFW_KEY_A)
            .tap(GLFW_KEY_C)
            .tap(GLFW_KEY_V)
            .tap(GLFW_KEY_V)
-           .release(GLFW_KEY_LEFT_CONTROL),
+           .release(kCtrl),
        "abcabc"},
       {"Ctrl let go before the letter", "abc",
-       Script().press(GLFW_KEY_LEFT_CONTROL).press(GLFW_KEY_A).release(GLFW_KEY_LEFT_CONTROL).release(GLFW_KEY_A).type("x"),
+       Script().press(kCtrl).press(GLFW_KEY_A).release(kCtrl).release(GLFW_KEY_A).type("x"),
        "x"},
       {"a letter held while Ctrl goes down", "",
        Script()
            .type("xy")
            .press(GLFW_KEY_Z)
            .character('z')
-           .press(GLFW_KEY_LEFT_CONTROL)
+           .press(kCtrl)
            .release(GLFW_KEY_Z)
-           .release(GLFW_KEY_LEFT_CONTROL),
+           .release(kCtrl),
        "xyz"},
       {"Ctrl goes down while a letter is typed and stays down", "",
-       Script().type("xy").press(GLFW_KEY_Z).character('z').press(GLFW_KEY_LEFT_CONTROL).release(GLFW_KEY_Z), "xyz",
-       Script().release(GLFW_KEY_LEFT_CONTROL)},
+       Script().type("xy").press(GLFW_KEY_Z).character('z').press(kCtrl).release(GLFW_KEY_Z), "xyz",
+       Script().release(kCtrl)},
       {"Backspace still down while a letter is typed", "abc",
-       Script().press(GLFW_KEY_BACKSPACE).press(GLFW_KEY_X).character('x').release(GLFW_KEY_BACKSPACE).release(GLFW_KEY_X),
+       Script()
+           .press(GLFW_KEY_BACKSPACE)
+           .press(GLFW_KEY_X)
+           .character('x')
+           .release(GLFW_KEY_BACKSPACE)
+           .release(GLFW_KEY_X),
        "abx"},
       {"a character without a key while Backspace is down", "abc",
        Script().press(GLFW_KEY_BACKSPACE).character('q').release(GLFW_KEY_BACKSPACE), "abq"},
@@ -360,7 +368,7 @@ TEST(InputStream, KeysOfOneFrameActOnATextFieldInTheirOrder) {
       {"a letter, Backspace, a letter", "abc", Script().type("d").tap(GLFW_KEY_BACKSPACE).type("e"), "abce"},
       {"Backspace then letters", "abc", Script().tap(GLFW_KEY_BACKSPACE).type("xy"), "abxy"},
       {"Shift+Left selects what was just typed", "ab",
-       Script().type("cd").press(GLFW_KEY_LEFT_SHIFT).tap(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT_SHIFT).type("X"),
+       Script().type("cd").press(kShift).tap(GLFW_KEY_LEFT).release(kShift).type("X"),
        "abcX"},
       {"capitals typed with Shift", "", Script().type("Hallo Wereld"), "Hallo Wereld"},
   };
@@ -387,7 +395,6 @@ struct SplitCase {
 };
 
 TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
-  const int ctrl = GLFW_KEY_LEFT_CONTROL, shift = GLFW_KEY_LEFT_SHIFT;
   const ImVec2 p(300, 300);
   const std::vector<SplitCase> cases = {
       {"plain typing, capitals and Space in one frame", Script().type("aB c"),
@@ -395,13 +402,13 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a letter pressed and let go", Script().tap(GLFW_KEY_Q), "K+Q K-Q"},
       {"a key that types no character, pressed and let go", Script().tap(GLFW_KEY_F2), "K+F2 | K-F2"},
       {"typing after a key that types no character", Script().press(GLFW_KEY_F2).type("a"), "K+F2 | K+A Ta K-A"},
-      {"a chord let go at once", Script().chord(ctrl, GLFW_KEY_A), "mod K+A | K-A mod"},
-      {"a modifier let go after a key it gives a meaning", Script().press(shift).press(GLFW_KEY_LEFT).release(shift),
+      {"a chord let go at once", Script().chord(kCtrl, GLFW_KEY_A), "mod K+A | K-A mod"},
+      {"a modifier let go after a key it gives a meaning", Script().press(kShift).press(GLFW_KEY_LEFT).release(kShift),
        "mod K+Left | mod"},
-      {"a modifier after typed text", Script().type("a").press(ctrl).release(ctrl), "K+A Ta K-A | mod mod"},
-      {"a modifier after a pointer button", Script().button(true).release(shift).button(false), "B+0 | mod B-0",
-       Script().press(shift).move(p)},
-      {"a modifier after the wheel", Script().wheel(1).press(ctrl), "wheel | mod"},
+      {"a modifier after typed text", Script().type("a").press(kCtrl).release(kCtrl), "K+A Ta K-A | mod mod"},
+      {"a modifier after a pointer button", Script().button(true).release(kShift).button(false), "B+0 | mod B-0",
+       Script().press(kShift).move(p)},
+      {"a modifier after the wheel", Script().wheel(1).press(kCtrl), "wheel | mod"},
       {"a read key let go in its frame", Script().tap(GLFW_KEY_BACKSPACE), "K+Backspace | K-Backspace"},
       {"a read key let go and pressed again", Script().release(GLFW_KEY_LEFT).press(GLFW_KEY_LEFT),
        "K-Left | K+Left", Script().press(GLFW_KEY_LEFT)},
@@ -428,12 +435,12 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a move after the wheel", Script().wheel(1).move(p), "wheel | move"},
       {"a move after a read key", Script().press(GLFW_KEY_DELETE).move(p), "K+Delete | move"},
       {"the wheel after a button", Script().button(true).wheel(1), "B+0 | wheel"},
-      {"a modifier before a press", Script().press(ctrl).button(true).wheel(1), "mod B+0 | wheel", Script().move(p)},
+      {"a modifier before a press", Script().press(kCtrl).button(true).wheel(1), "mod B+0 | wheel", Script().move(p)},
       {"typing, moving and the wheel", Script().type("a").move(p).wheel(1), "K+A Ta K-A move wheel"},
       {"focus changes", Script().type("a").focus(false).focus(true).type("b"),
        "K+A Ta K-A | focus- | focus+ K+B Tb K-B"},
-      {"GLFW's releases after the focus went", Script().focus(false).release_unfocused(ctrl).focus(true),
-       "focus- mod | focus+", Script().press(ctrl)},
+      {"GLFW's releases after the focus went", Script().focus(false).release_unfocused(kCtrl).focus(true),
+       "focus- mod | focus+", Script().press(kCtrl)},
       {"a close request after typing", Script().type("a").close().type("b"), "K+A Ta K-A | close K+B Tb K-B"},
   };
   for (const SplitCase& c : cases) {
@@ -453,7 +460,7 @@ TEST(InputStream, AChordPressedAndLetGoInOneFrameIsSeenAsTheChord) {
   StreamForm form;
   form.focus_field(form.at_naam);
   const std::size_t start = form.seen.size();
-  form.send(Script().chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A));
+  form.send(Script().chord(kCtrl, GLFW_KEY_A));
   form.drain();
   // Frame by frame: Ctrl held and A pressed, then both let go.
   ASSERT_GE(form.seen.size(), start + 2);
@@ -520,17 +527,17 @@ TEST(InputStream, AModifierStillDownWhenTheWindowLosesTheFocusIsNotStuck) {
   };
   const std::vector<Case> cases = {
       // The release was made in another window and never arrives.
-      {"no release", Script().press(GLFW_KEY_LEFT_CONTROL).focus(false).focus(true)},
+      {"no release", Script().press(kCtrl).focus(false).focus(true)},
       // GLFW lets go of the keys it saw down, after the focus change.
       {"GLFW's release",
-       Script().press(GLFW_KEY_LEFT_CONTROL).focus(false).release_unfocused(GLFW_KEY_LEFT_CONTROL).focus(true)},
+       Script().press(kCtrl).focus(false).release_unfocused(kCtrl).focus(true)},
       {"in the frame of a chord",
        Script()
-           .press(GLFW_KEY_LEFT_CONTROL)
+           .press(kCtrl)
            .press(GLFW_KEY_A)
            .focus(false)
            .release_unfocused(GLFW_KEY_A)
-           .release_unfocused(GLFW_KEY_LEFT_CONTROL)
+           .release_unfocused(kCtrl)
            .focus(true)},
   };
   for (const Case& c : cases) {
