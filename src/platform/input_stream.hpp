@@ -87,7 +87,7 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // - a pointer move after a button, the wheel or a key press read as held state, so that they act
 //   where the pointer was; the wheel after a pointer button; a pointer press after a move: an
 //   item that others may overlap (the canvas area) takes a press only when it, or nothing, was
-//   hovered in the frame before, and so does a tab, so the pointer is first shown where it went;
+//   hovered in the frame before, so the pointer is first shown where it went;
 // - a change of the window's focus (the toolkit drops its held keys when it learns that the
 //   focus went, and a loss and a gain in one frame would cancel out);
 // - a close request or dropped files after typing, keys or a pointer button, so that the text
