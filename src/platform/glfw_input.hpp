@@ -1,16 +1,10 @@
 #pragma once
-// Gathers a window's GLFW input into an InputFrame and passes it on to ImGui's GLFW backend.
-// The backend is initialised without its own callbacks; these callbacks call the backend's
-// public callback functions after recording the event.
-//
-// ImGui 1.86 reads keys as held state once per frame, so a key pressed and released between
-// two frames would never reach it; such a release is held back until the next frame, and so
-// is every key and text event that comes after it in that frame (it would change what the
-// frame's held state means: a Shift or a letter after a Ctrl+A let go at once).
-#include <bitset>
-#include <vector>
-
+// Gathers a window's GLFW input into one ordered stream of events (input_stream), which hands
+// it out frame by frame to the InputFrame and to ImGui. ImGui's GLFW backend is initialised
+// without its own callbacks; these callbacks only record the event.
+#include "platform/imgui_input.hpp"
 #include "platform/input_frame.hpp"
+#include "platform/input_stream.hpp"
 
 struct GLFWwindow;
 
@@ -26,12 +20,14 @@ class GlfwInput {
 
   InputFrame& frame() { return frame_; }
 
-  // Passes the releases held back from the last frame on to ImGui. Call before gathering
-  // the events of the next frame.
-  // Then replays the key and text events that came after them, in their order, as this
-  // frame's (they may be held back again).
-  void release_held_back_keys();
-  bool has_held_back_keys() const { return !held_back_.empty() || !pending_.empty(); }
+  // After the window system's events were gathered: takes this frame's events from the stream
+  // into the InputFrame and ImGui's input.
+  void take_frame();
+  // After ImGui's GLFW backend began its frame (it reads the pointer from GLFW): gives ImGui
+  // the pointer as the stream left it.
+  void after_backend_new_frame() { toolkit_.restore_pointer(); }
+  // Whether events wait for a later frame; the next frame must then follow at once.
+  bool events_waiting() const { return stream_.waiting(); }
 
   // Whether any callback ran since the last call.
   bool take_input_arrived();
@@ -58,22 +54,12 @@ class GlfwInput {
   void on_close();
 
  private:
-  struct HeldRelease {
-    int key, scancode, mods;
-  };
-  // A key (codepoint 0) or text event that waits for the next frame.
-  struct Pending {
-    int key, scancode, action, mods;
-    unsigned int codepoint;
-  };
-  static constexpr int kKeyStates = 512;  // ImGui 1.86's KeysDown size
+  void push(RawInput event);
 
   GLFWwindow* window_;
   InputFrame frame_;
-  std::vector<HeldRelease> held_back_;
-  std::vector<Pending> pending_;
-  bool deferring_ = false;  // a release was held back in this frame: later events wait too
-  std::bitset<kKeyStates> pressed_this_frame_;
+  ImGuiInput toolkit_;
+  InputStream stream_{frame_, toolkit_};
   bool input_arrived_ = false;
 };
 

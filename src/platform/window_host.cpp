@@ -151,8 +151,8 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
     }
 
     while (client) {
-      input.release_held_back_keys();
-      const double wait = pacer.wait_before_next_frame(busy || input.has_held_back_keys(), glfwGetTime());
+      // Events that wait in the input stream are the next frame's: it follows at once.
+      const double wait = pacer.wait_before_next_frame(busy || input.events_waiting(), glfwGetTime());
       if (wait <= 0.0) {
         glfwPollEvents();
       } else {
@@ -162,9 +162,11 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       // GLFW learns of the focus change around a dialog only now; from here on its key and
       // button state is the one its callbacks follow.
       if (std::exchange(resync_after_poll, false)) input.resync_held_state_from_glfw();
+      input.take_frame();
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplGlfw_NewFrame();
+      input.after_backend_new_frame();
       ImGui::NewFrame();
       UiFrame ui{.input = input.frame(),
                  .viewport = viewport,

@@ -1,0 +1,47 @@
+#include "platform/imgui_input.hpp"
+
+#include <GLFW/glfw3.h>  // key codes only
+#include <imgui.h>
+
+#include <cfloat>
+
+namespace korvane {
+
+void ImGuiInput::set_key(int glfw_key, bool down) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (glfw_key < 0 || glfw_key >= IM_ARRAYSIZE(io.KeysDown)) return;
+  io.KeysDown[glfw_key] = down;
+  io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+  io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+  io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+  io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+}
+
+void ImGuiInput::add_character(unsigned int codepoint) { ImGui::GetIO().AddInputCharacter(codepoint); }
+
+void ImGuiInput::set_pointer(std::optional<ScreenPoint> position) {
+  pointer_ = position;
+  restore_pointer();
+}
+
+void ImGuiInput::set_button(int button, bool down) {
+  if (button < 0 || button >= kPointerButtons) return;
+  buttons_[button] = down;
+  restore_pointer();
+}
+
+void ImGuiInput::add_wheel(float dx, float dy) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseWheelH += dx;
+  io.MouseWheel += dy;
+}
+
+void ImGuiInput::set_focus(bool focused) { ImGui::GetIO().AddFocusEvent(focused); }
+
+void ImGuiInput::restore_pointer() const {
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = pointer_ ? ImVec2(pointer_->x, pointer_->y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  for (int button = 0; button < kPointerButtons; ++button) io.MouseDown[button] = buttons_[button];
+}
+
+}  // namespace korvane

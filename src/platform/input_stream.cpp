@@ -1,0 +1,216 @@
+#include "platform/input_stream.hpp"
+
+#include <GLFW/glfw3.h>  // key codes and modifier bits only
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/glfw_keys.hpp"
+#include "text/unicode.hpp"
+
+namespace korvane {
+
+namespace {
+
+// The typed character in UTF-8; nothing for a code point that is no character.
+std::string utf8_of(unsigned int cp) {
+  std::string out;
+  if (cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) append_utf8(out, static_cast<char32_t>(cp));
+  return out;
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// Whether the key types a character: the printable keys (GLFW numbers them below Escape; a key
+// it does not know, such as one xdotool maps to a spare key code to type a character, is one of
+// them) and the keypad's digits and operators. The others (Escape, Enter, Tab, Backspace, the
+// arrows and the editing keys, the function keys, ...) type none: the toolkit reads the ones it
+// knows as held state, and the program reads them as commands (F2 opens a name editor).
+bool types_character(int glfw_key) {
+  return glfw_key < GLFW_KEY_ESCAPE || (glfw_key >= GLFW_KEY_KP_0 && glfw_key <= GLFW_KEY_KP_EQUAL &&
+                                        glfw_key != GLFW_KEY_KP_ENTER);
+}
+
+bool is_shift_key(int glfw_key) { return glfw_key == GLFW_KEY_LEFT_SHIFT || glfw_key == GLFW_KEY_RIGHT_SHIFT; }
+
+bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
+
+}  // namespace
+
+void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
+
+void InputStream::take_frame() {
+  now_ = FrameSoFar{};
+  while (!queue_.empty() && !ends_frame(queue_.front())) {
+    RawInput event = std::move(queue_.front());
+    queue_.pop_front();
+    note(event);
+    take(event);
+  }
+  after_keys_ = now_.typed || now_.key_read;
+}
+
+// A key press read as held state: a key that types no character, or any key with Ctrl, Alt or
+// Super held (a chord). Other presses are plain typing, which the toolkit reads only as the
+// character they type (Space too: only keyboard navigation, which is off, reads it as held).
+bool InputStream::press_read_as_held(const RawKey& key) const {
+  const bool shortcut_held = keys_down_[GLFW_KEY_LEFT_CONTROL] || keys_down_[GLFW_KEY_RIGHT_CONTROL] ||
+                             keys_down_[GLFW_KEY_LEFT_ALT] || keys_down_[GLFW_KEY_RIGHT_ALT] ||
+                             keys_down_[GLFW_KEY_LEFT_SUPER] || keys_down_[GLFW_KEY_RIGHT_SUPER];
+  return !types_character(key.glfw_key) || shortcut_held ||
+         (key.glfw_mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)) != 0;
+}
+
+bool InputStream::ends_frame(const RawInput& event) const {
+  // The frame after one with keys or text takes no pointer press (not even as its first event):
+  // the toolkit finds the window under the pointer among those of the frame before, and a window
+  // that those keys closed (a name editor left with Enter) would take the press.
+  if (after_keys_) {
+    const auto* button = std::get_if<RawButton>(&event);
+    if (button != nullptr && button->pressed) return true;
+  }
+  if (now_.events == 0) return false;
+  return std::visit(
+      Overloaded{
+          [&](const RawKey& k) {
+            if (k.action == KeyAction::Repeat) return false;  // the toolkit repeats held keys itself
+            const bool press = k.action == KeyAction::Press;
+            if (is_glfw_modifier_key(k.glfw_key))
+              return now_.key_read || now_.button || now_.wheel || (now_.typed && !is_shift_key(k.glfw_key));
+            if (!press) return tracked(k.glfw_key) && now_.read_presses[k.glfw_key];
+            if (now_.key_read || now_.button) return true;
+            return press_read_as_held(k) && tracked(k.glfw_key) && now_.changed[k.glfw_key];
+          },
+          [&](const RawCharacter&) { return now_.key_read || now_.button; },
+          [&](const RawButton& b) {
+            return now_.button || now_.typed || now_.key_read || (b.pressed && now_.moved);
+          },
+          [&](const RawPointerMove&) { return now_.button || now_.wheel || now_.key_read; },
+          [&](const RawPointerEnter&) { return now_.button || now_.wheel || now_.key_read; },
+          [&](const RawScroll&) { return now_.button; },
+          [&](const RawFocus&) { return true; },
+          [&](const FilesDropped&) { return now_.typed || now_.key_read || now_.button; },
+          [&](const CloseRequested&) { return now_.typed || now_.key_read || now_.button; },
+      },
+      event);
+}
+
+void InputStream::note(const RawInput& event) {
+  ++now_.events;
+  if (const auto* k = std::get_if<RawKey>(&event)) {
+    if (k->action == KeyAction::Repeat) return;
+    if (tracked(k->glfw_key)) now_.changed[k->glfw_key] = true;
+    if (is_glfw_modifier_key(k->glfw_key) || k->action == KeyAction::Release) return;
+    if (press_read_as_held(*k)) {
+      now_.key_read = true;
+      if (tracked(k->glfw_key)) now_.read_presses[k->glfw_key] = true;
+    } else {
+      now_.typed = true;
+    }
+  } else if (std::holds_alternative<RawCharacter>(event)) {
+    now_.typed = true;
+  } else if (std::holds_alternative<RawButton>(event)) {
+    now_.button = true;
+  } else if (std::holds_alternative<RawScroll>(event)) {
+    now_.wheel = true;
+  } else if (std::holds_alternative<RawPointerMove>(event) || std::holds_alternative<RawPointerEnter>(event)) {
+    now_.moved = true;
+  }
+}
+
+void InputStream::take(const RawInput& event) {
+  std::visit(Overloaded{
+                 [&](const RawKey& key) { take_key(key); },
+                 [&](const RawCharacter& c) {
+                   std::string text = utf8_of(c.codepoint);
+                   if (!text.empty()) frame_.push(TextEvent{std::move(text)});
+                   if (c.codepoint != 0) toolkit_.add_character(c.codepoint);
+                 },
+                 [&](const RawButton& b) {
+                   frame_.push(PointerButtonEvent{b.button, b.pressed, position_.value_or(ScreenPoint{}),
+                                                  modifiers_from_glfw(b.glfw_mods)});
+                   if (b.button >= 0 && b.button < kPointerButtons) buttons_down_[b.button] = b.pressed;
+                   toolkit_.set_button(b.button, b.pressed);
+                 },
+                 [&](const RawPointerMove& m) {
+                   position_ = m.position;
+                   frame_.push(PointerMoved{m.position});
+                   toolkit_.set_pointer(m.position);
+                 },
+                 [&](const RawPointerEnter& e) {
+                   if (e.entered) return;  // the position follows
+                   frame_.push(PointerGone{});
+                   // While a button is held the pointer still drags, from where it left.
+                   if (std::find(buttons_down_.begin(), buttons_down_.end(), true) == buttons_down_.end())
+                     toolkit_.set_pointer(std::nullopt);
+                 },
+                 [&](const RawScroll& s) {
+                   frame_.push(ScrollEvent{s.dx, s.dy, frame_.modifiers()});
+                   toolkit_.add_wheel(s.dx, s.dy);
+                 },
+                 [&](const RawFocus& f) {
+                   frame_.push(WindowFocusChanged{f.focused});
+                   toolkit_.set_focus(f.focused);
+                   if (!f.focused) focus_lost();
+                 },
+                 [&](const FilesDropped& d) { frame_.push(d); },
+                 [&](const CloseRequested& c) { frame_.push(c); },
+             },
+             event);
+}
+
+void InputStream::take_key(const RawKey& raw) {
+  const int key = raw.glfw_key;
+  const bool pressed = raw.action != KeyAction::Release;
+  if (is_glfw_modifier_key(key)) {
+    if (raw.action != KeyAction::Repeat)
+      frame_.push(ModifiersChanged{modifiers_after_glfw_key(key, pressed, raw.glfw_mods)});
+  } else {
+    frame_.push(KeyEvent{raw.logical, key_from_glfw(key), raw.action, modifiers_from_glfw(raw.glfw_mods)});
+  }
+  if (raw.action != KeyAction::Repeat) set_key(key, pressed);
+}
+
+void InputStream::set_key(int glfw_key, bool down) {
+  if (!tracked(glfw_key)) return;
+  toolkit_.set_key(glfw_key, down);
+  keys_down_[glfw_key] = down;
+}
+
+// The keys held when the window lost the focus are let go where they are: their releases reach
+// another window. (GLFW also reports releases of the keys it saw down, after the focus change.)
+void InputStream::focus_lost() {
+  for (int key = 0; key < kKeyStates; ++key)
+    if (keys_down_[key]) set_key(key, false);
+  HeldInput held;
+  for (int button = 0; button < kPointerButtons; ++button) held.buttons[button] = frame_.button_down(button);
+  frame_.resync_held(held);
+}
+
+void InputStream::resync_held(const HeldInput& held) {
+  frame_.resync_held(held);
+  // A modifier that is still held keeps the side the toolkit knows; one that is not is cleared
+  // on both sides.
+  auto sync = [&](int left, int right, bool down) {
+    if (!down) {
+      set_key(left, false);
+      set_key(right, false);
+    } else if (!keys_down_[left] && !keys_down_[right]) {
+      set_key(left, true);
+    }
+  };
+  sync(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, held.modifiers.ctrl);
+  sync(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, held.modifiers.shift);
+  sync(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT, held.modifiers.alt);
+  sync(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER, held.modifiers.super);
+  for (int button = 0; button < kPointerButtons; ++button) {
+    buttons_down_[button] = held.buttons[button];
+    toolkit_.set_button(button, held.buttons[button]);
+  }
+}
+
+}  // namespace korvane

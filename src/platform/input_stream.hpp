@@ -1,0 +1,149 @@
+#pragma once
+// The window's input events in the order the window system reported them, handed out frame by
+// frame to the program's InputFrame and to the widget toolkit. No window-system call is made
+// here: the GLFW adapter (glfw_input) pushes what its callbacks receive, and tests push
+// scripted events.
+#include <array>
+#include <bitset>
+#include <deque>
+#include <optional>
+#include <variant>
+
+#include "platform/input_frame.hpp"
+
+namespace korvane {
+
+// What the widget toolkit is told: its held key and button state, its queue of typed
+// characters, the pointer's position, the wheel and the window's focus. Key codes are GLFW's,
+// which index the toolkit's key state.
+class ToolkitInput {
+ public:
+  virtual ~ToolkitInput() = default;
+  virtual void set_key(int glfw_key, bool down) = 0;
+  virtual void add_character(unsigned int codepoint) = 0;
+  // None: the pointer is not over the window.
+  virtual void set_pointer(std::optional<ScreenPoint> position) = 0;
+  virtual void set_button(int button, bool down) = 0;
+  virtual void add_wheel(float dx, float dy) = 0;
+  virtual void set_focus(bool focused) = 0;
+};
+
+// The raw events, as the window system's callbacks give them. Keys by GLFW key code and
+// modifier bits; `logical` is the key as the keyboard layout names it at the time.
+struct RawKey {
+  int glfw_key = -1;
+  KeyAction action = KeyAction::Press;
+  int glfw_mods = 0;
+  Key logical = Key::Unknown;
+};
+struct RawCharacter {
+  unsigned int codepoint = 0;
+};
+struct RawButton {
+  int button = 0;
+  bool pressed = true;
+  int glfw_mods = 0;
+};
+struct RawPointerMove {
+  ScreenPoint position;
+};
+struct RawPointerEnter {
+  bool entered = true;
+};
+struct RawScroll {
+  float dx = 0;
+  float dy = 0;
+};
+struct RawFocus {
+  bool focused = true;
+};
+using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, RawPointerEnter, RawScroll, RawFocus,
+                              FilesDropped, CloseRequested>;
+
+// One ordered stream of every input event. Each frame takes events from its front until the
+// next one would change what the frame's held state means to the toolkit; that event and every
+// later one, of any kind, wait for the next frame, in their order. Nothing is dropped, doubled
+// or reordered, and the InputFrame gets the same events in the same frames as the toolkit.
+//
+// ImGui 1.86 reads the keyboard and the pointer once a frame, as state: which keys and buttons
+// are down (and so which went down since the last frame), which modifiers are held, where the
+// pointer is and how far the wheel turned. Typed text comes through a queue of characters that
+// a text field takes before it looks at the keys. A frame ends before:
+// - a second change of a key the toolkit reads as held state, or a second change of the pointer
+//   buttons: a press and release within one frame would never be seen, a release and press
+//   never as a press;
+// - a key press the toolkit reads as held state after another one (a text field acts on one such
+//   key a frame), and typed text after one (the field would take the text before the key);
+// - a modifier change after a key press that it gives a meaning (a chord let go at once stays
+//   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
+//   (Ctrl going down while a letter is typed would make the letter a chord and drop its
+//   character); Shift only picks the character a key types, so capitals keep a burst of
+//   typing in one frame;
+// - a pointer button after typed text or keys (the click may give another field the keyboard),
+//   and typing or keys after a pointer button; a pointer press also waits out the frame after
+//   one with typed text or keys: the toolkit finds the window under the pointer among those
+//   drawn in the frame before, and a window those keys closed (a name editor left with Enter)
+//   would take the press;
+// - a pointer move after a button, the wheel or a key press read as held state, so that they act
+//   where the pointer was; the wheel after a pointer button; a pointer press after a move: an
+//   item that others may overlap (the canvas area) takes a press only when it, or nothing, was
+//   hovered in the frame before, so the pointer is first shown where it went;
+// - a change of the window's focus (the toolkit drops its held keys when it learns that the
+//   focus went, and a loss and a gain in one frame would cancel out);
+// - a close request or dropped files after typing, keys or a pointer button, so that the text
+//   fields have taken what came before them.
+// A key press is read as held state unless it is plain typing: a key that types a character,
+// pressed without Ctrl, Alt or Super, which the toolkit reads only as that character. Plain
+// typing ends no frame: a burst of characters reaches the field in the frame it arrives.
+class InputStream {
+ public:
+  InputStream(InputFrame& frame, ToolkitInput& toolkit) : frame_(frame), toolkit_(toolkit) {}
+
+  // An event at the end of the stream.
+  void push(RawInput event);
+  // Takes this frame's events from the front of the stream into the InputFrame and the
+  // toolkit. Call once per frame, after gathering the window system's events.
+  void take_frame();
+  // Whether events wait for a later frame (the next frame must then follow at once).
+  bool waiting() const { return !queue_.empty(); }
+
+  // Takes over the modifier keys and pointer buttons held according to the window system, into
+  // the InputFrame and the toolkit, without an event: after a native dialog, whose releases
+  // never reached the window.
+  void resync_held(const HeldInput& held);
+
+ private:
+  static constexpr int kKeyStates = 512;  // the toolkit's key state size
+
+  // What the frame took so far, as far as it decides where the frame ends.
+  struct FrameSoFar {
+    int events = 0;
+    std::bitset<kKeyStates> read_presses;  // keys pressed whose held state the toolkit reads
+    std::bitset<kKeyStates> changed;       // keys pressed or released
+    bool typed = false;     // characters, or presses of keys the toolkit takes as their character
+    bool key_read = false;  // a press the toolkit reads as held state
+    bool button = false;    // a pointer button went down or up
+    bool wheel = false;
+    bool moved = false;     // the pointer moved, came or went
+  };
+
+  bool press_read_as_held(const RawKey& key) const;
+  bool ends_frame(const RawInput& event) const;
+  void note(const RawInput& event);
+  void take(const RawInput& event);
+  void take_key(const RawKey& key);
+  void set_key(int glfw_key, bool down);
+  void focus_lost();
+
+  InputFrame& frame_;
+  ToolkitInput& toolkit_;
+  std::deque<RawInput> queue_;
+  FrameSoFar now_;
+  bool after_keys_ = false;  // the last frame took keys or text
+  // Held state as the toolkit was told it.
+  std::bitset<kKeyStates> keys_down_;
+  std::array<bool, kPointerButtons> buttons_down_{};
+  std::optional<ScreenPoint> position_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,234 @@
+// The whole program fed through the window layer's input stream, with keys, text and clicks
+// arriving faster than the frames: a slow frame gathers a whole burst of typing and the click
+// after it, and what the user typed is what the model gets.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app_driver.hpp"
+#include "canvas/selection.hpp"
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "platform/glfw_keys.hpp"
+#include "platform/imgui_input.hpp"
+#include "platform/input_stream.hpp"
+#include "shell/file_commands.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::AppDriver;
+
+// Raw events as GLFW gives them on X11 (modifier bits of the keys held before the event;
+// capitals typed with Shift, as xdotool types them).
+class Burst {
+ public:
+  Burst& press(int key) { return key_event(key, KeyAction::Press); }
+  Burst& release(int key) { return key_event(key, KeyAction::Release); }
+  Burst& tap(int key) { return press(key).release(key); }
+  Burst& chord(int modifier, int key) { return press(modifier).tap(key).release(modifier); }
+  Burst& type(std::string_view text) {
+    for (char c : text) {
+      const bool capital = c >= 'A' && c <= 'Z';
+      const char lower = capital ? static_cast<char>(c - 'A' + 'a') : c;
+      const int key = lower >= 'a' && lower <= 'z' ? GLFW_KEY_A + (lower - 'a') : GLFW_KEY_SPACE;
+      if (capital) press(GLFW_KEY_LEFT_SHIFT);
+      press(key);
+      events.push_back(RawCharacter{static_cast<unsigned char>(c)});
+      release(key);
+      if (capital) release(GLFW_KEY_LEFT_SHIFT);
+    }
+    return *this;
+  }
+  Burst& move(Vec2 to) {
+    events.push_back(RawPointerMove{{to.x, to.y}});
+    return *this;
+  }
+  Burst& button(bool down) {
+    events.push_back(RawButton{0, down, mods_});
+    return *this;
+  }
+  Burst& click(Vec2 at) { return move(at).button(true).button(false); }
+
+  std::vector<RawInput> events;
+
+ private:
+  Burst& key_event(int key, KeyAction action) {
+    events.push_back(RawKey{key, action, mods_, key_from_glfw(key)});
+    const int bit = key == GLFW_KEY_LEFT_CONTROL ? GLFW_MOD_CONTROL : key == GLFW_KEY_LEFT_SHIFT ? GLFW_MOD_SHIFT : 0;
+    if (action == KeyAction::Press) mods_ |= bit;
+    if (action == KeyAction::Release) mods_ &= ~bit;
+    return *this;
+  }
+  int mods_ = 0;
+};
+
+// Nodes A and B in the one view.
+class FastTyping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Document document = new_document();
+    a = add_element(document.model, ElementType::ApplicationComponent, "Bestelling");
+    b = add_element(document.model, ElementType::ApplicationComponent, "Levering");
+    document.diagrams.front().add_node(a, Point{300, 300});
+    document.diagrams.front().add_node(b, Point{600, 300});
+    install_document(driver.state(), std::move(document), std::nullopt);
+    frames(2);
+  }
+
+  Vec2 on_screen(Point p) { return driver.state().canvas.view_transform().to_screen(p); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      stream.take_frame();
+      toolkit.restore_pointer();
+      driver.ui.frame(driver.draw);
+    }
+  }
+  // The events arrive while one frame is drawn; the next frames take them.
+  void send(const Burst& burst) {
+    for (const RawInput& e : burst.events) stream.push(e);
+  }
+  // Frames until no event waits; their number.
+  int drain() {
+    int n = 0;
+    while (stream.waiting() && n < 100) {
+      frames(1);
+      ++n;
+    }
+    frames(3);
+    return n;
+  }
+  // Which of the nodes is selected.
+  std::string selected() {
+    const std::optional<Selection>& s = driver.state().canvas.selection;
+    if (!s) return "niets";
+    return *s == Selection::node(a) ? "A" : *s == Selection::node(b) ? "B" : "iets anders";
+  }
+  std::string name(const RecordId& element) { return driver.state().document.model.element(element)->name; }
+
+  AppDriver driver;
+  ImGuiInput toolkit;
+  InputStream stream{driver.ui.input(), toolkit};
+  RecordId a, b;
+};
+
+TEST_F(FastTyping, ANameTypedAtOnceAfterTheEditorOpensIsTheWholeName) {
+  const std::string typed = "Snelle levering binnen een dag";
+  struct Case {
+    const char* name;
+    bool double_click;  // else F2 on the selected node
+    bool in_one_burst;  // else the keys that open the editor come a frame before the rest
+    bool click_node;    // the click after Enter goes to node B, else to the empty canvas
+  };
+  const std::vector<Case> cases = {
+      {"F2, all at once, click on the canvas", false, true, false},
+      {"F2, then the rest, click on the canvas", false, false, false},
+      {"F2, all at once, click on another node", false, true, true},
+      {"double click, all at once, click on the canvas", true, true, false},
+      {"double click, then the rest, click on another node", true, false, true},
+  };
+  struct Outcome {
+    std::string a, b;
+    std::string selection;
+    bool renaming;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same events given slowly, one every few frames, and as fast bursts.
+    std::vector<Outcome> outcomes;
+    for (const bool slow : {true, false}) {
+      SetUp();
+      frames(30);  // no double click with the last round's clicks
+      const Vec2 node_a = on_screen(Point{300, 300});
+      const auto give = [&](const Burst& burst) {
+        if (!slow) return send(burst);
+        for (const RawInput& e : burst.events) {
+          stream.push(e);
+          frames(3);
+        }
+      };
+      if (!c.double_click) {
+        give(Burst().click(node_a));
+        drain();
+        ASSERT_EQ(driver.state().canvas.selection, Selection::node(a));
+      }
+      Burst opening;
+      if (c.double_click) {
+        opening.click(node_a).button(true).button(false);
+      } else {
+        opening.tap(GLFW_KEY_F2);
+      }
+      Burst rest;
+      rest.chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A).type(typed).tap(GLFW_KEY_ENTER);
+      rest.click(on_screen(c.click_node ? Point{600, 300} : Point{450, 500}));
+      give(opening);
+      if (!c.in_one_burst) frames(1);
+      give(rest);
+      EXPECT_LE(drain(), 10);
+      outcomes.push_back({name(a), name(b), selected(), driver.state().canvas.rename.has_value()});
+    }
+    for (const Outcome& o : outcomes) {
+      EXPECT_EQ(o.a, typed);
+      EXPECT_EQ(o.b, "Levering");
+      EXPECT_FALSE(o.renaming);
+    }
+    EXPECT_EQ(outcomes[0].selection, c.click_node ? "B" : "A");
+    EXPECT_EQ(outcomes[1].selection, outcomes[0].selection);
+  }
+}
+
+// A name typed and confirmed, a tool chosen, the canvas clicked to place an element and its name
+// typed, all while one frame is drawn: the first node gets the first name, the new one the next.
+TEST_F(FastTyping, ANameAToolAClickAndTheNextNameInOneBurst) {
+  struct Outcome {
+    std::string a;
+    std::vector<std::string> added;
+  };
+  std::vector<Outcome> outcomes;
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "slowly" : "at once");
+    SetUp();
+    frames(30);
+    const ShownItem* tool = driver.find("Application Component");
+    ASSERT_NE(tool, nullptr);
+    const ImVec2 tool_at = AppDriver::centre(*tool);
+    Burst burst;
+    burst.click(on_screen(Point{300, 300})).tap(GLFW_KEY_F2).type("Nieuwe naam").tap(GLFW_KEY_ENTER);
+    burst.click(Vec2{tool_at.x, tool_at.y}).click(on_screen(Point{450, 180})).type("Tweede").tap(GLFW_KEY_ENTER);
+    for (const RawInput& e : burst.events) {
+      stream.push(e);
+      if (slow) frames(3);
+    }
+    EXPECT_LE(drain(), 20);
+    Outcome o{name(a), {}};
+    for (const Element& e : driver.state().document.model.elements)
+      if (e.id != a && e.id != b) o.added.push_back(e.name);
+    outcomes.push_back(o);
+  }
+  for (const Outcome& o : outcomes) {
+    EXPECT_EQ(o.a, "Nieuwe naam");
+    EXPECT_EQ(o.added, std::vector<std::string>{"Tweede"});
+  }
+}
+
+// The typed name is in the field in the frame after it arrived, before the Enter that follows.
+TEST_F(FastTyping, TheTextDoesNotLagBehindTheTyping) {
+  send(Burst().click(on_screen(Point{300, 300})));
+  drain();
+  send(Burst().tap(GLFW_KEY_F2));
+  frames(3);
+  ASSERT_TRUE(driver.state().canvas.rename);
+  send(Burst().chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_A).type("Bestelling afgehandeld"));
+  frames(3);
+  ASSERT_TRUE(driver.state().canvas.rename);
+  EXPECT_EQ(driver.state().canvas.rename->text, "Bestelling afgehandeld");
+  send(Burst().tap(GLFW_KEY_ENTER));
+  drain();
+  EXPECT_EQ(name(a), "Bestelling afgehandeld");
+}
+
+}  // namespace
+}  // namespace korvane
