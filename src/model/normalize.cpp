@@ -61,7 +61,8 @@ class ModelLookup {
 };
 
 // Diagram::repair followed by Diagram::drop_dangling_connections, with each connection's
-// relationship looked up once: nodes of missing elements go; parents not shown are undone;
+// relationship looked up once: nodes of missing elements go, and so do later nodes of an
+// element shown already and later connections of a relationship; parents not shown are undone;
 // connections of missing relationships go, and so do connections with an end that the view
 // does not show; nodes nested through a missing relationship or a dropped connection are
 // un-nested; between the two, as at the end of Diagram::repair, each cycle of parents is broken
@@ -73,15 +74,32 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
   if (std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return !lookup.has_element(n.element); })) {
     erase_if(views[v].nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
   }
-  const IdSet shown = view.shown_elements();
+  // A view shows an element once: of a damaged view's nodes of one element the first stays, so
+  // that a parent names one node, the one the view's own lookup finds.
+  IdSet shown;
+  shown.reserve(view.nodes.size());
+  bool repeated = false;
+  for (const Node& n : view.nodes) repeated = !shown.insert(n.element).second || repeated;
+  if (repeated) {
+    IdSet kept;
+    kept.reserve(shown.size());
+    erase_if(views[v].nodes, [&](const Node& n) { return !kept.insert(n.element).second; });
+  }
   for (std::size_t i = 0; i < view.nodes.size(); ++i) {
     const Node& n = view.nodes[i];
     if (n.parent && !shown.contains(*n.parent)) unnest(views[v].nodes[i]);
   }
+  // And a relationship once: a later connection of a relationship goes.
+  IdSet connected;
+  connected.reserve(view.connections.size());
   IdSet dropped;
   std::vector<std::uint32_t> gone;
   for (std::uint32_t i = 0; i < view.connections.size(); ++i) {
     const Connection& c = view.connections[i];
+    if (!connected.insert(c.relationship).second) {
+      gone.push_back(i);
+      continue;
+    }
     const Relationship* r = lookup.relationship(c.relationship);
     if (r != nullptr && shown.contains(r->source) && shown.contains(r->target)) continue;
     if (r != nullptr) dropped.insert(c.relationship);

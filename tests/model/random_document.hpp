@@ -76,9 +76,11 @@ class RandomDocuments {
         const RecordId e = element_id();
         bool shown = false;
         for (const Node& n : view.nodes) shown = shown || n.element == e;
-        if (shown && !chance(10)) continue;  // now and then a damaged view shows one twice
+        if (shown && !chance(4)) continue;  // now and then a damaged view shows one twice
         Node n = node(e);
         if (chance(2)) n.parent = element_id();
+        // A parent through an element shown twice, as in a view of X, Y in X, and X again in Y.
+        if (!view.nodes.empty() && chance(3)) n.parent = view.nodes[below(view.nodes.size())].element;
         if (chance(2)) n.nesting = relationship_id();
         view.nodes.push_back(n);
       }
@@ -141,7 +143,21 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
     const auto shown = [&](const RecordId& e) {
       return std::any_of(v.nodes.begin(), v.nodes.end(), [&](const Node& n) { return n.element == e; });
     };
+    for (std::size_t i = 0; i < v.nodes.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (v.nodes[k].element == v.nodes[i].element) faults.push_back("element shown twice in " + v.name);
+      }
+    }
+    for (std::size_t i = 0; i < v.connections.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (v.connections[k].relationship == v.connections[i].relationship) {
+          faults.push_back("relationship shown twice in " + v.name);
+        }
+      }
+    }
     for (const Node& n : v.nodes) {
+      // A walk up the parents through the view's own lookup ends.
+      if (v.nesting_depth(n.element) >= v.nodes.size()) faults.push_back("walk up meets a cycle in " + v.name);
       // A walk up the parents (each found as its element's first node) never comes back.
       const Node* up = &n;
       for (std::size_t step = 0; up != nullptr && up->parent && step <= v.nodes.size(); ++step) {
