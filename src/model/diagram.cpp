@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/diagram.hpp"
+#include "model/queries.hpp"
 #include "model/records.hpp"
 
 namespace korvane {
@@ -202,6 +203,13 @@ void Diagram::repair(const Model& model) {
   erase_if(nodes, [&](const Node& n) { return !kept.insert(n.element).second; });
   const IdSet shown = shown_elements();
   update_where(nodes, [&](const Node& n) { return n.parent && !shown.contains(*n.parent); }, unnest);
+  if (notation == Notation::Erd) {
+    const auto table = [&](const RecordId& id) {
+      const Element* e = model.element(id);
+      return e != nullptr && is_table(*e);
+    };
+    update_where(nodes, [&](const Node& n) { return n.parent && (!table(n.element) || table(*n.parent)); }, unnest);
+  }
   erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
   kept.clear();
   erase_if(connections, [&](const Connection& c) { return !kept.insert(c.relationship).second; });

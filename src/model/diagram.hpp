@@ -130,7 +130,8 @@ struct Diagram {
   // Removes nodes of missing elements and connections of missing relationships, and the later
   // nodes of an element and connections of a relationship that a damaged view shows twice (the
   // first stays); un-nests nodes whose parent is not shown or whose nesting relationship is
-  // missing, and breaks each
+  // missing, in an ERD view every node but a table nested in a node that is no table, and
+  // breaks each
   // cycle of parents (a damaged file's) at its member first in the node list, which loses
   // parent and nesting.
   void repair(const Model& model);

@@ -45,7 +45,8 @@ class RandomDocuments {
     folders_ = below(6);
     Document doc;
     for (std::size_t i = 0; i < elements_; ++i) {
-      Element e = element(id(1 + i), static_cast<ElementType>(below(kElementTypeCount)), "e" + std::to_string(i));
+      const ElementType kind = chance(3) ? ElementType::Artifact : static_cast<ElementType>(below(kElementTypeCount));
+      Element e = element(id(1 + i), kind, "e" + std::to_string(i));
       if (chance(3)) {
         Column c;
         c.name = "fk";
@@ -70,6 +71,7 @@ class RandomDocuments {
       Diagram view;
       view.id = chance(6) ? (chance(2) ? RecordId{} : view_id()) : id(2000 + v);
       view.name = "v" + std::to_string(v);
+      if (chance(3)) view.notation = Notation::Erd;
       if (chance(2)) view.folder = folder_id();
       const std::size_t node_count = below(elements_ + 2);
       for (std::size_t k = 0; k < node_count; ++k) {
@@ -170,6 +172,13 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
       }
       if (!element_exists(n.element)) faults.push_back("node of a missing element in " + v.name);
       if (n.parent && !shown(*n.parent)) faults.push_back("parent not shown in " + v.name);
+      const auto table = [&](const RecordId& e) {
+        return std::any_of(doc.model.elements.begin(), doc.model.elements.end(),
+                           [&](const Element& x) { return x.id == e && x.kind == ElementType::Artifact; });
+      };
+      if (v.notation == Notation::Erd && n.parent && (!table(n.element) || table(*n.parent))) {
+        faults.push_back("ERD nesting other than a table in a node that is no table in " + v.name);
+      }
       if (n.nesting && find_relationship(*n.nesting) == nullptr) faults.push_back("missing nesting in " + v.name);
     }
     for (const Connection& c : v.connections) {
