@@ -29,7 +29,7 @@ bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.
 class PoolPass {
  public:
   PoolPass(Diagram& view, const std::optional<RecordId>& selected, LaneMove lane_move)
-      : view_(view), selected_(selected), lane_move_(lane_move), children_(view.child_nodes()) {}
+      : view_(view), selected_(selected), lane_move_(lane_move) {}
 
   bool run() {
     for (std::size_t i = 0; i < view_.nodes.size(); ++i) {
@@ -37,6 +37,9 @@ class PoolPass {
       if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(i);
     }
     if (pools_.empty()) return false;
+    // The child lists only where there are pools to arrange: a view without pools pays no
+    // frame for its nesting.
+    children_ = view_.child_nodes();
     const float width = common_width();
     for (std::size_t p : pools_) arrange_pool(view_.nodes[p], width);
     push_pools_apart();
@@ -163,7 +166,7 @@ class PoolPass {
   Diagram& view_;
   const std::optional<RecordId>& selected_;
   const LaneMove lane_move_;
-  const Diagram::ChildNodes children_;
+  Diagram::ChildNodes children_;
   std::vector<std::size_t> pools_;
   bool changed_ = false;
 };
