@@ -2,11 +2,15 @@
 // whole frame with no input (headless), with the allocations it makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "canvas/layout.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "persist/model_file.hpp"
@@ -130,36 +134,105 @@ void BM_FrameIdleSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameIdleSmall)->Unit(benchmark::kMillisecond);
 
-// One view of 10,000 nodes on a grid, each nested in the next: a chain (arg 0) or, in a damaged
-// file, a cycle (arg 1), as the file reader gives it, which breaks the cycle; or a chain of
-// ERD tables (arg 2), which the ERD fit grows around each other in every idle frame. An idle
-// frame costs about the same for all three: nothing walks the chain once per node.
-void BM_FrameIdleNestedChainOrCycle(benchmark::State& state) {
-  constexpr std::size_t kNodes = 10'000;
+// One view of 10,000 nodes on a grid in each notation with a canvas: each nested in the next
+// (a chain, as only a damaged file holds one), in a damaged file a cycle, or flat, as the file
+// reader gives it. An ERD view holds tables only in databases, so its chain opens flat. An idle
+// frame costs about what the flat view of the same nodes costs: nothing walks the chain once
+// per node, and no container grows over the others.
+enum class Nesting : std::uint8_t { Chain, Cycle, Flat };
+
+struct ChainCase {
+  Notation notation;
+  ElementType kind;
+  std::optional<BpmnShape> bpmn;
+  std::optional<DmnShape> dmn;
+};
+
+constexpr ChainCase kChainCases[] = {
+    {Notation::ArchiMate, ElementType::BusinessActor, {}, {}},
+    {Notation::Erd, ElementType::Artifact, {}, {}},
+    {Notation::Bpmn, ElementType::Process, BpmnShape::SubProcess, {}},
+    {Notation::Organigram, ElementType::BusinessActor, {}, {}},
+    {Notation::Dmn, ElementType::Process, {}, DmnShape::Decision},
+};
+
+// The file text of such a view of `count` nodes.
+std::string chain_file(const ChainCase& c, Nesting nesting, std::size_t count) {
   Document document = new_document();
   std::vector<RecordId> elements;
-  for (std::size_t i = 0; i < kNodes; ++i) {
-    elements.push_back(add_element(document.model, state.range(0) == 2 ? ElementType::Artifact : ElementType::BusinessActor,
-                                   "E" + std::to_string(i)));
+  for (std::size_t i = 0; i < count; ++i) {
+    elements.push_back(add_element(document.model, c.kind, "E" + std::to_string(i)));
+    if (c.kind == ElementType::Artifact) document.model.elements.back().columns.push_back(Column{"id", "INTEGER", true, true, false, {}});
   }
   Diagram& view = document.diagrams.front();
-  if (state.range(0) == 2) view.notation = Notation::Erd;
-  for (std::size_t i = 0; i < kNodes; ++i) {
+  view.notation = c.notation;
+  for (std::size_t i = 0; i < count; ++i) {
     Node node;
     node.element = elements[i];
     const float x = static_cast<float>(i % 100) * 160.0f, y = static_cast<float>(i / 100) * 80.0f;
     node.rect = Rect{{x, y}, {x + 140.0f, y + 60.0f}};
-    if (state.range(0) == 1 || i + 1 < kNodes) node.parent = elements[(i + 1) % kNodes];
+    node.bpmn = c.bpmn;
+    node.dmn = c.dmn;
+    if (nesting == Nesting::Cycle || (nesting == Nesting::Chain && i + 1 < count)) node.parent = elements[(i + 1) % count];
     view.nodes.push_back(node);
   }
-  Result<Document> read = parse_model_file(model_file_text(document));
+  return model_file_text(document);
+}
+
+// Opened as the program opens a file: read, repaired, its views settled.
+std::optional<Document> opened_chain(benchmark::State& state, const std::string& text) {
+  Result<Document> read = parse_model_file(text);
   if (!read) {
     state.SkipWithError(read.error().c_str());
-    return;
+    return std::nullopt;
   }
-  frame_idle(state, *read);
+  settle_views_after_reading(*read);
+  return std::move(*read);
 }
-BENCHMARK(BM_FrameIdleNestedChainOrCycle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kChainNodes = 10'000;
+
+// Args: the notation (kChainCases), the nesting.
+void BM_FrameIdleNestedChainOrCycle(benchmark::State& state) {
+  const ChainCase& c = kChainCases[state.range(0)];
+  const std::optional<Document> document =
+      opened_chain(state, chain_file(c, static_cast<Nesting>(state.range(1)), kChainNodes));
+  if (!document) return;
+  std::size_t deepest = 0;
+  const Diagram& view = document->diagrams.front();
+  for (const RecordId& id : view.paint_order()) deepest = std::max(deepest, view.nesting_depth(id));
+  frame_idle(state, *document);
+  state.counters["depth"] = static_cast<double>(deepest);
+}
+BENCHMARK(BM_FrameIdleNestedChainOrCycle)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 2}})
+    ->Args({0, 1})
+    ->ArgNames({"notation", "nesting"})
+    ->Unit(benchmark::kMillisecond);
+
+// Opening a file of a 10,000-deep ERD chain: reading, the repair that takes it apart, and the
+// settling of the views; and saving it again: the views settled and the file's text made.
+void BM_ErdChainOpen(benchmark::State& state) {
+  const std::string text = chain_file(kChainCases[1], Nesting::Chain, kChainNodes);
+  for (auto _ : state) {
+    std::optional<Document> document = opened_chain(state, text);
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_ErdChainOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ErdChainSave(benchmark::State& state) {
+  const std::optional<Document> opened =
+      opened_chain(state, chain_file(kChainCases[1], Nesting::Chain, kChainNodes));
+  if (!opened) return;
+  Document document = *opened;
+  for (auto _ : state) {
+    settle_views_before_saving(document);
+    std::string text = model_file_text(document);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_ErdChainSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

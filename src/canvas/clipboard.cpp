@@ -10,6 +10,7 @@
 #include "canvas/nesting.hpp"
 #include "canvas/placing.hpp"
 #include "model/model_ops.hpp"
+#include "model/queries.hpp"
 #include "model/records.hpp"
 #include "notations/dmn_requirements.hpp"
 #include "notations/org_tree.hpp"
@@ -347,13 +348,19 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
     }
   }
 
-  // 4. The nestings among the pasted nodes.
+  // 4. The nestings among the pasted nodes; an ERD view holds only a table in a node that is no
+  // table (copied from another notation, a table in a table or a database in one comes apart).
+  const auto table = [&](const RecordId& id) {
+    const Element* e = model.element(id);
+    return e != nullptr && is_table(*e);
+  };
   for (const Node& copy : clipboard.nodes) {
     if (!copy.parent || !copy.nesting) continue;
     const auto position = pasted_position.find(copy.element);
     const RecordId* parent = mapped(element_map, *copy.parent);
     const RecordId* nesting = mapped(relationship_map, *copy.nesting);
     if (position == pasted_position.end() || parent == nullptr || nesting == nullptr) continue;
+    if (view.notation == Notation::Erd && (!table(view.nodes[position->second].element) || table(*parent))) continue;
     Node& node = view.nodes[position->second];
     node.parent = *parent;
     node.nesting = *nesting;

@@ -54,9 +54,11 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
 void settle_views_after_reading(Document& document);
 
 // A document about to be saved: every view as the canvas leaves it with nothing selected (a
-// view not shown since a change, a width that followed a selected pool or lane), and every
+// view not shown since a change, a width that followed a selected pool or lane), every
 // top-level pool moved alone onto the grid position the file holds, its lanes following it
-// alone. So the file read back and settled gives the arrangement that was saved.
+// alone, and in an ERD view every node that holds tables enlarged outwards onto the grid where
+// the file's rounding would leave it without room for them. So the file read back and settled
+// gives the arrangement that was saved, and saving it again writes the same bytes.
 void settle_views_before_saving(Document& document);
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/diagram.hpp"
+#include "model/queries.hpp"
 #include "model/records.hpp"
 
 namespace korvane {
@@ -197,9 +198,21 @@ std::vector<std::size_t> Diagram::first_members_of_parent_cycles() const {
 
 void Diagram::repair(const Model& model) {
   erase_if(nodes, [&](const Node& n) { return model.element(n.element) == nullptr; });
+  // One node per element and one connection per relationship: the first of each.
+  IdSet kept;
+  erase_if(nodes, [&](const Node& n) { return !kept.insert(n.element).second; });
   const IdSet shown = shown_elements();
   update_where(nodes, [&](const Node& n) { return n.parent && !shown.contains(*n.parent); }, unnest);
+  if (notation == Notation::Erd) {
+    const auto table = [&](const RecordId& id) {
+      const Element* e = model.element(id);
+      return e != nullptr && is_table(*e);
+    };
+    update_where(nodes, [&](const Node& n) { return n.parent && (!table(n.element) || table(*n.parent)); }, unnest);
+  }
   erase_if(connections, [&](const Connection& c) { return model.relationship(c.relationship) == nullptr; });
+  kept.clear();
+  erase_if(connections, [&](const Connection& c) { return !kept.insert(c.relationship).second; });
   update_where(nodes, [&](const Node& n) { return n.nesting && model.relationship(*n.nesting) == nullptr; }, unnest);
   // The nesting is a forest again: of each cycle of parents the first member comes out of it,
   // the others stay nested below it.

@@ -127,8 +127,11 @@ struct Diagram {
   // Enlarges the enclosing nodes, innermost first, to hold the node with a margin of 10
   // (0 around a BPMN lane). Nothing shrinks.
   void grow_parents_to_fit(const RecordId& element);
-  // Removes nodes of missing elements and connections of missing relationships, un-nests
-  // nodes whose parent is not shown or whose nesting relationship is missing, and breaks each
+  // Removes nodes of missing elements and connections of missing relationships, and the later
+  // nodes of an element and connections of a relationship that a damaged view shows twice (the
+  // first stays); un-nests nodes whose parent is not shown or whose nesting relationship is
+  // missing, in an ERD view every node but a table nested in a node that is no table, and
+  // breaks each
   // cycle of parents (a damaged file's) at its member first in the node list, which loses
   // parent and nesting.
   void repair(const Model& model);

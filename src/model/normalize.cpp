@@ -7,6 +7,7 @@
 
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
+#include "model/queries.hpp"
 
 namespace korvane {
 
@@ -29,8 +30,16 @@ class ModelLookup {
     if (!model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
   }
 
-  bool has_element(const RecordId& id) const {
-    return position(model_.element_index, elements_, model_.elements, id).has_value();
+  bool has_element(const RecordId& id) const { return element(id) != nullptr; }
+
+  const Element* element(const RecordId& id) const {
+    const auto p = position(model_.element_index, elements_, model_.elements, id);
+    return p ? &model_.elements[*p] : nullptr;
+  }
+
+  bool is_table(const RecordId& id) const {
+    const Element* e = element(id);
+    return e != nullptr && korvane::is_table(*e);
   }
 
   const Relationship* relationship(const RecordId& id) const {
@@ -62,7 +71,9 @@ class ModelLookup {
 };
 
 // Diagram::repair followed by Diagram::drop_dangling_connections, with each connection's
-// relationship looked up once: nodes of missing elements go; parents not shown are undone;
+// relationship looked up once: nodes of missing elements go, and so do later nodes of an
+// element shown already and later connections of a relationship; parents not shown are undone,
+// and so are the nestings an ERD view does not hold;
 // connections of missing relationships go, and so do connections with an end that the view
 // does not show; nodes nested through a missing relationship or a dropped connection are
 // un-nested; between the two, as at the end of Diagram::repair, each cycle of parents is broken
@@ -74,15 +85,40 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
   if (std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return !lookup.has_element(n.element); })) {
     erase_if(views[v].nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
   }
-  const IdSet shown = view.shown_elements();
+  // A view shows an element once: of a damaged view's nodes of one element the first stays, so
+  // that a parent names one node, the one the view's own lookup finds.
+  IdSet shown;
+  shown.reserve(view.nodes.size());
+  bool repeated = false;
+  for (const Node& n : view.nodes) repeated = !shown.insert(n.element).second || repeated;
+  if (repeated) {
+    IdSet kept;
+    kept.reserve(shown.size());
+    erase_if(views[v].nodes, [&](const Node& n) { return !kept.insert(n.element).second; });
+  }
   for (std::size_t i = 0; i < view.nodes.size(); ++i) {
     const Node& n = view.nodes[i];
     if (n.parent && !shown.contains(*n.parent)) unnest(views[v].nodes[i]);
   }
+  // An ERD view nests one level, a table in a node that is no table (a database, where the
+  // canvas puts it): what else a damaged file nests there comes out, in place.
+  if (view.notation == Notation::Erd) {
+    for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+      const Node& n = view.nodes[i];
+      if (n.parent && (!lookup.is_table(n.element) || lookup.is_table(*n.parent))) unnest(views[v].nodes[i]);
+    }
+  }
+  // And a relationship once: a later connection of a relationship goes.
+  IdSet connected;
+  connected.reserve(view.connections.size());
   IdSet dropped;
   std::vector<std::uint32_t> gone;
   for (std::uint32_t i = 0; i < view.connections.size(); ++i) {
     const Connection& c = view.connections[i];
+    if (!connected.insert(c.relationship).second) {
+      gone.push_back(i);
+      continue;
+    }
     const Relationship* r = lookup.relationship(c.relationship);
     if (r != nullptr && shown.contains(r->source) && shown.contains(r->target)) continue;
     if (r != nullptr) dropped.insert(c.relationship);

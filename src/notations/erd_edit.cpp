@@ -22,9 +22,6 @@ bool element_is_table(const Model& model, const RecordId& id) {
   return e != nullptr && is_table(*e);
 }
 
-// The margin that children_bounds and grow_parents_to_fit keep around a nested node.
-constexpr float kErdFitMargin = 10.0f;
-
 bool same_name_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -57,6 +57,9 @@ inline constexpr float kErdHeaderHeight = 32.0f;
 inline constexpr float kErdRowHeight = 19.0f;
 inline constexpr float kErdMinTableWidth = 120.0f;
 inline constexpr float kErdDatabaseHeadroom = 30.0f;
+// The room the fit keeps around a node nested in another (as children_bounds and
+// grow_parents_to_fit do).
+inline constexpr float kErdFitMargin = 10.0f;
 
 // Sizes every table node to its columns (height 32 + 19 per column, at least one row; width
 // at least 120), grows its enclosing nodes around it (margin 10), and raises the top of every

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/model_ops.hpp"
+#include "model/types.hpp"
+#include "model/rules.hpp"
 #include "paint/view_fixture.hpp"
 
 namespace korvane {
@@ -379,6 +381,46 @@ TEST(PasteSelection, PastedNodesTakeTheContainerUnderThem) {
     // Where the two overlap, the copy lies on top.
     EXPECT_EQ(f.view().node_at({200, 100}, {}), child);
     EXPECT_EQ(f.node_of(container).rect, box(0, 0, 600, 300));
+  }
+}
+
+// A nesting copied from an ArchiMate view and pasted into an ERD view stays only where it is a
+// table in a node that is no table, the nesting the ERD canvas makes: a table copied inside a
+// table, or a database inside a database, is pasted beside it, in its place, so that the view
+// shows what opening its saved file shows.
+TEST(PasteSelection, IntoAnErdViewOnlyATableStaysNestedAndInANodeThatIsNoTable) {
+  const struct {
+    Notation source;
+    ElementType container, child;
+    bool nested;
+  } cases[] = {
+      {Notation::ArchiMate, ElementType::Artifact, ElementType::Artifact, false},
+      {Notation::ArchiMate, ElementType::DataObject, ElementType::DataObject, false},
+      {Notation::Erd, ElementType::DataObject, ElementType::Artifact, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(element_type_name(c.container)) + " " + std::string(element_type_name(c.child)));
+    TwoViews f(Notation::Erd, c.source);
+    const RecordId outer = f.node(c.container, "Buiten", box(0, 0, 400, 300));
+    const RecordId inner = f.node(c.child, "Binnen", box(40, 60, 140, 60));
+    RecordId r;
+    if (c.source == Notation::Erd) {
+      r = f.connect(RelationshipType::Realization, inner, outer);
+    } else {
+      const std::vector<RelationshipType> kinds = nesting_kinds(c.container, c.child);
+      ASSERT_FALSE(kinds.empty());
+      r = f.connect(kinds.front(), outer, inner);
+    }
+    f.node_of(inner).parent = outer;
+    f.node_of(inner).nesting = r;
+    const auto copy = copy_selection(f.document, f.view(), nodes({outer}));
+    ASSERT_TRUE(copy);
+    const PasteResult pasted = paste_selection(f.document, 1, *copy, false, {0, 0}, Routing::Straight, false);
+    ASSERT_EQ(pasted.pasted.nodes.size(), 2u);
+    const Node* child = f.target().node(inner);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parent.has_value(), c.nested);
+    EXPECT_EQ(child->rect.min, (Point{40, 60}));
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "canvas/canvas_harness.hpp"
 #include "canvas/nesting.hpp"
 #include "canvas/placing.hpp"
@@ -279,6 +282,88 @@ TEST(SavingErd, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
     EXPECT_EQ(files[1], files[0]);
     EXPECT_EQ(files[2], files[0]);
     EXPECT_EQ(files[3], files[0]);
+  }
+}
+
+// Databases and other nodes holding tables anywhere, also left of and above the origin, off
+// the grid as a drag without snapping leaves them, each fitted as the canvas fits it: three
+// cycles of opening and saving change no byte, and a view saved is shown as it is opened.
+TEST(SavingErd, RandomTablesInContainersChangeNoByteOverThreeCycles) {
+  std::mt19937 random(7);
+  const auto coordinate = [&] { return static_cast<float>(static_cast<int>(random() % 4000) - 2000) / 10.0f; };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ViewFixture f(Notation::Erd);
+    std::vector<RecordId> holders;
+    for (std::size_t c = 1 + random() % 2; c-- > 0;) {
+      const ElementType kind = random() % 3 == 0 ? ElementType::BusinessObject : ElementType::DataObject;
+      const float w = static_cast<float>(100 + random() % 300), h = static_cast<float>(50 + random() % 300);
+      holders.push_back(f.node(kind, "houder", box(coordinate(), coordinate(), w, h)));
+    }
+    for (std::size_t t = 1 + random() % 4; t-- > 0;) {
+      std::optional<RecordId> parent;
+      if (random() % 4 != 0) parent = holders[random() % holders.size()];
+      const float w = static_cast<float>(100 + random() % 150) + static_cast<float>(random() % 10) / 10.0f;
+      const RecordId id = f.node(ElementType::Artifact, "t", box(coordinate(), coordinate(), w, 51), parent);
+      f.element_of(id).columns.assign(random() % 3, default_key_column());
+    }
+    fit_erd_nodes(f.document.model, f.view());
+    const std::vector<std::string> files = three_save_cycles(f.document);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_EQ(files[3], files[0]);
+  }
+}
+
+// Chains of 5 and 100 nodes, each nested in the next, as only a damaged file holds them: opened,
+// saved, opened and saved again, the two saved files are the same, in every notation with a
+// canvas. An ERD view holds tables only in databases, so there the chain opens taken apart,
+// every table in its place.
+TEST(SavingChains, OpenSaveOpenSaveGivesTheSameBytes) {
+  const struct {
+    Notation notation;
+    ElementType kind;
+    std::optional<BpmnShape> bpmn;
+    std::optional<DmnShape> dmn;
+  } notations[] = {
+      {Notation::Erd, ElementType::Artifact, {}, {}},
+      {Notation::Erd, ElementType::DataObject, {}, {}},
+      {Notation::ArchiMate, ElementType::BusinessActor, {}, {}},
+      {Notation::Bpmn, ElementType::Process, BpmnShape::SubProcess, {}},
+      {Notation::Bpmn, ElementType::Role, BpmnShape::Lane, {}},
+      {Notation::Organigram, ElementType::BusinessActor, {}, {}},
+      {Notation::Dmn, ElementType::Process, {}, DmnShape::Decision},
+  };
+  for (const auto& n : notations) {
+    for (const int depth : {5, 100}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(n.notation)) + " " + std::to_string(depth));
+      ViewFixture f(n.notation);
+      std::optional<RecordId> parent;
+      for (int i = 0; i < depth; ++i) {
+        // Each inside the one before it, as a file saved from the canvas holds a nesting.
+        const float at = static_cast<float>(20 * i);
+        const float size = static_cast<float>(40 * (depth - i)) + 120.0f;
+        parent = f.node(n.kind, "n" + std::to_string(i), box(at, at, size, size), parent);
+        f.node_of(*parent).bpmn = n.bpmn;
+        f.node_of(*parent).dmn = n.dmn;
+      }
+      const std::string damaged = model_file_text(f.document);
+      std::vector<std::string> saved;
+      std::string text = damaged;
+      for (int cycle = 0; cycle < 2; ++cycle) {
+        Result<Document> read = parse_model_file(text);
+        ASSERT_TRUE(read.ok()) << read.error();
+        settle_views_after_reading(*read);
+        if (n.notation == Notation::Erd && cycle == 0) {
+          for (const Node& node : read->diagrams.front().nodes) EXPECT_FALSE(node.parent);
+        }
+        settle_views_before_saving(*read);
+        text = model_file_text(*read);
+        saved.push_back(text);
+      }
+      EXPECT_EQ(saved[1], saved[0]);
+    }
   }
 }
 

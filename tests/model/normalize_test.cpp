@@ -211,6 +211,10 @@ void random_change(testing::RandomDocuments& gen, Document& doc, bool& repaired)
         if (!v->has_node(e)) {
           v->add_node(e, Point{0, 0});
           v->connect_relationships_of(doc.model, e, Routing::Orthogonal);
+        } else if (gen.chance(2)) {
+          // Damage: the element shown again, nested in a node of the view.
+          Node again = node(e, v->nodes[gen.below(v->nodes.size())].element);
+          v->nodes.push_back(again);
         }
       }
       break;

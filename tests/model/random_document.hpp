@@ -45,7 +45,8 @@ class RandomDocuments {
     folders_ = below(6);
     Document doc;
     for (std::size_t i = 0; i < elements_; ++i) {
-      Element e = element(id(1 + i), static_cast<ElementType>(below(kElementTypeCount)), "e" + std::to_string(i));
+      const ElementType kind = chance(3) ? ElementType::Artifact : static_cast<ElementType>(below(kElementTypeCount));
+      Element e = element(id(1 + i), kind, "e" + std::to_string(i));
       if (chance(3)) {
         Column c;
         c.name = "fk";
@@ -70,15 +71,18 @@ class RandomDocuments {
       Diagram view;
       view.id = chance(6) ? (chance(2) ? RecordId{} : view_id()) : id(2000 + v);
       view.name = "v" + std::to_string(v);
+      if (chance(3)) view.notation = Notation::Erd;
       if (chance(2)) view.folder = folder_id();
       const std::size_t node_count = below(elements_ + 2);
       for (std::size_t k = 0; k < node_count; ++k) {
         const RecordId e = element_id();
         bool shown = false;
         for (const Node& n : view.nodes) shown = shown || n.element == e;
-        if (shown && !chance(10)) continue;  // now and then a damaged view shows one twice
+        if (shown && !chance(4)) continue;  // now and then a damaged view shows one twice
         Node n = node(e);
         if (chance(2)) n.parent = element_id();
+        // A parent through an element shown twice, as in a view of X, Y in X, and X again in Y.
+        if (!view.nodes.empty() && chance(3)) n.parent = view.nodes[below(view.nodes.size())].element;
         if (chance(2)) n.nesting = relationship_id();
         view.nodes.push_back(n);
       }
@@ -141,7 +145,21 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
     const auto shown = [&](const RecordId& e) {
       return std::any_of(v.nodes.begin(), v.nodes.end(), [&](const Node& n) { return n.element == e; });
     };
+    for (std::size_t i = 0; i < v.nodes.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (v.nodes[k].element == v.nodes[i].element) faults.push_back("element shown twice in " + v.name);
+      }
+    }
+    for (std::size_t i = 0; i < v.connections.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (v.connections[k].relationship == v.connections[i].relationship) {
+          faults.push_back("relationship shown twice in " + v.name);
+        }
+      }
+    }
     for (const Node& n : v.nodes) {
+      // A walk up the parents through the view's own lookup ends.
+      if (v.nesting_depth(n.element) >= v.nodes.size()) faults.push_back("walk up meets a cycle in " + v.name);
       // A walk up the parents (each found as its element's first node) never comes back.
       const Node* up = &n;
       for (std::size_t step = 0; up != nullptr && up->parent && step <= v.nodes.size(); ++step) {
@@ -154,6 +172,13 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
       }
       if (!element_exists(n.element)) faults.push_back("node of a missing element in " + v.name);
       if (n.parent && !shown(*n.parent)) faults.push_back("parent not shown in " + v.name);
+      const auto table = [&](const RecordId& e) {
+        return std::any_of(doc.model.elements.begin(), doc.model.elements.end(),
+                           [&](const Element& x) { return x.id == e && x.kind == ElementType::Artifact; });
+      };
+      if (v.notation == Notation::Erd && n.parent && (!table(n.element) || table(*n.parent))) {
+        faults.push_back("ERD nesting other than a table in a node that is no table in " + v.name);
+      }
       if (n.nesting && find_relationship(*n.nesting) == nullptr) faults.push_back("missing nesting in " + v.name);
     }
     for (const Connection& c : v.connections) {

@@ -15,6 +15,7 @@
 #include "persist/atomic_file.hpp"
 #include "persist/id_text.hpp"
 #include "persist/model_file.hpp"
+#include "persist/snapshot_patch.hpp"
 #include "persist/view_forms.hpp"
 #include "persist/whole_document.hpp"
 
@@ -372,6 +373,55 @@ TEST(ModelFile, ACycleOfParentsIsBrokenOnOpening) {
   EXPECT_EQ(view.node(element(3))->parent, element(2));
   const std::string saved = model_file_text(doc);
   EXPECT_EQ(model_file_text(parsed(saved)), saved);
+}
+
+// A damaged view that shows X, then Y nested in X, then X again nested in Y: every reading of it
+// keeps X's first node alone, so the view's own lookup and the repair find the same node, Y
+// stays in X and no walk up the nesting meets a cycle. Opened from the file, restored from an
+// undo snapshot of the damaged text or patched to it, the view is the same; saved and opened
+// again it is the same file.
+TEST(ModelFile, AnElementShownTwiceIsShownOnceAndItsNestingHasNoCycle) {
+  std::string lines = "{\"type\":\"view\",\"id\":4,\"name\":\"V\",\"notation\":\"ArchiMate\"}\n";
+  for (int e : {1, 2}) {
+    lines += "{\"type\":\"element\",\"id\":" + std::to_string(e) + ",\"kind\":\"Goal\",\"name\":\"G\",\"documentation\":\"\"}\n";
+  }
+  lines += "{\"type\":\"node\",\"view\":4,\"element\":1,\"x\":0,\"y\":0,\"width\":400,\"height\":300}\n"
+           "{\"type\":\"node\",\"view\":4,\"element\":2,\"x\":40,\"y\":40,\"width\":140,\"height\":60,\"parent\":1}\n"
+           "{\"type\":\"node\",\"view\":4,\"element\":1,\"x\":60,\"y\":60,\"width\":40,\"height\":20,\"parent\":2}\n";
+  const auto element = [](int n) { return make_numbered_id("model", static_cast<std::uint64_t>(n)); };
+  const auto check = [&](const Document& doc) {
+    const Diagram& view = doc.diagrams.at(0);
+    ASSERT_EQ(view.nodes.size(), 2u);
+    EXPECT_EQ(view.nodes[0].element, element(1));
+    EXPECT_EQ(view.nodes[0].rect, (Rect{{0, 0}, {400, 300}}));
+    EXPECT_EQ(view.nodes[0].parent, std::nullopt);
+    EXPECT_EQ(view.node(element(1)), &view.nodes[0]);
+    EXPECT_EQ(view.node(element(2))->parent, element(1));
+    for (const Node& n : view.nodes) EXPECT_LT(view.nesting_depth(n.element), view.nodes.size());
+  };
+  const Document opened = parsed(file(lines));
+  check(opened);
+  const std::string saved = model_file_text(opened);
+  EXPECT_EQ(model_file_text(parsed(saved)), saved);
+
+  // The same damaged view as an undo snapshot: read whole, and patched from the opened document.
+  Document damaged = opened;
+  Node again = damaged.diagrams[0].nodes[0];
+  again.rect = Rect{{60, 60}, {100, 80}};
+  again.parent = element(2);
+  damaged.diagrams[0].nodes.push_back(again);
+  DocumentSnapshotMaker maker;
+  const DocumentSnapshot snapshot = maker.make(damaged);
+  const Result<Document> restored = parse_model_file(snapshot.text(), ModelTextUse::RestoreSnapshot);
+  ASSERT_TRUE(restored.ok()) << restored.error();
+  check(*restored);
+  EXPECT_TRUE(*restored == opened);
+  Document patched = opened;
+  patched.model.name = "anders";
+  const SnapshotPatch outcome = patch_to_snapshot(patched, maker.make(patched), snapshot);
+  EXPECT_EQ(outcome, SnapshotPatch::Patched);
+  check(patched);
+  EXPECT_TRUE(patched == opened);
 }
 
 TEST(ModelFile, ErrorsNameTheLineCountingBlankLines) {
