@@ -299,12 +299,14 @@ void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
     case CleanupAnswer::Apply: {
       std::vector<CleanupEntry> entries = std::move(*state.cleanup);
       state.cleanup.reset();
-      // Every marked entry counts, also one whose element has gone meanwhile. All are removed
-      // in one pass: one by one, each with its own repair pass, thousands of them would hold
-      // the window for many seconds.
+      // Every marked entry counts, also one whose element has gone meanwhile, but not one whose
+      // element a view shows again (an undo or redo under the window brought its node back): the
+      // window is about elements that no view shows. All are removed in one pass: one by one,
+      // each with its own repair pass, thousands of them would hold the window for many seconds.
+      const IdSet shown = elements_shown_in_views(state.document);
       std::vector<RecordId> marked;
       for (const CleanupEntry& entry : entries) {
-        if (entry.choice == kCleanupRemove) marked.push_back(entry.element);
+        if (entry.choice == kCleanupRemove && !shown.contains(entry.element)) marked.push_back(entry.element);
       }
       remove_elements(state.document, marked);
       clear_canvas_selection(state);

@@ -188,6 +188,21 @@ TEST_F(ShellWindows, RemoveAllThenApply) {
   EXPECT_TRUE(state.document.model.relationships.empty()) << "the relationships of removed elements go too";
 }
 
+// An element marked for removal that a view shows again before "Toepassen" (an undo or redo
+// under the window brings its node back) stays, and is not counted.
+TEST_F(ShellWindows, ApplyKeepsAnElementAViewShowsAgain) {
+  cleanup_fixture();
+  open_cleanup_dialog(state);
+  frames(3);
+  click("Alles verwijderen");
+  state.document.diagrams.front().add_node(rol, Point{300, 100});
+  click("Toepassen (3 verwijderen)");
+  EXPECT_EQ(state.canvas.status, "2 elementen verwijderd.");
+  EXPECT_NE(state.document.model.element(rol), nullptr);
+  EXPECT_EQ(state.document.model.element(klant), nullptr);
+  EXPECT_TRUE(state.document.diagrams.front().has_node(rol));
+}
+
 TEST_F(ShellWindows, OneMarkedThenKeepAllThenApply) {
   cleanup_fixture();
   open_cleanup_dialog(state);
