@@ -21,6 +21,7 @@ struct LayerState {
   std::vector<ImGuiWindow*> modals;   // modal windows begun in that frame
   ImGuiWindow* backdrop = nullptr;    // begun in that frame when `modals` is not empty
   int last_frame_with_modals = -10;
+  ImGuiID top = 0;                    // the top modal window of that frame
 };
 
 // One entry per context that has shown a modal window; removed when the context ends.
@@ -57,6 +58,7 @@ void stack_modal_windows(ImGuiContext* context, ImGuiContextHook*) {
   });
   modals.erase(std::unique(modals.begin(), modals.end()), modals.end());
   ImGuiWindow* top = modals.back();
+  state.top = top->ID;
 
   std::vector<ImGuiWindow*> popups_above;
   for (int i = index_in_display_order(g, top) + 1; i < g.Windows.Size; ++i) {
@@ -161,6 +163,14 @@ bool begin_modal(const char* id, const ModalOptions& options) {
 }
 
 void end_modal() { ImGui::End(); }
+
+bool current_modal_on_top() {
+  const LayerState& state = layer_of_current_context();
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  // One that appears in this frame goes on top of those shown already.
+  if (!window->WasActive || state.last_frame_with_modals < ImGui::GetFrameCount() - 1) return true;
+  return window->ID == state.top;
+}
 
 bool modal_blocks_input() {
   auto found = layers().find(ImGui::GetCurrentContext());

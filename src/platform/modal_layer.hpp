@@ -47,6 +47,10 @@ struct ModalOptions {
 bool begin_modal(const char* id, const ModalOptions& options = {});
 void end_modal();
 
+// Between begin_modal and end_modal: whether the window is the one on top, the one the user can
+// reach (it was on top in the last frame, or it appears in this one).
+bool current_modal_on_top();
+
 // Whether a modal window was shown in this frame so far or in the last one: the rest of the
 // window is then blocked for the pointer.
 bool modal_blocks_input();

@@ -408,12 +408,16 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   const InheritedCriticalities& inherited = state.analysis.inherited(model, state.impact->options);
 
   ImpactWindowAnswer answer;
+  bool on_top = false;
   if (begin_modal("impactanalyse", {.min_width = body_width(), .at_bottom = state.impact_window_aside})) {
+    on_top = current_modal_on_top();
     impact_window_ui(model, snapshot, content, inherited, *state.impact, answer);
   }
   ScreenRect window = current_window_rect();
   end_modal();
-  if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) answer.close = true;
+  // Escape is the window's only while no other modal window (the unsaved-changes question of a
+  // close request) lies on it.
+  if (on_top && ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) answer.close = true;
 
   // The current view stays: an element it does not show is selected without panning. One it
   // shows is centred where the window leaves the canvas in sight; when the window leaves too

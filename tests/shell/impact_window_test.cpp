@@ -131,6 +131,23 @@ TEST_F(ImpactWindow, ShowsBothSectionsByDepthAndClosesWithEscapeOnly) {
   EXPECT_TRUE(driver.state().search);
 }
 
+// Escape under the unsaved-changes question of a close request leaves the window below it open;
+// once the question is answered, Escape closes it.
+TEST_F(ImpactWindow, EscapeUnderAnotherModalWindowLeavesItOpen) {
+  open_for_hub();
+  driver.state().pending_action = FileAction::Quit;
+  driver.frames(2);
+  ASSERT_TRUE(driver.shown("Niet opslaan"));
+  driver.tap(Key::Escape);
+  driver.frames(1);
+  EXPECT_TRUE(driver.state().impact);
+  driver.click("Annuleren");
+  driver.frames(2);
+  EXPECT_FALSE(driver.state().pending_action);
+  driver.tap(Key::Escape);
+  EXPECT_FALSE(driver.state().impact);
+}
+
 // The Properties pane of a selected element notes what it inherits, under the default options
 // whatever the open window's are.
 TEST_F(ImpactWindow, ThePropertiesNoteTheInheritedCriticality) {
