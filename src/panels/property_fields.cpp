@@ -21,7 +21,7 @@ std::unordered_map<ImGuiID, std::string>& kept_texts() {
 bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width, const char* hint) {
   if (width != 0.0f) ImGui::SetNextItemWidth(width);
   const bool changed = hint != nullptr ? ImGui::InputTextWithHint(id, hint, &text) : ImGui::InputText(id, &text);
-  let_go_after_text_field();
+  commit_bound_text_field();
   log_last_item(log_label, text);
   return changed;
 }
@@ -29,7 +29,7 @@ bool bound_text_field(const char* id, std::string& text, std::string_view log_la
 bool bound_multiline_field(const char* id, std::string& text, int rows, std::string_view log_label) {
   const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2.0f;
   const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(-1.0f, height));
-  let_go_after_text_field();
+  commit_bound_text_field();
   log_last_item(log_label, text);
   return changed;
 }

@@ -2,16 +2,19 @@
 
 #include <imgui_internal.h>
 
+#include <cstring>
 #include <variant>
 
 namespace korvane {
 
 namespace {
 
-// The frame in which the edits are being committed, of the toolkit context it belongs to.
+// The frame in which the edits are being committed, of the toolkit context it belongs to, and
+// for what kind of command.
 struct CommittingFrame {
   const ImGuiContext* context = nullptr;
   int frame = -1;
+  CommitFor command = CommitFor::Leaving;
 };
 CommittingFrame committing_frame;
 
@@ -149,8 +152,8 @@ void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKe
   select = edited.selected;
 }
 
-void begin_committing_edits() {
-  if (ImGuiContext* context = ImGui::GetCurrentContext()) committing_frame = {context, ImGui::GetFrameCount()};
+void begin_committing_edits(CommitFor command) {
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) committing_frame = {context, ImGui::GetFrameCount(), command};
 }
 
 void end_committing_edits() {
@@ -172,6 +175,21 @@ bool let_go_after_text_field() {
   if (!committing_edits()) return false;
   if (ImGui::IsItemActive()) ImGui::ClearActiveID();
   return true;
+}
+
+void commit_bound_text_field() {
+  if (!committing_edits() || !ImGui::IsItemActive()) return;
+  if (committing_frame.command == CommitFor::Leaving) {
+    ImGui::ClearActiveID();
+    return;
+  }
+  const ImGuiID id = ImGui::GetItemID();
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  if (state == nullptr || !state->TextAIsValid) return;
+  // The edit is committed: Escape from here on goes back to the text as it is now.
+  state->InitialTextA.resize(state->CurLenA + 1);
+  memcpy(state->InitialTextA.Data, state->TextA.Data, static_cast<std::size_t>(state->CurLenA));
+  state->InitialTextA[state->CurLenA] = 0;
 }
 
 }  // namespace korvane
