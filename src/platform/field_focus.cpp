@@ -18,6 +18,14 @@ struct CommittingFrame {
 };
 CommittingFrame committing_frame;
 
+// The bound field that kept the keyboard through a commit, until the frame after it.
+struct KeptField {
+  const ImGuiContext* context = nullptr;
+  int frame = -1;  // the frame after the commit
+  ImGuiID id = 0;
+};
+KeptField kept_field;
+
 }  // namespace
 
 void focus_next_text_field() {
@@ -183,13 +191,45 @@ void commit_bound_text_field() {
     ImGui::ClearActiveID();
     return;
   }
+  ImGuiContext& g = *ImGui::GetCurrentContext();
   const ImGuiID id = ImGui::GetItemID();
   ImGuiInputTextState* state = ImGui::GetInputTextState(id);
   if (state == nullptr || !state->TextAIsValid) return;
-  // The edit is committed: Escape from here on goes back to the text as it is now.
+  // The edit is committed: Escape from here on goes back to the text as it is now, and the text
+  // is held up against the document's in the next frame.
   state->InitialTextA.resize(state->CurLenA + 1);
   memcpy(state->InitialTextA.Data, state->TextA.Data, static_cast<std::size_t>(state->CurLenA));
   state->InitialTextA[state->CurLenA] = 0;
+  kept_field = {&g, g.FrameCount + 1, id};
+}
+
+void follow_text_changed_by_command(ImGuiID id, const std::string& text) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || kept_field.context != context || kept_field.id != id) return;
+  const bool frame_after = kept_field.frame == context->FrameCount;
+  if (frame_after || kept_field.frame < context->FrameCount) kept_field = {};
+  if (!frame_after || context->ActiveId != id) return;
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  if (state == nullptr || !state->TextAIsValid) return;
+  if (std::string_view(state->TextA.Data, static_cast<std::size_t>(state->CurLenA)) == text) return;
+  // The field holds its edit buffer over the frames in which it is active and writes it back into
+  // the bound text every frame: it takes the changed text in, as when it was clicked into, keeping
+  // its caret and selection inside it. Its undo steps were made on the old text.
+  const int size = static_cast<int>(text.size());
+  if (state->TextW.Size < size + 1) state->TextW.resize(size + 1);
+  const char* end = nullptr;
+  state->CurLenW =
+      ImTextStrFromUtf8(state->TextW.Data, state->TextW.Size, text.data(), text.data() + text.size(), &end);
+  state->CurLenA = static_cast<int>(end - text.data());
+  state->TextA.resize(state->CurLenA + 1);
+  memcpy(state->TextA.Data, text.data(), static_cast<std::size_t>(state->CurLenA));
+  state->TextA[state->CurLenA] = 0;
+  state->InitialTextA = state->TextA;
+  state->CursorClamp();
+  state->Stb.undostate.undo_point = 0;
+  state->Stb.undostate.undo_char_point = 0;
+  state->Stb.undostate.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+  state->Stb.undostate.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
 }
 
 }  // namespace korvane

@@ -101,5 +101,9 @@ bool let_go_after_text_field();
 // lets go of the keyboard, or, for a command that leaves the document on screen, keeps it with
 // its edit committed as it stands.
 void commit_bound_text_field();
+// Right before the field `id`, bound to `text`, is drawn: in the frame after it kept the keyboard
+// through a command that changed its text (a first save names the model after its file), it
+// shows that text, with its caret kept inside it and its own undo started anew.
+void follow_text_changed_by_command(ImGuiID id, const std::string& text);
 
 }  // namespace korvane

@@ -241,6 +241,9 @@ void App::update(UiFrame& ui) {
     // that a save leaves the title clean and undo after it brings the text back.
     state.history.record(state.history.snapshot_of(state.document));
     run_file_shortcuts(state, ui, file_commands);
+    // And so is what the command changed (the first save names the model after its file), at
+    // once: a field that kept the keyboard holds off the undo countdown.
+    state.history.record(state.history.snapshot_of(state.document));
     handle_close(state, ui);
     update_title(ui);
   }

@@ -39,8 +39,8 @@ class App final : public WindowClient {
   //  export of all views under way. While a text edit is open, the file shortcuts of step 2 and
   //  the close request of step 6 run after step 9 instead: the fields and name editors drawn
   //  until then commit their edits as if they lost the focus (a pane's field keeps the keyboard
-  //  through a save or an export), the history records the result, and the
-  //  title follows.
+  //  through a save or an export), the history records the result and what the command changed,
+  //  and the title follows.
   void update(UiFrame& ui);
   // Stores the settings made from the state under kSettingsKey; a record that cannot be
   // written as text leaves the stored one as it was.

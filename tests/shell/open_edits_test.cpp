@@ -412,6 +412,35 @@ TEST_F(OpenEdits, APropertiesFieldKeepsTheKeyboardOnlyThroughCommandsThatStay) {
   }
 }
 
+// A field that keeps the keyboard through the first save of a new document shows the name the
+// model takes from its file, and goes on from there; the title stays clean.
+TEST_F(OpenEdits, AFieldKeptThroughASaveShowsTheTextTheSaveGaveIt) {
+  install_document(state(), new_document(), std::nullopt);
+  driver.frames(3);
+  const ShownItem* shown = field("Repository", state().document.model.name);
+  ASSERT_NE(shown, nullptr);
+  driver.click_at(AppDriver::centre(*shown));
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  driver.tap(Key::A, kCtrl);
+  driver.ui.type_text("Een veel langere naam");
+  driver.frames(1);
+  driver.ui.dialogs().answer(folder.path() / "kort.plessdoc");
+  chord(Key::S, kCtrl);
+  driver.frames(2);
+  EXPECT_EQ(state().document.model.name, "kort");
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+  EXPECT_FALSE(title_marked()) << driver.ui.viewport().title();
+  driver.ui.type_text("er");
+  driver.frames(1);
+  EXPECT_EQ(state().document.model.name, "korter");
+  // Its own undo starts at the name it was given.
+  for (int i = 0; i < 4; ++i) driver.tap(Key::Z, kCtrl);
+  EXPECT_EQ(state().document.model.name, "kort");
+  driver.ui.type_text("!");
+  driver.frames(1);
+  EXPECT_EQ(state().document.model.name, "kort!");
+}
+
 // A folder of the views pane being renamed is committed before the save: a name typed away to
 // nothing gives the folder its name back, as leaving the field does, and so does the file.
 TEST_F(OpenEdits, SaveCommitsAFolderBeingRenamed) {
