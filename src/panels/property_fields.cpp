@@ -20,16 +20,18 @@ std::unordered_map<ImGuiID, std::string>& kept_texts() {
 
 bool bound_text_field(const char* id, std::string& text, std::string_view log_label, float width, const char* hint) {
   if (width != 0.0f) ImGui::SetNextItemWidth(width);
+  follow_text_changed_by_command(ImGui::GetID(id), text);
   const bool changed = hint != nullptr ? ImGui::InputTextWithHint(id, hint, &text) : ImGui::InputText(id, &text);
-  let_go_after_text_field();
+  commit_bound_text_field();
   log_last_item(log_label, text);
   return changed;
 }
 
 bool bound_multiline_field(const char* id, std::string& text, int rows, std::string_view log_label) {
   const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2.0f;
+  follow_text_changed_by_command(ImGui::GetID(id), text);
   const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(-1.0f, height));
-  let_go_after_text_field();
+  commit_bound_text_field();
   log_last_item(log_label, text);
   return changed;
 }

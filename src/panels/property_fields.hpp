@@ -1,7 +1,8 @@
 #pragma once
 // The fields and buttons of the property blocks and the notation windows: text fields bound
-// straight to the record's text (a keystroke changes the document in the same frame; they let go
-// of the keyboard while open edits are committed, platform/field_focus.hpp), buttons
+// straight to the record's text (a keystroke changes the document in the same frame; while open
+// edits are committed they keep the keyboard through a save and let go of it for anything else,
+// platform/field_focus.hpp), buttons
 // that can be disabled and checkboxes, each logged for tests under a fixed label; and the small texts a row keeps between frames
 // in the toolkit's per-widget memory.
 #include <imgui.h>

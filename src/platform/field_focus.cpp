@@ -2,18 +2,29 @@
 
 #include <imgui_internal.h>
 
+#include <cstring>
 #include <variant>
 
 namespace korvane {
 
 namespace {
 
-// The frame in which the edits are being committed, of the toolkit context it belongs to.
+// The frame in which the edits are being committed, of the toolkit context it belongs to, and
+// for what kind of command.
 struct CommittingFrame {
   const ImGuiContext* context = nullptr;
   int frame = -1;
+  CommitFor command = CommitFor::Leaving;
 };
 CommittingFrame committing_frame;
+
+// The bound field that kept the keyboard through a commit, until the frame after it.
+struct KeptField {
+  const ImGuiContext* context = nullptr;
+  int frame = -1;  // the frame after the commit
+  ImGuiID id = 0;
+};
+KeptField kept_field;
 
 }  // namespace
 
@@ -149,8 +160,8 @@ void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKe
   select = edited.selected;
 }
 
-void begin_committing_edits() {
-  if (ImGuiContext* context = ImGui::GetCurrentContext()) committing_frame = {context, ImGui::GetFrameCount()};
+void begin_committing_edits(CommitFor command) {
+  if (ImGuiContext* context = ImGui::GetCurrentContext()) committing_frame = {context, ImGui::GetFrameCount(), command};
 }
 
 void end_committing_edits() {
@@ -172,6 +183,53 @@ bool let_go_after_text_field() {
   if (!committing_edits()) return false;
   if (ImGui::IsItemActive()) ImGui::ClearActiveID();
   return true;
+}
+
+void commit_bound_text_field() {
+  if (!committing_edits() || !ImGui::IsItemActive()) return;
+  if (committing_frame.command == CommitFor::Leaving) {
+    ImGui::ClearActiveID();
+    return;
+  }
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID id = ImGui::GetItemID();
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  if (state == nullptr || !state->TextAIsValid) return;
+  // The edit is committed: Escape from here on goes back to the text as it is now, and the text
+  // is held up against the document's in the next frame.
+  state->InitialTextA.resize(state->CurLenA + 1);
+  memcpy(state->InitialTextA.Data, state->TextA.Data, static_cast<std::size_t>(state->CurLenA));
+  state->InitialTextA[state->CurLenA] = 0;
+  kept_field = {&g, g.FrameCount + 1, id};
+}
+
+void follow_text_changed_by_command(ImGuiID id, const std::string& text) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || kept_field.context != context || kept_field.id != id) return;
+  const bool frame_after = kept_field.frame == context->FrameCount;
+  if (frame_after || kept_field.frame < context->FrameCount) kept_field = {};
+  if (!frame_after || context->ActiveId != id) return;
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  if (state == nullptr || !state->TextAIsValid) return;
+  if (std::string_view(state->TextA.Data, static_cast<std::size_t>(state->CurLenA)) == text) return;
+  // The field holds its edit buffer over the frames in which it is active and writes it back into
+  // the bound text every frame: it takes the changed text in, as when it was clicked into, keeping
+  // its caret and selection inside it. Its undo steps were made on the old text.
+  const int size = static_cast<int>(text.size());
+  if (state->TextW.Size < size + 1) state->TextW.resize(size + 1);
+  const char* end = nullptr;
+  state->CurLenW =
+      ImTextStrFromUtf8(state->TextW.Data, state->TextW.Size, text.data(), text.data() + text.size(), &end);
+  state->CurLenA = static_cast<int>(end - text.data());
+  state->TextA.resize(state->CurLenA + 1);
+  memcpy(state->TextA.Data, text.data(), static_cast<std::size_t>(state->CurLenA));
+  state->TextA[state->CurLenA] = 0;
+  state->InitialTextA = state->TextA;
+  state->CursorClamp();
+  state->Stb.undostate.undo_point = 0;
+  state->Stb.undostate.undo_char_point = 0;
+  state->Stb.undostate.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+  state->Stb.undostate.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
 }
 
 }  // namespace korvane

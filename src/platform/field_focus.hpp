@@ -5,11 +5,13 @@
 // and the field takes that frame's typed text, Backspace, Delete, Ctrl+A and Enter itself: a key
 // typed right after the field appeared goes into it, and reaches no shortcut.
 //
-// And text fields that code takes the keyboard focus from: a command that works on the document
-// as the user sees it (a save, a close request) while a text edit is open has the edit committed
-// first, in the same frame, as if its field had lost the focus.
+// And text edits that a command commits first: a command that works on the document as the user
+// sees it (a save, a close request) while a text edit is open has the edit committed first, in
+// the same frame, as if its field had lost the focus; a field whose text is the document's keeps
+// the keyboard through a save.
 #include <imgui.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,18 +74,36 @@ void take_opening_frame_keys(std::string& text, bool& select, const FocusFrameKe
 
 // ---- Committing open edits ----
 // From begin_committing_edits to end_committing_edits (within one frame) every text field drawn
-// lets go of the keyboard right after it has taken the frame's keys, as if the user had clicked
-// elsewhere, so that the code that commits its text when it loses the focus runs; an editor that
-// keeps its text apart from the document commits it. Escape in the frame still cancels.
-void begin_committing_edits();
+// commits its edit, as if the user had clicked elsewhere: an editor that keeps its text apart
+// from the document lets go of the keyboard right after it has taken the frame's keys, so that
+// the code that commits its text when it loses the focus runs (Escape in the frame still
+// cancels). A field bound to the document (its text is the document's at every keystroke) has
+// nothing to hand over: it lets go only for a command that takes the user elsewhere.
+enum class CommitFor : std::uint8_t {
+  // A command that leaves the document on screen and asks nothing in the program's windows (a
+  // save, an export): a bound field keeps the keyboard, its caret, its selection and its own
+  // undo, so what is typed next goes on into it; Escape there goes back to the committed text.
+  Staying,
+  // A command that shows another document or a window, or a close request: every field lets go.
+  Leaving,
+};
+void begin_committing_edits(CommitFor command);
 // The keyboard is no field's in the next frame unless a field still holds it.
 void end_committing_edits();
 // Whether the edits are being committed (between the two calls above, in this frame).
 bool committing_edits();
-// Right after a text field is drawn: while the edits are being committed, a field that holds the
-// keyboard lets go of it (the toolkit then reports it as deactivated). Returns committing_edits():
-// the field's edit is to be committed now, also when the field did not hold the keyboard yet (in
-// the frames in which it takes the focus).
+// Right after an editor's text field is drawn: while the edits are being committed, a field that
+// holds the keyboard lets go of it (the toolkit then reports it as deactivated). Returns
+// committing_edits(): the field's edit is to be committed now, also when the field did not hold
+// the keyboard yet (in the frames in which it takes the focus).
 bool let_go_after_text_field();
+// Right after a field bound to the document is drawn: while the edits are being committed, it
+// lets go of the keyboard, or, for a command that leaves the document on screen, keeps it with
+// its edit committed as it stands.
+void commit_bound_text_field();
+// Right before the field `id`, bound to `text`, is drawn: in the frame after it kept the keyboard
+// through a command that changed its text (a first save names the model after its file), it
+// shows that text, with its caret kept inside it and its own undo started anew.
+void follow_text_changed_by_command(ImGuiID id, const std::string& text);
 
 }  // namespace korvane

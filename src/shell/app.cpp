@@ -72,6 +72,14 @@ bool any_file_shortcut(const FileShortcuts& s) {
   return s.save_as || s.save || s.open || s.new_document || s.export_jpg;
 }
 
+// A save, save as or JPG export leaves the document on screen and asks nothing in the program's
+// windows (their file dialogs are the system's, and a failure is a status message): a field of a
+// pane keeps the keyboard through it. New, open and a close request show a window or another
+// document.
+CommitFor commit_for(const FileShortcuts& s, const UiFrame& ui) {
+  return s.open || s.new_document || close_requested(ui) ? CommitFor::Leaving : CommitFor::Staying;
+}
+
 // A text edit is open: a text field holds the keyboard (or has it for a field that takes it in
 // this frame), or a name editor of the canvas or of a RACI heading is open.
 bool text_edit_open(const AppState& state) {
@@ -204,11 +212,12 @@ void App::update(UiFrame& ui) {
   // Steps 2 and 6 while a text edit is open: the file commands and the close request wait for
   // the end of the frame, and the windows and panes drawn meanwhile commit the edit as if its
   // field lost the focus (its keys of this frame taken first), so that what is saved or asked
-  // about is what the user sees.
+  // about is what the user sees. A pane's field keeps the keyboard through a save or an export,
+  // so that what is typed next goes on into it.
   const FileShortcuts file_commands = file_shortcuts(ui);
   const bool commit_edits_first = (any_file_shortcut(file_commands) || close_requested(ui)) && text_edit_open(state);
   if (commit_edits_first) {
-    begin_committing_edits();
+    begin_committing_edits(commit_for(file_commands, ui));
   } else {
     run_file_shortcuts(state, ui, file_commands);
   }
@@ -232,6 +241,9 @@ void App::update(UiFrame& ui) {
     // that a save leaves the title clean and undo after it brings the text back.
     state.history.record(state.history.snapshot_of(state.document));
     run_file_shortcuts(state, ui, file_commands);
+    // And so is what the command changed (the first save names the model after its file), at
+    // once: a field that kept the keyboard holds off the undo countdown.
+    state.history.record(state.history.snapshot_of(state.document));
     handle_close(state, ui);
     update_title(ui);
   }

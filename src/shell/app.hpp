@@ -38,7 +38,8 @@ class App final : public WindowClient {
   //  bar and status bar; 9 the dock area; 10 the undo countdown; 11 the next views of an
   //  export of all views under way. While a text edit is open, the file shortcuts of step 2 and
   //  the close request of step 6 run after step 9 instead: the fields and name editors drawn
-  //  until then commit their edits as if they lost the focus, the history records the result,
+  //  until then commit their edits as if they lost the focus (a pane's field keeps the keyboard
+  //  through a save or an export), the history records the result and what the command changed,
   //  and the title follows.
   void update(UiFrame& ui);
   // Stores the settings made from the state under kSettingsKey; a record that cannot be

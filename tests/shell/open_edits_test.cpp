@@ -2,6 +2,7 @@
 // the same frame, as if its field had lost the focus: what the user sees is what is saved or
 // asked about, and the committed edit is a step of the undo history.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <functional>
@@ -198,7 +199,7 @@ TEST_F(OpenEdits, CloseRequestCommitsTheNameEditorFirst) {
 }
 
 // Ctrl+S while a field of the Properties pane holds the keyboard: the file holds the text typed
-// into it, the title is clean, and undo takes the text back out.
+// into it, the title is clean, and undo, once the field is left, takes the text back out.
 TEST_F(OpenEdits, SaveWritesTheTextTypedIntoAPropertiesField) {
   struct Case {
     const char* label;
@@ -230,11 +231,214 @@ TEST_F(OpenEdits, SaveWritesTheTextTypedIntoAPropertiesField) {
     driver.frames(4);
     EXPECT_FALSE(title_marked()) << driver.ui.viewport().title();
 
+    // The field kept the keyboard: Ctrl+Z is its own; Escape goes back to the text as it was
+    // saved and leaves the field; the saved text is one step of the history.
+    const auto shown_text = [&] {
+      const Element* e = state().document.model.element(a);
+      return e != nullptr ? c.text(*e) : std::string("(geen element)");
+    };
     driver.tap(Key::Z, kCtrl);
+    EXPECT_EQ(shown_text(), std::string(c.after).substr(0, std::string(c.after).size() - 1));
+    driver.tap(Key::Escape);
+    EXPECT_EQ(shown_text(), c.after);
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+    driver.frames(4);
+    EXPECT_FALSE(title_marked()) << driver.ui.viewport().title();
+    driver.tap(Key::Z, kCtrl);
+    EXPECT_EQ(shown_text(), c.before);
+  }
+}
+
+// A field of the Properties pane in which the user saves with the caret inside the text, or a
+// part of it selected, keeps the keyboard through the save: the file holds the text as it was,
+// the title is clean at once, and what is typed next, in the frame right after the chord or
+// later, edits the field where its caret is; a Backspace never reaches the canvas, which would
+// take the selected node out of the view.
+TEST_F(OpenEdits, APropertiesFieldKeepsTheKeyboardThroughASave) {
+  constexpr Modifiers kShift{.shift = true};
+  struct Case {
+    const char* name;
+    const char* label;
+    const char* documentation;
+    std::function<void()> place_caret;
+    const char* saved;
+    bool keys_with_the_release;  // typed in the frame of the chord's release
+    const char* after;  // "yz" typed and Backspace pressed after the save
+    std::function<std::string(const Element&)> text;
+  };
+  const auto name_of = [](const Element& e) { return e.name; };
+  const auto documentation_of = [](const Element& e) { return e.documentation; };
+  const auto caret_after_oude = [&] {
+    driver.tap(Key::End);
+    for (int i = 0; i < 4; ++i) driver.tap(Key::Left);
+  };
+  const auto caret_after_eerste = [&] {
+    driver.tap(Key::Home, kCtrl);
+    for (int i = 0; i < 6; ++i) driver.tap(Key::Right);
+  };
+  const std::vector<Case> cases{
+      {"Naam, keys in later frames", "Naam", "", caret_after_oude, "Oude Xnaam", false, "Oude Xynaam",
+       name_of},
+      {"Naam, keys with the release", "Naam", "", caret_after_oude, "Oude Xnaam", true, "Oude Xynaam",
+       name_of},
+      {"Naam, a selection",
+       "Naam",
+       "",
+       [&] {
+         caret_after_oude();
+         driver.tap(Key::Left, kShift);
+         driver.tap(Key::Left, kShift);
+       },
+       "OudXnaam",
+       false,
+       "OudXynaam",
+       name_of},
+      {"Documentatie, keys in later frames", "Documentatie", "Eerste regel\nTweede regel", caret_after_eerste,
+       "EersteX regel\nTweede regel", false, "EersteXy regel\nTweede regel",
+       documentation_of},
+      {"Documentatie, keys with the release", "Documentatie", "Eerste regel\nTweede regel", caret_after_eerste,
+       "EersteX regel\nTweede regel", true, "EersteXy regel\nTweede regel",
+       documentation_of},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (*c.documentation != 0) {
+      state().document.model.element_mut(a)->documentation = c.documentation;
+      chord(Key::S, kCtrl);
+    }
+    state().canvas.selection = Selection::node(a);
+    driver.frames(2);
+    const ShownItem* shown = field(c.label, *c.documentation != 0 ? c.documentation : "Oude naam");
+    ASSERT_NE(shown, nullptr);
+    driver.click_at(AppDriver::centre(*shown));
+    const ImGuiID field_id = ImGui::GetActiveID();
+    ASSERT_NE(field_id, 0u);
+    c.place_caret();
+    driver.ui.type_text("X");
+    driver.frames(1);
+
+    driver.ui.set_modifiers(kCtrl);
+    driver.ui.key_down(Key::S);
+    driver.frames(1);
+    Result<Document> read = open_model_file(path);
+    ASSERT_TRUE(read);
+    ASSERT_NE(read->model.element(a), nullptr);
+    EXPECT_EQ(c.text(*read->model.element(a)), c.saved);
+    EXPECT_FALSE(title_marked()) << driver.ui.viewport().title();
+    driver.ui.key_up(Key::S);
+    driver.ui.set_modifiers(Modifiers{});
+    if (!c.keys_with_the_release) driver.frames(1);
+    driver.ui.type_text("yz");
+    driver.ui.key_down(Key::Backspace);
+    driver.frames(1);
+    driver.ui.key_up(Key::Backspace);
+    driver.frames(2);
+
     const Element* e = state().document.model.element(a);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(c.text(*e), c.before);
+    EXPECT_EQ(c.text(*e), c.after);
+    EXPECT_TRUE(state().document.diagrams.front().has_node(a)) << "the node stays in the view";
+    EXPECT_EQ(ImGui::GetActiveID(), field_id) << "the field keeps the keyboard";
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
   }
+}
+
+// Which commands a Properties field keeps the keyboard through: those that leave the document
+// on screen and ask nothing in the program's windows (save as, also when its dialog is cancelled,
+// and the JPG export); new, open and a close request show a window, and the field lets go.
+TEST_F(OpenEdits, APropertiesFieldKeepsTheKeyboardOnlyThroughCommandsThatStay) {
+  const std::filesystem::path other = folder.path() / "ander.plessdoc";
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    bool keeps;
+  };
+  const std::vector<Case> cases{
+      {"Shift+Ctrl+S",
+       [&] {
+         driver.ui.dialogs().answer(other);
+         chord(Key::S, Modifiers{.ctrl = true, .shift = true});
+       },
+       true},
+      {"Shift+Ctrl+S, cancelled",
+       [&] {
+         driver.ui.dialogs().cancel();
+         chord(Key::S, Modifiers{.ctrl = true, .shift = true});
+       },
+       true},
+      {"Ctrl+J",
+       [&] {
+         driver.ui.dialogs().answer(folder.path() / "view.jpg");
+         chord(Key::J, kCtrl);
+       },
+       true},
+      {"Ctrl+N", [&] { chord(Key::N, kCtrl); }, false},
+      {"Ctrl+O", [&] { chord(Key::O, kCtrl); }, false},
+      {"a close request",
+       [&] {
+         driver.ui.request_close();
+         driver.frames(2);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    // The system's dialog takes the keyboard while it is open: the held keys are let go.
+    driver.ui.dialogs().set_after_dialog([&] {
+      driver.ui.window_focus(false);
+      driver.ui.release_held_input();
+      driver.ui.window_focus(true);
+    });
+    state().canvas.selection = Selection::node(a);
+    driver.frames(2);
+    const ShownItem* shown = field("Naam", "Oude naam");
+    ASSERT_NE(shown, nullptr);
+    driver.click_at(AppDriver::centre(*shown));
+    driver.tap(Key::End);
+    driver.ui.type_text(" erbij");
+    driver.frames(1);
+    c.command();
+    EXPECT_EQ(name(), "Oude naam erbij");
+    EXPECT_EQ(ImGui::GetIO().WantTextInput, c.keeps);
+    if (!c.keeps) continue;
+    driver.ui.type_text("!");
+    driver.frames(1);
+    driver.tap(Key::Backspace);
+    driver.tap(Key::Backspace);
+    EXPECT_EQ(name(), "Oude naam erbi");
+    EXPECT_TRUE(state().document.diagrams.front().has_node(a));
+  }
+}
+
+// A field that keeps the keyboard through the first save of a new document shows the name the
+// model takes from its file, and goes on from there; the title stays clean.
+TEST_F(OpenEdits, AFieldKeptThroughASaveShowsTheTextTheSaveGaveIt) {
+  install_document(state(), new_document(), std::nullopt);
+  driver.frames(3);
+  const ShownItem* shown = field("Repository", state().document.model.name);
+  ASSERT_NE(shown, nullptr);
+  driver.click_at(AppDriver::centre(*shown));
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  driver.tap(Key::A, kCtrl);
+  driver.ui.type_text("Een veel langere naam");
+  driver.frames(1);
+  driver.ui.dialogs().answer(folder.path() / "kort.plessdoc");
+  chord(Key::S, kCtrl);
+  driver.frames(2);
+  EXPECT_EQ(state().document.model.name, "kort");
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+  EXPECT_FALSE(title_marked()) << driver.ui.viewport().title();
+  driver.ui.type_text("er");
+  driver.frames(1);
+  EXPECT_EQ(state().document.model.name, "korter");
+  // Its own undo starts at the name it was given.
+  for (int i = 0; i < 4; ++i) driver.tap(Key::Z, kCtrl);
+  EXPECT_EQ(state().document.model.name, "kort");
+  driver.ui.type_text("!");
+  driver.frames(1);
+  EXPECT_EQ(state().document.model.name, "kort!");
 }
 
 // A folder of the views pane being renamed is committed before the save: a name typed away to
