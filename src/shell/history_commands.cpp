@@ -78,8 +78,26 @@ UndoHistory::Restore restorer(AppState& state) {
 
 }  // namespace
 
-void undo(AppState& state) { state.history.undo_with(restorer(state)); }
+namespace {
 
-void redo(AppState& state) { state.history.redo_with(restorer(state)); }
+// A change the history has not recorded yet (made in a frame in which a text field still held the
+// keyboard, a name editor's Enter for one, and not yet offered by the countdown) becomes a step
+// first: the undo that follows takes back that change, not the one before it, and the change can
+// be redone.
+void record_unrecorded_change(AppState& state) {
+  if (state.snapshot_countdown > 0) state.history.record(state.history.snapshot_of(state.document));
+}
+
+}  // namespace
+
+void undo(AppState& state) {
+  record_unrecorded_change(state);
+  state.history.undo_with(restorer(state));
+}
+
+void redo(AppState& state) {
+  record_unrecorded_change(state);
+  state.history.redo_with(restorer(state));
+}
 
 }  // namespace korvane

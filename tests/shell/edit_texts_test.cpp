@@ -337,6 +337,28 @@ TEST_F(EditTexts, BackspaceAndDeleteRightAfterANameEditorOpensEditItsText) {
   }
 }
 
+// A name confirmed with Enter and undone at once, before the frame loop has recorded it (its field
+// held the keyboard in the frame of the Enter): the undo takes back the new name, and a redo
+// brings it back.
+TEST_F(EditTexts, AnUndoRightAfterANameIsConfirmedTakesBackThatName) {
+  AppState& state = driver.state();
+  select(a);
+  driver.tap(Key::F2);
+  ASSERT_TRUE(state.canvas.rename);
+  driver.ui.type_text("Nieuw");
+  driver.frames(1);
+  driver.ui.key_down(Key::Enter);
+  driver.frames(1);
+  driver.ui.key_up(Key::Enter);
+  driver.frames(1);
+  ASSERT_FALSE(state.canvas.rename);
+  ASSERT_EQ(state.document.model.element(a)->name, "Nieuw");
+  driver.tap(Key::Z, Modifiers{.ctrl = true});
+  EXPECT_EQ(state.document.model.element(a)->name, "A");
+  driver.tap(Key::Z, Modifiers{.ctrl = true, .shift = true});
+  EXPECT_EQ(state.document.model.element(a)->name, "Nieuw");
+}
+
 TEST_F(EditTexts, TheRaciRenameGoesWithTheDocument) {
   AppState& state = driver.state();
   state.raci_rename = RaciRename{a, "Nieuwe naam"};

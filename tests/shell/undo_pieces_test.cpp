@@ -121,10 +121,14 @@ TEST(UndoPieces, RandomSessionsGiveTheTextsOfThePlainHistory) {
         }
         case 4:
         case 5:
+          // What a save changed (the model named after its first file) and the countdown has
+          // not recorded yet is recorded first.
+          if (state.snapshot_countdown > 0) plain.record(document_to_json(state.document));
           undo(state);
           plain.step_back();
           break;
         case 6:
+          if (state.snapshot_countdown > 0) plain.record(document_to_json(state.document));
           redo(state);
           plain.step_forward();
           break;
