@@ -310,11 +310,15 @@ std::optional<Point> free_place_inside(const Model& model, const Diagram& view, 
   // What lies on the container: its nodes and any other, but the child with what it holds and
   // the container with the nodes holding it.
   const std::vector<RecordId> moving = view.descendants(child);
-  const IdSet skipped(moving.begin(), moving.end());
+  IdSet skipped(moving.begin(), moving.end());
+  skipped.insert(container);
+  // (A walk up that ends at a node met before, as in a damaged cycle.)
+  for (const Node* up = box; up != nullptr && up->parent && skipped.insert(*up->parent).second;) {
+    up = view.node(*up->parent);
+  }
   std::vector<Rect> lying;
   for (const Node& n : view.nodes) {
-    if (skipped.contains(n.element) || n.element == container || nested_within(view, container, n.element)) continue;
-    if (overlaps(n.rect, outer)) lying.push_back(n.rect);
+    if (!skipped.contains(n.element) && overlaps(n.rect, outer)) lying.push_back(n.rect);
   }
   const auto at = [&](Point corner) { return Rect{corner, {corner.x + size.x, corner.y + size.y}}; };
   const auto clear = [&](const Rect& r) {

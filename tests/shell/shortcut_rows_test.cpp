@@ -71,7 +71,9 @@ class ShortcutRowsPerView : public ::testing::TestWithParam<RowCase> {
       view.nodes.push_back(Node{second, {{500, 0}, {920, 260}}, {}, {}, c.container_shape, {}});
       view.nodes.push_back(Node{child, {{40, 60}, {240, 111}}, first, *r1, c.child_shape, {}});
       view.connections.push_back(Connection{*r1, Routing::Orthogonal, {}});
-      if (v == 0 && third_shown) view.nodes.push_back(Node{third, {{0, 400}, {420, 660}}, {}, {}, c.container_shape, {}});
+      if (v == 0 && third_shown) {
+        view.nodes.push_back(Node{third, {{0, 400}, {420, 660}}, {}, {}, c.container_shape, {}});
+      }
     }
     install_document(state(), std::move(document), std::nullopt);
     activate_view(state(), 1);
