@@ -270,6 +270,155 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+namespace {
+
+// Whether `inner`'s node lies in `outer`'s, at any depth (a walk up at most as long as the
+// view, so that a damaged cycle ends it).
+bool nested_within(const Diagram& view, const RecordId& inner, const RecordId& outer) {
+  const Node* node = view.node(inner);
+  for (std::size_t steps = 0; node != nullptr && node->parent && steps <= view.nodes.size(); ++steps) {
+    if (*node->parent == outer) return true;
+    node = view.node(*node->parent);
+  }
+  return false;
+}
+
+// The width of a lane's name band, as the painter draws it (a pool's is kLaneInset).
+constexpr float kLaneBand = 24.0f;
+
+// The first whole unit at or after v, on the grid with `to_grid`.
+float snap_up(float v, bool to_grid) {
+  return to_grid ? std::ceil(v / kGridSize) * kGridSize : std::ceil(v);
+}
+
+// The top-left corner of the first free place for a node of `size` inside `container`'s node
+// (nest_inside), or none where the geometry is not finite.
+std::optional<Point> free_place_inside(const Model& model, const Diagram& view, const RecordId& child,
+                                       const RecordId& container, Point size, bool snap_to_grid) {
+  constexpr float kGap = 20.0f;
+  constexpr float kEdge = 10.0f;  // the room the fit keeps around a nested node
+  const Node* box = view.node(container);
+  if (box == nullptr) return std::nullopt;
+  const Rect outer = box->rect;
+  float band = 0.0f;
+  if (box->bpmn == BpmnShape::Pool) band = kLaneInset;
+  if (box->bpmn == BpmnShape::Lane) band = kLaneBand;
+  const float top = is_database(model, container) ? kErdDatabaseHeadroom + kEdge : kGap;
+  const Point start{snap_up(finite_add(outer.min.x, band + kGap), snap_to_grid),
+                    snap_up(finite_add(outer.min.y, top), snap_to_grid)};
+
+  // What lies on the container: its nodes and any other, but the child with what it holds and
+  // the container with the nodes holding it.
+  const std::vector<RecordId> moving = view.descendants(child);
+  IdSet skipped(moving.begin(), moving.end());
+  skipped.insert(container);
+  // (A walk up that ends at a node met before, as in a damaged cycle.)
+  for (const Node* up = box; up != nullptr && up->parent && skipped.insert(*up->parent).second;) {
+    up = view.node(*up->parent);
+  }
+  std::vector<Rect> lying;
+  for (const Node& n : view.nodes) {
+    if (!skipped.contains(n.element) && overlaps(n.rect, outer)) lying.push_back(n.rect);
+  }
+  const auto at = [&](Point corner) { return Rect{corner, {corner.x + size.x, corner.y + size.y}}; };
+  const auto clear = [&](const Rect& r) {
+    const Rect spaced{{r.min.x - kEdge, r.min.y - kEdge}, {r.max.x + kEdge, r.max.y + kEdge}};
+    return std::none_of(lying.begin(), lying.end(), [&](const Rect& o) { return overlaps(spaced, o); });
+  };
+  const auto within = [&](const Rect& r) {
+    return r.max.x <= outer.max.x - kEdge && r.max.y <= outer.max.y - kEdge;
+  };
+
+  std::vector<Point> corners{start};
+  float right = start.x, below = start.y;
+  for (const Rect& o : lying) {
+    corners.push_back({snap_up(o.max.x + kGap, snap_to_grid), std::max(start.y, snap_up(o.min.y, snap_to_grid))});
+    corners.push_back({start.x, snap_up(o.max.y + kGap, snap_to_grid)});
+    right = std::max(right, snap_up(o.max.x + kGap, snap_to_grid));
+    below = std::max(below, snap_up(o.max.y + kGap, snap_to_grid));
+  }
+  std::stable_sort(corners.begin(), corners.end(), [](const Point& a, const Point& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  std::optional<Point> found;
+  for (const Point& corner : corners) {
+    if (corner.x >= start.x && corner.y >= start.y && within(at(corner)) && clear(at(corner))) {
+      found = corner;
+      break;
+    }
+  }
+  // A pool or a lane runs to the right; anything else grows downwards.
+  if (!found) found = band > 0.0f ? Point{right, start.y} : Point{start.x, below};
+  if (!std::isfinite(found->x) || !std::isfinite(found->y) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
+    return std::nullopt;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool nests_through(const Model& model, const Diagram& view, const RecordId& child, const RecordId& container,
+                   const RecordId& relationship) {
+  const Node* inner = view.node(child);
+  const Node* outer = view.node(container);
+  const Relationship* r = model.relationship(relationship);
+  if (inner == nullptr || outer == nullptr || r == nullptr || child == container) return false;
+  if (nested_within(view, container, child)) return false;
+  switch (view.notation) {
+    case Notation::Erd:
+      return element_is_kind(model, ElementType::Artifact, child) && is_database(model, container) &&
+             find_realization(model, child, container) == relationship;
+    case Notation::Bpmn: {
+      if (bpmn_container(view, *inner, container) != container) return false;
+      const std::optional<RelationshipType> kind = bpmn_nesting_kind(*outer, *inner);
+      const Element* from = model.element(container);
+      const Element* to = model.element(child);
+      return kind && from != nullptr && to != nullptr && is_allowed(*kind, from->kind, to->kind) &&
+             find_nesting_relationship_of_kind(model, container, child, *kind) == relationship;
+    }
+    case Notation::ArchiMate:
+    case Notation::Raci:
+      return find_nesting_relationship(model, container, child) == relationship;
+    case Notation::Dmn:
+    case Notation::Organigram:
+      return false;
+  }
+  return false;
+}
+
+bool nest_inside(Document& document, std::size_t view_index, const RecordId& child, const RecordId& container,
+                 Routing routing, bool snap_to_grid) {
+  if (view_index >= document.diagrams.size()) return false;
+  const Diagram& shown = std::as_const(document.diagrams)[view_index];
+  const Node* node = shown.node(child);
+  if (node == nullptr || !shown.has_node(container)) return false;
+  const Rect was = node->rect;
+  const std::optional<Point> corner =
+      free_place_inside(document.model, shown, child, container, was.size(), snap_to_grid);
+  if (!corner) return false;
+  const bool lane = node->bpmn == BpmnShape::Lane;
+  if (nest_node(routing, document, view_index, child, container, NestingKeep{})) return false;
+  Diagram& view = document.diagrams[view_index];
+  node = std::as_const(view).node(child);
+  if (node == nullptr || node->parent != container) return false;
+  if (!lane) {
+    // Where a lane goes, its pool's lane column says.
+    const float dx = corner->x - node->rect.min.x;
+    const float dy = corner->y - node->rect.min.y;
+    if (dx != 0.0f || dy != 0.0f) {
+      const std::vector<RecordId> moved = view.descendants(child);
+      view.move_nodes(child, dx, dy);
+      view.shift_inner_bendpoints(moved, dx, dy, document.model);
+    }
+  }
+  if (view.notation == Notation::Erd) {
+    fit_erd_nodes(document.model, view);
+  } else {
+    view.grow_parents_to_fit(child);
+  }
+  return true;
+}
+
 bool hidden_under(const Diagram& view, const RecordId& element, const std::optional<RecordId>& over) {
   if (!over || *over == element) return false;
   const Node* node = view.node(element);
@@ -435,12 +584,17 @@ std::optional<std::string> take_out_unnested(Document& document, std::span<const
     const Element* e = model.element(id);
     return std::string(shown_name(e != nullptr ? std::string_view(e->name) : std::string_view()));
   };
-  std::string text = name_of(first->element) + " staat niet meer in " + name_of(*first->over);
-  text += changed.size() == 1 ? " in view " : " in de views ";
-  for (std::size_t i = 0; i < changed.size(); ++i) {
-    if (i > 0) text += i + 1 == changed.size() ? " en " : ", ";
+  return name_of(first->element) + " staat niet meer in " + name_of(*first->over) + " " +
+         in_views_text(document, changed);
+}
+
+std::string in_views_text(const Document& document, std::span<const std::size_t> views) {
+  const RecordList<Diagram>& all = document.diagrams;
+  std::string text = views.size() == 1 ? "in view " : "in de views ";
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    if (i > 0) text += i + 1 == views.size() ? " en " : ", ";
     text += '"';
-    text += shown_name(views[changed[i]].name);
+    text += views[i] < all.size() ? shown_name(all[views[i]].name) : std::string_view();
     text += '"';
   }
   return text;

@@ -42,6 +42,30 @@ std::optional<std::string> nest_node(Routing routing, Document& document, std::s
 std::optional<std::string> nest_with_relationship(Model& model, Diagram& view, const RecordId& child,
                                                   const std::optional<RecordId>& container, Routing routing);
 
+// Whether nest_node would nest the child's node of the view in the container's node through
+// that relationship: the view shows both, the container's node is neither the child's nor
+// nested in it, and the view's notation nests the pair through it. ERD: a table in a database
+// through its first Realization to the database. BPMN: a child the container may hold, through
+// the first relationship of the kind the two shapes imply (where the rules allow that kind),
+// from the container to the child. ArchiMate and RACI: through the first relationship of a
+// nesting kind from the container to the child. DMN and organigram views: never (they nest
+// by links of their own).
+bool nests_through(const Model& model, const Diagram& view, const RecordId& child, const RecordId& container,
+                   const RecordId& relationship);
+
+// Nests the child's node of view `view` in the container's node (nest_node, keeping nothing
+// it gives up) and puts it, with what is nested in it and the bendpoints between those, at
+// the first free place inside the container, as a drop there would: clear of every node lying
+// on the container (but the container's own), 20 apart, in reading order: the top-left inside
+// corner (40 below the top of a database, 20 right of a pool's or lane's band, else 20 in),
+// beside or below one of them, within the container where one fits, else below them all (in a
+// pool or lane, right of them all); top-left corner on the grid with
+// `snap_to_grid`. The enclosing nodes then grow around it (in an ERD view fit_erd_nodes). A
+// lane going into a pool takes its place in the lane column instead. Gives whether the node
+// is nested there now; otherwise nothing changed.
+bool nest_inside(Document& document, std::size_t view, const RecordId& child, const RecordId& container,
+                 Routing routing, bool snap_to_grid);
+
 // Many nodes nested one after the other in one view, as the release of a multi-selection
 // does: the same results as nest_node for each, with the existing nesting relationships of
 // an ArchiMate view looked up in one map made for the batch instead of a walk through all
@@ -107,6 +131,9 @@ std::vector<NestedThrough> nodes_nested_through(const Document& document, std::s
 // `{node} staat niet meer in {container} in view "{view}"`, none when nothing was taken out.
 std::optional<std::string> take_out_unnested(Document& document, std::span<const NestedThrough> nested,
                                              bool snap_to_grid);
+// `in view "{name}"` for one view, else `in de views "{a}", "{b}" en "{c}"`, by position in
+// the document's views.
+std::string in_views_text(const Document& document, std::span<const std::size_t> views);
 // Deletes a relationship that the user removes outright (remove_relationship_and_normalize),
 // then take_out_unnested for the nodes that were nested through it.
 std::optional<std::string> remove_relationship_taking_out(Document& document, const RecordId& relationship,

@@ -2,10 +2,14 @@
 
 #include <imgui.h>
 
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "canvas/nesting.hpp"
 #include "model/model_ops.hpp"
+#include "model/normalize.hpp"
+#include "model/queries.hpp"
 #include "panels/option_lists.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/properties_lists.hpp"
@@ -36,6 +40,33 @@ const Diagram* view_at(const Document& document, std::optional<std::size_t> view
 LinkState shortcut_state(const Document& document, const ShortcutRow& row, std::optional<std::size_t> view) {
   const std::optional<ShortcutLink> link = shortcut_link(document.model, row, view_at(document, view));
   return link ? LinkState{true, link->other} : LinkState{};
+}
+
+// Whether the view draws the element's node inside the link's other end through the link.
+bool nested_through(const Diagram* view, const RecordId& element, const ShortcutLink& link) {
+  const Node* node = view != nullptr ? view->node(element) : nullptr;
+  return node != nullptr && node->nesting == link.relationship && node->parent == link.other;
+}
+
+std::string name_of(const Model& model, const RecordId& id) {
+  const Element* e = model.element(id);
+  return std::string(shown_name(e != nullptr ? std::string_view(e->name) : std::string_view()));
+}
+
+// After a choice, where the row shows another link than the one chosen (one the model held
+// before it, first in model order): `{element} is ook gekoppeld aan {other}`, with the views
+// that draw the element nested through it: ` (genest in view "{}")`.
+std::string also_linked_text(const Document& document, const ShortcutRow& row, const ShortcutLink& shown) {
+  std::string text = name_of(document.model, row.element) + " is ook gekoppeld aan " +
+                     name_of(document.model, shown.other);
+  std::vector<std::size_t> nesting;
+  for (const NestedThrough& found : nodes_nested_through(document, std::span(&shown.relationship, 1))) {
+    if (found.put.element == row.element && (nesting.empty() || nesting.back() != found.view)) {
+      nesting.push_back(found.view);
+    }
+  }
+  if (!nesting.empty()) text += " (genest " + in_views_text(document, nesting) + ")";
+  return text;
 }
 
 }  // namespace
@@ -84,13 +115,40 @@ LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, std:
         return link ? LinkState{true, link->other} : LinkState{};
       }
     }
-    if (link) remove_link();
+    // The view at hand that drew the element inside the old link's element through it draws it
+    // inside the chosen one's node from now on, where it shows one and nests the two through
+    // the new relationship; every other view that nested through the old link takes the node
+    // out beside its container.
+    const bool nested_here = link && nested_through(view_at(document, view), row.element, *link);
+    std::vector<NestedThrough> nested;
+    if (link) {
+      nested = nodes_nested_through(document, std::span(&link->relationship, 1));
+      remove_relationship_and_normalize(document, link->relationship);
+    }
+    std::optional<RecordId> made = held;
+    std::optional<std::string> refused;
     if (!held) {
-      if (const Result<RecordId> added = add_relationship(document.model, row.kind, source, target); !added) {
-        status = added.error();
+      Result<RecordId> added = add_relationship(document.model, row.kind, source, target);
+      if (added) {
+        made = *added;
+      } else {
+        refused = added.error();
       }
     }
-    return shortcut_state(document, row, view);
+    if (made && nested_here &&
+        nests_through(document.model, std::as_const(document.diagrams)[*view], row.element, *choice, *made)) {
+      nest_inside(document, *view, row.element, *choice, Routing::Orthogonal, snap_to_grid);
+    }
+    std::optional<std::string> said = take_out_unnested(document, nested, snap_to_grid);
+    const std::optional<ShortcutLink> shown = shortcut_link(document.model, row, view_at(document, view));
+    // A row that goes on showing another link than the one chosen says which the model holds.
+    if (made && shown && !(shown->other == *choice)) {
+      const std::string also = also_linked_text(document, row, *shown);
+      said = said ? *said + "; " + also : also;
+    }
+    if (refused) said = std::move(refused);
+    if (said) status = std::move(said);
+    return shown ? LinkState{true, shown->other} : LinkState{};
   }
   remove_link();
   return shortcut_state(document, row, view);

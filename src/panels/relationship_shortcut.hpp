@@ -58,11 +58,19 @@ std::optional<ShortcutLink> shortcut_link(const Model& model, const ShortcutRow&
 //   otherwise the old relationship is removed and the new one added (a new id), unless the
 //   model holds that very relationship (kind, source, target) already: then that one is
 //   taken and no twin of it made.
-// A removed link leaves no view drawing a node inside a container through it: such a node is
-// moved beside its former container (remove_relationship_taking_out, snapped with
-// `snap_to_grid`) and `status` names the views changed. A change that succeeds otherwise
-// leaves `status` as it was. Gives what the row shows afterwards in that view, as the model
-// holds it (shortcut_link): after "(geen)" another link that remains, or none.
+// A removed link leaves no view drawing a node inside a container through it. In the view at
+// hand, when it drew the element inside the link's other end through the link and shows the
+// chosen element's node, which its notation nests the element in through the new relationship
+// (nests_through), the element's node goes inside that node (nest_inside: a free place inside
+// it, on the grid with `snap_to_grid`, the container grown around it). Every other node nested
+// through the removed link is moved beside its former container (take_out_unnested) and
+// `status` names the views changed. When the row then shows another element than the one
+// chosen (a link the model held before, first in model order), `status` also says so:
+// `{element} is ook gekoppeld aan {other}`, with ` (genest in view "{}")` naming the views
+// that nest the element through that link; two texts are joined by "; ". A change that
+// succeeds otherwise leaves `status` as it was. Gives what the row shows afterwards in that
+// view, as the model holds it (shortcut_link): after "(geen)" another link that remains, or
+// none.
 LinkState apply_shortcut_choice(Document& document, const ShortcutRow& row, std::optional<std::size_t> view,
                                 const std::optional<ShortcutLink>& link, const std::optional<RecordId>& choice,
                                 std::optional<std::string>& status, bool snap_to_grid);

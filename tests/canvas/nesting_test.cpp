@@ -125,5 +125,85 @@ TEST(TakeOutUnnested, ARaciLetterTakenAwayTakesTheNodeOutOfItsContainer) {
   EXPECT_FALSE(set_raci_taking_out(f.document, actor, process, std::nullopt, true));
 }
 
+// nest_inside puts a table at the first free place of the database: the inside corner, beside
+// or below a table there, else below them all with the database grown by the ERD fit; on the
+// grid with snapping, in whole units without.
+TEST(NestInside, ATableGoesToTheFirstFreePlaceOfTheDatabase) {
+  struct Case {
+    const char* what;
+    Rect database;
+    std::optional<Rect> table_there;
+    bool snap;
+    Point corner;
+    float database_bottom;
+  };
+  const Case cases[] = {
+      {"an empty database", box(0, 0, 420, 260), std::nullopt, true, {20, 40}, 260},
+      {"room beside a table", box(0, 0, 480, 260), box(20, 40, 200, 51), true, {240, 40}, 260},
+      {"room below a table", box(0, 0, 420, 260), box(20, 40, 200, 51), true, {20, 120}, 260},
+      {"no room left: below, grown", box(0, 0, 420, 140), box(20, 40, 200, 51), true, {20, 120}, 181},
+      {"off the grid, no snapping", box(3, 7, 420, 260), std::nullopt, false, {23, 47}, 267},
+      {"off the grid, snapping", box(3, 7, 420, 260), std::nullopt, true, {40, 60}, 267},
+  };
+  for (const Case& c : cases) {
+    ViewFixture f(Notation::Erd);
+    const RecordId database = f.node(ElementType::DataObject, "DB", c.database);
+    if (c.table_there) f.node(ElementType::Artifact, "order", *c.table_there, database);
+    const RecordId klant = f.node(ElementType::Artifact, "klant", box(600, 0, 200, 51));
+    EXPECT_TRUE(nest_inside(f.document, 0, klant, database, Routing::Orthogonal, c.snap)) << c.what;
+    const Node& node = f.node_of(klant);
+    EXPECT_EQ(node.parent, database) << c.what;
+    ASSERT_TRUE(node.nesting) << c.what;
+    EXPECT_EQ(find_realization(f.document.model, klant, database), node.nesting) << c.what;
+    EXPECT_NE(f.view().connection(*node.nesting), nullptr) << c.what;
+    EXPECT_EQ(node.rect, box(c.corner.x, c.corner.y, 200, 51)) << c.what;
+    EXPECT_EQ(f.node_of(database).rect.max.y, c.database_bottom) << c.what;
+  }
+}
+
+// A sub-process put into a lane brings the task nested in it along, past the lane's band; the
+// lane grows around it.
+TEST(NestInside, WhatIsNestedInTheNodeMovesAlong) {
+  Bpmn f;
+  const RecordId lane = f.shape(BpmnShape::Lane, ElementType::Role, box(0, 500, 600, 110));
+  const RecordId sub = f.shape(BpmnShape::SubProcess, ElementType::Process, box(0, 800, 220, 140));
+  const RecordId inner = f.shape(BpmnShape::Task, ElementType::Process, box(20, 840, 120, 70));
+  ASSERT_FALSE(f.nest(inner, sub));
+  EXPECT_TRUE(nest_inside(f.document, 0, sub, lane, Routing::Orthogonal, true));
+  EXPECT_EQ(f.node_of(sub).parent, lane);
+  EXPECT_EQ(f.document.model.relationship(*f.node_of(sub).nesting)->kind, RelationshipType::Assignment);
+  EXPECT_EQ(f.node_of(sub).rect, box(60, 520, 220, 140));
+  EXPECT_EQ(f.node_of(inner).rect, box(80, 560, 120, 70));
+  EXPECT_EQ(f.node_of(inner).parent, sub);
+  EXPECT_EQ(f.node_of(lane).rect.max.y, 670.0f);
+}
+
+// Whether a notation nests a pair through a given relationship.
+TEST(NestsThrough, TheNotationsRuleAndTheFirstRelationshipOfItsKind) {
+  ViewFixture erd(Notation::Erd);
+  const RecordId database = erd.node(ElementType::DataObject, "DB", box(0, 0, 420, 260));
+  const RecordId other = erd.node(ElementType::Artifact, "order", box(500, 0, 200, 51));
+  const RecordId klant = erd.node(ElementType::Artifact, "klant", box(600, 0, 200, 51));
+  const RecordId first = erd.relationship(RelationshipType::Realization, klant, database);
+  const RecordId twin = erd.relationship(RelationshipType::Realization, klant, database);
+  const RecordId to_table = erd.relationship(RelationshipType::Realization, klant, other);
+  EXPECT_TRUE(nests_through(erd.document.model, erd.view(), klant, database, first));
+  EXPECT_FALSE(nests_through(erd.document.model, erd.view(), klant, database, twin)) << "not the first";
+  EXPECT_FALSE(nests_through(erd.document.model, erd.view(), klant, other, to_table)) << "a table in a table";
+  erd.view().remove_node(database);
+  EXPECT_FALSE(nests_through(erd.document.model, erd.view(), klant, database, first)) << "not shown";
+
+  Bpmn bpmn;
+  const RecordId assigned = bpmn.relationship(RelationshipType::Assignment, bpmn.lane1, bpmn.task);
+  const RecordId composed = bpmn.relationship(RelationshipType::Composition, bpmn.lane1, bpmn.task);
+  EXPECT_TRUE(nests_through(bpmn.document.model, bpmn.view(), bpmn.task, bpmn.lane1, assigned));
+  EXPECT_FALSE(nests_through(bpmn.document.model, bpmn.view(), bpmn.task, bpmn.lane1, composed)) << "a lane assigns";
+  bpmn.node_of(bpmn.lane1).bpmn = BpmnShape::Task;
+  EXPECT_FALSE(nests_through(bpmn.document.model, bpmn.view(), bpmn.task, bpmn.lane1, assigned)) << "a task holds none";
+  bpmn.node_of(bpmn.lane1).bpmn = BpmnShape::Lane;
+  bpmn.node_of(bpmn.lane1).parent = bpmn.task;
+  EXPECT_FALSE(nests_through(bpmn.document.model, bpmn.view(), bpmn.task, bpmn.lane1, assigned)) << "a cycle";
+}
+
 }  // namespace
 }  // namespace korvane

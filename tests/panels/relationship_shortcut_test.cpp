@@ -125,9 +125,10 @@ TEST(ShortcutChoice, AnotherElementReplacesTheLinkWithANewRelationship) {
   std::optional<std::string> status = "oude weigering";
   const auto link = shortcut_link(document.model, realises(id(1)), nullptr);
   const LinkState state = apply_shortcut_choice(document, realises(id(1)), std::nullopt, link, id(4), status, true);
-  // What the row shows from now on: the first link the model holds, here the one to Sa.
+  // What the row shows from now on: the first link the model holds, here the one to Sa, not
+  // the service chosen; the status says so.
   EXPECT_EQ(state, (LinkState{true, id(3)}));
-  EXPECT_EQ(status, "oude weigering");
+  EXPECT_EQ(status, "Taak is ook gekoppeld aan Sa");
   EXPECT_FALSE(document.model.relationship(id(12)));
   const Relationship& added = document.model.relationships.back();
   EXPECT_EQ(added.source, id(1));
