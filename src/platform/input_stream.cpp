@@ -43,7 +43,7 @@ bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
 
 void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
 
-void InputStream::take_frame() {
+bool InputStream::take_frame() {
   now_ = FrameSoFar{};
   while (!queue_.empty() && !ends_frame(queue_.front())) {
     RawInput event = std::move(queue_.front());
@@ -52,6 +52,7 @@ void InputStream::take_frame() {
     take(event);
   }
   after_keys_ = now_.typed || now_.key_read;
+  return now_.events > 0;
 }
 
 // A key press read as held state: a key that types no character, or any key with Ctrl, Alt or

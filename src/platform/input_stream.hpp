@@ -102,8 +102,9 @@ class InputStream {
   // An event at the end of the stream.
   void push(RawInput event);
   // Takes this frame's events from the front of the stream into the InputFrame and the
-  // toolkit. Call once per frame, after gathering the window system's events.
-  void take_frame();
+  // toolkit. Call once per frame, after gathering the window system's events. Returns whether
+  // the frame took any event (the toolkit settles its hover and release states a frame after).
+  bool take_frame();
   // Whether events wait for a later frame (the next frame must then follow at once).
   bool waiting() const { return !queue_.empty(); }
 
