@@ -133,7 +133,15 @@ void GlfwInput::on_cursor_pos(double x, double y) {
   push(RawPointerMove{{static_cast<float>(x), static_cast<float>(y)}});
 }
 
-void GlfwInput::on_cursor_enter(int entered) { push(RawPointerEnter{entered != 0}); }
+// GLFW reports the pointer's position on entering only where it differs from the last one it
+// reported; the position goes with the entering, so the pointer is where it is now.
+void GlfwInput::on_cursor_enter(int entered) {
+  push(RawPointerEnter{entered != 0});
+  if (entered == 0) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  on_cursor_pos(x, y);
+}
 
 void GlfwInput::on_scroll(double dx, double dy) { push(RawScroll{static_cast<float>(dx), static_cast<float>(dy)}); }
 

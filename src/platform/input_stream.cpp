@@ -143,7 +143,16 @@ void InputStream::take(const RawInput& event) {
                    toolkit_.set_pointer(m.position);
                  },
                  [&](const RawPointerEnter& e) {
-                   if (e.entered) return;  // the position follows
+                   if (e.entered) {
+                     // The window system reports no position when the pointer comes back where it
+                     // left (a window shown over it and gone again): it is there until a move
+                     // says otherwise.
+                     if (position_) {
+                       frame_.push(PointerMoved{*position_});
+                       toolkit_.set_pointer(*position_);
+                     }
+                     return;
+                   }
                    frame_.push(PointerGone{});
                    // While a button is held the pointer still drags, from where it left.
                    if (std::find(buttons_down_.begin(), buttons_down_.end(), true) == buttons_down_.end())

@@ -88,6 +88,17 @@ class Script {
     expected_.push_back("wheel");
     return *this;
   }
+  // The pointer leaves the window, or comes back without moving: GLFW reports no position then.
+  Script& leave() {
+    events_.push_back(RawPointerEnter{false});
+    expected_.push_back("gone");
+    return *this;
+  }
+  Script& enter() {
+    events_.push_back(RawPointerEnter{true});
+    expected_.push_back("move");  // back where it was last seen
+    return *this;
+  }
   Script& focus(bool focused) {
     events_.push_back(RawFocus{focused});
     expected_.push_back(focused ? "focus+" : "focus-");
@@ -442,6 +453,8 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"GLFW's releases after the focus went", Script().focus(false).release_unfocused(kCtrl).focus(true),
        "focus- mod | focus+", Script().press(kCtrl)},
       {"a close request after typing", Script().type("a").close().type("b"), "K+A Ta K-A | close K+B Tb K-B"},
+      {"the pointer back without a move", Script().leave().enter().button(true), "gone move | B+0",
+       Script().move(p)},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +467,24 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
     EXPECT_EQ(form.split, c.frames);
     EXPECT_EQ(form.delivered(), form.expected());
   }
+}
+
+// GLFW reports no position when the pointer comes back where it left the window (a window shown
+// over it and gone again, a native dialog answered with the keyboard): a click then still lands.
+TEST(InputStream, AClickAfterThePointerCameBackWithoutMovingLandsWhereThePointerIs) {
+  StreamForm form;
+  form.send(Script().move(form.at_button));
+  form.drain();
+  form.send(Script().leave());
+  form.drain();
+  EXPECT_FALSE(form.ui.input().pointer().has_value());
+  form.send(Script().enter().button(true).button(false));
+  form.drain();
+  EXPECT_EQ(form.button_clicks, 1);
+  ASSERT_TRUE(form.ui.input().pointer().has_value());
+  EXPECT_EQ(*form.ui.input().pointer(), (ScreenPoint{form.at_button.x, form.at_button.y}));
+  EXPECT_EQ(ImGui::GetIO().MousePos.x, form.at_button.x);
+  EXPECT_EQ(form.delivered(), form.expected());
 }
 
 TEST(InputStream, AChordPressedAndLetGoInOneFrameIsSeenAsTheChord) {
