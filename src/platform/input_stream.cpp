@@ -84,7 +84,8 @@ bool InputStream::ends_frame(const RawInput& event) const {
               return now_.key_read || now_.button || now_.wheel || (now_.typed && !is_shift_key(k.glfw_key));
             if (!press) return tracked(k.glfw_key) && now_.read_presses[k.glfw_key];
             if (now_.key_read || now_.button) return true;
-            return press_read_as_held(k) && tracked(k.glfw_key) && now_.changed[k.glfw_key];
+            if (!press_read_as_held(k)) return false;
+            return now_.typed || (tracked(k.glfw_key) && now_.changed[k.glfw_key]);
           },
           [&](const RawCharacter&) { return now_.key_read || now_.button; },
           [&](const RawButton& b) {

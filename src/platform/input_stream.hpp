@@ -73,7 +73,10 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 //   buttons: a press and release within one frame would never be seen, a release and press
 //   never as a press;
 // - a key press the toolkit reads as held state after another one (a text field acts on one such
-//   key a frame), and typed text after one (the field would take the text before the key);
+//   key a frame), and typed text after one (the field would take the text before the key); and
+//   such a press after typed text: the program reads a frame's keys too, and a key that opens a
+//   text field (F2 opens a name editor, which takes the keys of its frame) would take the text
+//   typed before it;
 // - a modifier change after a key press that it gives a meaning (a chord let go at once stays
 //   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
 //   (Ctrl going down while a letter is typed would make the letter a chord and drop its

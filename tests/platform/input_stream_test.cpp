@@ -382,6 +382,13 @@ TEST(InputStream, KeysOfOneFrameActOnATextFieldInTheirOrder) {
        Script().type("cd").press(kShift).tap(GLFW_KEY_LEFT).release(kShift).type("X"),
        "abcX"},
       {"capitals typed with Shift", "", Script().type("Hallo Wereld"), "Hallo Wereld"},
+      // A key the toolkit reads as held state, with or without a modifier, right after typed text.
+      {"Home after typed text", "ab", Script().type("cd").tap(GLFW_KEY_HOME).type("X"), "Xabcd"},
+      {"Ctrl+Home after typed text", "ab", Script().type("cd").chord(kCtrl, GLFW_KEY_HOME).type("X"), "Xabcd"},
+      {"Ctrl held through Home after typed text", "ab",
+       Script().type("cd").press(kCtrl).tap(GLFW_KEY_HOME).tap(GLFW_KEY_END).release(kCtrl).type("X"), "abcdX"},
+      {"Shift+Home after typed text", "ab",
+       Script().type("cd").press(kShift).tap(GLFW_KEY_HOME).release(kShift).type("X"), "X"},
   };
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,7 +434,7 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a letter after a read key", Script().press(GLFW_KEY_ENTER).press(GLFW_KEY_X).character('x'),
        "K+Enter | K+X Tx"},
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
-      {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A K+Enter"},
+      {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT),
        "K+Left K*Left K*Left"},
       {"a button pressed and let go", Script().button(true).button(false), "B+0 | B-0", Script().move(p)},
@@ -453,6 +460,10 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"GLFW's releases after the focus went", Script().focus(false).release_unfocused(kCtrl).focus(true),
        "focus- mod | focus+", Script().press(kCtrl)},
       {"a close request after typing", Script().type("a").close().type("b"), "K+A Ta K-A | close K+B Tb K-B"},
+      {"a chord after typed text", Script().type("a").chord(kCtrl, GLFW_KEY_HOME).type("b"),
+       "K+A Ta K-A | mod K+Home | K-Home mod K+B Tb K-B"},
+      {"Shift and a read key after typed text", Script().type("a").press(kShift).tap(GLFW_KEY_HOME).release(kShift),
+       "K+A Ta K-A mod | K+Home | K-Home mod"},
       {"the pointer back without a move", Script().leave().enter().button(true), "gone move | B+0",
        Script().move(p)},
   };

@@ -91,6 +91,14 @@ class FastTyping : public ::testing::Test {
   void send(const Burst& burst) {
     for (const RawInput& e : burst.events) stream.push(e);
   }
+  // The events one every few frames (as slow typing gives them), or as one burst.
+  void give(const Burst& burst, bool slow) {
+    if (!slow) return send(burst);
+    for (const RawInput& e : burst.events) {
+      stream.push(e);
+      frames(3);
+    }
+  }
   // Frames until no event waits; their number.
   int drain() {
     int n = 0;
@@ -167,7 +175,8 @@ TEST_F(FastTyping, ANameTypedAtOnceAfterTheEditorOpensIsTheWholeName) {
       give(opening);
       if (!c.in_one_burst) frames(1);
       give(rest);
-      EXPECT_LE(drain(), 10);
+      // Enter comes a frame after the text.
+      EXPECT_LE(drain(), 11);
       outcomes.push_back({name(a), name(b), selected(), driver.state().canvas.rename.has_value()});
     }
     for (const Outcome& o : outcomes) {
@@ -212,6 +221,24 @@ TEST_F(FastTyping, ANameAToolAClickAndTheNextNameInOneBurst) {
     EXPECT_EQ(o.a, "Nieuwe naam");
     EXPECT_EQ(o.added, std::vector<std::string>{"Tweede"});
   }
+}
+
+// Text typed while no field has the keyboard does nothing, also when F2 comes at once after it:
+// the name editor that F2 opens takes only what is typed after it.
+TEST_F(FastTyping, TextTypedRightBeforeF2StaysOutOfTheNameEditor) {
+  std::vector<std::string> outcomes;
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "slowly" : "at once");
+    SetUp();
+    frames(30);
+    give(Burst().click(on_screen(Point{300, 300})), slow);
+    drain();
+    give(Burst().type("ab").tap(GLFW_KEY_F2).tap(GLFW_KEY_ENTER), slow);
+    drain();
+    EXPECT_FALSE(driver.state().canvas.rename.has_value());
+    outcomes.push_back(name(a));
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"Bestelling", "Bestelling"}));
 }
 
 // The typed name is in the field in the frame after it arrived, before the Enter that follows.
