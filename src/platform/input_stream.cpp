@@ -44,15 +44,36 @@ bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
 void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
 
 bool InputStream::take_frame() {
+  const FocusRequest asked = toolkit_.focus_request();
+  held_ = frame_to_hold(asked);
+  asked_before_ = asked;
   now_ = FrameSoFar{};
-  while (!queue_.empty() && !ends_frame(queue_.front())) {
-    RawInput event = std::move(queue_.front());
-    queue_.pop_front();
-    note(event);
-    take(event);
+  if (held_ == Held::No) {
+    while (!queue_.empty() && !ends_frame(queue_.front())) {
+      RawInput event = std::move(queue_.front());
+      queue_.pop_front();
+      note(event);
+      take(event);
+    }
   }
   after_keys_ = now_.typed || now_.key_read;
   return now_.events > 0;
+}
+
+// A request holds back the frame after it once: a field that asks again in the frame in which it
+// takes the focus, or one that keeps asking, holds back no more. A field asked for in the frame
+// after its claim holds back the frame after that too.
+InputStream::Held InputStream::frame_to_hold(FocusRequest asked) const {
+  switch (asked) {
+    case FocusRequest::None:
+      return Held::No;
+    case FocusRequest::Claim:
+      return held_ == Held::No && asked_before_ != FocusRequest::Claim ? Held::ForClaim : Held::No;
+    case FocusRequest::Field:
+      if (held_ == Held::ForClaim) return Held::ForField;
+      return held_ == Held::No && asked_before_ != FocusRequest::Field ? Held::ForField : Held::No;
+  }
+  return Held::No;
 }
 
 // A key press read as held state: a key that types no character, or any key with Ctrl, Alt or

@@ -6,10 +6,13 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/field_focus.hpp"
 #include "platform/glfw_keys.hpp"
 #include "platform/imgui_input.hpp"
 #include "platform/input_stream.hpp"
@@ -210,6 +213,12 @@ class StreamForm {
   ImGuiInput toolkit;
   InputStream stream{ui.input(), toolkit};
 
+  // What F2 does: nothing, hand the naam field the keyboard focus, or claim the keyboard for a
+  // field that asks for the focus in the next frame.
+  enum class OnF2 { Nothing, FocusField, ClaimKeyboard };
+  OnF2 on_f2 = OnF2::Nothing;
+  bool naam_asks_every_frame = false;
+
   std::string naam, beschrijving;
   std::vector<std::string> naam_per_frame;  // the naam field's text after each frame
   std::vector<Seen> seen;
@@ -247,6 +256,18 @@ class StreamForm {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(600, 500));
     ImGui::Begin("formulier", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    const bool f2 = std::any_of(f.input.events().begin(), f.input.events().end(), [](const InputEvent& e) {
+      const auto* key = std::get_if<KeyEvent>(&e);
+      return key != nullptr && key->key == Key::F2 && key->action == KeyAction::Press;
+    });
+    if (std::exchange(naam_asks_next_frame_, false) || naam_asks_every_frame ||
+        (f2 && on_f2 == OnF2::FocusField)) {
+      focus_next_text_field();
+    }
+    if (f2 && on_f2 == OnF2::ClaimKeyboard) {
+      claim_keyboard_for_next_frame();
+      naam_asks_next_frame_ = true;
+    }
     ImGui::SetNextItemWidth(400);
     ImGui::InputText("##naam", &naam);
     if (ImGui::IsItemDeactivated() && naam_left_frame < 0) naam_left_frame = static_cast<int>(seen.size()) - 1;
@@ -275,6 +296,7 @@ class StreamForm {
 
   std::vector<std::string> delivered_, expected_;
   ImVec2 naam_at_;
+  bool naam_asks_next_frame_ = false;
 };
 
 bool pressed_in(const Seen& s, int key) {
@@ -478,6 +500,61 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
     EXPECT_EQ(form.split, c.frames);
     EXPECT_EQ(form.delivered(), form.expected());
   }
+}
+
+// A field that code hands the keyboard focus takes it in the next frame, and there acts on no key:
+// that frame takes no events, and the keys typed at once after the request reach the field once it
+// holds the keyboard, in their order.
+TEST(InputStream, KeysTypedAtOnceAfterCodeAsksTheFocusForAFieldReachIt) {
+  struct Case {
+    const char* name;
+    StreamForm::OnF2 on_f2;
+    Script keys;  // after F2
+    std::string after;
+    const char* frames;
+  };
+  using OnF2 = StreamForm::OnF2;
+  const std::vector<Case> cases = {
+      {"Home, a letter", OnF2::FocusField, Script().tap(GLFW_KEY_HOME).type("x"), "xabc",
+       "K+F2 | () | K-F2 K+Home | K-Home K+X Tx K-X"},
+      {"End, Backspace", OnF2::FocusField, Script().tap(GLFW_KEY_END).tap(GLFW_KEY_BACKSPACE), "ab",
+       "K+F2 | () | K-F2 K+End | K-End K+Backspace | K-Backspace"},
+      {"text, Escape", OnF2::FocusField, Script().type("xy").tap(GLFW_KEY_ESCAPE), "abc",
+       "K+F2 | () | K-F2 K+X Tx K-X K+Y Ty K-Y | K+Escape | K-Escape"},
+      {"Ctrl+X, Ctrl+V twice", OnF2::FocusField,
+       Script().chord(kCtrl, GLFW_KEY_X).chord(kCtrl, GLFW_KEY_V).chord(kCtrl, GLFW_KEY_V), "abcabc",
+       "K+F2 | () | K-F2 mod K+X | K-X mod mod K+V | K-V mod mod | K+V | K-V mod"},
+      // The field is drawn, and asks for the focus, only in the frame after the keyboard was claimed.
+      {"Home, a letter, after the keyboard was claimed", OnF2::ClaimKeyboard, Script().tap(GLFW_KEY_HOME).type("x"),
+       "xabc", "K+F2 | () | () | K-F2 K+Home | K-Home K+X Tx K-X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamForm form;
+    form.naam = "abc";
+    form.on_f2 = c.on_f2;
+    form.split.clear();
+    form.send(Script().tap(GLFW_KEY_F2));
+    form.send(c.keys);
+    form.drain();
+    EXPECT_EQ(form.naam, c.after);
+    EXPECT_EQ(form.split, c.frames);
+    EXPECT_EQ(form.delivered(), form.expected());
+  }
+}
+
+// A field that keeps asking for the focus (one that asks whenever nothing holds the keyboard)
+// holds back no events after its first request: input is never stalled.
+TEST(InputStream, AFieldThatAsksForTheFocusInEveryFrameHoldsNoEventsBack) {
+  StreamForm form;
+  form.naam_asks_every_frame = true;
+  form.frames(3);
+  form.split.clear();
+  form.send(Script().type("ab").tap(GLFW_KEY_LEFT).type("x"));
+  form.drain();
+  EXPECT_EQ(form.naam, "axb");
+  EXPECT_EQ(form.split, "K+A Ta K-A K+B Tb K-B | K+Left | K-Left K+X Tx K-X");
+  EXPECT_EQ(form.delivered(), form.expected());
 }
 
 // GLFW reports no position when the pointer comes back where it left the window (a window shown
