@@ -10,6 +10,7 @@
 #include "panels/property_fields.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
+#include "platform/field_focus.hpp"
 #include "platform/fonts.hpp"
 #include "platform/paint_replay.hpp"
 #include "text/unicode.hpp"
@@ -170,7 +171,7 @@ void save_template_window(std::span<const Template> user, std::string& name, std
   gap(6.0f);
 
   text_label("Naam");
-  if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+  if (!ImGui::IsAnyItemActive()) focus_next_text_field();
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##naam", &name);
   log_last_item("Naam");

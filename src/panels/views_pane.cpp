@@ -60,7 +60,7 @@ int cursor_to_end(ImGuiInputTextCallbackData* data) {
 bool name_field(std::string& text, bool& cursor_pending) {
   const ImGuiID id = ImGui::GetID("##naam");
   if (ImGui::GetActiveID() != id) {
-    ImGui::SetKeyboardFocusHere();
+    focus_next_text_field();
     cursor_pending = true;
   }
   ImGui::SetNextItemWidth(-FLT_MIN);

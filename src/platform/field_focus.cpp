@@ -2,6 +2,7 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <variant>
 
@@ -26,15 +27,63 @@ struct KeptField {
 };
 KeptField kept_field;
 
+// What code asked of the keyboard focus, in which frame of which toolkit context.
+struct FocusAskedIn {
+  const ImGuiContext* context = nullptr;
+  int frame = -1;
+  FocusAsked asked;
+};
+FocusAskedIn focus_asked_in;
+
+void forget_focus_asked(ImGuiContext* context, ImGuiContextHook*) {
+  if (focus_asked_in.context == context) focus_asked_in = {};
+}
+
+// The record of the current context's frame. A context made where an ended one was, which counts
+// its frames anew, finds none of the ended one's.
+FocusAsked& asked_now() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  const int frame = ImGui::GetFrameCount();
+  if (focus_asked_in.context != context || focus_asked_in.frame != frame) {
+    const bool watched = std::any_of(context->Hooks.begin(), context->Hooks.end(),
+                                     [](const ImGuiContextHook& hook) { return hook.Callback == forget_focus_asked; });
+    if (!watched) {
+      ImGuiContextHook hook;
+      hook.Type = ImGuiContextHookType_Shutdown;
+      hook.Callback = forget_focus_asked;
+      ImGui::AddContextHook(context, &hook);
+    }
+    focus_asked_in = {context, frame, {}};
+  }
+  return focus_asked_in.asked;
+}
+
 }  // namespace
 
 void focus_next_text_field() {
   ImGui::SetKeyboardFocusHere();
   claim_keyboard_for_next_frame();
+  asked_now().field = true;
+}
+
+void focus_last_text_field() {
+  ImGui::SetKeyboardFocusHere(-1);
+  claim_keyboard_for_next_frame();
+  asked_now().field = true;
 }
 
 void claim_keyboard_for_next_frame() {
-  if (ImGuiContext* context = ImGui::GetCurrentContext()) context->WantTextInputNextFrame = 1;
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  context->WantTextInputNextFrame = 1;
+  asked_now().claim = true;
+}
+
+FocusAsked focus_asked() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || focus_asked_in.context != context || focus_asked_in.frame != ImGui::GetFrameCount())
+    return {};
+  return focus_asked_in.asked;
 }
 
 FocusFrameKeys focus_frame_keys(const UiFrame& ui) {

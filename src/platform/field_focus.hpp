@@ -2,8 +2,10 @@
 // Text fields that code hands the keyboard focus (a name editor that opens, the search field).
 // The toolkit gives a field the focus one frame after it is asked, and in that frame acts on
 // none of the frame's keys. So the keyboard counts as the field's from the start of that frame,
-// and the field takes that frame's typed text, Backspace, Delete, Ctrl+A and Enter itself: a key
-// typed right after the field appeared goes into it, and reaches no shortcut.
+// and the window layer hands out no input events in that frame (input_stream): they wait for the
+// next, in which the field acts on them itself. Where input reaches the toolkit otherwise (the
+// headless test harness), the field takes that frame's typed text, Backspace, Delete, Ctrl+A and
+// Enter itself: a key typed right after the field appeared goes into it, and reaches no shortcut.
 //
 // And text edits that a command commits first: a command that works on the document as the user
 // sees it (a save, a close request) while a text edit is open has the edit committed first, in
@@ -24,9 +26,21 @@ namespace korvane {
 // Asks the keyboard focus for the next item, a text field; the keyboard counts as the field's
 // from the next frame's start (io.WantTextInput), before the field has taken it.
 void focus_next_text_field();
+// The same for the text field just drawn (one that let go of the keyboard in this frame, as a
+// field does on Enter, and is to keep it).
+void focus_last_text_field();
 // Only the second half of that: in the next frame the keyboard counts as a text field's (one
 // that is yet to be drawn and to ask for the focus).
 void claim_keyboard_for_next_frame();
+
+// What code asked of the keyboard focus in the current frame (between frames: in the frame just
+// drawn), for the window layer, which holds back the input of the frame in which a field takes
+// the focus.
+struct FocusAsked {
+  bool field = false;  // a text field takes the keyboard focus in the next frame
+  bool claim = false;  // the keyboard is claimed for a field that asks for the focus in the next frame
+};
+FocusAsked focus_asked();
 
 // One edit of the text by the keys of a frame, as a field with the caret after its text (or
 // its whole text selected) would make it.

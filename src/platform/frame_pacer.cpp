@@ -15,9 +15,9 @@ double FramePacer::wait_before_next_frame(bool busy, double now) const {
   return std::clamp(next_save_ - now, 0.001, idle_wait_);
 }
 
-void FramePacer::events_gathered(bool polled, bool input_arrived) {
+void FramePacer::events_gathered(bool polled, bool input_taken) {
   if (polled && settle_frames_ > 0) --settle_frames_;
-  if (input_arrived) settle_frames_ = std::max(settle_frames_, 1);
+  if (input_taken) settle_frames_ = std::max(settle_frames_, 1);
 }
 
 bool FramePacer::save_due(double now) {

@@ -13,10 +13,11 @@ class FramePacer {
   // `busy`: the client or the input asks for the next frame at once.
   double wait_before_next_frame(bool busy, double now) const;
 
-  // After the events were gathered: whether the loop polled (wait 0) and whether any input
-  // arrived. The widget toolkit settles hover and release states one frame after an event,
-  // so an event is followed by one more drawn frame.
-  void events_gathered(bool polled, bool input_arrived);
+  // After the events were gathered and the frame took its input: whether the loop polled
+  // (wait 0) and whether the frame took any input event. The widget toolkit settles hover and
+  // release states one frame after it was given an event, so a frame that takes events is
+  // followed by one more drawn frame.
+  void events_gathered(bool polled, bool input_taken);
 
   // True once per save interval; the next save is due one interval later.
   bool save_due(double now);

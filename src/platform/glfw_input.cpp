@@ -91,13 +91,12 @@ GlfwInput::~GlfwInput() {
   if (g_input == this) g_input = nullptr;
 }
 
-void GlfwInput::take_frame() {
-  stream_.take_frame();
+bool GlfwInput::take_frame() {
+  const bool took = stream_.take_frame();
   // The window closes after the frame that takes the close request, unless that frame cancels.
   if (frame_.close_requested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+  return took;
 }
-
-bool GlfwInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
 
 void GlfwInput::resync_held_state(const HeldInput& held) { stream_.resync_held(held); }
 
@@ -115,10 +114,7 @@ void GlfwInput::resync_held_state_from_glfw() {
 
 void GlfwInput::frame_done() { frame_.next_frame(); }
 
-void GlfwInput::push(RawInput event) {
-  input_arrived_ = true;
-  stream_.push(std::move(event));
-}
+void GlfwInput::push(RawInput event) { stream_.push(std::move(event)); }
 
 void GlfwInput::on_key(int key, int, int action, int mods) {
   const KeyAction what = action == GLFW_PRESS    ? KeyAction::Press
@@ -137,7 +133,15 @@ void GlfwInput::on_cursor_pos(double x, double y) {
   push(RawPointerMove{{static_cast<float>(x), static_cast<float>(y)}});
 }
 
-void GlfwInput::on_cursor_enter(int entered) { push(RawPointerEnter{entered != 0}); }
+// GLFW reports the pointer's position on entering only where it differs from the last one it
+// reported; the position goes with the entering, so the pointer is where it is now.
+void GlfwInput::on_cursor_enter(int entered) {
+  push(RawPointerEnter{entered != 0});
+  if (entered == 0) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  on_cursor_pos(x, y);
+}
 
 void GlfwInput::on_scroll(double dx, double dy) { push(RawScroll{static_cast<float>(dx), static_cast<float>(dy)}); }
 

@@ -21,16 +21,13 @@ class GlfwInput {
   InputFrame& frame() { return frame_; }
 
   // After the window system's events were gathered: takes this frame's events from the stream
-  // into the InputFrame and ImGui's input.
-  void take_frame();
+  // into the InputFrame and ImGui's input. Returns whether the frame took any event.
+  bool take_frame();
   // After ImGui's GLFW backend began its frame (it reads the pointer from GLFW): gives ImGui
   // the pointer as the stream left it.
   void after_backend_new_frame() { toolkit_.restore_pointer(); }
   // Whether events wait for a later frame; the next frame must then follow at once.
   bool events_waiting() const { return stream_.waiting(); }
-
-  // Whether any callback ran since the last call.
-  bool take_input_arrived();
 
   // Takes over the modifier keys and pointer buttons held according to the window system,
   // into the InputFrame and into ImGui's key and button state, without an event. For use
@@ -60,7 +57,6 @@ class GlfwInput {
   InputFrame frame_;
   ImGuiInput toolkit_;
   InputStream stream_{frame_, toolkit_};
-  bool input_arrived_ = false;
 };
 
 }  // namespace korvane

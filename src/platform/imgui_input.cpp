@@ -5,7 +5,14 @@
 
 #include <cfloat>
 
+#include "platform/field_focus.hpp"
+
 namespace korvane {
+
+FocusRequest ImGuiInput::focus_request() const {
+  const FocusAsked asked = focus_asked();
+  return asked.field ? FocusRequest::Field : asked.claim ? FocusRequest::Claim : FocusRequest::None;
+}
 
 void ImGuiInput::set_key(int glfw_key, bool down) {
   ImGuiIO& io = ImGui::GetIO();

@@ -12,6 +12,8 @@ namespace korvane {
 
 class ImGuiInput final : public ToolkitInput {
  public:
+  // What code asked through field_focus in the frame just drawn.
+  FocusRequest focus_request() const override;
   void set_key(int glfw_key, bool down) override;
   void add_character(unsigned int codepoint) override;
   void set_pointer(std::optional<ScreenPoint> position) override;

@@ -43,15 +43,37 @@ bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
 
 void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
 
-void InputStream::take_frame() {
+bool InputStream::take_frame() {
+  const FocusRequest asked = toolkit_.focus_request();
+  held_ = frame_to_hold(asked);
+  asked_before_ = asked;
   now_ = FrameSoFar{};
-  while (!queue_.empty() && !ends_frame(queue_.front())) {
-    RawInput event = std::move(queue_.front());
-    queue_.pop_front();
-    note(event);
-    take(event);
+  if (held_ == Held::No) {
+    while (!queue_.empty() && !ends_frame(queue_.front())) {
+      RawInput event = std::move(queue_.front());
+      queue_.pop_front();
+      note(event);
+      take(event);
+    }
   }
   after_keys_ = now_.typed || now_.key_read;
+  return now_.events > 0;
+}
+
+// A request holds back the frame after it once: a field that asks again in the frame in which it
+// takes the focus, or one that keeps asking, holds back no more. A field asked for in the frame
+// after its claim holds back the frame after that too.
+InputStream::Held InputStream::frame_to_hold(FocusRequest asked) const {
+  switch (asked) {
+    case FocusRequest::None:
+      return Held::No;
+    case FocusRequest::Claim:
+      return held_ == Held::No && asked_before_ != FocusRequest::Claim ? Held::ForClaim : Held::No;
+    case FocusRequest::Field:
+      if (held_ == Held::ForClaim) return Held::ForField;
+      return held_ == Held::No && asked_before_ != FocusRequest::Field ? Held::ForField : Held::No;
+  }
+  return Held::No;
 }
 
 // A key press read as held state: a key that types no character, or any key with Ctrl, Alt or
@@ -83,7 +105,8 @@ bool InputStream::ends_frame(const RawInput& event) const {
               return now_.key_read || now_.button || now_.wheel || (now_.typed && !is_shift_key(k.glfw_key));
             if (!press) return tracked(k.glfw_key) && now_.read_presses[k.glfw_key];
             if (now_.key_read || now_.button) return true;
-            return press_read_as_held(k) && tracked(k.glfw_key) && now_.changed[k.glfw_key];
+            if (!press_read_as_held(k)) return false;
+            return now_.typed || (tracked(k.glfw_key) && now_.changed[k.glfw_key]);
           },
           [&](const RawCharacter&) { return now_.key_read || now_.button; },
           [&](const RawButton& b) {
@@ -142,7 +165,16 @@ void InputStream::take(const RawInput& event) {
                    toolkit_.set_pointer(m.position);
                  },
                  [&](const RawPointerEnter& e) {
-                   if (e.entered) return;  // the position follows
+                   if (e.entered) {
+                     // The window system reports no position when the pointer comes back where it
+                     // left (a window shown over it and gone again): it is there until a move
+                     // says otherwise.
+                     if (position_) {
+                       frame_.push(PointerMoved{*position_});
+                       toolkit_.set_pointer(*position_);
+                     }
+                     return;
+                   }
                    frame_.push(PointerGone{});
                    // While a button is held the pointer still drags, from where it left.
                    if (std::find(buttons_down_.begin(), buttons_down_.end(), true) == buttons_down_.end())

@@ -5,6 +5,7 @@
 // scripted events.
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <variant>
@@ -13,12 +14,25 @@
 
 namespace korvane {
 
+// What code asked of the keyboard focus in a frame.
+enum class FocusRequest : std::uint8_t {
+  None,
+  // The keyboard is claimed for a text field that is drawn, and asks for the focus, in the next
+  // frame.
+  Claim,
+  // A text field takes the keyboard focus in the next frame; the toolkit has it act on none of
+  // that frame's keys.
+  Field,
+};
+
 // What the widget toolkit is told: its held key and button state, its queue of typed
 // characters, the pointer's position, the wheel and the window's focus. Key codes are GLFW's,
 // which index the toolkit's key state.
 class ToolkitInput {
  public:
   virtual ~ToolkitInput() = default;
+  // What the frame just drawn asked of the keyboard focus.
+  virtual FocusRequest focus_request() const { return FocusRequest::None; }
   virtual void set_key(int glfw_key, bool down) = 0;
   virtual void add_character(unsigned int codepoint) = 0;
   // None: the pointer is not over the window.
@@ -73,7 +87,10 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 //   buttons: a press and release within one frame would never be seen, a release and press
 //   never as a press;
 // - a key press the toolkit reads as held state after another one (a text field acts on one such
-//   key a frame), and typed text after one (the field would take the text before the key);
+//   key a frame), and typed text after one (the field would take the text before the key); and
+//   such a press after typed text: the program reads a frame's keys too, and a key that opens a
+//   text field (F2 opens a name editor, which takes the keys of its frame) would take the text
+//   typed before it;
 // - a modifier change after a key press that it gives a meaning (a chord let go at once stays
 //   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
 //   (Ctrl going down while a letter is typed would make the letter a chord and drop its
@@ -92,6 +109,13 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 //   focus went, and a loss and a gain in one frame would cancel out);
 // - a close request or dropped files after typing, keys or a pointer button, so that the text
 //   fields have taken what came before them.
+// And a frame in which a text field takes the keyboard focus that code asked for takes no events
+// at all: the toolkit has the field act on none of that frame's keys, so they wait for the next
+// frame, in which the field holds the keyboard and acts on them itself (its caret keys, its
+// clipboard chords and its own undo among them). Where code claimed the keyboard for a field that
+// asks for the focus only in the next frame, that frame takes none either. This never holds
+// input back for more than two frames in a row, nor more than once for a field that keeps
+// asking.
 // A key press is read as held state unless it is plain typing: a key that types a character,
 // pressed without Ctrl, Alt or Super, which the toolkit reads only as that character. Plain
 // typing ends no frame: a burst of characters reaches the field in the frame it arrives.
@@ -102,8 +126,9 @@ class InputStream {
   // An event at the end of the stream.
   void push(RawInput event);
   // Takes this frame's events from the front of the stream into the InputFrame and the
-  // toolkit. Call once per frame, after gathering the window system's events.
-  void take_frame();
+  // toolkit. Call once per frame, after gathering the window system's events. Returns whether
+  // the frame took any event (the toolkit settles its hover and release states a frame after).
+  bool take_frame();
   // Whether events wait for a later frame (the next frame must then follow at once).
   bool waiting() const { return !queue_.empty(); }
 
@@ -127,6 +152,10 @@ class InputStream {
     bool moved = false;     // the pointer moved, came or went
   };
 
+  // Why a frame takes no events.
+  enum class Held : std::uint8_t { No, ForClaim, ForField };
+
+  Held frame_to_hold(FocusRequest asked) const;
   bool press_read_as_held(const RawKey& key) const;
   bool ends_frame(const RawInput& event) const;
   void note(const RawInput& event);
@@ -140,6 +169,8 @@ class InputStream {
   std::deque<RawInput> queue_;
   FrameSoFar now_;
   bool after_keys_ = false;  // the last frame took keys or text
+  Held held_ = Held::No;     // why the last frame took no events
+  FocusRequest asked_before_ = FocusRequest::None;  // what the frame before the last one asked
   // Held state as the toolkit was told it.
   std::bitset<kKeyStates> keys_down_;
   std::array<bool, kPointerButtons> buttons_down_{};

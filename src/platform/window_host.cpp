@@ -125,7 +125,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
   if (store_ptr) {
     if (auto ini = store_ptr->get(kUiMemoryKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
   }
-  // Our callbacks record the input and call the backend's, so the backend installs none.
+  // Our callbacks (glfw_input) take the window's input; the backend installs none of its own.
   ImGui_ImplGlfw_InitForOpenGL(window, false);
   ImGui_ImplOpenGL3_Init("#version 330");
 
@@ -158,11 +158,12 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       } else {
         glfwWaitEventsTimeout(wait);
       }
-      pacer.events_gathered(wait <= 0.0, input.take_input_arrived());
       // GLFW learns of the focus change around a dialog only now; from here on its key and
       // button state is the one its callbacks follow.
       if (std::exchange(resync_after_poll, false)) input.resync_held_state_from_glfw();
-      input.take_frame();
+      // The toolkit settles a frame after the one that takes an event, which may come frames
+      // after the event arrived (the input stream holds events back for later frames).
+      pacer.events_gathered(wait <= 0.0, input.take_frame());
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplGlfw_NewFrame();

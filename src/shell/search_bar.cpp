@@ -8,6 +8,7 @@
 
 #include "analysis/search_replace.hpp"
 #include "canvas/selection.hpp"
+#include "platform/field_focus.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
 #include "text/unicode.hpp"
@@ -56,7 +57,7 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
   const bool no_focus = !ImGui::GetIO().WantTextInput;
   // Behind a modal window the field waits with taking the keyboard until the window is answered.
   if (search.focus_request && !ui.modal_holds_keys) {
-    ImGui::SetKeyboardFocusHere();
+    focus_next_text_field();
     search.focus_request = false;
   }
   ImGui::SetNextItemWidth(field_width(kQueryHint));
@@ -71,7 +72,7 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
   }
   if (enter) {
     requests.step = ui.input.modifiers().shift ? -1 : 1;
-    ImGui::SetKeyboardFocusHere(-1);  // Enter and Shift+Enter walk on without leaving the field
+    focus_last_text_field();  // Enter and Shift+Enter walk on without leaving the field
   }
   if (escape_pressed(ui) && (focused || no_focus)) requests.close = true;
 }

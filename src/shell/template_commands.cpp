@@ -6,6 +6,7 @@
 #include "model/document_ops.hpp"
 #include "model/templates.hpp"
 #include "persist/settings.hpp"
+#include "platform/field_focus.hpp"
 #include "platform/modal_layer.hpp"
 #include "text/unicode.hpp"
 
@@ -21,6 +22,9 @@ void open_save_template_dialog(AppState& state) {
     return;
   }
   state.save_template_dialog = SaveTemplateDialog{current_diagram(state)->name, std::string()};
+  // Its Naam field asks for the focus where the dialog is drawn, which may be only in the next
+  // frame (after the menu bar that chose it): the keys typed meanwhile are the field's.
+  claim_keyboard_for_next_frame();
 }
 
 std::string proposed_view_name(const AppState& state) { return unique_view_name(state.document); }

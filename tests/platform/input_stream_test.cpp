@@ -6,10 +6,13 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/field_focus.hpp"
 #include "platform/glfw_keys.hpp"
 #include "platform/imgui_input.hpp"
 #include "platform/input_stream.hpp"
@@ -86,6 +89,17 @@ class Script {
   Script& wheel(float dy) {
     events_.push_back(RawScroll{0, dy});
     expected_.push_back("wheel");
+    return *this;
+  }
+  // The pointer leaves the window, or comes back without moving: GLFW reports no position then.
+  Script& leave() {
+    events_.push_back(RawPointerEnter{false});
+    expected_.push_back("gone");
+    return *this;
+  }
+  Script& enter() {
+    events_.push_back(RawPointerEnter{true});
+    expected_.push_back("move");  // back where it was last seen
     return *this;
   }
   Script& focus(bool focused) {
@@ -199,6 +213,12 @@ class StreamForm {
   ImGuiInput toolkit;
   InputStream stream{ui.input(), toolkit};
 
+  // What F2 does: nothing, hand the naam field the keyboard focus, or claim the keyboard for a
+  // field that asks for the focus in the next frame.
+  enum class OnF2 { Nothing, FocusField, ClaimKeyboard };
+  OnF2 on_f2 = OnF2::Nothing;
+  bool naam_asks_every_frame = false;
+
   std::string naam, beschrijving;
   std::vector<std::string> naam_per_frame;  // the naam field's text after each frame
   std::vector<Seen> seen;
@@ -236,6 +256,18 @@ class StreamForm {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(600, 500));
     ImGui::Begin("formulier", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    const bool f2 = std::any_of(f.input.events().begin(), f.input.events().end(), [](const InputEvent& e) {
+      const auto* key = std::get_if<KeyEvent>(&e);
+      return key != nullptr && key->key == Key::F2 && key->action == KeyAction::Press;
+    });
+    if (std::exchange(naam_asks_next_frame_, false) || naam_asks_every_frame ||
+        (f2 && on_f2 == OnF2::FocusField)) {
+      focus_next_text_field();
+    }
+    if (f2 && on_f2 == OnF2::ClaimKeyboard) {
+      claim_keyboard_for_next_frame();
+      naam_asks_next_frame_ = true;
+    }
     ImGui::SetNextItemWidth(400);
     ImGui::InputText("##naam", &naam);
     if (ImGui::IsItemDeactivated() && naam_left_frame < 0) naam_left_frame = static_cast<int>(seen.size()) - 1;
@@ -264,6 +296,7 @@ class StreamForm {
 
   std::vector<std::string> delivered_, expected_;
   ImVec2 naam_at_;
+  bool naam_asks_next_frame_ = false;
 };
 
 bool pressed_in(const Seen& s, int key) {
@@ -371,6 +404,13 @@ TEST(InputStream, KeysOfOneFrameActOnATextFieldInTheirOrder) {
        Script().type("cd").press(kShift).tap(GLFW_KEY_LEFT).release(kShift).type("X"),
        "abcX"},
       {"capitals typed with Shift", "", Script().type("Hallo Wereld"), "Hallo Wereld"},
+      // A key the toolkit reads as held state, with or without a modifier, right after typed text.
+      {"Home after typed text", "ab", Script().type("cd").tap(GLFW_KEY_HOME).type("X"), "Xabcd"},
+      {"Ctrl+Home after typed text", "ab", Script().type("cd").chord(kCtrl, GLFW_KEY_HOME).type("X"), "Xabcd"},
+      {"Ctrl held through Home after typed text", "ab",
+       Script().type("cd").press(kCtrl).tap(GLFW_KEY_HOME).tap(GLFW_KEY_END).release(kCtrl).type("X"), "abcdX"},
+      {"Shift+Home after typed text", "ab",
+       Script().type("cd").press(kShift).tap(GLFW_KEY_HOME).release(kShift).type("X"), "X"},
   };
   for (const KeysCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,7 +456,7 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a letter after a read key", Script().press(GLFW_KEY_ENTER).press(GLFW_KEY_X).character('x'),
        "K+Enter | K+X Tx"},
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
-      {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A K+Enter"},
+      {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT),
        "K+Left K*Left K*Left"},
       {"a button pressed and let go", Script().button(true).button(false), "B+0 | B-0", Script().move(p)},
@@ -442,6 +482,12 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"GLFW's releases after the focus went", Script().focus(false).release_unfocused(kCtrl).focus(true),
        "focus- mod | focus+", Script().press(kCtrl)},
       {"a close request after typing", Script().type("a").close().type("b"), "K+A Ta K-A | close K+B Tb K-B"},
+      {"a chord after typed text", Script().type("a").chord(kCtrl, GLFW_KEY_HOME).type("b"),
+       "K+A Ta K-A | mod K+Home | K-Home mod K+B Tb K-B"},
+      {"Shift and a read key after typed text", Script().type("a").press(kShift).tap(GLFW_KEY_HOME).release(kShift),
+       "K+A Ta K-A mod | K+Home | K-Home mod"},
+      {"the pointer back without a move", Script().leave().enter().button(true), "gone move | B+0",
+       Script().move(p)},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +500,79 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
     EXPECT_EQ(form.split, c.frames);
     EXPECT_EQ(form.delivered(), form.expected());
   }
+}
+
+// A field that code hands the keyboard focus takes it in the next frame, and there acts on no key:
+// that frame takes no events, and the keys typed at once after the request reach the field once it
+// holds the keyboard, in their order.
+TEST(InputStream, KeysTypedAtOnceAfterCodeAsksTheFocusForAFieldReachIt) {
+  struct Case {
+    const char* name;
+    StreamForm::OnF2 on_f2;
+    Script keys;  // after F2
+    std::string after;
+    const char* frames;
+  };
+  using OnF2 = StreamForm::OnF2;
+  const std::vector<Case> cases = {
+      {"Home, a letter", OnF2::FocusField, Script().tap(GLFW_KEY_HOME).type("x"), "xabc",
+       "K+F2 | () | K-F2 K+Home | K-Home K+X Tx K-X"},
+      {"End, Backspace", OnF2::FocusField, Script().tap(GLFW_KEY_END).tap(GLFW_KEY_BACKSPACE), "ab",
+       "K+F2 | () | K-F2 K+End | K-End K+Backspace | K-Backspace"},
+      {"text, Escape", OnF2::FocusField, Script().type("xy").tap(GLFW_KEY_ESCAPE), "abc",
+       "K+F2 | () | K-F2 K+X Tx K-X K+Y Ty K-Y | K+Escape | K-Escape"},
+      {"Ctrl+X, Ctrl+V twice", OnF2::FocusField,
+       Script().chord(kCtrl, GLFW_KEY_X).chord(kCtrl, GLFW_KEY_V).chord(kCtrl, GLFW_KEY_V), "abcabc",
+       "K+F2 | () | K-F2 mod K+X | K-X mod mod K+V | K-V mod mod | K+V | K-V mod"},
+      // The field is drawn, and asks for the focus, only in the frame after the keyboard was claimed.
+      {"Home, a letter, after the keyboard was claimed", OnF2::ClaimKeyboard, Script().tap(GLFW_KEY_HOME).type("x"),
+       "xabc", "K+F2 | () | () | K-F2 K+Home | K-Home K+X Tx K-X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamForm form;
+    form.naam = "abc";
+    form.on_f2 = c.on_f2;
+    form.split.clear();
+    form.send(Script().tap(GLFW_KEY_F2));
+    form.send(c.keys);
+    form.drain();
+    EXPECT_EQ(form.naam, c.after);
+    EXPECT_EQ(form.split, c.frames);
+    EXPECT_EQ(form.delivered(), form.expected());
+  }
+}
+
+// A field that keeps asking for the focus (one that asks whenever nothing holds the keyboard)
+// holds back no events after its first request: input is never stalled.
+TEST(InputStream, AFieldThatAsksForTheFocusInEveryFrameHoldsNoEventsBack) {
+  StreamForm form;
+  form.naam_asks_every_frame = true;
+  form.frames(3);
+  form.split.clear();
+  form.send(Script().type("ab").tap(GLFW_KEY_LEFT).type("x"));
+  form.drain();
+  EXPECT_EQ(form.naam, "axb");
+  EXPECT_EQ(form.split, "K+A Ta K-A K+B Tb K-B | K+Left | K-Left K+X Tx K-X");
+  EXPECT_EQ(form.delivered(), form.expected());
+}
+
+// GLFW reports no position when the pointer comes back where it left the window (a window shown
+// over it and gone again, a native dialog answered with the keyboard): a click then still lands.
+TEST(InputStream, AClickAfterThePointerCameBackWithoutMovingLandsWhereThePointerIs) {
+  StreamForm form;
+  form.send(Script().move(form.at_button));
+  form.drain();
+  form.send(Script().leave());
+  form.drain();
+  EXPECT_FALSE(form.ui.input().pointer().has_value());
+  form.send(Script().enter().button(true).button(false));
+  form.drain();
+  EXPECT_EQ(form.button_clicks, 1);
+  ASSERT_TRUE(form.ui.input().pointer().has_value());
+  EXPECT_EQ(*form.ui.input().pointer(), (ScreenPoint{form.at_button.x, form.at_button.y}));
+  EXPECT_EQ(ImGui::GetIO().MousePos.x, form.at_button.x);
+  EXPECT_EQ(form.delivered(), form.expected());
 }
 
 TEST(InputStream, AChordPressedAndLetGoInOneFrameIsSeenAsTheChord) {

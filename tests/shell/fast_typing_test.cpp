@@ -3,6 +3,8 @@
 // after it, and what the user typed is what the model gets.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "canvas/selection.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
+#include "notations/raci_layout.hpp"
 #include "platform/glfw_keys.hpp"
 #include "platform/imgui_input.hpp"
 #include "platform/input_stream.hpp"
@@ -91,6 +94,14 @@ class FastTyping : public ::testing::Test {
   void send(const Burst& burst) {
     for (const RawInput& e : burst.events) stream.push(e);
   }
+  // The events one every few frames (as slow typing gives them), or as one burst.
+  void give(const Burst& burst, bool slow) {
+    if (!slow) return send(burst);
+    for (const RawInput& e : burst.events) {
+      stream.push(e);
+      frames(3);
+    }
+  }
   // Frames until no event waits; their number.
   int drain() {
     int n = 0;
@@ -167,7 +178,9 @@ TEST_F(FastTyping, ANameTypedAtOnceAfterTheEditorOpensIsTheWholeName) {
       give(opening);
       if (!c.in_one_burst) frames(1);
       give(rest);
-      EXPECT_LE(drain(), 10);
+      // The frame in which the editor's field takes the keyboard takes no events, and Enter comes a
+      // frame after the text.
+      EXPECT_LE(drain(), 12);
       outcomes.push_back({name(a), name(b), selected(), driver.state().canvas.rename.has_value()});
     }
     for (const Outcome& o : outcomes) {
@@ -214,6 +227,77 @@ TEST_F(FastTyping, ANameAToolAClickAndTheNextNameInOneBurst) {
   }
 }
 
+// Keys that come at once after the one that opens the name editor edit the name as the same keys
+// typed slowly do: the caret keys, the clipboard chords and Backspace act where the caret is.
+TEST_F(FastTyping, KeysAtOnceAfterTheEditorOpensEditTheNameAsSlowKeysDo) {
+  constexpr int kCtrl = GLFW_KEY_LEFT_CONTROL;
+  struct Case {
+    const char* name;
+    bool double_click;  // else F2 on the selected node
+    Burst keys;         // after the opening, up to and with Enter
+    std::string name_after;
+  };
+  const std::vector<Case> cases = {
+      {"F2, Ctrl+V, Enter", false, Burst().chord(kCtrl, GLFW_KEY_V).tap(GLFW_KEY_ENTER), "Geplakt"},
+      {"F2, Home, X, Enter", false, Burst().tap(GLFW_KEY_HOME).type("X").tap(GLFW_KEY_ENTER), "XBestelling"},
+      {"F2, End, Backspace, Enter", false,
+       Burst().tap(GLFW_KEY_END).tap(GLFW_KEY_BACKSPACE).tap(GLFW_KEY_ENTER), "Bestellin"},
+      {"F2, End, Left twice, a letter, Enter", false,
+       Burst().tap(GLFW_KEY_END).tap(GLFW_KEY_LEFT).tap(GLFW_KEY_LEFT).type("x").tap(GLFW_KEY_ENTER),
+       "Bestellixng"},
+      {"F2, Ctrl+X, Ctrl+V twice, Enter", false,
+       Burst().chord(kCtrl, GLFW_KEY_X).chord(kCtrl, GLFW_KEY_V).chord(kCtrl, GLFW_KEY_V).tap(GLFW_KEY_ENTER),
+       "BestellingBestelling"},
+      {"double click, Home, text, Enter", true, Burst().tap(GLFW_KEY_HOME).type("Xy").tap(GLFW_KEY_ENTER),
+       "XyBestelling"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> outcomes;
+    for (const bool slow : {true, false}) {
+      SCOPED_TRACE(slow ? "slowly" : "at once");
+      SetUp();
+      frames(30);  // no double click with the last round's clicks
+      ImGui::SetClipboardText("Geplakt");
+      const Vec2 node_a = on_screen(Point{300, 300});
+      Burst burst;
+      if (c.double_click) {
+        burst.click(node_a).button(true).button(false);
+      } else {
+        give(Burst().click(node_a), slow);
+        drain();
+        ASSERT_EQ(driver.state().canvas.selection, Selection::node(a));
+        burst.tap(GLFW_KEY_F2);
+      }
+      burst.events.insert(burst.events.end(), c.keys.events.begin(), c.keys.events.end());
+      give(burst, slow);
+      EXPECT_LE(drain(), 20);
+      EXPECT_FALSE(driver.state().canvas.rename.has_value());
+      outcomes.push_back(name(a));
+    }
+    EXPECT_EQ(outcomes[0], c.name_after);
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+}
+
+// Text typed while no field has the keyboard does nothing, also when F2 comes at once after it:
+// the name editor that F2 opens takes only what is typed after it.
+TEST_F(FastTyping, TextTypedRightBeforeF2StaysOutOfTheNameEditor) {
+  std::vector<std::string> outcomes;
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "slowly" : "at once");
+    SetUp();
+    frames(30);
+    give(Burst().click(on_screen(Point{300, 300})), slow);
+    drain();
+    give(Burst().type("ab").tap(GLFW_KEY_F2).tap(GLFW_KEY_ENTER), slow);
+    drain();
+    EXPECT_FALSE(driver.state().canvas.rename.has_value());
+    outcomes.push_back(name(a));
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"Bestelling", "Bestelling"}));
+}
+
 // The typed name is in the field in the frame after it arrived, before the Enter that follows.
 TEST_F(FastTyping, TheTextDoesNotLagBehindTheTyping) {
   send(Burst().click(on_screen(Point{300, 300})));
@@ -228,6 +312,133 @@ TEST_F(FastTyping, TheTextDoesNotLagBehindTheTyping) {
   send(Burst().tap(GLFW_KEY_ENTER));
   drain();
   EXPECT_EQ(name(a), "Bestelling afgehandeld");
+}
+
+// The heading editor of a RACI view, fed through the stream: the processes P0 and P1 as rows, the
+// actor Klant as the column.
+class FastTypingRaci : public FastTyping {
+ protected:
+  void SetUp() override {
+    Document document = new_document();
+    Diagram raci("Verantwoordelijkheden");
+    raci.notation = Notation::Raci;
+    document.diagrams.push_back(std::move(raci));
+    Model& model = document.model;
+    p0 = add_element(model, ElementType::Process, "P0");
+    p1 = add_element(model, ElementType::Process, "P1");
+    klant = add_element(model, ElementType::BusinessActor, "Klant");
+    for (const RecordId& id : {p0, p1, klant}) ASSERT_TRUE(raci_place(model, document.diagrams[1], id, std::nullopt));
+    install_document(driver.state(), std::move(document), std::nullopt);
+    activate_view(driver.state(), 1);
+    frames(2);
+  }
+  Vec2 heading(const std::string& label) {
+    const ShownItem* item = driver.find(label);
+    EXPECT_NE(item, nullptr) << label;
+    const ImVec2 at = item != nullptr ? AppDriver::centre(*item) : ImVec2();
+    return {at.x, at.y};
+  }
+
+  RecordId p0, p1, klant;
+};
+
+TEST_F(FastTypingRaci, KeysAtOnceAfterTheHeadingEditorOpensActAsSlowKeysDo) {
+  struct Case {
+    const char* name;
+    bool double_click;  // else F2 on the selected heading
+    Burst keys;
+    std::string name_after;
+  };
+  const std::vector<Case> cases = {
+      {"F2, Escape", false, Burst().tap(GLFW_KEY_ESCAPE), "P1"},
+      {"F2, text, Escape", false, Burst().type("Intake").tap(GLFW_KEY_ESCAPE), "P1"},
+      {"F2, Home, X, Enter", false, Burst().tap(GLFW_KEY_HOME).type("X").tap(GLFW_KEY_ENTER), "XP1"},
+      {"double click, Escape", true, Burst().tap(GLFW_KEY_ESCAPE), "P1"},
+      {"double click, End, Backspace, text, Enter", true,
+       Burst().tap(GLFW_KEY_END).tap(GLFW_KEY_BACKSPACE).type("2").tap(GLFW_KEY_ENTER), "P2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> outcomes;
+    for (const bool slow : {true, false}) {
+      SCOPED_TRACE(slow ? "slowly" : "at once");
+      SetUp();
+      frames(30);  // no double click with the last round's clicks
+      const Vec2 at = heading("rij P1");
+      Burst burst;
+      if (c.double_click) {
+        burst.click(at).button(true).button(false);
+      } else {
+        give(Burst().click(at), slow);
+        drain();
+        ASSERT_EQ(driver.state().canvas.selection, Selection::node(p1));
+        burst.tap(GLFW_KEY_F2);
+      }
+      burst.events.insert(burst.events.end(), c.keys.events.begin(), c.keys.events.end());
+      give(burst, slow);
+      EXPECT_LE(drain(), 20);
+      EXPECT_FALSE(driver.state().raci_rename.has_value());
+      EXPECT_EQ(raci_axes(driver.state().document.model, driver.state().document.diagrams[1]).rows.size(), 2u);
+      outcomes.push_back(name(p1));
+    }
+    EXPECT_EQ(outcomes[0], c.name_after);
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+  }
+}
+
+// Ctrl+F and what is typed at once go into the search field, and so does what is typed at once
+// after Enter, which walks on to the next hit without leaving the field.
+TEST_F(FastTyping, TextTypedAtOnceAfterCtrlFOrEnterGoesIntoTheSearchField) {
+  struct Case {
+    const char* name;
+    Burst keys;
+    std::string query;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+F, text", Burst().chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_F).type("Best"), "Best"},
+      {"Ctrl+F, text, Enter, text",
+       Burst().chord(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_F).type("Best").tap(GLFW_KEY_ENTER).type("el"), "Bestel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool slow : {true, false}) {
+      SCOPED_TRACE(slow ? "slowly" : "at once");
+      SetUp();
+      driver.state().search.reset();  // the last round's bar
+      frames(2);
+      give(c.keys, slow);
+      EXPECT_LE(drain(), 20);
+      ASSERT_TRUE(driver.state().search.has_value());
+      EXPECT_EQ(driver.state().search->query, c.query);
+      EXPECT_EQ(name(a), "Bestelling");
+    }
+  }
+}
+
+// "View als sjabloon bewaren…" chosen in the menu and a name typed at once: the Naam field has
+// the keyboard from the start and takes the whole name over the proposed one.
+TEST_F(FastTyping, ANameTypedAtOnceIntoTheTemplateDialogIsItsName) {
+  for (const bool slow : {true, false}) {
+    SCOPED_TRACE(slow ? "slowly" : "at once");
+    SetUp();
+    driver.state().save_template_dialog.reset();  // the last round's
+    // The dialog opens as for the first time: the toolkit keeps the caret of a field that takes the
+    // keyboard again, and the last round's Naam field was this one.
+    ImGui::GetCurrentContext()->InputTextState.ID = 0;
+    frames(30);
+    const ShownItem* menu = driver.find("Bestand");
+    ASSERT_NE(menu, nullptr);
+    const ImVec2 menu_at = AppDriver::centre(*menu);
+    give(Burst().click(Vec2{menu_at.x, menu_at.y}), slow);
+    drain();
+    const ShownItem* item = driver.find("View als sjabloon bewaren…");
+    ASSERT_NE(item, nullptr);
+    const ImVec2 item_at = AppDriver::centre(*item);
+    give(Burst().click(Vec2{item_at.x, item_at.y}).type("Derde sjabloon"), slow);
+    EXPECT_LE(drain(), 20);
+    ASSERT_TRUE(driver.state().save_template_dialog.has_value());
+    EXPECT_EQ(driver.state().save_template_dialog->name, "Derde sjabloon");
+  }
 }
 
 }  // namespace
