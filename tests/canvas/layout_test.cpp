@@ -405,6 +405,42 @@ TEST(SavingErd, FittedViewsSaveUnchangedAndReopenAsShown) {
   }
 }
 
+// A file saved before the fit held tables as the file gives them back: its databases were left
+// 10 around a table and 30 above it, off the grid, and the file rounded them. Opened, they are
+// settled once (moved back, then held); saving then changes nothing in the document and three
+// cycles of opening and saving change no byte.
+TEST(SavingErd, AnOlderFileIsSettledOnOpeningAndSavedUnchanged) {
+  const struct {
+    const char* what;
+    Rect database;  // as the canvas showed it before it was saved
+    Rect table;
+  } cases[] = {
+      {"table on the grid at the left edge", box(90, 50, 420, 260), box(100, 80, 200, 70)},
+      {"left of and above the origin", box(-350, -250, 420, 260), box(-340, -220, 200, 70)},
+      {"table off the grid", box(97, 13, 463, 307), box(107, 43, 200, 70)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture f(Notation::Erd);
+    const RecordId database = f.node(ElementType::DataObject, "db", c.database);
+    const RecordId table = f.node(ElementType::Artifact, "t", c.table, database);
+    f.element_of(table).columns = {default_key_column(), new_erd_column({})};
+    Result<Document> opened = parse_model_file(model_file_text(f.document));
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    settle_views_after_reading(*opened);
+    const Diagram& shown = opened->diagrams.front();
+    EXPECT_FALSE(fit_erd_nodes(opened->model, opened->diagrams.front()));
+    Document saved = *opened;
+    settle_views_before_saving(saved);
+    for (std::size_t i = 0; i < shown.nodes.size(); ++i) EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown.nodes[i].rect) << i;
+    const std::vector<std::string> files = three_save_cycles(*opened);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_EQ(files[3], files[0]);
+  }
+}
+
 // Chains of 5 and 100 nodes, each nested in the next, as only a damaged file holds them: opened,
 // saved, opened and saved again, the two saved files are the same, in every notation with a
 // canvas. An ERD view holds tables only in databases, so there the chain opens taken apart,
