@@ -225,7 +225,8 @@ void BM_FrameIdleErdDatabases(benchmark::State& state) {
       const RecordId table = add_element(document.model, ElementType::Artifact, "T" + std::to_string(db * 100 + t));
       document.model.elements.back().columns.push_back(Column{"id", "INTEGER", true, true, false, {}});
       const RecordId realization = *add_relationship(document.model, RelationshipType::Realization, table, database);
-      const float x = left + 20.0f + static_cast<float>(t % 9) * 150.0f, y = top + 40.0f + static_cast<float>(t / 9) * 200.0f;
+      const float x = left + 20.0f + static_cast<float>(t % 9) * 150.0f;
+      const float y = top + 40.0f + static_cast<float>(t / 9) * 200.0f;
       view.nodes.push_back(Node{table, Rect{{x, y}, {x + 140.0f, y + 51.0f}}, database, realization, {}, {}});
       view.ensure_connection(realization, Routing::Orthogonal);
     }

@@ -321,10 +321,10 @@ TEST(SavingErd, RandomTablesInContainersChangeNoByteOverThreeCycles) {
 // The canvas at work on an ERD view: tables dropped anywhere in their databases and other
 // holders, on and off the grid (also on the half steps the file rounds away from zero, and left
 // of and above the origin), their holders grown around them at the drop as the canvas grows
-// them, then fitted. After every step: a second fit changes nothing, saving changes nothing in
-// the document, and the file read back and settled shows every node as the file holds it, every
-// holder the fit changed exactly as it was on screen (a left or top edge it moved on the file's
-// grid, a side it moved in whole units), and so every holder that was on the file's grid.
+// them, then fitted. After every drop: a second fit changes nothing, saving changes nothing in
+// the document, the file read back and settled shows every node as the file holds it, a left or
+// top edge the fit moved lies on the file's grid and a side it moved leaves a whole size, and a
+// holder the file kept exactly before the drop it keeps exactly after it (so it reopens as shown).
 TEST(SavingErd, FittedViewsSaveUnchangedAndReopenAsShown) {
   std::mt19937 random(11);
   const auto coordinate = [&] { return static_cast<float>(static_cast<int>(random() % 1600) - 800) / 2.0f; };
@@ -339,9 +339,10 @@ TEST(SavingErd, FittedViewsSaveUnchangedAndReopenAsShown) {
     std::vector<RecordId> holders, tables;
     for (std::size_t c = 1 + random() % 2; c-- > 0;) {
       const ElementType kind = random() % 3 == 0 ? ElementType::BusinessObject : ElementType::DataObject;
-      const bool grid = random() % 2 == 0;
+      const bool placed_on_grid = random() % 2 == 0;
       const float w = static_cast<float>(200 + random() % 300), h = static_cast<float>(150 + random() % 200);
-      holders.push_back(f.node(kind, "houder", box(grid ? on_grid() : coordinate(), grid ? on_grid() : coordinate(), w, h)));
+      const Point at = placed_on_grid ? Point{on_grid(), on_grid()} : Point{coordinate(), coordinate()};
+      holders.push_back(f.node(kind, "houder", box(at.x, at.y, w, h)));
     }
     for (std::size_t t = 1 + random() % 4; t-- > 0;) {
       const RecordId holder = holders[random() % holders.size()];
@@ -374,7 +375,9 @@ TEST(SavingErd, FittedViewsSaveUnchangedAndReopenAsShown) {
       Document saved = f.document;
       settle_views_before_saving(saved);
       const std::vector<Node> shown(f.view().nodes.begin(), f.view().nodes.end());
-      for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown[i].rect) << i;
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown[i].rect) << i;
+      }
 
       Result<Document> read = parse_model_file(model_file_text(saved));
       ASSERT_TRUE(read.ok()) << read.error();
@@ -432,7 +435,9 @@ TEST(SavingErd, AnOlderFileIsSettledOnOpeningAndSavedUnchanged) {
     EXPECT_FALSE(fit_erd_nodes(opened->model, opened->diagrams.front()));
     Document saved = *opened;
     settle_views_before_saving(saved);
-    for (std::size_t i = 0; i < shown.nodes.size(); ++i) EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown.nodes[i].rect) << i;
+    for (std::size_t i = 0; i < shown.nodes.size(); ++i) {
+      EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown.nodes[i].rect) << i;
+    }
     const std::vector<std::string> files = three_save_cycles(*opened);
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[1], files[0]);
