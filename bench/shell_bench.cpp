@@ -210,6 +210,33 @@ BENCHMARK(BM_FrameIdleNestedChainOrCycle)
     ->ArgNames({"notation", "nesting"})
     ->Unit(benchmark::kMillisecond);
 
+// An ERD view as the canvas makes one, opened from its file: 100 databases of 99 tables each
+// (10,000 nodes, every table nested in its database through a Realization with its connection),
+// fitted. An idle frame fits it again and finds nothing to change.
+void BM_FrameIdleErdDatabases(benchmark::State& state) {
+  Document document = new_document();
+  Diagram& view = document.diagrams.front();
+  view.notation = Notation::Erd;
+  for (int db = 0; db < 100; ++db) {
+    const RecordId database = add_element(document.model, ElementType::DataObject, "D" + std::to_string(db));
+    const float left = static_cast<float>(db % 10) * 1500.0f, top = static_cast<float>(db / 10) * 2400.0f;
+    view.nodes.push_back(Node{database, Rect{{left, top}, {left + 1400, top + 2300}}, {}, {}, {}, {}});
+    for (int t = 0; t < 99; ++t) {
+      const RecordId table = add_element(document.model, ElementType::Artifact, "T" + std::to_string(db * 100 + t));
+      document.model.elements.back().columns.push_back(Column{"id", "INTEGER", true, true, false, {}});
+      const RecordId realization = *add_relationship(document.model, RelationshipType::Realization, table, database);
+      const float x = left + 20.0f + static_cast<float>(t % 9) * 150.0f;
+      const float y = top + 40.0f + static_cast<float>(t / 9) * 200.0f;
+      view.nodes.push_back(Node{table, Rect{{x, y}, {x + 140.0f, y + 51.0f}}, database, realization, {}, {}});
+      view.ensure_connection(realization, Routing::Orthogonal);
+    }
+  }
+  const std::optional<Document> opened = opened_chain(state, model_file_text(document));
+  if (!opened) return;
+  frame_idle(state, *opened);
+}
+BENCHMARK(BM_FrameIdleErdDatabases)->Unit(benchmark::kMillisecond);
+
 // Opening a file of a 10,000-deep ERD chain: reading, the repair that takes it apart, and the
 // settling of the views; and saving it again: the views settled and the file's text made.
 void BM_ErdChainOpen(benchmark::State& state) {

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <compare>
 #include <limits>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "canvas/view_math.hpp"
-#include "model/queries.hpp"
-#include "persist/view_forms.hpp"
 #include "notations/erd_edit.hpp"
 
 namespace korvane {
@@ -214,83 +211,6 @@ bool put_pools_on_grid(Diagram& view) {
   return moved;
 }
 
-// A rectangle as the model file gives it back: its position on the grid, its size rounded.
-Rect as_read_back(const Rect& r) { return Bounds::from_rect(r).to_rect(); }
-
-// The rectangle around `r` that the file holds exactly: its top-left on the grid at or left of
-// and above it, its bottom-right on whole units at or right of and below it.
-Rect outward_on_grid(const Rect& r) {
-  return Rect{{std::floor(r.min.x / kGridSize) * kGridSize, std::floor(r.min.y / kGridSize) * kGridSize},
-              {std::ceil(r.max.x), std::ceil(r.max.y)}};
-}
-
-bool holds(const Rect& outer, const Rect& inner) {
-  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
-         outer.max.y >= inner.max.y;
-}
-
-bool finite_rect(const Rect& r) {
-  return std::isfinite(r.min.x) && std::isfinite(r.min.y) && std::isfinite(r.max.x) && std::isfinite(r.max.y);
-}
-
-// An ERD view fitted, about to be saved: the file moves every node onto the grid, each by
-// itself, so that a node holding tables may come back without room for them as they come
-// back, and the fit would grow it on opening. Such a node is enlarged here outwards onto the
-// grid and whole units, which the file holds exactly, around its tables both as they are and
-// as they come back (with the fit's margin, and a database's headroom above its highest
-// node), inner nodes first. The file read back then holds every node as the fit leaves it.
-bool hold_erd_tables_as_read_back(const Model& model, Diagram& view) {
-  if (std::none_of(view.nodes.begin(), view.nodes.end(), [](const Node& n) { return n.parent.has_value(); })) {
-    return false;
-  }
-  const auto is_table_node = [&](const RecordId& id) {
-    const Element* e = model.element(id);
-    return e != nullptr && is_table(*e);
-  };
-  // What each container must hold as read back: the nodes it grows around, and the highest top
-  // of any node nested in it.
-  struct Need {
-    std::optional<Rect> around;
-    float highest = std::numeric_limits<float>::infinity();
-  };
-  std::unordered_map<RecordId, Need, RecordIdHash> needs;
-  const std::vector<RecordId> order = view.paint_order();  // outer nodes first
-  bool changed = false;
-  for (std::size_t k = order.size(); k-- > 0;) {
-    const RecordId& id = order[k];
-    // Every node nested in this one is deeper, so its need is complete here.
-    const auto need = needs.find(id);
-    const bool holds_tables = need != needs.end() && need->second.around.has_value();
-    if (need != needs.end()) {
-      Node* node = view.node_mut(id);
-      if (node == nullptr) continue;
-      Rect want = node->rect;
-      if (need->second.around) want = rect_union(want, *need->second.around);
-      const bool database = is_database(model, id);
-      const float top = need->second.highest - kErdDatabaseHeadroom;
-      if (database && std::isfinite(top)) want.min.y = std::min(want.min.y, top);
-      const Rect read = as_read_back(want);
-      const bool short_of =
-          (need->second.around && !holds(read, *need->second.around)) || (database && read.min.y > top);
-      if (short_of && finite_rect(want)) want = outward_on_grid(want);
-      if (!(want == node->rect)) {
-        node->rect = want;
-        changed = true;
-      }
-    }
-    const Node* node = view.node(id);
-    if (node == nullptr || !node->parent) continue;
-    const Rect read = as_read_back(node->rect);
-    Need& outer = needs[*node->parent];
-    outer.highest = std::min(outer.highest, read.min.y);
-    if (is_table_node(id) || holds_tables) {
-      const Rect box = rect_grown(read, kErdFitMargin);
-      outer.around = outer.around ? rect_union(*outer.around, box) : box;
-    }
-  }
-  return changed;
-}
-
 }  // namespace
 
 void settle_views_after_reading(Document& document) {
@@ -313,10 +233,7 @@ void settle_views_before_saving(Document& document) {
         if (!snapped && !arranged) break;
       }
     }
-    if (view.notation == Notation::Erd) {
-      fit_erd_nodes(document.model, view);
-      hold_erd_tables_as_read_back(document.model, view);
-    }
+    if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
   }
 }
 

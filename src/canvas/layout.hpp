@@ -5,7 +5,8 @@
 //   BPMN: all top-level pools share one width, the lanes of a pool are stacked without
 //   gaps 30 from its left edge, the pool is as high as its lanes, and overlapping pools are
 //   pushed apart.
-//   ERD: the table nodes are sized by their columns.
+//   ERD: the table nodes are sized by their columns, and the nodes holding them grown around
+//   them so that the model file keeps them so (fit_erd_nodes).
 // The same passes settle a document's views when a file is opened and before it is saved,
 // so that opening a saved file and showing its views changes nothing and saving it again
 // writes the same bytes.
@@ -54,11 +55,11 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
 void settle_views_after_reading(Document& document);
 
 // A document about to be saved: every view as the canvas leaves it with nothing selected (a
-// view not shown since a change, a width that followed a selected pool or lane), every
+// view not shown since a change, a width that followed a selected pool or lane), and every
 // top-level pool moved alone onto the grid position the file holds, its lanes following it
-// alone, and in an ERD view every node that holds tables enlarged outwards onto the grid where
-// the file's rounding would leave it without room for them. So the file read back and settled
-// gives the arrangement that was saved, and saving it again writes the same bytes.
+// alone. So the file read back and settled gives the arrangement that was saved, and saving it
+// again writes the same bytes. An ERD view the canvas has fitted is left as it is: the fit
+// already holds every table as the file gives it back.
 void settle_views_before_saving(Document& document);
 
 }  // namespace korvane

@@ -41,6 +41,14 @@ Rect rect_around(Point centre, float width, float height) {
               Point{finite_add(c.x, width / 2), finite_add(c.y, height / 2)}};
 }
 
+float on_file_grid(float v) { return std::round(v / kFileGrid) * kFileGrid; }
+
+Rect as_filed(const Rect& r) {
+  const float x = on_file_grid(r.min.x);
+  const float y = on_file_grid(r.min.y);
+  return Rect{Point{x, y}, Point{x + std::round(r.max.x - r.min.x), y + std::round(r.max.y - r.min.y)}};
+}
+
 Rect rect_grown(const Rect& r, float margin) {
   return Rect{Point{finite_add(r.min.x, -margin), finite_add(r.min.y, -margin)},
               Point{finite_add(r.max.x, margin), finite_add(r.max.y, margin)}};

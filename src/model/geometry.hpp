@@ -35,6 +35,16 @@ float finite_coord(float v);
 
 // The rectangle of the given size centred on a point (a non-finite centre counts as 0).
 Rect rect_around(Point centre, float width, float height);
+// The model file keeps the top-left corner of a node and every bendpoint on a grid of 20 units,
+// and the size of a node in whole units, each rounded with halves away from zero.
+inline constexpr float kFileGrid = 20.0f;
+// v on the file's grid: 20 × (v / 20 rounded).
+float on_file_grid(float v);
+// A rectangle as the model file gives it back: its top-left on the file's grid, its width and
+// height rounded. (The file also saturates a value to its 32-bit integers and writes NaN as 0;
+// this does neither.)
+Rect as_filed(const Rect& r);
+
 // `r` enlarged by `margin` on every side.
 Rect rect_grown(const Rect& r, float margin);
 // From the per-axis minimum of the two `min` corners to the per-axis maximum of the `max`

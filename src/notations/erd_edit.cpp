@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -236,6 +237,85 @@ void show_erd_links(const Model& model, Diagram& view, const RecordId& element) 
   }
 }
 
+namespace {
+
+// Coordinates up to this size, and the grid positions and whole sizes worked out from them, are
+// kept exactly in a float: only there does the fit make a node hold what it holds as the file
+// gives both back (further out a float is too coarse for the file's grid to mean anything).
+constexpr float kFileExact = 4194304.0f;  // 2^22
+
+bool within_file_range(const Rect& r) {
+  // False for NaN.
+  return std::fabs(r.min.x) <= kFileExact && std::fabs(r.min.y) <= kFileExact && std::fabs(r.max.x) <= kFileExact &&
+         std::fabs(r.max.y) <= kFileExact;
+}
+
+struct Span {
+  float lo;
+  float hi;
+};
+
+bool whole(float size) { return std::fabs(size - std::round(size)) < 1.0f / 1024.0f; }
+
+// One axis of a node that holds others: its edges `at`, and the lowest low edge and highest high
+// edge it must reach on screen (`need`) and as the file gives it back (`filed_need`; +inf and
+// -inf where nothing asks). A side holds when it reaches both, and when it lies exactly where
+// the screen asks (as growing a node around a dropped table leaves it) also only where the file
+// keeps it exactly: a low edge on the file's grid, a whole size. A node that holds on both
+// sides stays as it is. Otherwise it grows only on the side that falls short: a low edge that
+// must move goes onto the file's grid at or below all that is asked of it, and the size
+// becomes a whole one at least as large as asked, so that the file keeps exactly what the fit
+// changed.
+Span hold_span(Span at, Span need, Span filed_need) {
+  const float size = at.hi - at.lo;
+  const float filed_lo = on_file_grid(at.lo);
+  const float filed_hi = filed_lo + std::round(size);
+  const bool lo_held = filed_lo <= filed_need.lo && (at.lo < need.lo || (at.lo == need.lo && filed_lo == at.lo));
+  const bool hi_held = filed_hi >= filed_need.hi && (at.hi > need.hi || (at.hi == need.hi && whole(size)));
+  if (lo_held && hi_held) return at;
+  Span out = at;
+  float grid_lo = filed_lo;  // where the file puts the low edge
+  if (!lo_held) {
+    out.lo = std::floor(std::min({at.lo, need.lo, filed_need.lo}) / kFileGrid) * kFileGrid;
+    grid_lo = out.lo;
+  }
+  const float high = std::max({at.hi, need.hi, out.lo + (filed_need.hi - grid_lo)});
+  out.hi = out.lo + std::ceil(high - out.lo);
+  return out;
+}
+
+// What a node holding others must reach: the nodes it grows around, each with the margin, on
+// screen and as the file gives them back, and the highest top of any node nested in it.
+struct Hold {
+  Rect need;
+  Rect filed_need;
+  float top = std::numeric_limits<float>::infinity();
+  float filed_top = std::numeric_limits<float>::infinity();
+  bool grows = false;   // something nested in it counts in `need`
+  bool nested = false;  // something is nested in it
+};
+
+// The rectangle of a node holding others as the fit leaves it: grown around what it holds with
+// the margin, a database 30 above its highest nested node, on screen and as the file gives it
+// and them back, each axis by hold_span. Where a coordinate is out of the file's exact range,
+// grown on screen only.
+Rect held_rect(const Rect& r, Hold hold, bool database) {
+  if (database) {
+    hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
+    hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
+  }
+  const Rect grown = rect_union(r, hold.need);
+  if (!within_file_range(rect_union(grown, hold.filed_need))) return grown;
+  const Span x = hold_span({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x},
+                           {hold.filed_need.min.x, hold.filed_need.max.x});
+  const Span y = hold_span({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y},
+                           {hold.filed_need.min.y, hold.filed_need.max.y});
+  const Rect held{{x.lo, y.lo}, {x.hi, y.hi}};
+  return within_file_range(held) ? held : grown;
+}
+
+}  // namespace
+
 bool fit_erd_nodes(const Model& model, Diagram& view) {
   const RecordList<Node>& nodes = std::as_const(view.nodes);
   const std::size_t n = nodes.size();
@@ -254,18 +334,15 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
     return false;
   };
 
-  // 1. Tables sized by their columns, then every node holding a table, up to the outermost,
-  // grown around what it holds (as Diagram::grow_parents_to_fit grows them from each table),
-  // deepest first. Worked out aside and written once: a table that holds another is sized and
-  // then grown again in every frame, and its record must not change twice to stay the same.
+  // 1. Tables sized by their columns.
   std::vector<Rect> rects = before;
-  std::vector<char> grows(n, 0);
+  std::vector<char> is_table_node(n, 0);
   bool any_nested = false;
   for (std::size_t i = 0; i < n; ++i) {
     any_nested = any_nested || nodes[i].parent.has_value();
     const Element* element = model.element(nodes[i].element);
     if (element == nullptr || !is_table(*element)) continue;
-    grows[i] = 1;
+    is_table_node[i] = 1;
     const std::size_t rows = std::max<std::size_t>(1, element->columns.size());
     rects[i].max.y = finite_add(rects[i].min.y, kErdHeaderHeight + kErdRowHeight * static_cast<float>(rows));
     if (rects[i].width() < kErdMinTableWidth) rects[i].max.x = finite_add(rects[i].min.x, kErdMinTableWidth);
@@ -274,49 +351,39 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
     for (std::size_t i = 0; i < n; ++i) set_rect(i, rects[i]);
     return moved();
   }
+
+  // 2. Every node holding others, deepest first, so that each is met after all it holds: grown
+  // around its tables and the nodes holding tables in it (the margin 10, none for a lane), a
+  // database also 30 above its highest nested node, both on screen and as the model file gives
+  // the node and its contents back (held_rect), so that a view saved and opened again is the
+  // view the fit leaves. A node that changed counts in the node holding it. Worked out aside
+  // and written once: a table that holds another is sized and then grown again in every frame,
+  // and its record must not change twice to stay the same.
   const NestingPositions nesting = nesting_positions(view);
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  std::vector<Hold> holds(n, Hold{Rect{{kInf, kInf}, {-kInf, -kInf}}, Rect{{kInf, kInf}, {-kInf, -kInf}}});
   const auto margin_of = [&](std::size_t i) { return nodes[i].bpmn == BpmnShape::Lane ? 0.0f : kErdFitMargin; };
   for (const std::size_t i : nesting.deepest_first) {
+    const Hold& hold = holds[i];
+    if (hold.nested) {
+      const bool database = is_database(model, nodes[i].element);
+      if (hold.grows || database) rects[i] = held_rect(rects[i], hold, database);
+    }
     const std::size_t p = nesting.parent[i];
-    if (!grows[i] || p >= n) continue;
-    rects[p] = rect_union(rects[p], rect_grown(rects[i], margin_of(i)));
-    grows[p] = 1;
+    if (p >= n) continue;
+    Hold& outer = holds[p];
+    const Rect filed = as_filed(rects[i]);
+    outer.nested = true;
+    outer.top = min_ignoring_nan(outer.top, rects[i].min.y);
+    outer.filed_top = min_ignoring_nan(outer.filed_top, filed.min.y);
+    if (is_table_node[i] || hold.grows || !same_bits(rects[i], before[i])) {
+      const float margin = margin_of(i);
+      outer.grows = true;
+      outer.need = rect_union(outer.need, rect_grown(rects[i], margin));
+      outer.filed_need = rect_union(outer.filed_need, rect_grown(filed, margin));
+    }
   }
   for (std::size_t i = 0; i < n; ++i) set_rect(i, rects[i]);
-  const auto grow_parent = [&](std::size_t i) {
-    const std::size_t p = nesting.parent[i];
-    if (p >= n) return false;
-    set_rect(p, rect_union(nodes[p].rect, rect_grown(nodes[i].rect, margin_of(i))));
-    return true;
-  };
-
-  // 2. Databases with nested nodes, inner ones first, so that an outer database sees the final
-  // top of the ones inside it: each keeps 30 above its highest nested node, and a database so
-  // raised grows the nodes holding it. (Nothing to do, and no child lists to make, where no
-  // node lies in a database.)
-  bool in_a_database = false;
-  for (std::size_t i = 0; i < n && !in_a_database; ++i) {
-    in_a_database = nesting.parent[i] < n && is_database(model, nodes[nesting.parent[i]].element);
-  }
-  if (!in_a_database) return moved();
-  const Diagram::ChildNodes children = view.child_nodes();
-  std::vector<char> raised(n, 0);
-  for (const std::size_t i : nesting.deepest_first) {
-    const RecordId& element = nodes[i].element;
-    if (!nesting.looping[i] && children.contains(element) && is_database(model, element)) {
-      if (const std::optional<Rect> inside = view.children_bounds(element, children)) {
-        // children_bounds widens by the fitting margin; the headroom counts from the table's top.
-        const float highest = finite_add(finite_add(inside->min.y, kErdFitMargin), -kErdDatabaseHeadroom);
-        if (nodes[i].rect.min.y > highest) {
-          Rect r = nodes[i].rect;
-          r.min.y = highest;
-          set_rect(i, r);
-          raised[i] = 1;
-        }
-      }
-    }
-    if (raised[i] && grow_parent(i)) raised[nesting.parent[i]] = 1;
-  }
   return moved();
 }
 

@@ -63,16 +63,26 @@ inline constexpr float kErdFitMargin = 10.0f;
 
 // Sizes every table node to its columns (height 32 + 19 per column, at least one row; width
 // at least 120), grows its enclosing nodes around it (margin 10), and raises the top of every
-// database with nested nodes to 30 above the highest of them when it is lower. A view it has
-// fitted stays as it is: a second run changes nothing. Gives whether anything changed.
+// database with nested nodes to 30 above the highest of them when it is lower.
+// The model file rounds every node's top-left onto a grid of 20 and its size to whole units
+// (as_filed), each node by itself, so a margin of 10 on screen can come back from the file as
+// none. The fit therefore makes every node holding others hold them with the margin and the
+// headroom also as the file gives all of them back, and where it must grow a node to do so it
+// grows only the sides that fall short, a left or top edge onto the file's grid at or beyond
+// what is asked, a size to whole units: what the fit changed, the file keeps exactly, and a
+// view it has fitted, saved and read back is fitted as it comes back. So the margin and the
+// headroom are at least 10 and 30, on the left and top up to a grid step more.
+// A view it has fitted stays as it is: a second run changes nothing. Gives whether anything
+// changed.
 bool fit_erd_nodes(const Model& model, Diagram& view);
 
-// For a view just read from a file, before fit_erd_nodes: the file holds every position on the
-// grid and every size as it was, so it may have moved a database (or any node that holds
-// tables) off the tables it was fitted around, by up to `rounding` each way. Such a node that
-// fit_erd_nodes would grow, but that holds its nodes as the fit wants once moved back by at
-// most `rounding`, is moved back alone, its size kept; inner ones first. The fit then changes
-// nothing, and the view saved again gives the same file. Gives whether anything moved.
+// For a view just read from a file, before fit_erd_nodes. A file written since the fit holds
+// tables as the file gives them back needs nothing here: its view comes back fitted. An older
+// file holds every position on the grid and every size as it was, so it may have moved a
+// database (or any node that holds tables) off the tables it was fitted around, by up to
+// `rounding` each way. Such a node that fit_erd_nodes would grow on screen, but that holds its
+// nodes once moved back by at most `rounding`, is moved back alone, its size kept; inner ones
+// first. The fit then grows it no more than the file's grid asks. Gives whether anything moved.
 bool move_erd_containers_back(const Model& model, Diagram& view, float rounding);
 
 // ---- Columns ----

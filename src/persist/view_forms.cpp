@@ -202,7 +202,7 @@ std::int32_t saturate_to_i32(float value) {
 namespace {
 
 std::int32_t snap(float coordinate) {
-  return saturate_to_i32(std::round(coordinate / kLineGrid) * kLineGrid);
+  return saturate_to_i32(on_file_grid(coordinate));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ Status read_diagram(const JsonValue& value, Diagram& out);
 
 // ---- Line form --------------------------------------------------------------------------------
 
-inline constexpr float kLineGrid = 20.0f;
+inline constexpr float kLineGrid = kFileGrid;
 
 struct Bounds {
   std::int32_t x = 0;

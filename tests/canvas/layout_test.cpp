@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "canvas/placing.hpp"
 #include "notations/erd_edit.hpp"
 #include "persist/model_file.hpp"
+#include "persist/view_forms.hpp"
 
 namespace korvane {
 namespace {
@@ -309,6 +311,134 @@ TEST(SavingErd, RandomTablesInContainersChangeNoByteOverThreeCycles) {
     }
     fit_erd_nodes(f.document.model, f.view());
     const std::vector<std::string> files = three_save_cycles(f.document);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_EQ(files[3], files[0]);
+  }
+}
+
+// The canvas at work on an ERD view: tables dropped anywhere in their databases and other
+// holders, on and off the grid (also on the half steps the file rounds away from zero, and left
+// of and above the origin), their holders grown around them at the drop as the canvas grows
+// them, then fitted. After every drop: a second fit changes nothing, saving changes nothing in
+// the document, the file read back and settled shows every node as the file holds it, a left or
+// top edge the fit moved lies on the file's grid and a side it moved leaves a whole size, and a
+// holder the file kept exactly before the drop it keeps exactly after it (so it reopens as shown).
+TEST(SavingErd, FittedViewsSaveUnchangedAndReopenAsShown) {
+  std::mt19937 random(11);
+  const auto coordinate = [&] { return static_cast<float>(static_cast<int>(random() % 1600) - 800) / 2.0f; };
+  const auto on_grid = [&] { return static_cast<float>(static_cast<int>(random() % 40) - 20) * 20.0f; };
+  // As the model file gives a rectangle back, and whether a coordinate lies on its grid.
+  const auto filed = [](const Rect& r) { return Bounds::from_rect(r).to_rect(); };
+  const auto exact = [&](const Rect& r) { return filed(r) == r; };
+  const auto grid = [](float v) { return std::round(v / 20.0f) * 20.0f == v; };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ViewFixture f(Notation::Erd);
+    std::vector<RecordId> holders, tables;
+    for (std::size_t c = 1 + random() % 2; c-- > 0;) {
+      const ElementType kind = random() % 3 == 0 ? ElementType::BusinessObject : ElementType::DataObject;
+      const bool placed_on_grid = random() % 2 == 0;
+      const float w = static_cast<float>(200 + random() % 300), h = static_cast<float>(150 + random() % 200);
+      const Point at = placed_on_grid ? Point{on_grid(), on_grid()} : Point{coordinate(), coordinate()};
+      holders.push_back(f.node(kind, "houder", box(at.x, at.y, w, h)));
+    }
+    for (std::size_t t = 1 + random() % 4; t-- > 0;) {
+      const RecordId holder = holders[random() % holders.size()];
+      const Rect in = f.node_of(holder).rect;
+      const RecordId id = f.node(ElementType::Artifact, "t", box(in.min.x + 40, in.min.y + 60, 120, 51), holder);
+      f.element_of(id).columns.assign(random() % 3, default_key_column());
+      tables.push_back(id);
+    }
+    fit_erd_nodes(f.document.model, f.view());
+    for (int step = 0; step < 4; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      // A table dropped somewhere near its holder's left or top edge, or anywhere in it.
+      const RecordId& table = tables[random() % tables.size()];
+      Node& dropped = f.node_of(table);
+      const Rect in = f.node_of(*dropped.parent).rect;
+      const bool snapping = random() % 2 == 0;
+      Point to{in.min.x + static_cast<float>(random() % 41) - 20.0f + coordinate() / 20.0f,
+               in.min.y + static_cast<float>(random() % 61) - 20.0f + coordinate() / 20.0f};
+      if (snapping) to = snap_point(to, true);
+      const float w = static_cast<float>(120 + random() % 80) + (random() % 2 == 0 ? 0.5f : 0.0f);
+      std::vector<char> exact_before(f.view().nodes.size(), 0);
+      for (std::size_t i = 0; i < f.view().nodes.size(); ++i) exact_before[i] = exact(f.view().nodes[i].rect);
+      dropped.rect = Rect{to, {to.x + w, to.y + dropped.rect.height()}};
+      f.view().grow_parents_to_fit(table);
+      std::vector<Rect> found;
+      for (const Node& n : f.view().nodes) found.push_back(n.rect);
+      fit_erd_nodes(f.document.model, f.view());
+      EXPECT_FALSE(fit_erd_nodes(f.document.model, f.view()));
+
+      Document saved = f.document;
+      settle_views_before_saving(saved);
+      const std::vector<Node> shown(f.view().nodes.begin(), f.view().nodes.end());
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown[i].rect) << i;
+      }
+
+      Result<Document> read = parse_model_file(model_file_text(saved));
+      ASSERT_TRUE(read.ok()) << read.error();
+      settle_views_after_reading(*read);
+      const Diagram& reopened = read->diagrams.front();
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Rect& was = shown[i].rect;
+        EXPECT_EQ(reopened.node(shown[i].element)->rect, filed(was)) << i;
+        if (shown[i].parent) continue;
+        const Rect& fit_found = found[i];
+        if (was.min.x != fit_found.min.x) {
+          EXPECT_TRUE(grid(was.min.x)) << i << ": " << was.min.x;
+        }
+        if (was.min.y != fit_found.min.y) {
+          EXPECT_TRUE(grid(was.min.y)) << i << ": " << was.min.y;
+        }
+        if (was.min.x != fit_found.min.x || was.max.x != fit_found.max.x) {
+          EXPECT_EQ(std::round(was.width()), was.width()) << i;
+        }
+        if (was.min.y != fit_found.min.y || was.max.y != fit_found.max.y) {
+          EXPECT_EQ(std::round(was.height()), was.height()) << i;
+        }
+        if (exact_before[i]) {
+          EXPECT_TRUE(exact(was)) << i;
+        }
+      }
+    }
+  }
+}
+
+// A file saved before the fit held tables as the file gives them back: its databases were left
+// 10 around a table and 30 above it, off the grid, and the file rounded them. Opened, they are
+// settled once (moved back, then held); saving then changes nothing in the document and three
+// cycles of opening and saving change no byte.
+TEST(SavingErd, AnOlderFileIsSettledOnOpeningAndSavedUnchanged) {
+  const struct {
+    const char* what;
+    Rect database;  // as the canvas showed it before it was saved
+    Rect table;
+  } cases[] = {
+      {"table on the grid at the left edge", box(90, 50, 420, 260), box(100, 80, 200, 70)},
+      {"left of and above the origin", box(-350, -250, 420, 260), box(-340, -220, 200, 70)},
+      {"table off the grid", box(97, 13, 463, 307), box(107, 43, 200, 70)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture f(Notation::Erd);
+    const RecordId database = f.node(ElementType::DataObject, "db", c.database);
+    const RecordId table = f.node(ElementType::Artifact, "t", c.table, database);
+    f.element_of(table).columns = {default_key_column(), new_erd_column({})};
+    Result<Document> opened = parse_model_file(model_file_text(f.document));
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    settle_views_after_reading(*opened);
+    const Diagram& shown = opened->diagrams.front();
+    EXPECT_FALSE(fit_erd_nodes(opened->model, opened->diagrams.front()));
+    Document saved = *opened;
+    settle_views_before_saving(saved);
+    for (std::size_t i = 0; i < shown.nodes.size(); ++i) {
+      EXPECT_EQ(saved.diagrams.front().nodes[i].rect, shown.nodes[i].rect) << i;
+    }
+    const std::vector<std::string> files = three_save_cycles(*opened);
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[1], files[0]);
     EXPECT_EQ(files[2], files[0]);

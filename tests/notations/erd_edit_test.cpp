@@ -112,8 +112,8 @@ TEST(FitErdNodes, DatabaseGrowsAroundItsTablesAndKeepsHeadroom) {
   e.show(b, Rect{{300, 200}, {500, 300}}, 0, db);
   EXPECT_TRUE(fit_erd_nodes(e.doc.model, e.view()));
   // b (70 high) sticks out to the right and below: the box grows to b + 10; its top rises to
-  // 30 above a's top.
-  EXPECT_EQ(e.view().nodes[0].rect, (Rect{{0, -15}, {510, 280}}));
+  // 30 above a's top (-15), and on to the file's grid (-20), where the file keeps it.
+  EXPECT_EQ(e.view().nodes[0].rect, (Rect{{0, -20}, {510, 280}}));
   EXPECT_EQ(e.view().nodes[2].rect, (Rect{{300, 200}, {500, 270}}));
 }
 
@@ -171,7 +171,7 @@ TEST(FitErdNodes, IdempotentAlsoOnDamagedCoordinates) {
       }
     }
   }
-  EXPECT_EQ(e.view().nodes[1].rect.min.y, 30.0f);  // 30 above table a
+  EXPECT_EQ(e.view().nodes[1].rect.min.y, 20.0f);  // 30 above table a, on the file's grid
   EXPECT_LE(e.view().nodes[0].rect.min.y, 0.0f);   // at least 30 above the inner database
 }
 
