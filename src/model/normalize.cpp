@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -81,17 +82,18 @@ class ModelLookup {
   mutable std::optional<IdIndex> relationships_;
 };
 
-// Diagram::repair_erd_nestings with the lookups of the pass: each nested table's nesting looked
-// up once, and the nodes taken out moved behind their containers in one pass over the list.
-void repair_erd_nestings(RecordList<Diagram>& views, std::size_t v, const ModelLookup& lookup) {
+// Diagram::repair_erd_nestings for the nodes at `unbacked` (ascending), those the pass found
+// nested through no Realization from the table to its container when it looked their nesting
+// up: of them, those still nested take the first such Realization, or come out, and the nodes
+// taken out are moved behind their containers in one pass over the list.
+void repair_erd_nestings(RecordList<Diagram>& views, std::size_t v, std::span<const std::uint32_t> unbacked,
+                         const ModelLookup& lookup) {
   const Diagram& view = std::as_const(views)[v];
   const RecordList<Node>& nodes = view.nodes;
   std::vector<std::pair<std::size_t, RecordId>> taken_out;  // position, former container
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
+  for (const std::uint32_t i : unbacked) {
     const Node& n = nodes[i];
-    if (!n.parent) continue;
-    const Relationship* r = n.nesting ? lookup.relationship(*n.nesting) : nullptr;
-    if (r != nullptr && realizes_container(*r, n.element, *n.parent)) continue;
+    if (!n.parent) continue;  // taken out since
     if (const std::optional<RecordId> first = lookup.first_realization(n.element, *n.parent)) {
       views[v].nodes[i].nesting = first;
       continue;
@@ -177,9 +179,22 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
     gone.push_back(i);
   }
   if (!gone.empty()) views[v].connections.erase_positions(gone);
-  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+  // Nestings through a missing relationship undone; in an ERD view, the nested tables held
+  // through no Realization from the table to the container noted for the last step.
+  const bool erd = view.notation == Notation::Erd;
+  std::vector<std::uint32_t> unbacked;
+  for (std::uint32_t i = 0; i < view.nodes.size(); ++i) {
     const Node& n = view.nodes[i];
-    if (n.nesting && lookup.relationship(*n.nesting) == nullptr) unnest(views[v].nodes[i]);
+    if (!n.nesting) {
+      if (erd && n.parent) unbacked.push_back(i);
+      continue;
+    }
+    const Relationship* r = lookup.relationship(*n.nesting);
+    if (r == nullptr) {
+      unnest(views[v].nodes[i]);
+    } else if (erd && n.parent && !realizes_container(*r, n.element, *n.parent)) {
+      unbacked.push_back(i);
+    }
   }
   // The nesting is a forest again, as Diagram::repair leaves it: of each cycle of parents the
   // first member comes out of it, the others stay nested below it.
@@ -190,7 +205,7 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
       if (n.nesting && dropped.contains(*n.nesting)) unnest(views[v].nodes[i]);
     }
   }
-  if (view.notation == Notation::Erd) repair_erd_nestings(views, v, lookup);
+  if (!unbacked.empty()) repair_erd_nestings(views, v, unbacked, lookup);
 }
 
 // The steps before the view contents: view ids, view folders, folder parents, view references.
