@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/document_ops.hpp"
@@ -85,6 +86,62 @@ void BM_NormalizeNoop(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(doc.diagrams.size() * doc.diagrams.front().nodes.size());
 }
 BENCHMARK(BM_NormalizeNoop)->Unit(benchmark::kMillisecond);
+
+// Ten ERD views of the same 2,000 tables in 100 databases (the tables listed first), each table
+// drawn in its database; `backed`: through the Realization from the table to it, as the canvas
+// nests it; otherwise as a damaged file holds them, by the parent alone, and only every other
+// table with a Realization to its database in the model.
+const Document& erd_views_document(bool backed) {
+  static const auto make = [](bool through) {
+    Document d = new_document();
+    Model& model = d.model;
+    std::vector<RecordId> databases, tables, realizations;
+    for (int k = 0; k < 100; ++k) databases.push_back(add_element(model, ElementType::DataObject, "db"));
+    for (int k = 0; k < 2000; ++k) {
+      tables.push_back(add_element(model, ElementType::Artifact, "tabel"));
+      const bool linked = through || k % 2 == 0;
+      realizations.push_back(linked ? *add_relationship(model, RelationshipType::Realization, tables.back(),
+                                                        databases[static_cast<std::size_t>(k) % 100])
+                                    : RecordId{});
+    }
+    d.diagrams.clear();
+    for (int v = 0; v < 10; ++v) {
+      Diagram view("erd " + std::to_string(v));
+      view.notation = Notation::Erd;
+      for (std::size_t k = 0; k < tables.size(); ++k) {
+        view.add_node(tables[k], Point{static_cast<float>(k % 100) * 200, static_cast<float>(k / 100) * 100});
+        view.nodes.back().parent = databases[k % 100];
+        if (through) view.nodes.back().nesting = realizations[k];
+      }
+      for (const RecordId& db : databases) view.add_node(db, Point{0, 0});
+      d.diagrams.push_back(std::move(view));
+    }
+    return d;
+  };
+  static const Document nested = make(true);
+  static const Document damaged = make(false);
+  return backed ? nested : damaged;
+}
+
+// The pass over ERD views whose every table is held through its Realization: each nesting
+// looked at, nothing changed.
+void BM_NormalizeErdNoop(benchmark::State& state) {
+  Document doc = erd_views_document(true);
+  warm_caches(doc);
+  normalize_document(doc);
+  if (!(doc == erd_views_document(true))) state.SkipWithError("de ERD-views zijn niet consistent");
+  for (auto _ : state) normalize_document(doc);
+  state.counters["nodes"] = static_cast<double>(doc.diagrams.size() * doc.diagrams.front().nodes.size());
+}
+BENCHMARK(BM_NormalizeErdNoop)->Unit(benchmark::kMillisecond);
+
+// The same views from a damaged file: half the tables take the Realization the model holds,
+// the other half come out of their databases and are listed after them.
+void BM_NormalizeErdUnbacked(benchmark::State& state) {
+  const Document& base = erd_views_document(false);
+  time_on_copies(state, base, [](Document& doc) { normalize_document(doc); });
+}
+BENCHMARK(BM_NormalizeErdUnbacked)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 const Document& hub_document() {
   static const Document doc = [] {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/diagram.hpp"
+#include "model/model_ops.hpp"
 #include "model/queries.hpp"
 #include "model/records.hpp"
 
@@ -229,6 +230,36 @@ void Diagram::drop_dangling_connections(const Model& model) {
   // The same as remove_connection for each dropped relationship, in one pass per list.
   erase_if(connections, [&](const Connection& c) { return dropped.contains(c.relationship); });
   update_where(nodes, [&](const Node& n) { return n.nesting && dropped.contains(*n.nesting); }, unnest);
+}
+
+void Diagram::repair_erd_nestings(const Model& model) {
+  if (notation != Notation::Erd) return;
+  const RecordList<Node>& list = nodes;
+  std::vector<std::pair<RecordId, RecordId>> taken_out;  // element, former container
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Node& n = list[i];
+    if (!n.parent) continue;
+    const Relationship* r = n.nesting ? model.relationship(*n.nesting) : nullptr;
+    if (r != nullptr && realizes_container(*r, n.element, *n.parent)) continue;
+    if (const std::optional<RecordId> first = find_realization(model, n.element, *n.parent)) {
+      nodes[i].nesting = first;
+      continue;
+    }
+    taken_out.emplace_back(n.element, *n.parent);
+    unnest(nodes[i]);
+  }
+  // The last first, each put right after its container, so that those behind one keep their order.
+  const auto at = [&](const RecordId& element) {
+    return std::find_if(list.begin(), list.end(), [&](const Node& n) { return n.element == element; }) - list.begin();
+  };
+  for (auto it = taken_out.rbegin(); it != taken_out.rend(); ++it) {
+    const std::ptrdiff_t from = at(it->first);
+    const std::ptrdiff_t container = at(it->second);
+    if (from >= container) continue;
+    const Node moved = std::as_const(nodes)[static_cast<std::size_t>(from)];
+    nodes.erase(std::as_const(nodes).cbegin() + from);
+    nodes.insert(std::as_const(nodes).cbegin() + container, moved);
+  }
 }
 
 bool relationship_within(const Model& model, const IdSet& shown, const RecordId& relationship) {

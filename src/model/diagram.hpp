@@ -138,6 +138,13 @@ struct Diagram {
   // Removes (through remove_connection) every connection whose relationship is missing or has
   // an end that the view does not show.
   void drop_dangling_connections(const Model& model);
+  // In an ERD view, after the two above: a table drawn inside a node stands for a Realization
+  // from the table to that node's element. A nested node whose nesting is no such Realization
+  // takes the first one in model order; without one it loses parent and nesting and keeps its
+  // rectangle, and when it stands before its former container in the node list it moves to
+  // just after it (nodes moved behind one node keep their order), so that it is still painted
+  // above it. Other notations are left as they are.
+  void repair_erd_nestings(const Model& model);
 
   // The positions of the nodes whose walk up the parents comes back to them (only a damaged
   // file has such a cycle), one per cycle: the member first in the node list.

@@ -1,9 +1,11 @@
 #include "model/normalize.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-#include <optional>
 
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
@@ -47,6 +49,16 @@ class ModelLookup {
     return p ? &model_.relationships[*p] : nullptr;
   }
 
+  // The first Realization in model order from the table to the container, through the lists of
+  // each element's relationships (made on the first call, for a damaged view only).
+  std::optional<RecordId> first_realization(const RecordId& table, const RecordId& container) const {
+    const RecordList<Relationship>& relationships = model_.relationships;
+    for (const std::uint32_t at : model_.relationships_of(table)) {
+      if (realizes_container(relationships[at], table, container)) return relationships[at].id;
+    }
+    return std::nullopt;
+  }
+
   // Hands a complete map made during the pass to the model, whose cache it then replaces.
   void leave_caches(Model& model) {
     if (elements_) model.element_index = std::move(*elements_);
@@ -70,6 +82,47 @@ class ModelLookup {
   mutable std::optional<IdIndex> relationships_;
 };
 
+// Diagram::repair_erd_nestings for the nodes at `unbacked` (ascending), those the pass found
+// nested through no Realization from the table to its container when it looked their nesting
+// up: of them, those still nested take the first such Realization, or come out, and the nodes
+// taken out are moved behind their containers in one pass over the list.
+void repair_erd_nestings(RecordList<Diagram>& views, std::size_t v, std::span<const std::uint32_t> unbacked,
+                         const ModelLookup& lookup) {
+  const Diagram& view = std::as_const(views)[v];
+  const RecordList<Node>& nodes = view.nodes;
+  std::vector<std::pair<std::size_t, RecordId>> taken_out;  // position, former container
+  for (const std::uint32_t i : unbacked) {
+    const Node& n = nodes[i];
+    if (!n.parent) continue;  // taken out since
+    if (const std::optional<RecordId> first = lookup.first_realization(n.element, *n.parent)) {
+      views[v].nodes[i].nesting = first;
+      continue;
+    }
+    taken_out.emplace_back(i, *n.parent);
+    unnest(views[v].nodes[i]);
+  }
+  if (taken_out.empty()) return;
+  // Those standing before their containers, listed after them instead.
+  std::unordered_map<std::size_t, std::vector<std::size_t>> behind;  // container position: nodes
+  std::vector<char> moving(nodes.size(), 0);
+  for (const auto& [at, container] : taken_out) {
+    const std::optional<std::size_t> c = view.node_index.position(nodes, container);
+    if (!c || *c < at) continue;
+    behind[*c].push_back(at);
+    moving[at] = 1;
+  }
+  if (behind.empty()) return;
+  std::vector<Node> reordered;
+  reordered.reserve(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (moving[i] == 0) reordered.push_back(nodes[i]);
+    if (const auto it = behind.find(i); it != behind.end()) {
+      for (const std::size_t at : it->second) reordered.push_back(nodes[at]);
+    }
+  }
+  views[v].nodes = std::move(reordered);
+}
+
 // Diagram::repair followed by Diagram::drop_dangling_connections, with each connection's
 // relationship looked up once: nodes of missing elements go, and so do later nodes of an
 // element shown already and later connections of a relationship; parents not shown are undone,
@@ -78,8 +131,9 @@ class ModelLookup {
 // does not show; nodes nested through a missing relationship or a dropped connection are
 // un-nested; between the two, as at the end of Diagram::repair, each cycle of parents is broken
 // at its member first in the list. (Un-nesting changes no set of shown elements, so the order
-// of the other steps does not matter for the result.) The view's lists are read as they are and written only where
-// something is repaired, so that a sound view reports no change.
+// of the other steps does not matter for the result.) Last, in an ERD view, what is left nested
+// is held to its Realization (Diagram::repair_erd_nestings). The view's lists are read as they
+// are and written only where something is repaired, so that a sound view reports no change.
 void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& lookup) {
   const Diagram& view = std::as_const(views)[v];
   if (std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return !lookup.has_element(n.element); })) {
@@ -125,18 +179,33 @@ void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& l
     gone.push_back(i);
   }
   if (!gone.empty()) views[v].connections.erase_positions(gone);
-  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+  // Nestings through a missing relationship undone; in an ERD view, the nested tables held
+  // through no Realization from the table to the container noted for the last step.
+  const bool erd = view.notation == Notation::Erd;
+  std::vector<std::uint32_t> unbacked;
+  for (std::uint32_t i = 0; i < view.nodes.size(); ++i) {
     const Node& n = view.nodes[i];
-    if (n.nesting && lookup.relationship(*n.nesting) == nullptr) unnest(views[v].nodes[i]);
+    if (!n.nesting) {
+      if (erd && n.parent) unbacked.push_back(i);
+      continue;
+    }
+    const Relationship* r = lookup.relationship(*n.nesting);
+    if (r == nullptr) {
+      unnest(views[v].nodes[i]);
+    } else if (erd && n.parent && !realizes_container(*r, n.element, *n.parent)) {
+      unbacked.push_back(i);
+    }
   }
   // The nesting is a forest again, as Diagram::repair leaves it: of each cycle of parents the
   // first member comes out of it, the others stay nested below it.
   for (const std::size_t at : view.first_members_of_parent_cycles()) unnest(views[v].nodes[at]);
-  if (dropped.empty()) return;
-  for (std::size_t i = 0; i < view.nodes.size(); ++i) {
-    const Node& n = view.nodes[i];
-    if (n.nesting && dropped.contains(*n.nesting)) unnest(views[v].nodes[i]);
+  if (!dropped.empty()) {
+    for (std::size_t i = 0; i < view.nodes.size(); ++i) {
+      const Node& n = view.nodes[i];
+      if (n.nesting && dropped.contains(*n.nesting)) unnest(views[v].nodes[i]);
+    }
   }
+  if (!unbacked.empty()) repair_erd_nestings(views, v, unbacked, lookup);
 }
 
 // The steps before the view contents: view ids, view folders, folder parents, view references.

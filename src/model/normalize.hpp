@@ -10,7 +10,8 @@
 //    in the same view, every nesting names an existing relationship, and every connection
 //    shows an existing relationship whose source and target are both shown; no element has two
 //    nodes and no relationship two connections in one view, no node is its own ancestor, and
-//    an ERD view nests only tables, each in a node that is no table (so one level deep).
+//    an ERD view nests only tables, each in a node that is no table (so one level deep) and
+//    through a Realization from the table to that node's element.
 // The model itself is not touched: no element or relationship is removed or renamed, and
 // relationship ends and column references are not looked at.
 #include <cstdint>

@@ -21,6 +21,11 @@ bool is_database(const Model& model, const RecordId& element) {
 
 bool is_table(const Element& element) { return element.kind == ElementType::Artifact; }
 
+bool realizes_container(const Relationship& relationship, const RecordId& table, const RecordId& container) {
+  return relationship.kind == RelationshipType::Realization && relationship.source == table &&
+         relationship.target == container;
+}
+
 bool table_outside_databases(const Model& model, std::span<const RecordId> databases, const RecordId& table) {
   if (databases.empty()) return true;
   for (const Relationship& r : model.relationships) {

@@ -19,6 +19,9 @@ bool element_is_kind(const Model& model, ElementType kind, const RecordId& eleme
 bool is_database(const Model& model, const RecordId& element);
 // An Artifact.
 bool is_table(const Element& element);
+// Whether the relationship is a Realization from the table to the container: what an ERD view
+// stands for by drawing the table inside the container.
+bool realizes_container(const Relationship& relationship, const RecordId& table, const RecordId& container);
 // Whether a database filter leaves the table out: true for an empty list and for a table that
 // realises no database; otherwise true exactly when the first database it realises (its first
 // Realization in model order to an existing Data Object) is not in the list.

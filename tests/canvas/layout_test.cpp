@@ -308,6 +308,8 @@ TEST(SavingErd, RandomTablesInContainersChangeNoByteOverThreeCycles) {
       const float w = static_cast<float>(100 + random() % 150) + static_cast<float>(random() % 10) / 10.0f;
       const RecordId id = f.node(ElementType::Artifact, "t", box(coordinate(), coordinate(), w, 51), parent);
       f.element_of(id).columns.assign(random() % 3, default_key_column());
+      // Held through the Realization from the table, as the canvas nests it.
+      if (parent) f.node_of(id).nesting = f.connect(RelationshipType::Realization, id, *parent);
     }
     fit_erd_nodes(f.document.model, f.view());
     const std::vector<std::string> files = three_save_cycles(f.document);

@@ -108,6 +108,7 @@ inline void literal_normalize(Document& document) {
   for (Diagram& view : document.diagrams) {
     view.repair(document.model);
     view.drop_dangling_connections(document.model);
+    view.repair_erd_nestings(document.model);
   }
 }
 

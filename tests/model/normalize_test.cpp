@@ -66,6 +66,76 @@ TEST(Normalize, FoldersAndViewReferences) {
   EXPECT_FALSE(doc.diagrams[1].folder);
 }
 
+// A view drawing the table `klant` inside database DB1 (nodes DB1, klant, DB2 in that order, or
+// klant first), with or without a nesting, over the model's relationships; what the repair pass
+// leaves of klant's node.
+struct NestingCase {
+  const char* name;
+  Notation notation;
+  std::vector<Relationship> relationships;  // ids 10, 11, 12 ... in model order
+  std::optional<RecordId> nesting;          // klant's nesting in the file
+  bool klant_first;
+  std::optional<RecordId> parent_after, nesting_after;
+  std::vector<RecordId> order_after;  // the elements of the nodes, in list order
+};
+
+// In an ERD view a table drawn inside a database stands for a Realization from the table to the
+// database: a file that nests it without one, or through another relationship, opens with the
+// first such Realization the model holds as its nesting, and without one with the table out of
+// the database in its place, listed after it so that it is still painted above it. Other
+// notations keep a nesting without a relationship.
+TEST(Normalize, AnErdNestingStandsForTheRealizationFromTheTable) {
+  const RecordId klant = id(1), db1 = id(2), db2 = id(3);
+  const auto realization = [&](std::uint64_t n, RecordId target) {
+    return relationship(id(n), R::Realization, klant, target);
+  };
+  const std::vector<RecordId> as_written{db1, klant, db2};
+  const NestingCase cases[] = {
+      {"the first Realization to DB1 taken", Notation::Erd,
+       {realization(10, db2), realization(11, db1), realization(12, db1)}, std::nullopt, false, db1, id(11), as_written},
+      {"none to DB1: out in place", Notation::Erd, {realization(10, db2)}, std::nullopt, false, std::nullopt,
+       std::nullopt, as_written},
+      {"none, listed before DB1: out and after it", Notation::Erd, {realization(10, db2)}, std::nullopt, true,
+       std::nullopt, std::nullopt, {db1, klant, db2}},
+      {"nested through the Realization to DB2", Notation::Erd, {realization(10, db2), realization(11, db1)}, id(10),
+       true, db1, id(11), {klant, db1, db2}},
+      {"nested through an Association", Notation::Erd,
+       {relationship(id(10), R::association(false), klant, db1)}, id(10), false, std::nullopt, std::nullopt, as_written},
+      {"nested through a Realization the other way", Notation::Erd, {relationship(id(10), R::Realization, db1, klant)},
+       id(10), true, std::nullopt, std::nullopt, {db1, klant, db2}},
+      {"an ArchiMate view keeps a nesting without relationship", Notation::ArchiMate, {realization(10, db2)},
+       std::nullopt, true, db1, std::nullopt, {klant, db1, db2}},
+      {"so does a BPMN view", Notation::Bpmn, {realization(10, db2)}, std::nullopt, true, db1, std::nullopt,
+       {klant, db1, db2}},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.model.elements = {element(klant, T::Artifact, "klant"), element(db1, T::DataObject, "DB1"),
+                          element(db2, T::DataObject, "DB2")};
+    doc.model.relationships = c.relationships;
+    Diagram v = view_with_id(id(100), "ERD");
+    v.notation = c.notation;
+    Node table = node(klant, db1, c.nesting);
+    table.rect = Rect{Point{40, 60}, Point{220, 111}};
+    v.nodes = {node(db1), node(db2)};
+    v.nodes.insert(std::as_const(v.nodes).cbegin() + (c.klant_first ? 0 : 1), table);
+    doc.diagrams = {v};
+    normalize_document(doc);
+    const Diagram& repaired = doc.diagrams[0];
+    const Node* after = repaired.node(klant);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->parent, c.parent_after);
+    EXPECT_EQ(after->nesting, c.nesting_after);
+    EXPECT_EQ(after->rect, table.rect);
+    EXPECT_EQ(repaired.node_elements(), c.order_after);
+    EXPECT_EQ(doc.model.relationships.items(), c.relationships) << "the model is not touched";
+    Document literal = doc;
+    testing::literal_normalize(literal);
+    EXPECT_EQ(literal, doc) << "a second pass changes nothing";
+  }
+}
+
 // E (shown in two views) holds C through a composition E -> C; a table column references E.
 class RemoveElement : public ::testing::Test {
  protected:

@@ -29,11 +29,12 @@ class RandomDocuments {
 
   RelationshipType kind() {
     // Few kinds, so that merges meet duplicates; Access and Association with their payloads.
-    switch (below(5)) {
+    switch (below(6)) {
       case 0: return RelationshipType::Serving;
       case 1: return RelationshipType::Flow;
       case 2: return RelationshipType::access(below(2) == 0 ? AccessKind::Read : AccessKind::Write);
       case 3: return RelationshipType::association(below(2) == 0);
+      case 4: return RelationshipType::Realization;
       default: return RelationshipType::Composition;
     }
   }
@@ -84,6 +85,18 @@ class RandomDocuments {
         // A parent through an element shown twice, as in a view of X, Y in X, and X again in Y.
         if (!view.nodes.empty() && chance(3)) n.parent = view.nodes[below(view.nodes.size())].element;
         if (chance(2)) n.nesting = relationship_id();
+        // A table in a node of an ERD view, drawn there with or without its nesting, and the
+        // model holding a Realization from it to that node or not, once or twice.
+        if (view.notation == Notation::Erd && chance(2)) {
+          n.parent = view.nodes.empty() || chance(2) ? element_id() : view.nodes[below(view.nodes.size())].element;
+          n.nesting.reset();
+          for (std::size_t times = below(3); times > 0; --times) {
+            const RecordId r = id(1000 + relationships_++);
+            doc.model.relationships.push_back(relationship(r, RelationshipType::Realization, e, *n.parent));
+            if (chance(2)) n.nesting = r;
+          }
+          if (chance(4)) n.nesting = relationship_id();
+        }
         view.nodes.push_back(n);
       }
       const std::size_t connection_count = below(relationships_ + 2);
@@ -178,6 +191,13 @@ inline std::vector<std::string> consistency_faults(const Document& doc) {
       };
       if (v.notation == Notation::Erd && n.parent && (!table(n.element) || table(*n.parent))) {
         faults.push_back("ERD nesting other than a table in a node that is no table in " + v.name);
+      }
+      if (v.notation == Notation::Erd && n.parent) {
+        const Relationship* r = n.nesting ? find_relationship(*n.nesting) : nullptr;
+        if (r == nullptr || !(r->kind == RelationshipType::Realization) || r->source != n.element ||
+            r->target != *n.parent) {
+          faults.push_back("ERD nesting without the Realization from the table to its container in " + v.name);
+        }
       }
       if (n.nesting && find_relationship(*n.nesting) == nullptr) faults.push_back("missing nesting in " + v.name);
     }
