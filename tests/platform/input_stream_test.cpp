@@ -162,6 +162,7 @@ struct Seen {
   bool double_clicked = false;
   ImVec2 pointer;
   std::string characters;
+  bool text_input = false;  // the keyboard counted as a text field's
 };
 
 // A form of two text fields, a button and an empty area, drawn on the headless context; its
@@ -244,6 +245,7 @@ class StreamForm {
     ImGuiIO& io = ImGui::GetIO();
     Seen now;
     now.ctrl = io.KeyCtrl;
+    now.text_input = io.WantTextInput;
     now.shift = io.KeyShift;
     for (int key = 0; key < 512; ++key)
       if (ImGui::IsKeyPressed(key, false)) now.pressed.push_back(key);
@@ -541,6 +543,48 @@ TEST(InputStream, KeysTypedAtOnceAfterCodeAsksTheFocusForAFieldReachIt) {
     EXPECT_EQ(form.split, c.frames);
     EXPECT_EQ(form.delivered(), form.expected());
   }
+}
+
+// The frame after a field let go of the keyboard has it free, so that a key typed right after
+// Enter or Escape reaches the program; a field that code hands the focus holds it from the
+// frame after the request, before it has taken it.
+TEST(InputStream, TheKeyboardIsNoFieldsInTheFrameAfterAFieldLetGo) {
+  struct Case {
+    const char* name;
+    Script keys;  // after text typed into the naam field
+  };
+  StreamForm shape;
+  const std::vector<Case> cases = {
+      {"Enter", Script().tap(GLFW_KEY_ENTER).tap(GLFW_KEY_DELETE)},
+      {"Escape", Script().tap(GLFW_KEY_ESCAPE).tap(GLFW_KEY_DELETE)},
+      {"a click elsewhere", Script().click(shape.at_area).tap(GLFW_KEY_DELETE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamForm form;
+    form.focus_field(form.at_naam);
+    form.send(Script().type("ab"));
+    form.drain();
+    ASSERT_LT(form.naam_left_frame, 0);
+    form.send(c.keys);
+    form.drain();
+    ASSERT_GE(form.naam_left_frame, 0);
+    ASSERT_GT(form.seen.size(), static_cast<std::size_t>(form.naam_left_frame) + 1);
+    EXPECT_TRUE(form.seen[form.naam_left_frame].text_input);
+    EXPECT_FALSE(form.seen[form.naam_left_frame + 1].text_input);
+  }
+  StreamForm form;
+  form.on_f2 = StreamForm::OnF2::FocusField;
+  const std::size_t start = form.seen.size();
+  form.send(Script().tap(GLFW_KEY_F2).type("x"));
+  form.drain();
+  EXPECT_EQ(form.naam, "x");
+  ASSERT_GT(form.seen.size(), start + 3);
+  EXPECT_FALSE(form.seen[start].text_input);
+  // Asked for, the field takes the focus, and holds it.
+  EXPECT_TRUE(form.seen[start + 1].text_input);
+  EXPECT_TRUE(form.seen[start + 2].text_input);
+  EXPECT_TRUE(form.seen.back().text_input);
 }
 
 // A field that keeps asking for the focus (one that asks whenever nothing holds the keyboard)
