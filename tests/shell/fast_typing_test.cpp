@@ -46,6 +46,12 @@ class Burst {
     }
     return *this;
   }
+  // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
+  // press and release.
+  Burst& reported(int key, KeyAction action, int mods) {
+    events.push_back(RawKey{key, action, mods, key_from_glfw(key)});
+    return *this;
+  }
   Burst& move(Vec2 to) {
     events.push_back(RawPointerMove{{to.x, to.y}});
     return *this;
@@ -369,6 +375,58 @@ TEST_F(FastTyping, AKeyRightAfterAFieldLetGoReachesTheProgram) {
       EXPECT_EQ(driver.state().document.diagrams.front().has_node(a), c.node_after);
       EXPECT_EQ(driver.state().canvas.rename.has_value(), c.renaming_after);
     }
+  }
+}
+
+// Chords sent at once as GLFW gives them on X11, which drops a Ctrl press that has the X time
+// of the last one, and its release, while the key pressed with it carries Ctrl's bit:
+// the name editor copies and pastes as with every Ctrl press there.
+TEST_F(FastTyping, ChordsWhoseCtrlPressGlfwDroppedReachTheNameEditorAsChords) {
+  constexpr int kCtrl = GLFW_KEY_LEFT_CONTROL;
+  constexpr int kC = GLFW_MOD_CONTROL;
+  const auto chord = [&](Burst& b, int key) {
+    b.reported(kCtrl, KeyAction::Press, 0).reported(key, KeyAction::Press, kC);
+    b.reported(kCtrl, KeyAction::Release, kC).reported(key, KeyAction::Release, 0);
+  };
+  const auto without_ctrl = [&](Burst& b, int key) {
+    b.reported(key, KeyAction::Press, kC).reported(key, KeyAction::Release, 0);
+  };
+  for (const bool copy_dropped : {true, false}) {
+    SCOPED_TRACE(copy_dropped ? "Ctrl+C's Ctrl dropped" : "the second Ctrl+V's Ctrl dropped");
+    SetUp();
+    frames(30);
+    send(Burst().click(on_screen(Point{300, 300})));
+    drain();
+    send(Burst().tap(GLFW_KEY_F2));
+    drain();
+    send(Burst().type("abc"));
+    drain();
+    ASSERT_TRUE(driver.state().canvas.rename);
+    ASSERT_EQ(driver.state().canvas.rename->text, "abc");
+    ImGui::SetClipboardText("ZZ");
+    Burst keys;
+    chord(keys, GLFW_KEY_A);
+    if (copy_dropped) {
+      without_ctrl(keys, GLFW_KEY_C);
+    } else {
+      chord(keys, GLFW_KEY_C);
+    }
+    keys.reported(GLFW_KEY_END, KeyAction::Press, 0).reported(GLFW_KEY_END, KeyAction::Release, 0);
+    chord(keys, GLFW_KEY_V);
+    if (copy_dropped) {
+      chord(keys, GLFW_KEY_V);
+    } else {
+      without_ctrl(keys, GLFW_KEY_V);
+    }
+    send(keys);
+    drain();
+    ASSERT_TRUE(driver.state().canvas.rename);
+    EXPECT_EQ(driver.state().canvas.rename->text, "abcabcabc");
+    send(Burst().tap(GLFW_KEY_ENTER));
+    drain();
+    EXPECT_EQ(name(a), "abcabcabc");
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    EXPECT_FALSE(driver.ui.input().modifiers().ctrl);
   }
 }
 
