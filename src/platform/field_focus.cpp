@@ -86,6 +86,17 @@ FocusAsked focus_asked() {
   return focus_asked_in.asked;
 }
 
+void settle_keyboard_for_next_frame() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || context->WantTextInputNextFrame != 1) return;
+  const ImGuiID active = context->ActiveId;
+  // A field that is not drawn any more is let go of at the start of the next frame.
+  const bool field_holds =
+      active != 0 && context->ActiveIdIsAlive == active && ImGui::GetInputTextState(active) != nullptr;
+  const FocusAsked asked = focus_asked();
+  if (!field_holds && !asked.field && !asked.claim) context->WantTextInputNextFrame = -1;
+}
+
 FocusFrameKeys focus_frame_keys(const UiFrame& ui) {
   FocusFrameKeys keys;
   if (ui.modal_holds_keys) return keys;

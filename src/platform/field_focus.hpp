@@ -33,6 +33,13 @@ void focus_last_text_field();
 // that is yet to be drawn and to ask for the focus).
 void claim_keyboard_for_next_frame();
 
+// After a frame is drawn (after ImGui::Render), before the next one: the keyboard counts as a text
+// field's in the next frame only where a text field drawn in this frame still holds it, or where
+// code asked for it for a field in this frame. A field claims the next frame's keyboard while it
+// is drawn, before the keys of the frame (Enter, Escape, a click elsewhere) have it let go; that
+// claim is dropped, so that a key right after the field let go reaches the program.
+void settle_keyboard_for_next_frame();
+
 // What code asked of the keyboard focus in the current frame (between frames: in the frame just
 // drawn), for the window layer, which holds back the input of the frame in which a field takes
 // the focus.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/glfw_keys.hpp"
 #include "text/unicode.hpp"
@@ -39,6 +40,25 @@ bool is_shift_key(int glfw_key) { return glfw_key == GLFW_KEY_LEFT_SHIFT || glfw
 
 bool tracked(int glfw_key) { return glfw_key >= 0 && glfw_key < 512; }
 
+// A modifier by its two keys and its bit in the window system's modifier bits.
+struct ModifierKeys {
+  int left, right, bit;
+};
+constexpr ModifierKeys kModifierKeys[] = {
+    {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, GLFW_MOD_CONTROL},
+    {GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, GLFW_MOD_SHIFT},
+    {GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT, GLFW_MOD_ALT},
+    {GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER, GLFW_MOD_SUPER},
+};
+
+// The modifier bits an event reports as held before it, if it reports any: keys and pointer
+// buttons do.
+std::optional<int> reported_mods(const RawInput& event) {
+  if (const auto* key = std::get_if<RawKey>(&event)) return key->glfw_mods;
+  if (const auto* button = std::get_if<RawButton>(&event)) return button->glfw_mods;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
@@ -49,7 +69,9 @@ bool InputStream::take_frame() {
   asked_before_ = asked;
   now_ = FrameSoFar{};
   if (held_ == Held::No) {
-    while (!queue_.empty() && !ends_frame(queue_.front())) {
+    while (!queue_.empty()) {
+      follow_reported_modifiers();
+      if (ends_frame(queue_.front())) break;
       RawInput event = std::move(queue_.front());
       queue_.pop_front();
       note(event);
@@ -58,6 +80,42 @@ bool InputStream::take_frame() {
   }
   after_keys_ = now_.typed || now_.key_read;
   return now_.events > 0;
+}
+
+// The window system reports with each key and button event the modifiers held before it, and on
+// X11 GLFW drops a key press that has the X time of that key's last press (as xdotool
+// sends chords): a Ctrl press, and with it its release, may never come while the keys pressed
+// with it carry its bit. A modifier that the event at the front reports otherwise than it is held
+// goes down or up right before the event, as one more event of the stream, so that the
+// toolkit's held modifiers and the InputFrame's are those the event came with, and the frame
+// ends before that change where it would before a modifier key's own.
+void InputStream::follow_reported_modifiers() {
+  const std::optional<int> reported = reported_mods(queue_.front());
+  if (!reported) return;
+  const auto* key = std::get_if<RawKey>(&queue_.front());
+  int held = held_mods();
+  std::vector<RawInput> changes;
+  for (const ModifierKeys& m : kModifierKeys) {
+    // A modifier key's own event says what happens to its modifier.
+    if (key != nullptr && (key->glfw_key == m.left || key->glfw_key == m.right)) continue;
+    const bool down = (*reported & m.bit) != 0;
+    if (down == ((held & m.bit) != 0)) continue;
+    if (down) {
+      changes.push_back(RawKey{m.left, KeyAction::Press, held, Key::Unknown});
+    } else {
+      for (const int side : {m.left, m.right})
+        if (keys_down_[side]) changes.push_back(RawKey{side, KeyAction::Release, held, Key::Unknown});
+    }
+    held = down ? held | m.bit : held & ~m.bit;
+  }
+  queue_.insert(queue_.begin(), changes.begin(), changes.end());
+}
+
+int InputStream::held_mods() const {
+  int mods = 0;
+  for (const ModifierKeys& m : kModifierKeys)
+    if (keys_down_[m.left] || keys_down_[m.right]) mods |= m.bit;
+  return mods;
 }
 
 // A request holds back the frame after it once: a field that asks again in the frame in which it

@@ -116,6 +116,10 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // asks for the focus only in the next frame, that frame takes none either. This never holds
 // input back for more than two frames in a row, nor more than once for a field that keeps
 // asking.
+// The modifiers held follow the modifier bits that each key and button event reports: one that
+// the bits find down goes down right before the event, one they find up goes up, as events of the
+// stream to which the rules above apply (the window system may drop a modifier key's press and
+// release while the keys pressed with it carry its bit).
 // A key press is read as held state unless it is plain typing: a key that types a character,
 // pressed without Ctrl, Alt or Super, which the toolkit reads only as that character. Plain
 // typing ends no frame: a burst of characters reaches the field in the frame it arrives.
@@ -156,6 +160,8 @@ class InputStream {
   enum class Held : std::uint8_t { No, ForClaim, ForField };
 
   Held frame_to_hold(FocusRequest asked) const;
+  void follow_reported_modifiers();
+  int held_mods() const;
   bool press_read_as_held(const RawKey& key) const;
   bool ends_frame(const RawInput& event) const;
   void note(const RawInput& event);

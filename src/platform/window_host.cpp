@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/field_focus.hpp"
 #include "platform/fonts.hpp"
 #include "platform/frame_pacer.hpp"
 #include "platform/glfw_input.hpp"
@@ -177,6 +178,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
                  .time = glfwGetTime()};
       client->frame(ui);
       ImGui::Render();
+      settle_keyboard_for_next_frame();
       int fb_width = 0, fb_height = 0;
       glfwGetFramebufferSize(window, &fb_width, &fb_height);
       glViewport(0, 0, fb_width, fb_height);

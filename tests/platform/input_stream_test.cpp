@@ -116,6 +116,24 @@ class Script {
     mods_ = held & ~modifier_bit(key);
     return *this;
   }
+  // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
+  // press or release.
+  Script& reported(int key, KeyAction action, int mods) {
+    events_.push_back(RawKey{key, action, mods, key_from_glfw(key)});
+    const std::string what = action == KeyAction::Press ? "K+" : "K-";
+    expected_.push_back(is_glfw_modifier_key(key) ? "mod" : what + std::string(key_name(key_from_glfw(key))));
+    return *this;
+  }
+  // The modifier change that the stream makes before the next event.
+  Script& follows_bits() {
+    expected_.push_back("mod");
+    return *this;
+  }
+  // The modifier key is held already (pressed in an earlier script): the events carry its bit.
+  Script& holding(int key) {
+    mods_ |= modifier_bit(key);
+    return *this;
+  }
   Script& close() {
     events_.push_back(CloseRequested{});
     expected_.push_back("close");
@@ -162,6 +180,7 @@ struct Seen {
   bool double_clicked = false;
   ImVec2 pointer;
   std::string characters;
+  bool text_input = false;  // the keyboard counted as a text field's
 };
 
 // A form of two text fields, a button and an empty area, drawn on the headless context; its
@@ -227,6 +246,9 @@ class StreamForm {
   int area_click_frame = -1;
   int naam_left_frame = -1;  // the frame in which the naam field lost the keyboard
   std::vector<bool> wheel_with_ctrl;  // of each wheel event, whether it came with Ctrl
+  // The keys pressed, in order, as the InputFrame's held modifiers and the toolkit's held Ctrl
+  // had them ("^C": with Ctrl; the InputFrame's first, then the toolkit's: "^C/^C").
+  std::vector<std::string> presses;
   std::string split;  // the InputFrame's events, frame by frame ("K+A TA K-A | B+0")
   ImVec2 at_naam, at_beschrijving, at_button, at_area;
 
@@ -242,8 +264,16 @@ class StreamForm {
     }
     if (!tokens.empty()) split += (split.empty() ? "" : " | ") + tokens;
     ImGuiIO& io = ImGui::GetIO();
+    for (const InputEvent& e : f.input.events()) {
+      if (const auto* m = std::get_if<ModifiersChanged>(&e)) frame_ctrl_ = m->modifiers.ctrl;
+      const auto* key = std::get_if<KeyEvent>(&e);
+      if (key == nullptr || key->action != KeyAction::Press) continue;
+      const std::string name(key_name(key->physical));
+      presses.push_back((frame_ctrl_ ? "^" : "") + name + "/" + (io.KeyCtrl ? "^" : "") + name);
+    }
     Seen now;
     now.ctrl = io.KeyCtrl;
+    now.text_input = io.WantTextInput;
     now.shift = io.KeyShift;
     for (int key = 0; key < 512; ++key)
       if (ImGui::IsKeyPressed(key, false)) now.pressed.push_back(key);
@@ -297,6 +327,7 @@ class StreamForm {
   std::vector<std::string> delivered_, expected_;
   ImVec2 naam_at_;
   bool naam_asks_next_frame_ = false;
+  bool frame_ctrl_ = false;
 };
 
 bool pressed_in(const Seen& s, int key) {
@@ -446,7 +477,8 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a modifier let go after a key it gives a meaning", Script().press(kShift).press(GLFW_KEY_LEFT).release(kShift),
        "mod K+Left | mod"},
       {"a modifier after typed text", Script().type("a").press(kCtrl).release(kCtrl), "K+A Ta K-A | mod mod"},
-      {"a modifier after a pointer button", Script().button(true).release(kShift).button(false), "B+0 | mod B-0",
+      {"a modifier after a pointer button", Script().holding(kShift).button(true).release(kShift).button(false),
+       "B+0 | mod B-0",
        Script().press(kShift).move(p)},
       {"a modifier after the wheel", Script().wheel(1).press(kCtrl), "wheel | mod"},
       {"a read key let go in its frame", Script().tap(GLFW_KEY_BACKSPACE), "K+Backspace | K-Backspace"},
@@ -543,6 +575,48 @@ TEST(InputStream, KeysTypedAtOnceAfterCodeAsksTheFocusForAFieldReachIt) {
   }
 }
 
+// The frame after a field let go of the keyboard has it free, so that a key typed right after
+// Enter or Escape reaches the program; a field that code hands the focus holds it from the
+// frame after the request, before it has taken it.
+TEST(InputStream, TheKeyboardIsNoFieldsInTheFrameAfterAFieldLetGo) {
+  struct Case {
+    const char* name;
+    Script keys;  // after text typed into the naam field
+  };
+  StreamForm shape;
+  const std::vector<Case> cases = {
+      {"Enter", Script().tap(GLFW_KEY_ENTER).tap(GLFW_KEY_DELETE)},
+      {"Escape", Script().tap(GLFW_KEY_ESCAPE).tap(GLFW_KEY_DELETE)},
+      {"a click elsewhere", Script().click(shape.at_area).tap(GLFW_KEY_DELETE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamForm form;
+    form.focus_field(form.at_naam);
+    form.send(Script().type("ab"));
+    form.drain();
+    ASSERT_LT(form.naam_left_frame, 0);
+    form.send(c.keys);
+    form.drain();
+    ASSERT_GE(form.naam_left_frame, 0);
+    ASSERT_GT(form.seen.size(), static_cast<std::size_t>(form.naam_left_frame) + 1);
+    EXPECT_TRUE(form.seen[form.naam_left_frame].text_input);
+    EXPECT_FALSE(form.seen[form.naam_left_frame + 1].text_input);
+  }
+  StreamForm form;
+  form.on_f2 = StreamForm::OnF2::FocusField;
+  const std::size_t start = form.seen.size();
+  form.send(Script().tap(GLFW_KEY_F2).type("x"));
+  form.drain();
+  EXPECT_EQ(form.naam, "x");
+  ASSERT_GT(form.seen.size(), start + 3);
+  EXPECT_FALSE(form.seen[start].text_input);
+  // Asked for, the field takes the focus, and holds it.
+  EXPECT_TRUE(form.seen[start + 1].text_input);
+  EXPECT_TRUE(form.seen[start + 2].text_input);
+  EXPECT_TRUE(form.seen.back().text_input);
+}
+
 // A field that keeps asking for the focus (one that asks whenever nothing holds the keyboard)
 // holds back no events after its first request: input is never stalled.
 TEST(InputStream, AFieldThatAsksForTheFocusInEveryFrameHoldsNoEventsBack) {
@@ -572,6 +646,83 @@ TEST(InputStream, AClickAfterThePointerCameBackWithoutMovingLandsWhereThePointer
   ASSERT_TRUE(form.ui.input().pointer().has_value());
   EXPECT_EQ(*form.ui.input().pointer(), (ScreenPoint{form.at_button.x, form.at_button.y}));
   EXPECT_EQ(ImGui::GetIO().MousePos.x, form.at_button.x);
+  EXPECT_EQ(form.delivered(), form.expected());
+}
+
+// GLFW on X11 drops a key press that has the X time of that key's last press, and then
+// the key's release too, as xdotool sends chords: Ctrl+A, Ctrl+C, End, Ctrl+V, Ctrl+V sent at once
+// came from GLFW as below, the C or a V with Ctrl's bit but without its press. The held Ctrl
+// follows the bits: the field sees every chord as a chord, and so does the InputFrame.
+TEST(InputStream, HeldModifiersFollowTheModifierBitsOfEachKey) {
+  constexpr int kC = GLFW_MOD_CONTROL;
+  constexpr auto kDown = KeyAction::Press;
+  constexpr auto kUp = KeyAction::Release;
+  const auto end = [](Script& s) -> Script& {
+    return s.reported(GLFW_KEY_END, kDown, 0).reported(GLFW_KEY_END, kUp, 0);
+  };
+  const auto chord = [&](Script& s, int key) -> Script& {
+    return s.reported(kCtrl, kDown, 0).reported(key, kDown, kC).reported(kCtrl, kUp, kC).reported(key, kUp, 0);
+  };
+  // A chord whose Ctrl press GLFW dropped, or not.
+  const auto with_ctrl = [&](Script& s, int key, bool press_dropped) -> Script& {
+    if (!press_dropped) return chord(s, key);
+    return s.follows_bits().reported(key, kDown, kC).follows_bits().reported(key, kUp, 0);
+  };
+  struct Case {
+    const char* name;
+    bool c, first_v, second_v;  // whose Ctrl press GLFW dropped
+  };
+  const std::vector<Case> cases = {
+      {"C without Ctrl's press", true, false, false},
+      {"the first V without Ctrl's press", false, true, false},
+      {"the second V without Ctrl's press", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamForm form;
+    form.naam = "abc";
+    form.focus_field(form.at_naam);
+    form.presses.clear();
+    Script keys;
+    chord(keys, GLFW_KEY_A);
+    with_ctrl(keys, GLFW_KEY_C, c.c);
+    end(keys);
+    with_ctrl(keys, GLFW_KEY_V, c.first_v);
+    with_ctrl(keys, GLFW_KEY_V, c.second_v);
+    form.send(keys);
+    form.drain();
+    EXPECT_EQ(form.naam, "abcabcabc");
+    EXPECT_EQ(form.presses, (std::vector<std::string>{"^A/^A", "^C/^C", "End/End", "^V/^V", "^V/^V"}));
+    EXPECT_FALSE(form.ui.input().modifiers().ctrl);
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    EXPECT_EQ(form.delivered(), form.expected());
+  }
+}
+
+// The other way round: a modifier the bits find up is let go before the key (its release was
+// lost), and one that a modifier key's event finds down goes down before it.
+TEST(InputStream, AModifierTheBitsFindUpIsLetGoBeforeTheKey) {
+  StreamForm form;
+  form.naam = "ab";
+  form.focus_field(form.at_naam);
+  form.send(Script().press(kCtrl));
+  form.drain();
+  form.split.clear();
+  form.presses.clear();
+  // Ctrl's release never came: X, typed with no modifier, is a letter, and Shift pressed after it
+  // with Ctrl's bit brings Ctrl back.
+  form.send(Script()
+                .follows_bits()
+                .reported(GLFW_KEY_X, KeyAction::Press, 0)
+                .character('x')
+                .reported(GLFW_KEY_X, KeyAction::Release, 0)
+                .follows_bits()
+                .reported(kShift, KeyAction::Press, GLFW_MOD_CONTROL));
+  form.drain();
+  EXPECT_EQ(form.naam, "abx");
+  EXPECT_EQ(form.split, "mod K+X Tx K-X | mod mod");
+  EXPECT_TRUE(form.ui.input().modifiers().ctrl);
+  EXPECT_TRUE(ImGui::GetIO().KeyCtrl && ImGui::GetIO().KeyShift);
   EXPECT_EQ(form.delivered(), form.expected());
 }
 

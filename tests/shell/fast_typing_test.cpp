@@ -46,6 +46,12 @@ class Burst {
     }
     return *this;
   }
+  // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
+  // press and release.
+  Burst& reported(int key, KeyAction action, int mods) {
+    events.push_back(RawKey{key, action, mods, key_from_glfw(key)});
+    return *this;
+  }
   Burst& move(Vec2 to) {
     events.push_back(RawPointerMove{{to.x, to.y}});
     return *this;
@@ -312,6 +318,116 @@ TEST_F(FastTyping, TheTextDoesNotLagBehindTheTyping) {
   send(Burst().tap(GLFW_KEY_ENTER));
   drain();
   EXPECT_EQ(name(a), "Bestelling afgehandeld");
+}
+
+// A key right after Enter or Escape in a text field reaches the program, in one burst with it
+// and a frame after it: the frame after the field let go has the keyboard free.
+TEST_F(FastTyping, AKeyRightAfterAFieldLetGoReachesTheProgram) {
+  constexpr int kCtrl = GLFW_KEY_LEFT_CONTROL;
+  struct Case {
+    const char* name;
+    bool properties;  // the Properties pane's Naam field, else the canvas's name editor
+    int closing_key;
+    Burst next;
+    std::string name_after;
+    bool node_after;
+    bool renaming_after;
+  };
+  const std::vector<Case> cases = {
+      {"Enter, Ctrl+Z", false, GLFW_KEY_ENTER, Burst().chord(kCtrl, GLFW_KEY_Z), "Bestelling", true, false},
+      {"Enter, Delete", false, GLFW_KEY_ENTER, Burst().tap(GLFW_KEY_DELETE), "BestellingU1", false, false},
+      {"Enter, F2", false, GLFW_KEY_ENTER, Burst().tap(GLFW_KEY_F2), "BestellingU1", true, true},
+      {"Escape, Delete", false, GLFW_KEY_ESCAPE, Burst().tap(GLFW_KEY_DELETE), "Bestelling", false, false},
+      {"Properties Naam, Enter, Ctrl+Z", true, GLFW_KEY_ENTER, Burst().chord(kCtrl, GLFW_KEY_Z), "Bestelling", true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool frame_between : {false, true}) {
+      SCOPED_TRACE(frame_between ? "the next key a frame later" : "in one burst");
+      SetUp();
+      frames(30);
+      send(Burst().click(on_screen(Point{300, 300})));
+      drain();
+      ASSERT_EQ(driver.state().canvas.selection, Selection::node(a));
+      if (c.properties) {
+        const ShownItem* field = nullptr;
+        for (const ShownItem& item : driver.items())
+          if (item.label == "Naam" && item.detail == "Bestelling") field = &item;
+        ASSERT_NE(field, nullptr);
+        send(Burst().click(Vec2{field->max.x - 5, (field->min.y + field->max.y) / 2}));
+        drain();
+        send(Burst().tap(GLFW_KEY_END));
+      } else {
+        send(Burst().tap(GLFW_KEY_F2));
+        drain();
+        ASSERT_TRUE(driver.state().canvas.rename);
+        send(Burst().tap(GLFW_KEY_END));
+      }
+      send(Burst().type("U1"));
+      drain();
+      ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+      send(Burst().tap(c.closing_key));
+      if (frame_between) frames(1);
+      send(c.next);
+      drain();
+      EXPECT_EQ(name(a), c.name_after);
+      EXPECT_EQ(driver.state().document.diagrams.front().has_node(a), c.node_after);
+      EXPECT_EQ(driver.state().canvas.rename.has_value(), c.renaming_after);
+    }
+  }
+}
+
+// Chords sent at once as GLFW gives them on X11, which drops a Ctrl press that has the X time
+// of the last one, and its release, while the key pressed with it carries Ctrl's bit:
+// the name editor copies and pastes as with every Ctrl press there.
+TEST_F(FastTyping, ChordsWhoseCtrlPressGlfwDroppedReachTheNameEditorAsChords) {
+  constexpr int kCtrl = GLFW_KEY_LEFT_CONTROL;
+  constexpr int kC = GLFW_MOD_CONTROL;
+  const auto chord = [&](Burst& b, int key) {
+    b.reported(kCtrl, KeyAction::Press, 0).reported(key, KeyAction::Press, kC);
+    b.reported(kCtrl, KeyAction::Release, kC).reported(key, KeyAction::Release, 0);
+  };
+  const auto without_ctrl = [&](Burst& b, int key) {
+    b.reported(key, KeyAction::Press, kC).reported(key, KeyAction::Release, 0);
+  };
+  for (const bool copy_dropped : {true, false}) {
+    SCOPED_TRACE(copy_dropped ? "Ctrl+C's Ctrl dropped" : "the second Ctrl+V's Ctrl dropped");
+    SetUp();
+    frames(30);
+    send(Burst().click(on_screen(Point{300, 300})));
+    drain();
+    send(Burst().tap(GLFW_KEY_F2));
+    drain();
+    send(Burst().type("abc"));
+    drain();
+    ASSERT_TRUE(driver.state().canvas.rename);
+    ASSERT_EQ(driver.state().canvas.rename->text, "abc");
+    ImGui::SetClipboardText("ZZ");
+    Burst keys;
+    chord(keys, GLFW_KEY_A);
+    if (copy_dropped) {
+      without_ctrl(keys, GLFW_KEY_C);
+    } else {
+      chord(keys, GLFW_KEY_C);
+    }
+    keys.reported(GLFW_KEY_END, KeyAction::Press, 0).reported(GLFW_KEY_END, KeyAction::Release, 0);
+    chord(keys, GLFW_KEY_V);
+    if (copy_dropped) {
+      chord(keys, GLFW_KEY_V);
+    } else {
+      without_ctrl(keys, GLFW_KEY_V);
+    }
+    send(keys);
+    drain();
+    ASSERT_TRUE(driver.state().canvas.rename);
+    EXPECT_EQ(driver.state().canvas.rename->text, "abcabcabc");
+    send(Burst().tap(GLFW_KEY_ENTER));
+    drain();
+    EXPECT_EQ(name(a), "abcabcabc");
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl);
+    EXPECT_FALSE(driver.ui.input().modifiers().ctrl);
+  }
 }
 
 // The heading editor of a RACI view, fed through the stream: the processes P0 and P1 as rows, the

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "model/record_list.hpp"
+#include "platform/field_focus.hpp"
 #include "platform/fonts.hpp"
 #include "platform/glfw_keys.hpp"
 
@@ -84,6 +85,7 @@ void HeadlessUi::frame(const UiDraw& draw) {
              .time = time_};
   if (draw) draw(ui);
   ImGui::Render();
+  settle_keyboard_for_next_frame();
   next_frame_requested_ = ui.next_frame_requested;
   input_.next_frame();
   time_ += ImGui::GetIO().DeltaTime;
