@@ -59,6 +59,20 @@ class AppDriver {
     ui.click(at, draw);
     frames(1);
   }
+  // A press at `from`, the pointer moved half way and then to `to` a frame apart, a release; then
+  // `after` frames (25 let the undo countdown record the change).
+  void drag(ImVec2 from, ImVec2 to, int after = 25) {
+    ui.move_mouse(from);
+    frames(2);
+    ui.mouse_down();
+    frames(1);
+    ui.move_mouse(ImVec2((from.x + to.x) / 2, (from.y + to.y) / 2));
+    frames(1);
+    ui.move_mouse(to);
+    frames(1);
+    ui.mouse_up();
+    frames(after);
+  }
   void tap(Key key, Modifiers held = {}) {
     ui.set_modifiers(held);
     ui.tap(key, draw);

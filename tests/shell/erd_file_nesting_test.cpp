@@ -156,16 +156,7 @@ class ErdFileNesting : public ::testing::Test {
     const Rect at = klant_in(view).rect;
     const ViewTransform transform = state().canvas.view_transform();
     const Vec2 from = transform.to_screen(Point{(at.min.x + at.max.x) / 2, (at.min.y + at.max.y) / 2});
-    driver.ui.move_mouse(ImVec2(from.x, from.y));
-    driver.frames(2);
-    driver.ui.mouse_down();
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2(from.x + dx * transform.scale / 2, from.y));
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2(from.x + dx * transform.scale, from.y));
-    driver.frames(1);
-    driver.ui.mouse_up();
-    driver.frames(25);
+    driver.drag(ImVec2(from.x, from.y), ImVec2(from.x + dx * transform.scale, from.y));
   }
 
   std::size_t realizations_to(const RecordId& database) {

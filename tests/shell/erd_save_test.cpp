@@ -90,16 +90,7 @@ class ErdSave : public ::testing::Test {
     const ViewTransform transform = canvas.view_transform();
     const Vec2 from = transform.to_screen(centre);
     const Vec2 to{from.x + dx * transform.scale, from.y + dy * transform.scale};
-    driver.ui.move_mouse(ImVec2(from.x, from.y));
-    driver.frames(2);
-    driver.ui.mouse_down();
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2((from.x + to.x) / 2, (from.y + to.y) / 2));
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2(to.x, to.y));
-    driver.frames(1);
-    driver.ui.mouse_up();
-    driver.frames(25);  // the undo countdown records the drag
+    driver.drag(ImVec2(from.x, from.y), ImVec2(to.x, to.y));  // then the undo countdown records it
   }
   // Presses the chord in one frame and lets go of it in the next; then the countdown's frames.
   void chord(Key key) {

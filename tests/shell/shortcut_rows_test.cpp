@@ -124,16 +124,7 @@ class ShortcutRowsPerView : public ::testing::TestWithParam<RowCase> {
     const ViewTransform transform = state().canvas.view_transform();
     const Vec2 from = transform.to_screen(Point{(at.min.x + at.max.x) / 2, (at.min.y + at.max.y) / 2});
     const Vec2 to{from.x + dx * transform.scale, from.y + dy * transform.scale};
-    driver.ui.move_mouse(ImVec2(from.x, from.y));
-    driver.frames(2);
-    driver.ui.mouse_down();
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2((from.x + to.x) / 2, (from.y + to.y) / 2));
-    driver.frames(1);
-    driver.ui.move_mouse(ImVec2(to.x, to.y));
-    driver.frames(1);
-    driver.ui.mouse_up();
-    driver.frames(25);  // the undo countdown records the change
+    driver.drag(ImVec2(from.x, from.y), ImVec2(to.x, to.y));  // then the undo countdown records it
   }
 
   // The row's entry chosen in the view at hand: the combo opened, then its entry, which is
