@@ -122,15 +122,31 @@ class PoolPass {
     move_to(element, to, !by_grid);
   }
 
-  // The right edge the content of a lane reaches, with its margin, as the model file gives the
-  // content back; -inf for a lane without nodes of its own.
-  float filed_content_right(const RecordId& lane) const {
+  // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.
+  void make_height_whole(Node& node) {
+    const float height = node.rect.height();
+    const float whole = whole_extent(node.rect.min.y, height);
+    if (!same(whole, height)) set(node.rect.max.y, finite_add(node.rect.min.y, whole));
+  }
+
+  // The right edge the content of a lane reaches with its margin, on screen and as the model
+  // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
+  // count as children_bounds measures them.
+  float content_right(const RecordId& lane) const {
     float right = -std::numeric_limits<float>::infinity();
     const auto it = children_.find(lane);
     if (it == children_.end()) return right;
+    bool lanes_inside = false;
     for (const Node* child : it->second) {
-      if (child->bpmn != BpmnShape::Lane)
+      if (child->bpmn == BpmnShape::Lane) {
+        lanes_inside = true;
+      } else {
         right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+      }
+    }
+    if (lanes_inside) {
+      if (const std::optional<Rect> content = view_.children_bounds(lane, children_))
+        right = max_ignoring_nan(right, content->max.x);
     }
     return right;
   }
@@ -150,9 +166,7 @@ class PoolPass {
     if (const auto it = children_.find(pool.element); it != children_.end()) {
       for (const Node* child : it->second) {
         if (child->bpmn == BpmnShape::Lane) {
-          if (const std::optional<Rect> content = view_.children_bounds(child->element, children_))
-            width = max_ignoring_nan(width, content->max.x - left);
-          width = max_ignoring_nan(width, filed_content_right(child->element) - left);
+          width = max_ignoring_nan(width, content_right(child->element) - left);
         } else {
           width = max_ignoring_nan(width, right_on_screen_and_filed(child->rect) - left);
         }
@@ -161,14 +175,14 @@ class PoolPass {
     width = whole_extent(left, width);
     if (lanes.empty()) {
       set(pool.rect.max.x, finite_add(left, width));
-      set(pool.rect.max.y, finite_add(pool.rect.min.y, whole_extent(pool.rect.min.y, pool.rect.height())));
+      make_height_whole(pool);
       return;
     }
 
     float total = 0.0f;
     for (const Node* lane_node : lanes) {
       Node& lane = at(lane_node);
-      set(lane.rect.max.y, finite_add(lane.rect.min.y, whole_extent(lane.rect.min.y, lane.rect.height())));
+      make_height_whole(lane);
       total += lane.rect.height();
     }
     const float height = pool.rect.height();

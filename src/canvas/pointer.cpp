@@ -130,7 +130,9 @@ Point node_drag_offset(CanvasState& state, const ItemResponse& r, const Diagram&
     return Point{file_grid_nearest(to.x) - now.x, file_grid_nearest(to.y) - now.y};
   };
   if (view.notation == Notation::Bpmn) {
-    if (is_top_level_pool(grabbed)) return onto_file_grid(state.drag_origin.value_or(grabbed.rect).min, grabbed.rect.min);
+    if (is_top_level_pool(grabbed)) {
+      return onto_file_grid(state.drag_origin.value_or(grabbed.rect).min, grabbed.rect.min);
+    }
     for (const DraggedNode& moved : state.dragged_start.nodes) {
       const Node* node = moved.at < view.nodes.size() && view.nodes[moved.at].element == moved.element
                              ? &view.nodes[moved.at]

@@ -290,8 +290,8 @@ TEST(SavingBpmn, ArrangedPoolsLieWhereTheFileKeepsThem) {
       float y = r.min.y + coordinate() / 50.0f;
       for (std::size_t l = random() % 4; l-- > 0;) {
         const float h = size(40, 120);
-        const RecordId lane =
-            shape(BpmnShape::Lane, ElementType::Role, box(r.min.x + 30 + coordinate() / 100.0f, y, r.width() - 30, h), pool);
+        const Rect at = box(r.min.x + 30 + coordinate() / 100.0f, y, r.width() - 30, h);
+        const RecordId lane = shape(BpmnShape::Lane, ElementType::Role, at, pool);
         lanes.push_back(lane);
         y += h;
         if (random() % 2 == 0) {
