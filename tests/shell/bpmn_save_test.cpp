@@ -298,6 +298,30 @@ TEST_F(BpmnSave, APoolFollowsThePointerOnTheFilesGridWithoutCreeping) {
   EXPECT_EQ(text_of(rect(pool)), text_of(Rect{{20, 20}, before.max}));
 }
 
+// Ctrl+S pressed while a pool is being dragged: nothing moves under the held button, and the file
+// holds the view as it was at that moment, every pool and lane where it was on screen.
+TEST_F(BpmnSave, CtrlSDuringADragMovesNothing) {
+  open({0, 0});
+  state().canvas.snap_to_grid = false;
+  std::vector<Node> at_save;
+  drag(band_of(pool), 47, 33, 4, [&](Point moved) {
+    if (!at_save.empty() || moved.x < 30) return;
+    const std::vector<std::string> before = rects_of(view());
+    chord(Key::S);
+    EXPECT_EQ(rects_of(view()), before);
+    at_save.assign(view().nodes.begin(), view().nodes.end());
+  });
+  ASSERT_FALSE(at_save.empty());
+  const Document file = filed();
+  for (const Node& was : at_save) {
+    if (was.bpmn != BpmnShape::Pool && was.bpmn != BpmnShape::Lane) continue;
+    SCOPED_TRACE(state().document.model.element(was.element)->name);
+    Document read = file;
+    settle_views_after_reading(read);
+    EXPECT_EQ(text_of(read.diagrams.back().node(was.element)->rect), text_of(was.rect));
+  }
+}
+
 // A pool narrowed while selected stays narrow on screen while a wider pool keeps its content,
 // as the arrangement with that pool selected has it; saving moves nothing. The file holds the
 // view as it is with nothing selected, as every file read back shows it: the pool as wide as
