@@ -1,8 +1,8 @@
 // The canvas's interaction steps in one frame (hit shapes, pointer steps, handles, keys), on
 // large generated views: a drag of one node and of 1,000 selected nodes in a 5,000-node view,
 // the pointer moving over a 2,000-node view, the release of 1,000 nodes over a container,
-// and the BPMN pool and lane layout pass on a view of 50 lanes. Painting is not part of
-// these frames; BM_PaintDiagram measures it.
+// and the BPMN pool and lane layout pass on a view of 50 lanes, also as saving runs it. Painting
+// is not part of these frames; BM_PaintDiagram measures it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -220,6 +220,18 @@ void BM_BpmnLayoutPassAfterDrag(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_BpmnLayoutPassAfterDrag)->Unit(benchmark::kMicrosecond);
+
+// What saving does to that view once the canvas has laid it out: it finds nothing to settle.
+void BM_BpmnSaveSettle(benchmark::State& bench) {
+  Document document = bpmn_view();
+  lay_out_bpmn_pools(document.diagrams[0], std::nullopt);
+  const Document settled = document;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(settle_views_before_saving(document));
+  }
+  if (!(document == settled)) bench.SkipWithError("saving changed a laid-out view");
+}
+BENCHMARK(BM_BpmnSaveSettle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane

@@ -373,6 +373,7 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
   open_canvas_context_menu(state, frame, report);
   show_report(report);
 
+  state.scratch.passes_held = input.button_held;
   if (!input.button_held) run_layout_passes(state, frame.document(), frame.view());
 
   paint_canvas(state, frame, input);

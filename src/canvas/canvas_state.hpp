@@ -117,6 +117,9 @@ struct CanvasScratch {
   // The view the canvas showed in its last frame: the name editors close when another one
   // is shown.
   std::optional<RecordId> shown_view;
+  // Whether the last frame held back the layout passes of that view (a pointer button was held):
+  // the view on screen is then not laid out for the gesture under way.
+  bool passes_held = false;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}

@@ -49,7 +49,7 @@ Rect* corner_rect(Diagram& view, const SelectionHandles::Corners& corners) {
 // The four corner handles of one rectangle: while one of them is dragged, the rectangle it
 // makes (at least 40 × 30, grown to hold `contain` when given).
 std::optional<Rect> corner_resize_handles(CanvasState& state, const SelectionHandles::Corners& corners,
-                                          const std::optional<Rect>& contain, InteractionReport& report) {
+                                          const std::optional<Rect>& contain, bool pool, InteractionReport& report) {
   const HitArbiter& arbiter = state.arbiter;
   std::optional<Rect> resized;
   for (int c = 0; c < 4; ++c) {
@@ -64,7 +64,9 @@ std::optional<Rect> corner_resize_handles(CanvasState& state, const SelectionHan
     if (r.dragged && state.drag_item == key) {
       state.drag_delta += r.drag_delta / state.zoom;
       const Rect base = state.drag_origin.value_or(corners.rect);
-      resized = resized_rect(base, c, {state.drag_delta.x, state.drag_delta.y}, state.snap_to_grid, contain);
+      const Point delta{state.drag_delta.x, state.drag_delta.y};
+      resized = pool ? resized_pool_rect(base, c, delta, state.snap_to_grid, contain)
+                     : resized_rect(base, c, delta, state.snap_to_grid, contain);
     }
     if (r.drag_stopped && state.drag_item == key) state.drag_item.reset();
   }
@@ -81,7 +83,9 @@ void run_corners(CanvasState& state, CanvasFrame& frame, const SelectionHandles:
   bool dragged = false;
   for (int c = 0; c < 4; ++c) dragged |= state.arbiter.response(corners.key(c)).dragged;
   const std::optional<Rect> contain = node && dragged ? view.children_bounds(corners.element) : std::nullopt;
-  const std::optional<Rect> resized = corner_resize_handles(state, corners, contain, report);
+  const Node* shown = node && view.notation == Notation::Bpmn ? view.node(corners.element) : nullptr;
+  const bool pool = shown != nullptr && shown->bpmn == BpmnShape::Pool && !shown->parent;
+  const std::optional<Rect> resized = corner_resize_handles(state, corners, contain, pool, report);
   if (!resized) return;
   if (Rect* rect = corner_rect(view, corners)) {
     *rect = *resized;
@@ -185,9 +189,11 @@ Point corner_point(const Rect& r, int corner) {
   }
 }
 
-Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, const std::optional<Rect>& contain) {
-  const Point from = corner_point(base, corner);
-  const Point to = snap_point({finite_add(from.x, delta.x), finite_add(from.y, delta.y)}, snap_to_grid);
+namespace {
+
+// `base` with the edges that meet at `corner` moved to `to`, at least the smallest size with the
+// opposite edges kept, and grown to hold `contain` when given.
+Rect resized_to(const Rect& base, int corner, Point to, const std::optional<Rect>& contain) {
   const bool left = corner == 0 || corner == 2;
   const bool top = corner == 0 || corner == 1;
   Rect r = base;
@@ -208,6 +214,30 @@ Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, 
     }
   }
   if (contain) r = rect_union(r, *contain);
+  return r;
+}
+
+}  // namespace
+
+Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, const std::optional<Rect>& contain) {
+  const Point from = corner_point(base, corner);
+  const Point to = snap_point({finite_add(from.x, delta.x), finite_add(from.y, delta.y)}, snap_to_grid);
+  return resized_to(base, corner, to, contain);
+}
+
+Rect resized_pool_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
+                       const std::optional<Rect>& contain) {
+  const Point from = corner_point(base, corner);
+  const Point reached{finite_add(from.x, delta.x), finite_add(from.y, delta.y)};
+  const bool left = corner == 0 || corner == 2;
+  const bool top = corner == 0 || corner == 1;
+  const Point to{left ? file_grid_nearest(reached.x) : snap_coordinate(reached.x, snap_to_grid),
+                 top ? file_grid_nearest(reached.y) : snap_coordinate(reached.y, snap_to_grid)};
+  Rect r = resized_to(base, corner, to, contain);
+  // The smallest size or the content may have pushed the left or top edge off the grid: it goes
+  // onto the grid outwards, the right and bottom edges staying.
+  r.min.x = file_grid_floor(r.min.x);
+  r.min.y = file_grid_floor(r.min.y);
   return r;
 }
 

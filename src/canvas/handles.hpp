@@ -56,6 +56,13 @@ Point corner_point(const Rect& r, int corner);
 // passed through the snap rule), at least kMinResizeWidth × kMinResizeHeight with the
 // opposite edges kept, and grown to hold `contain` when given.
 Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, const std::optional<Rect>& contain);
+// The same for a top-level pool of a BPMN view, which the pool pass keeps where the model file
+// keeps it exactly: a left or top edge the corner moves goes onto the file's grid whatever the
+// snapping (a right or bottom edge by the snap rule), and one that the smallest size or
+// `contain` moved off that grid goes onto it outwards. Worked out from the drag's start, like
+// resized_rect, so that it never creeps over the drag's frames.
+Rect resized_pool_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
+                       const std::optional<Rect>& contain);
 
 // Registers the handles' hit shapes: the four corners, or each segment's midpoint and then
 // each bendpoint.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,8 +19,25 @@ namespace {
 constexpr float kHeightTolerance = 0.5f;
 // How far the file's grid moves a position at most: half a grid step.
 constexpr float kGridRounding = kGridSize / 2.0f;
+// The room children_bounds keeps around a node nested in a lane.
+constexpr float kContentMargin = 10.0f;
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The larger of a node's right edge and the right edge the model file gives back for it (its
+// left edge on the file's grid, its width rounded), so that a pool wide enough for what it holds
+// on screen is also wide enough for it as the file gives both back.
+float right_on_screen_and_filed(const Rect& r) {
+  return max_ignoring_nan(r.max.x, finite_add(file_grid_nearest(r.min.x), std::round(r.max.x - r.min.x)));
+}
+
+// `size` made whole, upwards, where an extent of that size from `lo` keeps it exactly (far from
+// the origin a float may not); else `size` as it is.
+float whole_extent(float lo, float size) {
+  const float whole = whole_size_up(size);
+  if (same(whole, size)) return size;
+  return finite_add(lo, whole) - lo == whole ? whole : size;
+}
 
 bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.y, b->rect.min.y) < 0; }
 
@@ -38,7 +57,7 @@ class PoolPass {
     // frame for its nesting.
     children_ = view_.child_nodes();
     const float width = common_width();
-    for (std::size_t p : pools_) arrange_pool(view_.nodes[p], width);
+    for (std::size_t p : pools_) arrange_pool(std::as_const(view_.nodes)[p].element, width);
     push_pools_apart();
     return changed_;
   }
@@ -103,41 +122,84 @@ class PoolPass {
     move_to(element, to, !by_grid);
   }
 
-  void arrange_pool(Node& pool, float common) {
+  // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.
+  void make_height_whole(Node& node) {
+    const float height = node.rect.height();
+    const float whole = whole_extent(node.rect.min.y, height);
+    if (!same(whole, height)) set(node.rect.max.y, finite_add(node.rect.min.y, whole));
+  }
+
+  // The right edge the content of a lane reaches with its margin, on screen and as the model
+  // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
+  // count as children_bounds measures them.
+  float content_right(const RecordId& lane) const {
+    float right = -std::numeric_limits<float>::infinity();
+    const auto it = children_.find(lane);
+    if (it == children_.end()) return right;
+    bool lanes_inside = false;
+    for (const Node* child : it->second) {
+      if (child->bpmn == BpmnShape::Lane) {
+        lanes_inside = true;
+      } else {
+        right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+      }
+    }
+    if (lanes_inside) {
+      if (const std::optional<Rect> content = view_.children_bounds(lane, children_))
+        right = max_ignoring_nan(right, content->max.x);
+    }
+    return right;
+  }
+
+  void arrange_pool(const RecordId& element, float common) {
+    // The pool where the model file keeps it exactly: its top-left on the file's grid (moved
+    // there with everything in it), its sizes whole below. Saving then moves nothing.
+    if (const Node* at_now = view_.node(element)) {
+      move_to(element, {file_grid_nearest(at_now->rect.min.x), file_grid_nearest(at_now->rect.min.y)});
+    }
+    Node* found = view_.node_mut(element);
+    if (found == nullptr) return;
+    Node& pool = *found;
     const float left = pool.rect.min.x;
     float width = common;
     const std::vector<const Node*> lanes = lanes_of(pool.element);
     if (const auto it = children_.find(pool.element); it != children_.end()) {
       for (const Node* child : it->second) {
         if (child->bpmn == BpmnShape::Lane) {
-          if (const std::optional<Rect> content = view_.children_bounds(child->element, children_))
-            width = max_ignoring_nan(width, content->max.x - left);
+          width = max_ignoring_nan(width, content_right(child->element) - left);
         } else {
-          width = max_ignoring_nan(width, child->rect.max.x - left);
+          width = max_ignoring_nan(width, right_on_screen_and_filed(child->rect) - left);
         }
       }
     }
+    width = whole_extent(left, width);
     if (lanes.empty()) {
       set(pool.rect.max.x, finite_add(left, width));
+      make_height_whole(pool);
       return;
     }
 
     float total = 0.0f;
-    for (const Node* lane : lanes) total += lane->rect.height();
+    for (const Node* lane_node : lanes) {
+      Node& lane = at(lane_node);
+      make_height_whole(lane);
+      total += lane.rect.height();
+    }
     const float height = pool.rect.height();
     if (selected_ == pool.element && std::fabs(height - total) > kHeightTolerance) {
       Node& last = at(lanes.back());
       float lowest = kMinLastLaneHeight;
       if (const std::optional<Rect> content = view_.children_bounds(last.element, children_))
         lowest = max_ignoring_nan(lowest, content->max.y - last.rect.min.y);
-      set(last.rect.max.y, finite_add(last.rect.min.y, std::max(lowest, height + last.rect.height() - total)));
+      const float grown = std::max(lowest, height + last.rect.height() - total);
+      set(last.rect.max.y, finite_add(last.rect.min.y, whole_extent(last.rect.min.y, grown)));
     }
 
     const float top = pool.rect.min.y;
     float y = top;
     for (const Node* lane_node : lanes) {
-      const RecordId element = lane_node->element;
-      place_lane(element, {finite_add(left, kLaneInset), y});
+      const RecordId lane_element = lane_node->element;
+      place_lane(lane_element, {finite_add(left, kLaneInset), y});
       Node& lane = at(lane_node);
       set(lane.rect.max.x, finite_add(lane.rect.min.x, width - kLaneInset));
       y = lane.rect.max.y;
@@ -147,6 +209,8 @@ class PoolPass {
     set(p.rect.max.y, y);
   }
 
+  // Pools that touch are pushed apart, the lower one with everything in it onto the file's grid
+  // at least 40 below the upper one.
   void push_pools_apart() {
     std::vector<const Node*> order;
     order.reserve(pools_.size());
@@ -156,7 +220,7 @@ class PoolPass {
       const Rect upper = order[k - 1]->rect, lower = order[k]->rect;
       const bool touch = upper.max.y >= lower.min.y && lower.max.y >= upper.min.y && lower.max.x >= upper.min.x &&
                          upper.max.x >= lower.min.x;
-      if (touch) move_to(order[k]->element, {lower.min.x, finite_add(upper.max.y, kPoolGap)});
+      if (touch) move_to(order[k]->element, {lower.min.x, file_grid_ceil(finite_add(upper.max.y, kPoolGap))});
     }
   }
 
@@ -189,29 +253,23 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
   return moved;
 }
 
-void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
-  if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, state.selection);
-  if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
-}
-
 namespace {
 
-// Every top-level pool on the grid, moved alone (the pool pass brings its lanes); whether one
-// moved.
-bool put_pools_on_grid(Diagram& view) {
-  bool moved = false;
-  for (Node& n : view.nodes) {
-    if (n.bpmn != BpmnShape::Pool || n.parent) continue;
-    const Point to = snap_point(n.rect.min, true);
-    if (same(to.x, n.rect.min.x) && same(to.y, n.rect.min.y)) continue;
-    const Point size = n.rect.size();
-    n.rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
-    moved = true;
-  }
-  return moved;
+// The passes of the view's notation, as the canvas runs them with `selection`; whether anything
+// changed.
+bool run_passes(const Model& model, Diagram& view, const std::optional<Selection>& selection) {
+  if (view.notation == Notation::Bpmn) return lay_out_bpmn_pools(view, selection);
+  if (view.notation == Notation::Erd) return fit_erd_nodes(model, view);
+  return false;
 }
 
+bool has_passes(const Diagram& view) { return view.notation == Notation::Bpmn || view.notation == Notation::Erd; }
+
 }  // namespace
+
+void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
+  run_passes(document.model, view, state.selection);
+}
 
 void settle_views_after_reading(Document& document) {
   for (Diagram& view : document.diagrams) {
@@ -223,18 +281,30 @@ void settle_views_after_reading(Document& document) {
   }
 }
 
-void settle_views_before_saving(Document& document) {
-  for (Diagram& view : document.diagrams) {
-    if (view.notation == Notation::Bpmn) {
-      // Pushing pools apart may leave one off the grid again; a second round puts it on.
-      for (int round = 0; round < 3; ++round) {
-        const bool snapped = put_pools_on_grid(view);
-        const bool arranged = lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
-        if (!snapped && !arranged) break;
-      }
-    }
-    if (view.notation == Notation::Erd) fit_erd_nodes(document.model, view);
+bool settle_views_before_saving(Document& document, const std::optional<ShownView>& shown,
+                                const std::function<void()>& before_change) {
+  bool changed = false;
+  for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
+    const Diagram& view = std::as_const(document.diagrams)[i];
+    if (!has_passes(view)) continue;
+    const bool on_screen = shown && shown->index == i;
+    if (on_screen && shown->held) continue;
+    // Worked out on a copy, so that the document is written (and the caller told) only where a
+    // view changes.
+    Diagram settled = view;
+    if (!run_passes(document.model, settled, on_screen ? shown->selection : std::nullopt)) continue;
+    if (!changed && before_change) before_change();
+    changed = true;
+    document.diagrams[i] = std::move(settled);
   }
+  return changed;
+}
+
+std::optional<Diagram> view_as_reopened(const Model& model, const Diagram& view) {
+  if (!has_passes(view)) return std::nullopt;
+  Diagram settled = view;
+  if (!run_passes(model, settled, std::nullopt)) return std::nullopt;
+  return settled;
 }
 
 }  // namespace korvane

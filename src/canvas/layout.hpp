@@ -4,12 +4,15 @@
 // the first frame after the release.
 //   BPMN: all top-level pools share one width, the lanes of a pool are stacked without
 //   gaps 30 from its left edge, the pool is as high as its lanes, and overlapping pools are
-//   pushed apart.
+//   pushed apart. Every top-level pool is kept where the model file keeps it exactly, its
+//   top-left on the file's grid and its sizes whole, so that saving finds nothing to move.
 //   ERD: the table nodes are sized by their columns, and the nodes holding them grown around
 //   them so that the model file keeps them so (fit_erd_nodes).
 // The same passes settle a document's views when a file is opened and before it is saved,
 // so that opening a saved file and showing its views changes nothing and saving it again
 // writes the same bytes.
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "canvas/canvas_state.hpp"
@@ -21,7 +24,7 @@ namespace korvane {
 inline constexpr float kLaneInset = 30.0f;
 // The last lane of a pool whose height is changed is never lower than this.
 inline constexpr float kMinLastLaneHeight = 60.0f;
-// Pools pushed apart end this far from each other.
+// Pools pushed apart end at least this far from each other (the lower one onto the file's grid).
 inline constexpr float kPoolGap = 40.0f;
 
 // How the pool pass moves a lane that is not at its place.
@@ -37,10 +40,15 @@ enum class LaneMove {
 
 // The pool and lane arrangement of a BPMN view. The common width follows a selected lane
 // (its width plus the inset) or a selected pool, else the widest pool; a pool whose content
-// reaches further is wider. A selected pool whose height no longer matches its lanes gives
-// the difference to its last lane, which keeps room for its content. The arrangement is
-// carried through until it holds, so a view laid out once stays exactly as it is: a frame
-// on it changes no coordinate. Whether anything moved.
+// reaches further, on screen or as the model file gives the content back, is wider. A selected
+// pool whose height no longer matches its lanes gives the difference to its last lane, which
+// keeps room for its content. A top-level pool off the file's grid goes, with everything in it,
+// to the nearest point of that grid; its width, its height and its lanes' heights become whole
+// (upwards); a pool pushed below another goes onto the grid at least kPoolGap below it. So the
+// file keeps every pool and every lane's size exactly, and a lane's position (30 in, off the
+// grid) comes back within half a grid step (LaneMove::GridRoundingAlone). The arrangement is
+// carried through until it holds, so a view laid out once stays exactly as it is: a frame on
+// it changes no coordinate. Whether anything moved.
 bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
                         LaneMove lane_move = LaneMove::WithContents);
 
@@ -54,12 +62,28 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
 // they were saved, and the canvas's first frames on them change nothing.
 void settle_views_after_reading(Document& document);
 
-// A document about to be saved: every view as the canvas leaves it with nothing selected (a
-// view not shown since a change, a width that followed a selected pool or lane), and every
-// top-level pool moved alone onto the grid position the file holds, its lanes following it
-// alone. So the file read back and settled gives the arrangement that was saved, and saving it
-// again writes the same bytes. An ERD view the canvas has fitted is left as it is: the fit
-// already holds every table as the file gives it back.
-void settle_views_before_saving(Document& document);
+// The view the canvas shows while a document is saved: its index, the canvas's selection, and
+// whether a pointer button is held on it (the canvas has then held back its passes since the
+// gesture began).
+struct ShownView {
+  std::size_t index = 0;
+  std::optional<Selection> selection;
+  bool held = false;
+};
+
+// A document about to be saved: every BPMN and ERD view as the canvas leaves it, the one on
+// screen with the canvas's selection, the others with nothing selected. The canvas has laid out
+// the view on screen already, so that it changes only where a change was made since, and not at
+// all while a pointer button is held on it: what saving settles lies in views not on screen (an
+// import, a paste or a repair that reached them). `before_change` runs once, before the first
+// view changes, so that the caller can record the document as it was. Whether a view changed.
+// Without a view on screen (an imported document before it is installed, tests), every view.
+bool settle_views_before_saving(Document& document, const std::optional<ShownView>& shown = std::nullopt,
+                                const std::function<void()>& before_change = {});
+
+// The view as the file read back shows it: laid out with nothing selected (a width that followed
+// a selected pool or lane, a lane still being dragged); none when that is the view as it is.
+// What the file holds for the view on screen.
+std::optional<Diagram> view_as_reopened(const Model& model, const Diagram& view);
 
 }  // namespace korvane

@@ -327,12 +327,20 @@ Rect aligned_pool_rect(const Diagram& view, Rect rect) {
     width = std::max(width, n.rect.width());
     lowest = std::max(lowest, n.rect.max.y);
   }
-  if (first == nullptr) return rect;
+  // Where the model file keeps a pool exactly, as the pool pass keeps every top-level pool.
+  const auto moved_to = [](Rect r, Point to) {
+    const Point size = r.size();
+    return Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
+  };
+  if (first == nullptr) {
+    return moved_to(rect, {file_grid_nearest(rect.min.x), file_grid_nearest(rect.min.y)});
+  }
   const float height = rect.height();
   Rect aligned{{first->rect.min.x, rect.min.y}, {finite_add(first->rect.min.x, width), rect.max.y}};
+  aligned = moved_to(aligned, {file_grid_nearest(aligned.min.x), file_grid_nearest(aligned.min.y)});
   for (const Node& n : view.nodes) {
     if (n.bpmn != BpmnShape::Pool || n.parent || !rects_overlap(aligned, n.rect)) continue;
-    aligned.min.y = finite_add(lowest, kPoolGap);
+    aligned.min.y = file_grid_ceil(finite_add(lowest, kPoolGap));
     aligned.max.y = finite_add(aligned.min.y, height);
     break;
   }

@@ -61,8 +61,9 @@ Result<ExistingShape> existing_element_shape(Notation notation, const Element* e
 Point placed_top_left(Point point, Point size, bool snap_to_grid);
 
 // The rectangle of a new top-level pool: lined up with the view's top-level pools when there
-// are any (the first one's left edge, the widest one's width), and moved 40 below the lowest
-// of them when it would touch or overlap one.
+// are any (the first one's left edge, the widest one's width), and moved onto the file's grid
+// at least 40 below the lowest of them when it would touch or overlap one. Its top-left lies
+// on the file's grid, as the pool pass keeps every top-level pool.
 Rect aligned_pool_rect(const Diagram& view, Rect rect);
 
 void place_archimate_element(CanvasState& state, Document& document, std::size_t view, ElementType kind,

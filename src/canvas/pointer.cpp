@@ -112,6 +112,38 @@ Point dragged_top_left(CanvasState& state, const ItemResponse& r, const Rect& cu
   return state.snapped({finite_add(base.x, state.drag_delta.x), finite_add(base.y, state.drag_delta.y)});
 }
 
+bool is_top_level_pool(const Node& node) { return node.bpmn == BpmnShape::Pool && !node.parent; }
+
+// The offset by which a node drag moves its nodes in this frame, worked out from where the drag
+// started (so that no rounding adds up over its frames): the offset that brings the grabbed
+// node's top-left to its start plus the drag's delta, snapped. A drag in a BPMN view that
+// moves a top-level pool (the grabbed one, else the first it moves) is measured on that pool
+// instead, and brings its top-left onto the model file's grid whatever the snapping, as the pool
+// pass keeps every pool: the pool is on screen where the file keeps it, and is not moved again
+// when the button goes up.
+Point node_drag_offset(CanvasState& state, const ItemResponse& r, const Diagram& view, const Node& grabbed) {
+  state.drag_delta += r.drag_delta / state.zoom;
+  const Vec2 delta = state.drag_delta;
+  const auto reached = [&](Point start) { return Point{finite_add(start.x, delta.x), finite_add(start.y, delta.y)}; };
+  const auto onto_file_grid = [&](Point start, Point now) {
+    const Point to = reached(start);
+    return Point{file_grid_nearest(to.x) - now.x, file_grid_nearest(to.y) - now.y};
+  };
+  if (view.notation == Notation::Bpmn) {
+    if (is_top_level_pool(grabbed)) {
+      return onto_file_grid(state.drag_origin.value_or(grabbed.rect).min, grabbed.rect.min);
+    }
+    for (const DraggedNode& moved : state.dragged_start.nodes) {
+      const Node* node = moved.at < view.nodes.size() && view.nodes[moved.at].element == moved.element
+                             ? &view.nodes[moved.at]
+                             : view.node(moved.element);
+      if (node != nullptr && is_top_level_pool(*node)) return onto_file_grid(moved.rect.min, node->rect.min);
+    }
+  }
+  const Point to = state.snapped(reached(state.drag_origin.value_or(grabbed.rect).min));
+  return Point{to.x - grabbed.rect.min.x, to.y - grabbed.rect.min.y};
+}
+
 // The topmost connection within pick distance of the pointer, if any; on a node, its own
 // connections only outside its outline.
 std::optional<RecordId> connection_near_pointer(const CanvasState& state, CanvasFrame& frame,
@@ -158,8 +190,8 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
     state.dragged_start = dragged_start(state, view, frame.document().model, element);
   }
   if (r.dragged && owns_drag(state, key)) {
-    const Point top_left = dragged_top_left(state, r, node->rect);
-    const float dx = top_left.x - node->rect.min.x, dy = top_left.y - node->rect.min.y;
+    const Point d = node_drag_offset(state, r, view, *node);
+    const float dx = d.x, dy = d.y;
     if ((dx != 0.0f || dy != 0.0f) && std::isfinite(dx) && std::isfinite(dy)) {
       move_dragged_nodes(state, view, frame.document().model, element, dx, dy);
     }

@@ -94,6 +94,16 @@ std::optional<std::size_t> view_after_deleting_current(const AppState& state) {
   return view_position(state.document, state.open_views.back());
 }
 
+// The view the canvas shows (or shows next): the current one, with the canvas's selection, held
+// while the canvas holds back its passes for a gesture under way on it.
+std::optional<ShownView> shown_view(const AppState& state) {
+  if (state.current_view >= state.document.diagrams.size()) return std::nullopt;
+  const CanvasState& canvas = state.canvas;
+  const bool held = canvas.scratch.passes_held &&
+                    canvas.scratch.shown_view == std::as_const(state.document.diagrams)[state.current_view].id;
+  return ShownView{state.current_view, canvas.selection, held};
+}
+
 }  // namespace
 
 FileFilter model_file_filter() { return FileFilter{"ArchiMate-model", {kModelFileExtension}}; }
@@ -195,6 +205,9 @@ bool install_document_file(AppState& state, OpenedDocumentFile opened) {
 }
 
 void install_imported_document(AppState& state, Document document, std::vector<std::string> messages) {
+  // Every view as the canvas shows it, so that the history starts from what is shown and saving
+  // finds nothing to settle.
+  settle_views_before_saving(document);
   install_document(state, std::move(document), std::nullopt);
   state.saved_snapshot.clear();
   state.import_messages = std::move(messages);
@@ -256,14 +269,29 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
 }
 
 bool write_document(AppState& state, std::filesystem::path path) {
+  // The views as the canvas shows them, so that opening the file changes nothing. The view on
+  // screen is laid out by the canvas already; what this settles lies in views not on screen (an
+  // import, a paste, a repair that reached them), and it belongs to the change that left them
+  // so: that change is recorded first when the countdown has not done so yet, and the settling
+  // becomes part of it. No step of its own, nothing on screen moves.
+  const bool settled = settle_views_before_saving(state.document, shown_view(state), [&state] {
+    state.history.record(state.history.snapshot_of(state.document));
+  });
+  if (settled) state.history.amend(state.history.snapshot_of(state.document));
   std::string& name = state.document.model.name;
   std::optional<std::string> former_name;
   if (!state.current_path) {
     if (std::optional<std::string> stem = file_stem_text(path)) former_name = std::exchange(name, std::move(*stem));
   }
-  // The views as the file read back will show them, so that opening it changes nothing.
-  settle_views_before_saving(state.document);
-  if (Status saved = save_model_file(path, state.document); !saved) {
+  // The view on screen as the file read back shows it, with nothing selected: for the file only.
+  std::optional<Diagram> reopened;
+  if (state.current_view < state.document.diagrams.size()) {
+    reopened = view_as_reopened(state.document.model, std::as_const(state.document.diagrams)[state.current_view]);
+  }
+  if (reopened) std::swap(state.document.diagrams[state.current_view], *reopened);
+  Status saved = save_model_file(path, state.document);
+  if (reopened) std::swap(state.document.diagrams[state.current_view], *reopened);
+  if (!saved) {
     if (former_name) name = std::move(*former_name);
     state.canvas.status = saved.error();
     return false;

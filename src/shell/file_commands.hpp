@@ -120,7 +120,10 @@ void save_document(AppState& state, FileDialogs* dialogs);
 bool save_document_as(AppState& state, FileDialogs* dialogs);
 
 // Writes the model file (atomically: a failed write leaves the old file as it was), with the
-// views settled first as the file read back will show them (settle_views_before_saving). A document
+// views settled first as the canvas shows them (settle_views_before_saving): nothing on screen
+// moves, and what it settles in views not on screen becomes part of the change recorded last in
+// the history (recorded first if the countdown had not yet), so that saving adds no step. The
+// file holds the view on screen as it is with nothing selected (view_as_reopened). A document
 // without a current path (new, imported, never saved) takes the file's stem as its model name
 // first, so that the file holds it; when the write fails the name goes back to what it was.
 // On success: the saved snapshot is the document's JSON, the countdown offers it to the undo

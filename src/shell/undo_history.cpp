@@ -111,6 +111,11 @@ void UndoHistory::record(DocumentSnapshot text) {
   redo_.clear();
 }
 
+void UndoHistory::amend(DocumentSnapshot text) {
+  if (text == current_) return;
+  set_current(std::move(text));
+}
+
 void UndoHistory::push_undo(DocumentSnapshot text) {
   hold(text);
   undo_.push_back(std::move(text));

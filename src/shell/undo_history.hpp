@@ -51,6 +51,11 @@ class UndoHistory {
   // the redo side is emptied.
   void record(DocumentSnapshot text);
 
+  // Makes `text` the current text in place of the current one, as part of the step that led to
+  // it: nothing goes to the undo side, and the redo side stays. For a change that belongs to the
+  // change recorded last, such as what saving settles in views not on screen.
+  void amend(DocumentSnapshot text);
+
   // Appends a text to the undo side and drops the oldest texts while the count or byte
   // limit is exceeded, never the last one.
   void push_undo(DocumentSnapshot text);

@@ -19,6 +19,11 @@ namespace {
 using canvas_test::box;
 using paint_test::ViewFixture;
 
+std::string text_of(const Rect& r) {
+  return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) + ", " +
+         std::to_string(r.max.y) + ")";
+}
+
 // A BPMN view: pool P1 (640 × 220 at (0, 0)) with lanes L1 and L2, a task in L1; pool P2
 // (500 × 200 at (0, 300)) without lanes.
 struct Pools : ViewFixture {
@@ -253,6 +258,92 @@ TEST(SavingBpmn, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
         EXPECT_EQ(n.rect.min.x, view.node(*n.parent)->rect.min.x + kLaneInset);
       }
     }
+  }
+}
+
+// Pools and lanes anywhere, off the grid as a drag without snapping, an import or a paste leaves
+// them (whole and fractional), with tasks near their right edges, laid out as the canvas lays
+// them out with nothing, a pool or a lane selected: every top-level pool lies where the model
+// file keeps it exactly and every lane has whole sizes, so saving with the canvas's selection
+// changes nothing; the file holds the view as it is with nothing selected, and read back it shows
+// every pool and lane exactly so, every other node as the file holds it, and saves to the same
+// bytes.
+TEST(SavingBpmn, ArrangedPoolsLieWhereTheFileKeepsThem) {
+  std::mt19937 random(5);
+  const auto coordinate = [&] { return static_cast<float>(static_cast<int>(random() % 4000) - 2000) / 4.0f; };
+  const auto size = [&](int lo, int spread) {
+    return static_cast<float>(lo + static_cast<int>(random() % spread)) + (random() % 3 == 0 ? 0.25f : 0.0f);
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ViewFixture f(Notation::Bpmn);
+    const auto shape = [&](BpmnShape s, ElementType kind, Rect r, std::optional<RecordId> parent = std::nullopt) {
+      const RecordId id = f.node(kind, "", r, parent);
+      f.node_of(id).bpmn = s;
+      return id;
+    };
+    std::vector<RecordId> pools, lanes;
+    for (std::size_t p = 1 + random() % 3; p-- > 0;) {
+      const Rect r = box(coordinate(), coordinate(), size(300, 400), size(100, 200));
+      const RecordId pool = shape(BpmnShape::Pool, ElementType::BusinessActor, r);
+      pools.push_back(pool);
+      float y = r.min.y + coordinate() / 50.0f;
+      for (std::size_t l = random() % 4; l-- > 0;) {
+        const float h = size(40, 120);
+        const Rect at = box(r.min.x + 30 + coordinate() / 100.0f, y, r.width() - 30, h);
+        const RecordId lane = shape(BpmnShape::Lane, ElementType::Role, at, pool);
+        lanes.push_back(lane);
+        y += h;
+        if (random() % 2 == 0) {
+          // A task up to the lane's right edge, or past it.
+          const float w = size(60, 100);
+          shape(BpmnShape::Task, ElementType::Process,
+                box(r.max.x - w + coordinate() / 40.0f, y - h + 10 + coordinate() / 100.0f, w, 40), lane);
+        }
+      }
+      if (random() % 3 == 0) {
+        shape(BpmnShape::StartEvent, ElementType::Event, box(r.max.x - 40 + coordinate() / 40.0f, r.min.y + 40, 40, 40),
+              pool);
+      }
+    }
+    std::optional<Selection> selection;
+    if (random() % 3 == 1) selection = Selection::node(pools[random() % pools.size()]);
+    if (random() % 3 == 2 && !lanes.empty()) selection = Selection::node(lanes[random() % lanes.size()]);
+
+    lay_out_bpmn_pools(f.view(), selection);
+    const Diagram shown = f.view();
+    EXPECT_FALSE(lay_out_bpmn_pools(f.view(), selection));
+    for (const Node& n : shown.nodes) {
+      if (n.parent && n.bpmn != BpmnShape::Lane) continue;
+      if (n.bpmn == BpmnShape::Pool) {
+        EXPECT_EQ(as_filed(n.rect), n.rect) << text_of(n.rect);
+      } else if (n.bpmn == BpmnShape::Lane) {
+        EXPECT_EQ(std::round(n.rect.width()), n.rect.width());
+        EXPECT_EQ(std::round(n.rect.height()), n.rect.height());
+      }
+    }
+    EXPECT_FALSE(settle_views_before_saving(f.document, ShownView{0, selection, false}));
+    EXPECT_EQ(f.view(), shown);
+
+    Document saved = f.document;
+    if (std::optional<Diagram> reopened = view_as_reopened(saved.model, saved.diagrams[0])) {
+      saved.diagrams[0] = std::move(*reopened);
+    }
+    const Diagram as_saved = saved.diagrams[0];
+    const std::string file = model_file_text(saved);
+    Result<Document> read = parse_model_file(file);
+    ASSERT_TRUE(read.ok()) << read.error();
+    settle_views_after_reading(*read);
+    const Diagram& reopened = read->diagrams[0];
+    for (const Node& was : as_saved.nodes) {
+      const bool arranged = (was.bpmn == BpmnShape::Pool && !was.parent) || was.bpmn == BpmnShape::Lane;
+      const Rect expected = arranged ? was.rect : as_filed(was.rect);
+      EXPECT_EQ(reopened.node(was.element)->rect, expected)
+          << text_of(reopened.node(was.element)->rect) << " " << text_of(expected);
+    }
+    EXPECT_FALSE(lay_out_bpmn_pools(read->diagrams[0], std::nullopt));
+    EXPECT_FALSE(settle_views_before_saving(*read));
+    EXPECT_EQ(model_file_text(*read), file);
   }
 }
 

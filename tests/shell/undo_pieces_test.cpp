@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/layout.hpp"
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
 #include "persist/model_file.hpp"
@@ -132,10 +133,18 @@ TEST(UndoPieces, RandomSessionsGiveTheTextsOfThePlainHistory) {
           redo(state);
           plain.step_forward();
           break;
-        default:
+        default: {
+          // What saving settles in views not on screen belongs to the change recorded last:
+          // that change is recorded first if it was not, and then takes the settled views in.
+          Document settled = state.document;
+          if (settle_views_before_saving(settled)) {
+            plain.record(document_to_json(state.document));
+            plain.current = document_to_json(settled);
+          }
           ASSERT_TRUE(write_document(state, path));
           plain_saved = document_to_json(state.document);
           break;
+        }
       }
       SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
       const UndoHistory& h = state.history;
