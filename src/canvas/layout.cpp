@@ -48,8 +48,11 @@ class PoolPass {
       : view_(view), selected_(selected), lane_move_(lane_move) {}
 
   bool run() {
-    for (std::size_t i = 0; i < view_.nodes.size(); ++i) {
-      const Node& n = view_.nodes[i];
+    // Read through the const list: a look at every node must not count as reaching it for
+    // writing, or every idle frame would note the whole view as changed.
+    const auto& nodes = std::as_const(view_.nodes);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const Node& n = nodes[i];
       if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(i);
     }
     if (pools_.empty()) return false;
@@ -243,7 +246,7 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
   // changes nothing. Widths settle in two or three rounds; pushing pools apart takes at
   // most a round per pool.
   std::size_t pools = 0;
-  for (const Node& n : view.nodes) pools += n.bpmn == BpmnShape::Pool && !n.parent;
+  for (const Node& n : std::as_const(view.nodes)) pools += n.bpmn == BpmnShape::Pool && !n.parent;
   const std::size_t rounds = pools + 3;
   bool moved = false;
   for (std::size_t round = 0; round < rounds; ++round) {
