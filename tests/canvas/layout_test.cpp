@@ -57,6 +57,14 @@ TEST(BpmnLayout, ALaidOutViewStaysAsItIs) {
   EXPECT_EQ(f.r(f.p1), box(0, 0, 640, 220));
   EXPECT_EQ(f.r(f.p2), box(0, 300, 640, 200));  // the widest pool's width
   EXPECT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt));
+  // The pass runs in every idle frame: in a view without pools it reaches no node for writing,
+  // so nothing downstream sees a change.
+  ViewFixture tasks(Notation::Bpmn);
+  for (int i = 0; i < 3; ++i) tasks.node(ElementType::Process, "T", box(0, 100.0f * i, 120, 70));
+  ListCursor cursor;
+  (void)tasks.view().nodes.changes().read(cursor);
+  EXPECT_FALSE(lay_out_bpmn_pools(tasks.view(), std::nullopt));
+  EXPECT_TRUE(tasks.view().nodes.changes().read(cursor).none());
 }
 
 TEST(BpmnLayout, AWiderSelectedPoolWidensEveryPoolAndWiderContentStaysWider) {
@@ -185,6 +193,11 @@ std::vector<std::string> three_save_cycles(Document document) {
   return files;
 }
 
+// Every file of the cycles equals the first, byte for byte.
+void expect_equal_bytes(const std::vector<std::string>& files) {
+  for (std::size_t cycle = 1; cycle < files.size(); ++cycle) EXPECT_EQ(files[cycle], files[0]) << "cycle " << cycle;
+}
+
 struct PoolSpec {
   Point top_left;
   std::vector<float> lanes;  // heights
@@ -237,9 +250,7 @@ TEST(SavingBpmn, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
     for (const RecordId& e : f.events) events.push_back(f.node_of(e).rect);
     const std::vector<std::string> files = three_save_cycles(f.document);
     ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[1], files[0]);
-    EXPECT_EQ(files[2], files[0]);
-    EXPECT_EQ(files[3], files[0]);
+    expect_equal_bytes(files);
     // Every event where the user put it, in the lane it was put in.
     Result<Document> read = parse_model_file(files[3]);
     ASSERT_TRUE(read.ok());
@@ -372,9 +383,7 @@ TEST(SavingErd, ThreeCyclesOfOpeningAndSavingChangeNoByte) {
     fit_erd_nodes(f.document.model, f.view());
     const std::vector<std::string> files = three_save_cycles(f.document);
     ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[1], files[0]);
-    EXPECT_EQ(files[2], files[0]);
-    EXPECT_EQ(files[3], files[0]);
+    expect_equal_bytes(files);
   }
 }
 
@@ -405,9 +414,7 @@ TEST(SavingErd, RandomTablesInContainersChangeNoByteOverThreeCycles) {
     fit_erd_nodes(f.document.model, f.view());
     const std::vector<std::string> files = three_save_cycles(f.document);
     ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[1], files[0]);
-    EXPECT_EQ(files[2], files[0]);
-    EXPECT_EQ(files[3], files[0]);
+    expect_equal_bytes(files);
   }
 }
 
@@ -533,9 +540,7 @@ TEST(SavingErd, AnOlderFileIsSettledOnOpeningAndSavedUnchanged) {
     }
     const std::vector<std::string> files = three_save_cycles(*opened);
     ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files[1], files[0]);
-    EXPECT_EQ(files[2], files[0]);
-    EXPECT_EQ(files[3], files[0]);
+    expect_equal_bytes(files);
   }
 }
 
