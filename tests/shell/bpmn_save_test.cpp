@@ -13,38 +13,23 @@
 #include <utility>
 #include <vector>
 
-#include "app_driver.hpp"
 #include "canvas/layout.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
 #include "persist/atomic_file.hpp"
 #include "persist/model_file.hpp"
-#include "platform/temp_folder.hpp"
 #include "shell/app_state.hpp"
 #include "shell/file_commands.hpp"
+#include "view_session.hpp"
 
 namespace korvane {
 namespace {
 
-using testing::AppDriver;
-using testing::TempFolder;
-
-constexpr Modifiers kCtrl{.ctrl = true};
-
-std::string text_of(const Rect& r) {
-  return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) + ", " +
-         std::to_string(r.max.y) + ")";
-}
+using testing::rects_of;
+using testing::text_of;
 
 Rect box(float x, float y, float w, float h) { return Rect{{x, y}, {x + w, y + h}}; }
-
-// Every node's rectangle, in node order.
-std::vector<std::string> rects_of(const Diagram& view) {
-  std::vector<std::string> out;
-  for (const Node& n : view.nodes) out.push_back(text_of(n.rect));
-  return out;
-}
 
 std::string file_bytes(const std::filesystem::path& path) {
   Result<std::string> bytes = read_whole_file(path);
@@ -52,7 +37,7 @@ std::string file_bytes(const std::filesystem::path& path) {
   return bytes ? *bytes : std::string();
 }
 
-class BpmnSave : public ::testing::Test {
+class BpmnSave : public testing::ViewSession {
  protected:
   // A model file with a BPMN view: pool "Klant" at `at` with the lanes "Balie" (holding a task)
   // and "Kantoor", and under it pool "Bank" without lanes, holding a start event; laid out as
@@ -85,21 +70,9 @@ class BpmnSave : public ::testing::Test {
     driver.frames(3);
   }
 
-  AppState& state() { return driver.state(); }
   const Diagram& view() { return state().document.diagrams.back(); }
   const Rect& rect(const RecordId& id) { return view().node(id)->rect; }
-  std::string snapshot() { return state().history.snapshot_of(state().document).text(); }
-  bool title_marked() { return driver.ui.viewport().title().find("(gewijzigd)") != std::string::npos; }
 
-  // The view panned so that the model point lies in the middle of the canvas; its screen point.
-  Vec2 centred(Point at) {
-    CanvasState& canvas = state().canvas;
-    const ScreenRect area = canvas.canvas_rect;
-    canvas.pan = Vec2{std::round((area.max.x - area.min.x) / 2 - at.x * canvas.zoom),
-                      std::round((area.max.y - area.min.y) / 2 - at.y * canvas.zoom)};
-    driver.frames(2);
-    return canvas.view_transform().to_screen(at);
-  }
   // A press at the model point, the pointer moved by (dx, dy) model units in `steps` steps of a
   // frame each, a release; then the frames in which the undo countdown records the change. The
   // view is panned first so that the middle of the way lies in the middle of the canvas. After
@@ -130,15 +103,6 @@ class BpmnSave : public ::testing::Test {
     driver.click_at(ImVec2(screen.x, screen.y));
     driver.frames(25);
   }
-  // Presses the chord in one frame and lets go of it in the next; then the countdown's frames.
-  void chord(Key key) {
-    driver.ui.set_modifiers(kCtrl);
-    driver.ui.key_down(key);
-    driver.frames(1);
-    driver.ui.key_up(key);
-    driver.ui.set_modifiers(Modifiers{});
-    driver.frames(25);
-  }
   // A point in a pool's label band, left of its lanes, where a press takes the pool itself.
   Point band_of(const RecordId& id) {
     const Rect r = rect(id);
@@ -152,9 +116,6 @@ class BpmnSave : public ::testing::Test {
     return read ? std::move(*read) : Document{};
   }
 
-  AppDriver driver;
-  TempFolder folder;
-  std::filesystem::path path;
   RecordId pool, lane, second_lane, other;
 };
 

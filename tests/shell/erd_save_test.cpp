@@ -10,39 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "app_driver.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "notations/erd_edit.hpp"
 #include "persist/model_file.hpp"
 #include "persist/view_forms.hpp"
-#include "platform/temp_folder.hpp"
 #include "shell/file_commands.hpp"
+#include "view_session.hpp"
 
 namespace korvane {
 namespace {
 
-using testing::AppDriver;
-using testing::TempFolder;
-
-constexpr Modifiers kCtrl{.ctrl = true};
-
-std::string text_of(const Rect& r) {
-  return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) + ", " +
-         std::to_string(r.max.y) + ")";
-}
-
-// Every node's rectangle, in node order.
-std::vector<std::string> rects_of(const Diagram& view) {
-  std::vector<std::string> out;
-  for (const Node& n : view.nodes) out.push_back(text_of(n.rect));
-  return out;
-}
+using testing::rects_of;
+using testing::text_of;
 
 // Whether the model file keeps the rectangle exactly.
 bool kept_by_file(const Rect& r) { return Bounds::from_rect(r).to_rect() == r; }
 
-class ErdSave : public ::testing::Test {
+class ErdSave : public testing::ViewSession {
  protected:
   // A model file with an ERD view: database "Klanten" holding the table "klant" (two columns)
   // and the table "order" (one), each fitted as the canvas fits them; opened.
@@ -71,40 +56,19 @@ class ErdSave : public ::testing::Test {
     driver.frames(3);
   }
 
-  AppState& state() { return driver.state(); }
   const Diagram& view() { return state().document.diagrams.front(); }
   const Rect& rect(const RecordId& id) { return view().node(id)->rect; }
-  std::string snapshot() { return state().history.snapshot_of(state().document).text(); }
-  bool title_marked() { return driver.ui.viewport().title().find("(gewijzigd)") != std::string::npos; }
 
   // The table dragged on the canvas by (dx, dy) model units, by the pointer.
   // The view is panned first so that the table lies in the middle of the canvas.
   void drag_table(float dx, float dy) {
     const Rect at = rect(table);
-    const Point centre{(at.min.x + at.max.x) / 2, (at.min.y + at.max.y) / 2};
-    CanvasState& canvas = state().canvas;
-    const ScreenRect area = canvas.canvas_rect;
-    canvas.pan = Vec2{std::round((area.max.x - area.min.x) / 2 - centre.x * canvas.zoom),
-                      std::round((area.max.y - area.min.y) / 2 - centre.y * canvas.zoom)};
-    driver.frames(2);
-    const ViewTransform transform = canvas.view_transform();
-    const Vec2 from = transform.to_screen(centre);
-    const Vec2 to{from.x + dx * transform.scale, from.y + dy * transform.scale};
+    const Vec2 from = centred(Point{(at.min.x + at.max.x) / 2, (at.min.y + at.max.y) / 2});
+    const float scale = state().canvas.view_transform().scale;
+    const Vec2 to{from.x + dx * scale, from.y + dy * scale};
     driver.drag(ImVec2(from.x, from.y), ImVec2(to.x, to.y));  // then the undo countdown records it
   }
-  // Presses the chord in one frame and lets go of it in the next; then the countdown's frames.
-  void chord(Key key) {
-    driver.ui.set_modifiers(kCtrl);
-    driver.ui.key_down(key);
-    driver.frames(1);
-    driver.ui.key_up(key);
-    driver.ui.set_modifiers(Modifiers{});
-    driver.frames(25);
-  }
 
-  AppDriver driver;
-  TempFolder folder;
-  std::filesystem::path path;
   RecordId database, table;
 };
 
