@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,37 @@ class FastTyping : public ::testing::Test {
     return *s == Selection::node(a) ? "A" : *s == Selection::node(b) ? "B" : "iets anders";
   }
   std::string name(const RecordId& element) { return driver.state().document.model.element(element)->name; }
+
+  // A name editor opened on `element`, at the screen point `at` gives once the view is shown
+  // anew (by a double click there, or by a click there and F2), and `keys` sent at once after
+  // the opening: slowly and then at once, each from the start. The element's name after each;
+  // `check` runs once the keys are done.
+  std::vector<std::string> edit_slowly_and_at_once(bool double_click, const Burst& keys,
+                                                   const std::function<Vec2()>& at, const RecordId& element,
+                                                   const std::function<void()>& check) {
+    std::vector<std::string> outcomes;
+    for (const bool slow : {true, false}) {
+      SCOPED_TRACE(slow ? "slowly" : "at once");
+      SetUp();
+      frames(30);  // no double click with the last round's clicks
+      const Vec2 point = at();
+      Burst burst;
+      if (double_click) {
+        burst.click(point).button(true).button(false);
+      } else {
+        give(Burst().click(point), slow);
+        drain();
+        EXPECT_EQ(driver.state().canvas.selection, Selection::node(element));
+        burst.tap(GLFW_KEY_F2);
+      }
+      burst.events.insert(burst.events.end(), keys.events.begin(), keys.events.end());
+      give(burst, slow);
+      EXPECT_LE(drain(), 20);
+      check();
+      outcomes.push_back(name(element));
+    }
+    return outcomes;
+  }
 
   AppDriver driver;
   ImGuiInput toolkit;
@@ -259,28 +291,12 @@ TEST_F(FastTyping, KeysAtOnceAfterTheEditorOpensEditTheNameAsSlowKeysDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> outcomes;
-    for (const bool slow : {true, false}) {
-      SCOPED_TRACE(slow ? "slowly" : "at once");
-      SetUp();
-      frames(30);  // no double click with the last round's clicks
+    const auto at = [&] {
       ImGui::SetClipboardText("Geplakt");
-      const Vec2 node_a = on_screen(Point{300, 300});
-      Burst burst;
-      if (c.double_click) {
-        burst.click(node_a).button(true).button(false);
-      } else {
-        give(Burst().click(node_a), slow);
-        drain();
-        ASSERT_EQ(driver.state().canvas.selection, Selection::node(a));
-        burst.tap(GLFW_KEY_F2);
-      }
-      burst.events.insert(burst.events.end(), c.keys.events.begin(), c.keys.events.end());
-      give(burst, slow);
-      EXPECT_LE(drain(), 20);
-      EXPECT_FALSE(driver.state().canvas.rename.has_value());
-      outcomes.push_back(name(a));
-    }
+      return on_screen(Point{300, 300});
+    };
+    const std::vector<std::string> outcomes = edit_slowly_and_at_once(
+        c.double_click, c.keys, at, a, [&] { EXPECT_FALSE(driver.state().canvas.rename.has_value()); });
     EXPECT_EQ(outcomes[0], c.name_after);
     EXPECT_EQ(outcomes[1], outcomes[0]);
   }
@@ -475,28 +491,11 @@ TEST_F(FastTypingRaci, KeysAtOnceAfterTheHeadingEditorOpensActAsSlowKeysDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> outcomes;
-    for (const bool slow : {true, false}) {
-      SCOPED_TRACE(slow ? "slowly" : "at once");
-      SetUp();
-      frames(30);  // no double click with the last round's clicks
-      const Vec2 at = heading("rij P1");
-      Burst burst;
-      if (c.double_click) {
-        burst.click(at).button(true).button(false);
-      } else {
-        give(Burst().click(at), slow);
-        drain();
-        ASSERT_EQ(driver.state().canvas.selection, Selection::node(p1));
-        burst.tap(GLFW_KEY_F2);
-      }
-      burst.events.insert(burst.events.end(), c.keys.events.begin(), c.keys.events.end());
-      give(burst, slow);
-      EXPECT_LE(drain(), 20);
-      EXPECT_FALSE(driver.state().raci_rename.has_value());
-      EXPECT_EQ(raci_axes(driver.state().document.model, driver.state().document.diagrams[1]).rows.size(), 2u);
-      outcomes.push_back(name(p1));
-    }
+    const std::vector<std::string> outcomes =
+        edit_slowly_and_at_once(c.double_click, c.keys, [&] { return heading("rij P1"); }, p1, [&] {
+          EXPECT_FALSE(driver.state().raci_rename.has_value());
+          EXPECT_EQ(raci_axes(driver.state().document.model, driver.state().document.diagrams[1]).rows.size(), 2u);
+        });
     EXPECT_EQ(outcomes[0], c.name_after);
     EXPECT_EQ(outcomes[1], outcomes[0]);
   }
