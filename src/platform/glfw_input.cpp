@@ -126,7 +126,7 @@ void GlfwInput::on_key(int key, int, int action, int mods) {
 void GlfwInput::on_char(unsigned int codepoint) { push(RawCharacter{codepoint}); }
 
 void GlfwInput::on_mouse_button(int button, int action, int mods) {
-  push(RawButton{button, action == GLFW_PRESS, mods});
+  push(RawButton{button, action == GLFW_PRESS, mods, glfwGetTime()});
 }
 
 void GlfwInput::on_cursor_pos(double x, double y) {

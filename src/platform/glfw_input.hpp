@@ -24,8 +24,8 @@ class GlfwInput {
   // into the InputFrame and ImGui's input. Returns whether the frame took any event.
   bool take_frame();
   // After ImGui's GLFW backend began its frame (it reads the pointer from GLFW): gives ImGui
-  // the pointer as the stream left it.
-  void after_backend_new_frame() { toolkit_.restore_pointer(); }
+  // the pointer as the stream left it, and the time of this frame's presses.
+  void after_backend_new_frame() { toolkit_.before_new_frame(); }
   // Whether events wait for a later frame; the next frame must then follow at once.
   bool events_waiting() const { return stream_.waiting(); }
 

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <utility>
 
 #include "platform/field_focus.hpp"
 
@@ -31,10 +32,30 @@ void ImGuiInput::set_pointer(std::optional<ScreenPoint> position) {
   restore_pointer();
 }
 
-void ImGuiInput::set_button(int button, bool down) {
+void ImGuiInput::set_button(int button, bool down, double time) {
   if (button < 0 || button >= kPointerButtons) return;
   buttons_[button] = down;
+  if (down) {
+    const double before = std::exchange(press_time_[button], time);
+    press_gap_[button].reset();
+    if (time >= 0.0 && before >= 0.0) press_gap_[button] = time - before;
+  }
   restore_pointer();
+}
+
+// ImGui counts a press as a double click when it comes within its double-click time of the
+// last press by its own clock, which advances a frame at a time; when frames are slow, or a
+// burst of presses is spread over frames, that is not the time between the presses. The last
+// press's time is set so that ImGui's clock, once NewFrame advances it by this frame's delta,
+// lies exactly the reported gap after it.
+void ImGuiInput::before_new_frame() {
+  restore_pointer();
+  ImGuiIO& io = ImGui::GetIO();
+  for (int button = 0; button < kPointerButtons; ++button) {
+    if (!press_gap_[button]) continue;
+    io.MouseClickedTime[button] = ImGui::GetTime() + static_cast<double>(io.DeltaTime) - *press_gap_[button];
+    press_gap_[button].reset();
+  }
 }
 
 void ImGuiInput::add_wheel(float dx, float dy) {

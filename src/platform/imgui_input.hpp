@@ -17,18 +17,23 @@ class ImGuiInput final : public ToolkitInput {
   void set_key(int glfw_key, bool down) override;
   void add_character(unsigned int codepoint) override;
   void set_pointer(std::optional<ScreenPoint> position) override;
-  void set_button(int button, bool down) override;
+  void set_button(int button, bool down, double time) override;
   void add_wheel(float dx, float dy) override;
   void set_focus(bool focused) override;
 
   // ImGui's GLFW backend sets the pointer's position and buttons from what GLFW reports now,
   // in its NewFrame; call this after it (before ImGui::NewFrame) so that the toolkit sees them
-  // as the stream left them.
+  // as the stream left them, and tells a double click by the time between the presses.
+  void before_new_frame();
   void restore_pointer() const;
 
  private:
   std::optional<ScreenPoint> pointer_;
   std::array<bool, kPointerButtons> buttons_{};
+  // Per button: when its last press was reported (negative: unknown), and, for a press taken
+  // since the last frame began, how long after the one before it.
+  std::array<double, kPointerButtons> press_time_{-1.0, -1.0, -1.0, -1.0, -1.0};
+  std::array<std::optional<double>, kPointerButtons> press_gap_{};
 };
 
 }  // namespace korvane

@@ -37,7 +37,9 @@ class ToolkitInput {
   virtual void add_character(unsigned int codepoint) = 0;
   // None: the pointer is not over the window.
   virtual void set_pointer(std::optional<ScreenPoint> position) = 0;
-  virtual void set_button(int button, bool down) = 0;
+  // `time`: when the window system reported a press, in seconds of the window host's clock;
+  // negative where unknown (a release, held state taken over without an event).
+  virtual void set_button(int button, bool down, double time) = 0;
   virtual void add_wheel(float dx, float dy) = 0;
   virtual void set_focus(bool focused) = 0;
 };
@@ -57,6 +59,7 @@ struct RawButton {
   int button = 0;
   bool pressed = true;
   int glfw_mods = 0;
+  double time = -1.0;  // when it was reported (glfwGetTime); negative: unknown
 };
 struct RawPointerMove {
   ScreenPoint position;

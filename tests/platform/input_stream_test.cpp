@@ -80,8 +80,8 @@ class Script {
     expected_.push_back("move");
     return *this;
   }
-  Script& button(bool down, int which = 0) {
-    events_.push_back(RawButton{which, down, mods_});
+  Script& button(bool down, int which = 0, double time = -1.0) {
+    events_.push_back(RawButton{which, down, mods_, time});
     expected_.push_back((down ? "B+" : "B-") + std::to_string(which));
     return *this;
   }
@@ -202,7 +202,7 @@ class StreamForm {
     stream.take_frame();
     // A frame that takes nothing while events wait shows as "()".
     if (waited && ui.input().events().empty()) split += (split.empty() ? "()" : " | ()");
-    toolkit.restore_pointer();
+    toolkit.before_new_frame();
     ui.frame([this](UiFrame& f) { draw(f); });
   }
   void frames(int n) {
@@ -788,6 +788,42 @@ TEST(InputStream, ADoubleClickInOneFrameIsADoubleClick) {
   for (const Seen& s : form.seen) double_clicked |= s.double_clicked;
   EXPECT_TRUE(double_clicked);
   EXPECT_EQ(form.delivered(), form.expected());
+}
+
+// A double click is told by the time between the presses as the window system reported them,
+// not by the frames that take them: on frames of a quarter second, two clicks 50 ms apart are a
+// double click; two clicks a second apart that come in one burst (the frame that gathered them
+// took that long) are two clicks.
+TEST(InputStream, ADoubleClickIsToldByTheTimeBetweenThePresses) {
+  const struct {
+    const char* what;
+    float frame_seconds;
+    double second_press;
+    bool double_click;
+  } cases[] = {
+      {"slow frames, presses 50 ms apart", 0.25f, 0.05, true},
+      {"slow frames, presses a second apart", 0.25f, 1.0, false},
+      {"fast frames, presses a second apart", 1.0f / 60.0f, 1.0, false},
+      {"fast frames, presses 50 ms apart", 1.0f / 60.0f, 0.05, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StreamForm form;
+    ImGui::GetIO().DeltaTime = c.frame_seconds;
+    const double t = 10.0;
+    form.send(Script()
+                  .move(form.at_button)
+                  .button(true, 0, t)
+                  .button(false, 0, t + 0.02)
+                  .button(true, 0, t + c.second_press)
+                  .button(false, 0, t + c.second_press + 0.02));
+    form.drain();
+    EXPECT_EQ(form.button_clicks, 2);
+    bool double_clicked = false;
+    for (const Seen& s : form.seen) double_clicked |= s.double_clicked;
+    EXPECT_EQ(double_clicked, c.double_click);
+    EXPECT_EQ(form.delivered(), form.expected());
+  }
 }
 
 TEST(InputStream, AModifierStillDownWhenTheWindowLosesTheFocusIsNotStuck) {

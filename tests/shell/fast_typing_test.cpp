@@ -57,8 +57,8 @@ class Burst {
     events.push_back(RawPointerMove{{to.x, to.y}});
     return *this;
   }
-  Burst& button(bool down) {
-    events.push_back(RawButton{0, down, mods_});
+  Burst& button(bool down, double time = -1.0) {
+    events.push_back(RawButton{0, down, mods_, time});
     return *this;
   }
   Burst& click(Vec2 at) { return move(at).button(true).button(false); }
@@ -93,7 +93,7 @@ class FastTyping : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       stream.take_frame();
-      toolkit.restore_pointer();
+      toolkit.before_new_frame();
       driver.ui.frame(driver.draw);
     }
   }
@@ -300,6 +300,27 @@ TEST_F(FastTyping, KeysAtOnceAfterTheEditorOpensEditTheNameAsSlowKeysDo) {
     EXPECT_EQ(outcomes[0], c.name_after);
     EXPECT_EQ(outcomes[1], outcomes[0]);
   }
+}
+
+// On frames of 0.4 s (a large view on a busy machine), a double click made 80 ms apart and a
+// Backspace at once open the name editor and edit the name: the node stays in the view.
+TEST_F(FastTyping, ADoubleClickOnSlowFramesOpensTheNameEditor) {
+  ImGui::GetIO().DeltaTime = 0.4f;
+  frames(3);
+  const Vec2 node_a = on_screen(Point{300, 300});
+  const double t = 5.0;
+  send(Burst()
+           .move(node_a)
+           .button(true, t)
+           .button(false, t + 0.03)
+           .button(true, t + 0.08)
+           .button(false, t + 0.1)
+           .tap(GLFW_KEY_BACKSPACE)
+           .type("X")
+           .tap(GLFW_KEY_ENTER));
+  drain();
+  EXPECT_EQ(name(a), "BestellinX");
+  EXPECT_NE(driver.state().document.diagrams.front().node(a), nullptr);
 }
 
 // Text typed while no field has the keyboard does nothing, also when F2 comes at once after it:
