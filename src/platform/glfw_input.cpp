@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/glfw_keys.hpp"
@@ -114,6 +115,19 @@ void GlfwInput::resync_held_state_from_glfw() {
 
 void GlfwInput::frame_done() { frame_.next_frame(); }
 
+void GlfwInput::gathering_begins() { gathering_began_ = glfwGetTime(); }
+void GlfwInput::gathering_ends() { last_gathering_ended_ = glfwGetTime(); }
+
+// GLFW hands out the events that waited while the frame was drawn at once as the gathering
+// begins; those were reported at any time since the gathering before ended. An event whose
+// callback comes later arrived while GLFW waited for one, which it hands out as it comes.
+double GlfwInput::reported_since() const {
+  constexpr double kAtOnce = 0.005;
+  const double now = glfwGetTime();
+  if (gathering_began_ < 0.0 || last_gathering_ended_ < 0.0 || now - gathering_began_ > kAtOnce) return now;
+  return std::min(last_gathering_ended_, now);
+}
+
 void GlfwInput::push(RawInput event) { stream_.push(std::move(event)); }
 
 void GlfwInput::on_key(int key, int, int action, int mods) {
@@ -126,7 +140,7 @@ void GlfwInput::on_key(int key, int, int action, int mods) {
 void GlfwInput::on_char(unsigned int codepoint) { push(RawCharacter{codepoint}); }
 
 void GlfwInput::on_mouse_button(int button, int action, int mods) {
-  push(RawButton{button, action == GLFW_PRESS, mods, glfwGetTime()});
+  push(RawButton{button, action == GLFW_PRESS, mods, EventTime{reported_since(), glfwGetTime()}});
 }
 
 void GlfwInput::on_cursor_pos(double x, double y) {

@@ -38,6 +38,10 @@ class GlfwInput {
 
   // After the frame was drawn: drops its events.
   void frame_done();
+  // Right before and right after the window system's events are gathered (glfwPollEvents or
+  // glfwWaitEventsTimeout): the events' callbacks learn when they may have been reported.
+  void gathering_begins();
+  void gathering_ends();
 
   // Callback bodies (public for the C callbacks).
   void on_key(int key, int scancode, int action, int mods);
@@ -53,7 +57,12 @@ class GlfwInput {
  private:
   void push(RawInput event);
 
+  // When a callback's event may have been reported at the earliest.
+  double reported_since() const;
+
   GLFWwindow* window_;
+  double gathering_began_ = -1.0;
+  double last_gathering_ended_ = -1.0;
   InputFrame frame_;
   ImGuiInput toolkit_;
   InputStream stream_{frame_, toolkit_};

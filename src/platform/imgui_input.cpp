@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>  // key codes only
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <utility>
 
@@ -32,13 +33,13 @@ void ImGuiInput::set_pointer(std::optional<ScreenPoint> position) {
   restore_pointer();
 }
 
-void ImGuiInput::set_button(int button, bool down, double time) {
+void ImGuiInput::set_button(int button, bool down, EventTime at) {
   if (button < 0 || button >= kPointerButtons) return;
   buttons_[button] = down;
   if (down) {
-    const double before = std::exchange(press_time_[button], time);
+    const EventTime before = std::exchange(press_time_[button], at);
     press_gap_[button].reset();
-    if (time >= 0.0 && before >= 0.0) press_gap_[button] = time - before;
+    if (at.known() && before.known()) press_gap_[button] = std::max(0.0, at.earliest - before.latest);
   }
   restore_pointer();
 }
@@ -47,7 +48,8 @@ void ImGuiInput::set_button(int button, bool down, double time) {
 // last press by its own clock, which advances a frame at a time; when frames are slow, or a
 // burst of presses is spread over frames, that is not the time between the presses. The last
 // press's time is set so that ImGui's clock, once NewFrame advances it by this frame's delta,
-// lies exactly the reported gap after it.
+// lies the least time after it that the two presses can have been apart: two presses that
+// waited for one slow frame count as close together.
 void ImGuiInput::before_new_frame() {
   restore_pointer();
   ImGuiIO& io = ImGui::GetIO();

@@ -17,7 +17,7 @@ class ImGuiInput final : public ToolkitInput {
   void set_key(int glfw_key, bool down) override;
   void add_character(unsigned int codepoint) override;
   void set_pointer(std::optional<ScreenPoint> position) override;
-  void set_button(int button, bool down, double time) override;
+  void set_button(int button, bool down, EventTime at) override;
   void add_wheel(float dx, float dy) override;
   void set_focus(bool focused) override;
 
@@ -30,9 +30,9 @@ class ImGuiInput final : public ToolkitInput {
  private:
   std::optional<ScreenPoint> pointer_;
   std::array<bool, kPointerButtons> buttons_{};
-  // Per button: when its last press was reported (negative: unknown), and, for a press taken
-  // since the last frame began, how long after the one before it.
-  std::array<double, kPointerButtons> press_time_{-1.0, -1.0, -1.0, -1.0, -1.0};
+  // Per button: when its last press was reported, and, for a press taken since the last frame
+  // began, how long after the one before it at the least.
+  std::array<EventTime, kPointerButtons> press_time_{};
   std::array<std::optional<double>, kPointerButtons> press_gap_{};
 };
 

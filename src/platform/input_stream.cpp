@@ -215,7 +215,7 @@ void InputStream::take(const RawInput& event) {
                    frame_.push(PointerButtonEvent{b.button, b.pressed, position_.value_or(ScreenPoint{}),
                                                   modifiers_from_glfw(b.glfw_mods)});
                    if (b.button >= 0 && b.button < kPointerButtons) buttons_down_[b.button] = b.pressed;
-                   toolkit_.set_button(b.button, b.pressed, b.time);
+                   toolkit_.set_button(b.button, b.pressed, b.at);
                  },
                  [&](const RawPointerMove& m) {
                    position_ = m.position;
@@ -299,7 +299,7 @@ void InputStream::resync_held(const HeldInput& held) {
   sync(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER, held.modifiers.super);
   for (int button = 0; button < kPointerButtons; ++button) {
     buttons_down_[button] = held.buttons[button];
-    toolkit_.set_button(button, held.buttons[button], -1.0);
+    toolkit_.set_button(button, held.buttons[button], EventTime{});
   }
 }
 

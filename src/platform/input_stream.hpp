@@ -25,6 +25,18 @@ enum class FocusRequest : std::uint8_t {
   Field,
 };
 
+// When an event reached the window, in seconds of the window host's clock, as far as it is
+// known: GLFW reports no time of its own, and an event that waited while a frame was drawn
+// was reported somewhen between the end of the gathering before and its callback. Negative:
+// unknown (held state taken over without an event).
+struct EventTime {
+  double earliest = -1.0;
+  double latest = -1.0;
+
+  static EventTime exactly(double t) { return EventTime{t, t}; }
+  bool known() const { return earliest >= 0.0 && latest >= earliest; }
+};
+
 // What the widget toolkit is told: its held key and button state, its queue of typed
 // characters, the pointer's position, the wheel and the window's focus. Key codes are GLFW's,
 // which index the toolkit's key state.
@@ -37,9 +49,8 @@ class ToolkitInput {
   virtual void add_character(unsigned int codepoint) = 0;
   // None: the pointer is not over the window.
   virtual void set_pointer(std::optional<ScreenPoint> position) = 0;
-  // `time`: when the window system reported a press, in seconds of the window host's clock;
-  // negative where unknown (a release, held state taken over without an event).
-  virtual void set_button(int button, bool down, double time) = 0;
+  // `at`: when the window system may have reported the press (for a double click).
+  virtual void set_button(int button, bool down, EventTime at) = 0;
   virtual void add_wheel(float dx, float dy) = 0;
   virtual void set_focus(bool focused) = 0;
 };
@@ -59,7 +70,7 @@ struct RawButton {
   int button = 0;
   bool pressed = true;
   int glfw_mods = 0;
-  double time = -1.0;  // when it was reported (glfwGetTime); negative: unknown
+  EventTime at;
 };
 struct RawPointerMove {
   ScreenPoint position;

@@ -154,11 +154,13 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
     while (client) {
       // Events that wait in the input stream are the next frame's: it follows at once.
       const double wait = pacer.wait_before_next_frame(busy || input.events_waiting(), glfwGetTime());
+      input.gathering_begins();
       if (wait <= 0.0) {
         glfwPollEvents();
       } else {
         glfwWaitEventsTimeout(wait);
       }
+      input.gathering_ends();
       // GLFW learns of the focus change around a dialog only now; from here on its key and
       // button state is the one its callbacks follow.
       if (std::exchange(resync_after_poll, false)) input.resync_held_state_from_glfw();

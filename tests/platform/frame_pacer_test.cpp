@@ -38,7 +38,7 @@ TEST(FramePacer, TheFrameAfterTheLastEventsTheStreamHandsOutIsDrawnAtOnce) {
     void set_key(int, bool) override {}
     void add_character(unsigned int) override {}
     void set_pointer(std::optional<ScreenPoint>) override {}
-    void set_button(int, bool, double) override {}
+    void set_button(int, bool, EventTime) override {}
     void add_wheel(float, float) override {}
     void set_focus(bool) override {}
   } toolkit;

@@ -80,8 +80,9 @@ class Script {
     expected_.push_back("move");
     return *this;
   }
-  Script& button(bool down, int which = 0, double time = -1.0) {
-    events_.push_back(RawButton{which, down, mods_, time});
+  Script& button(bool down, int which = 0, double time = -1.0) { return button_at(down, EventTime::exactly(time), which); }
+  Script& button_at(bool down, EventTime at, int which = 0) {
+    events_.push_back(RawButton{which, down, mods_, at});
     expected_.push_back((down ? "B+" : "B-") + std::to_string(which));
     return *this;
   }
@@ -793,18 +794,22 @@ TEST(InputStream, ADoubleClickInOneFrameIsADoubleClick) {
 // A double click is told by the time between the presses as the window system reported them,
 // not by the frames that take them: on frames of a quarter second, two clicks 50 ms apart are a
 // double click; two clicks a second apart that come in one burst (the frame that gathered them
-// took that long) are two clicks.
+// took that long) are two clicks. A press that waited for a slow frame was reported somewhen in
+// that frame: it is a double click with a press the frame before gathered.
 TEST(InputStream, ADoubleClickIsToldByTheTimeBetweenThePresses) {
   const struct {
     const char* what;
     float frame_seconds;
     double second_press;
     bool double_click;
+    double second_waited = 0.0;  // how long before its time the second press may have come
   } cases[] = {
       {"slow frames, presses 50 ms apart", 0.25f, 0.05, true},
       {"slow frames, presses a second apart", 0.25f, 1.0, false},
       {"fast frames, presses a second apart", 1.0f / 60.0f, 1.0, false},
       {"fast frames, presses 50 ms apart", 1.0f / 60.0f, 0.05, true},
+      {"a press that waited two seconds for a frame", 2.0f, 2.0, true, 1.99},
+      {"a press that waited 50 ms for a frame, a second after", 1.0f / 60.0f, 1.0, false, 0.05},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -815,7 +820,7 @@ TEST(InputStream, ADoubleClickIsToldByTheTimeBetweenThePresses) {
                   .move(form.at_button)
                   .button(true, 0, t)
                   .button(false, 0, t + 0.02)
-                  .button(true, 0, t + c.second_press)
+                  .button_at(true, EventTime{t + c.second_press - c.second_waited, t + c.second_press})
                   .button(false, 0, t + c.second_press + 0.02));
     form.drain();
     EXPECT_EQ(form.button_clicks, 2);

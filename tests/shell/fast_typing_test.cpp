@@ -58,7 +58,7 @@ class Burst {
     return *this;
   }
   Burst& button(bool down, double time = -1.0) {
-    events.push_back(RawButton{0, down, mods_, time});
+    events.push_back(RawButton{0, down, mods_, EventTime::exactly(time)});
     return *this;
   }
   Burst& click(Vec2 at) { return move(at).button(true).button(false); }
