@@ -115,16 +115,20 @@ void GlfwInput::resync_held_state_from_glfw() {
 
 void GlfwInput::frame_done() { frame_.next_frame(); }
 
-void GlfwInput::gathering_begins() { gathering_began_ = glfwGetTime(); }
+void GlfwInput::gathering_begins(bool waits) {
+  gathering_began_ = glfwGetTime();
+  gathering_waits_ = waits;
+}
 void GlfwInput::gathering_ends() { last_gathering_ended_ = glfwGetTime(); }
 
-// GLFW hands out the events that waited while the frame was drawn at once as the gathering
-// begins; those were reported at any time since the gathering before ended. An event whose
-// callback comes later arrived while GLFW waited for one, which it hands out as it comes.
+// GLFW hands out the events that waited while the frame was drawn as the gathering begins;
+// those were reported at any time since the gathering before ended. An event whose callback
+// comes later in a gathering that waits arrived while GLFW waited, which hands it out as it comes.
 double GlfwInput::reported_since() const {
   constexpr double kAtOnce = 0.005;
   const double now = glfwGetTime();
-  if (gathering_began_ < 0.0 || last_gathering_ended_ < 0.0 || now - gathering_began_ > kAtOnce) return now;
+  if (gathering_began_ < 0.0 || last_gathering_ended_ < 0.0) return now;
+  if (gathering_waits_ && now - gathering_began_ > kAtOnce) return now;
   return std::min(last_gathering_ended_, now);
 }
 

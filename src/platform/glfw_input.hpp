@@ -38,9 +38,10 @@ class GlfwInput {
 
   // After the frame was drawn: drops its events.
   void frame_done();
-  // Right before and right after the window system's events are gathered (glfwPollEvents or
-  // glfwWaitEventsTimeout): the events' callbacks learn when they may have been reported.
-  void gathering_begins();
+  // Right before and right after the window system's events are gathered (glfwPollEvents, or
+  // with `waits` glfwWaitEventsTimeout): the events' callbacks learn when they may have been
+  // reported.
+  void gathering_begins(bool waits);
   void gathering_ends();
 
   // Callback bodies (public for the C callbacks).
@@ -62,6 +63,7 @@ class GlfwInput {
 
   GLFWwindow* window_;
   double gathering_began_ = -1.0;
+  bool gathering_waits_ = false;
   double last_gathering_ended_ = -1.0;
   InputFrame frame_;
   ImGuiInput toolkit_;

@@ -154,7 +154,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
     while (client) {
       // Events that wait in the input stream are the next frame's: it follows at once.
       const double wait = pacer.wait_before_next_frame(busy || input.events_waiting(), glfwGetTime());
-      input.gathering_begins();
+      input.gathering_begins(wait > 0.0);
       if (wait <= 0.0) {
         glfwPollEvents();
       } else {
