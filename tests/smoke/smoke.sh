@@ -13,14 +13,7 @@ export XDG_DATA_HOME="$work/data"
 "$binary" "$@" >"$work/korvane.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --class korvane 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "programma stopte voortijdig: $(cat "$work/korvane.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "geen venster met klasse korvane binnen 20 s"
+wait_for_window 20
 
 # The title follows the first frames.
 title=""

@@ -6,6 +6,7 @@
 #   source virtual_display.sh
 #   start_virtual_display "$work"      # sets DISPLAY; the display goes when the script ends
 #   app_pid=...                        # a program to kill when the script ends early
+#   wait_for_window 20                 # sets `window` to the program's window
 
 xvfb_pid=""; app_pid=""; xvfb_log=""
 # A failure also says whether the display was still there, with what the server wrote.
@@ -43,4 +44,17 @@ start_virtual_display() {
   [ -n "$number" ] || fail "Xvfb start niet"
   export DISPLAY=":$number" GSETTINGS_BACKEND=memory
   xdotool getdisplaygeometry >/dev/null 2>&1 || fail "display $DISPLAY is niet bereikbaar"
+}
+
+# wait_for_window SECONDS: sets `window` to the program's window once it is there; fails when the
+# program ($app_pid, its output in $work/korvane.log) ends first or no window comes in time.
+wait_for_window() {
+  window=""
+  for _ in $(seq $(($1 * 10))); do
+    window=$(xdotool search --class korvane 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "programma stopte voortijdig: $(cat "$work/korvane.log")"
+    sleep 0.1
+  done
+  fail "geen venster met klasse korvane binnen $1 s"
 }
