@@ -48,11 +48,8 @@ class PoolPass {
       : view_(view), selected_(selected), lane_move_(lane_move) {}
 
   bool run() {
-    // Read through the const list: a look at every node must not count as reaching it for
-    // writing, or every idle frame would note the whole view as changed.
-    const auto& nodes = std::as_const(view_.nodes);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const Node& n = nodes[i];
+    for (std::size_t i = 0; i < nodes().size(); ++i) {
+      const Node& n = nodes()[i];
       if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(i);
     }
     if (pools_.empty()) return false;
@@ -66,16 +63,24 @@ class PoolPass {
   }
 
  private:
-  Node& at(const Node* n) { return view_.nodes[static_cast<std::size_t>(n - view_.nodes.data())]; }
+  // Every node is read through the const list and reached for writing only where a value
+  // changes: the pass runs in every idle frame, and a reached node counts as changed.
+  const RecordList<Node>& nodes() const { return std::as_const(view_.nodes); }
+  Node& at(const Node* n) { return view_.nodes[static_cast<std::size_t>(n - nodes().data())]; }
 
-  void set(float& v, float value) {
-    if (same(v, value)) return;
-    v = value;
+  void set_right(const Node& n, float value) {
+    if (same(n.rect.max.x, value)) return;
+    at(&n).rect.max.x = value;
+    changed_ = true;
+  }
+  void set_bottom(const Node& n, float value) {
+    if (same(n.rect.max.y, value)) return;
+    at(&n).rect.max.y = value;
     changed_ = true;
   }
 
   bool is_pool(const RecordId& element) const {
-    return std::any_of(pools_.begin(), pools_.end(), [&](std::size_t p) { return view_.nodes[p].element == element; });
+    return std::any_of(pools_.begin(), pools_.end(), [&](std::size_t p) { return nodes()[p].element == element; });
   }
 
   float common_width() const {
@@ -87,7 +92,7 @@ class PoolPass {
       }
     }
     float widest = -std::numeric_limits<float>::infinity();
-    for (std::size_t p : pools_) widest = max_ignoring_nan(widest, view_.nodes[p].rect.width());
+    for (std::size_t p : pools_) widest = max_ignoring_nan(widest, nodes()[p].rect.width());
     return widest;
   }
 
@@ -105,8 +110,9 @@ class PoolPass {
   // Moves a lane or pool, with everything nested in it or alone, so that its top-left lies
   // exactly at `to` (a move by the difference alone can miss it by a rounding step).
   void move_to(const RecordId& element, Point to, bool with_contents = true) {
+    const Node* seen = view_.node(element);
+    if (seen == nullptr || (same(seen->rect.min.x, to.x) && same(seen->rect.min.y, to.y))) return;
     Node* node = view_.node_mut(element);
-    if (node == nullptr || (same(node->rect.min.x, to.x) && same(node->rect.min.y, to.y))) return;
     const Point size = node->rect.size();
     if (with_contents) {
       view_.move_nodes(element, to.x - node->rect.min.x, to.y - node->rect.min.y);
@@ -126,10 +132,10 @@ class PoolPass {
   }
 
   // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.
-  void make_height_whole(Node& node) {
+  void make_height_whole(const Node& node) {
     const float height = node.rect.height();
     const float whole = whole_extent(node.rect.min.y, height);
-    if (!same(whole, height)) set(node.rect.max.y, finite_add(node.rect.min.y, whole));
+    if (!same(whole, height)) set_bottom(node, finite_add(node.rect.min.y, whole));
   }
 
   // The right edge the content of a lane reaches with its margin, on screen and as the model
@@ -160,9 +166,9 @@ class PoolPass {
     if (const Node* at_now = view_.node(element)) {
       move_to(element, {file_grid_nearest(at_now->rect.min.x), file_grid_nearest(at_now->rect.min.y)});
     }
-    Node* found = view_.node_mut(element);
+    const Node* found = view_.node(element);
     if (found == nullptr) return;
-    Node& pool = *found;
+    const Node& pool = *found;
     const float left = pool.rect.min.x;
     float width = common;
     const std::vector<const Node*> lanes = lanes_of(pool.element);
@@ -177,25 +183,24 @@ class PoolPass {
     }
     width = whole_extent(left, width);
     if (lanes.empty()) {
-      set(pool.rect.max.x, finite_add(left, width));
+      set_right(pool, finite_add(left, width));
       make_height_whole(pool);
       return;
     }
 
     float total = 0.0f;
     for (const Node* lane_node : lanes) {
-      Node& lane = at(lane_node);
-      make_height_whole(lane);
-      total += lane.rect.height();
+      make_height_whole(*lane_node);
+      total += lane_node->rect.height();
     }
     const float height = pool.rect.height();
     if (selected_ == pool.element && std::fabs(height - total) > kHeightTolerance) {
-      Node& last = at(lanes.back());
+      const Node& last = *lanes.back();
       float lowest = kMinLastLaneHeight;
       if (const std::optional<Rect> content = view_.children_bounds(last.element, children_))
         lowest = max_ignoring_nan(lowest, content->max.y - last.rect.min.y);
       const float grown = std::max(lowest, height + last.rect.height() - total);
-      set(last.rect.max.y, finite_add(last.rect.min.y, whole_extent(last.rect.min.y, grown)));
+      set_bottom(last, finite_add(last.rect.min.y, whole_extent(last.rect.min.y, grown)));
     }
 
     const float top = pool.rect.min.y;
@@ -203,13 +208,12 @@ class PoolPass {
     for (const Node* lane_node : lanes) {
       const RecordId lane_element = lane_node->element;
       place_lane(lane_element, {finite_add(left, kLaneInset), y});
-      Node& lane = at(lane_node);
-      set(lane.rect.max.x, finite_add(lane.rect.min.x, width - kLaneInset));
-      y = lane.rect.max.y;
+      set_right(*lane_node, finite_add(lane_node->rect.min.x, width - kLaneInset));
+      y = lane_node->rect.max.y;
     }
-    Node& p = *view_.node_mut(pool.element);
-    set(p.rect.max.x, finite_add(left, width));
-    set(p.rect.max.y, y);
+    const Node& p = *view_.node(pool.element);
+    set_right(p, finite_add(left, width));
+    set_bottom(p, y);
   }
 
   // Pools that touch are pushed apart, the lower one with everything in it onto the file's grid
@@ -217,7 +221,7 @@ class PoolPass {
   void push_pools_apart() {
     std::vector<const Node*> order;
     order.reserve(pools_.size());
-    for (std::size_t p : pools_) order.push_back(&view_.nodes[p]);
+    for (std::size_t p : pools_) order.push_back(&nodes()[p]);
     std::stable_sort(order.begin(), order.end(), above);
     for (std::size_t k = 1; k < order.size(); ++k) {
       const Rect upper = order[k - 1]->rect, lower = order[k]->rect;

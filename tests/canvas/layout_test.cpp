@@ -56,12 +56,14 @@ TEST(BpmnLayout, ALaidOutViewStaysAsItIs) {
   f.lay_out();
   EXPECT_EQ(f.r(f.p1), box(0, 0, 640, 220));
   EXPECT_EQ(f.r(f.p2), box(0, 300, 640, 200));  // the widest pool's width
+  // The pass runs in every idle frame: on a laid-out view, and on one without pools, it
+  // reaches no node for writing, so nothing downstream sees a change.
+  ListCursor cursor;
+  (void)f.view().nodes.changes().read(cursor);
   EXPECT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt));
-  // The pass runs in every idle frame: in a view without pools it reaches no node for writing,
-  // so nothing downstream sees a change.
+  EXPECT_TRUE(f.view().nodes.changes().read(cursor).none());
   ViewFixture tasks(Notation::Bpmn);
   for (int i = 0; i < 3; ++i) tasks.node(ElementType::Process, "T", box(0, 100.0f * i, 120, 70));
-  ListCursor cursor;
   (void)tasks.view().nodes.changes().read(cursor);
   EXPECT_FALSE(lay_out_bpmn_pools(tasks.view(), std::nullopt));
   EXPECT_TRUE(tasks.view().nodes.changes().read(cursor).none());
