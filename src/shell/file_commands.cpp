@@ -274,7 +274,8 @@ bool write_document(AppState& state, std::filesystem::path path) {
   // import, a paste, a repair that reached them), and it belongs to the change that left them
   // so: that change is recorded first when the countdown has not done so yet, and the settling
   // becomes part of it. No step of its own, nothing on screen moves.
-  const bool settled = settle_views_before_saving(state.document, shown_view(state), [&state] {
+  const std::optional<ShownView> shown = shown_view(state);
+  const bool settled = settle_views_before_saving(state.document, shown, [&state] {
     state.history.record(state.history.snapshot_of(state.document));
   });
   if (settled) state.history.amend(state.history.snapshot_of(state.document));
@@ -284,8 +285,9 @@ bool write_document(AppState& state, std::filesystem::path path) {
     if (std::optional<std::string> stem = file_stem_text(path)) former_name = std::exchange(name, std::move(*stem));
   }
   // The view on screen as the file read back shows it, with nothing selected: for the file only.
+  // Settled above already where nothing is selected in it and no gesture holds it.
   std::optional<Diagram> reopened;
-  if (state.current_view < state.document.diagrams.size()) {
+  if (shown && (shown->held || shown->selection)) {
     reopened = view_as_reopened(state.document.model, std::as_const(state.document.diagrams)[state.current_view]);
   }
   if (reopened) std::swap(state.document.diagrams[state.current_view], *reopened);
