@@ -167,8 +167,13 @@ void end_modal() { ImGui::End(); }
 bool current_modal_on_top() {
   const LayerState& state = layer_of_current_context();
   const ImGuiWindow* window = ImGui::GetCurrentWindow();
-  // One that appears in this frame goes on top of those shown already.
+  // One that appears in this frame goes on top of those shown already, also of this one when
+  // it was begun before it in this frame.
   if (!window->WasActive || state.last_frame_with_modals < ImGui::GetFrameCount() - 1) return true;
+  if (state.frame == ImGui::GetFrameCount() &&
+      std::any_of(state.modals.begin(), state.modals.end(),
+                  [&](const ImGuiWindow* other) { return other != window && !other->WasActive; }))
+    return false;
   return window->ID == state.top;
 }
 

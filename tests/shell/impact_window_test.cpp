@@ -146,6 +146,16 @@ TEST_F(ImpactWindow, EscapeUnderAnotherModalWindowLeavesItOpen) {
   EXPECT_FALSE(driver.state().pending_action);
   driver.tap(Key::Escape);
   EXPECT_FALSE(driver.state().impact);
+
+  // Escape in the frame the question appears goes to the question, not to the window under it.
+  open_for_hub();
+  driver.state().pending_action = FileAction::Quit;
+  driver.ui.key_down(Key::Escape);
+  driver.frames(1);
+  driver.ui.key_up(Key::Escape);
+  driver.frames(2);
+  ASSERT_TRUE(driver.shown("Niet opslaan"));
+  EXPECT_TRUE(driver.state().impact);
 }
 
 // The Properties pane of a selected element notes what it inherits, under the default options
