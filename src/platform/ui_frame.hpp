@@ -51,7 +51,7 @@ struct UiFrame {
   // Set by the UI code once a modal window is open in this frame (platform/modal_layer.hpp):
   // from then on the frame's keys, typed text and clipboard events are the modal window's,
   // whose widgets read them through the widget toolkit, and nothing behind it (the canvas, the
-  // panes, the edit commands) acts on them or asks for the keyboard focus.
+  // panes, the shortcuts, the edit commands) acts on them or asks for the keyboard focus.
   bool modal_holds_keys = false;
 
   void request_next_frame() { next_frame_requested = true; }

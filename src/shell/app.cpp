@@ -39,7 +39,8 @@ void close_popup_on_escape(UiFrame& ui) {
   if (ui.input.consume_shortcut(KeyChord{{}, Key::Escape})) ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
 }
 
-// Step 1: only without keyboard focus, so a focused text field keeps Ctrl+Z.
+// Step 1: only without keyboard focus, so a focused text field keeps Ctrl+Z, and without a modal
+// window.
 void run_history_shortcut(AppState& state, UiFrame& ui) {
   switch (history_shortcut(ui)) {
     case HistoryStep::Redo:
@@ -54,18 +55,19 @@ void run_history_shortcut(AppState& state, UiFrame& ui) {
 }
 
 // Step 2, whatever has focus. Shift+Ctrl+S always asks for a file; Ctrl+S writes to the
-// current path when there is one.
+// current path when there is one. None acts while a modal window is open (file_shortcuts then
+// reports none), also one that a shortcut before it opened in this frame (the unsaved-changes
+// question of Ctrl+N): nothing is saved, opened or exported behind a window that asks something.
 void run_file_shortcuts(AppState& state, UiFrame& ui, const FileShortcuts& shortcuts) {
-  if (shortcuts.save_as) {
+  const auto free = [&state] { return !modal_window_open(state); };
+  if (shortcuts.save_as && free()) {
     save_document_as(state, ui.dialogs);
-  } else if (shortcuts.save) {
+  } else if (shortcuts.save && free()) {
     save_document(state, ui.dialogs);
   }
-  // While a modal window asks something (the unsaved-changes question among them), new and open
-  // do nothing: no second question, and no other document under a window about this one.
-  if (shortcuts.open && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::Open);
-  if (shortcuts.new_document && !modal_window_open(state)) request_file_action(state, ui.dialogs, FileAction::New);
-  if (shortcuts.export_jpg) export_view_jpg_to_last_folder(state, ui.dialogs);
+  if (shortcuts.open && free()) request_file_action(state, ui.dialogs, FileAction::Open);
+  if (shortcuts.new_document && free()) request_file_action(state, ui.dialogs, FileAction::New);
+  if (shortcuts.export_jpg && free()) export_view_jpg_to_last_folder(state, ui.dialogs);
 }
 
 bool any_file_shortcut(const FileShortcuts& s) {
@@ -86,7 +88,7 @@ bool text_edit_open(const AppState& state) {
   return has_keyboard_focus() || state.canvas.rename || state.canvas.view_rename || state.raci_rename;
 }
 
-// Step 3, whatever has focus.
+// Step 3, whatever has focus, but not behind a modal window.
 void run_search_shortcut(AppState& state, UiFrame& ui) {
   const SearchShortcut shortcut = search_shortcut(ui);
   if (shortcut != SearchShortcut::None) open_search(state, shortcut == SearchShortcut::SearchReplace);
@@ -107,7 +109,11 @@ void let_go_of_active_field(AppState& state) {
   ImGui::ClearActiveID();
 }
 
-// Step 6.
+// Step 6. A close request while a modal window is open ends nothing by itself (an open text edit
+// was committed first): with changes not saved, the unsaved-changes question asks, with quitting
+// as its action, over the windows open (a question that waited to start a new document or open
+// one now asks before quitting), and "Annuleren" goes back to them; without, the request is
+// refused, and the window keeps what the user entered in it: it is answered first.
 void handle_close(AppState& state, UiFrame& ui) {
   if (state.quit_confirmed) {
     ui.viewport.close();
@@ -119,6 +125,8 @@ void handle_close(AppState& state, UiFrame& ui) {
   if (state.history.snapshot_of(state.document) != state.saved_snapshot) {
     ui.viewport.cancel_close();
     state.pending_action = FileAction::Quit;
+  } else if (modal_window_open(state)) {
+    ui.viewport.cancel_close();
   }
 }
 
@@ -208,6 +216,8 @@ void App::update(UiFrame& ui) {
   if (model_input || model_input_last_frame_) state.notation_caches.forget();
   model_input_last_frame_ = model_input;
   close_popup_on_escape(ui);
+  // A modal window open since the last frame holds this frame's keys: no shortcut acts behind it.
+  hold_keys_for_modal_windows(state, ui);
   run_history_shortcut(state, ui);
   // Steps 2 and 6 while a text edit is open: the file commands and the close request wait for
   // the end of the frame, and the windows and panes drawn meanwhile commit the edit as if its
@@ -221,8 +231,8 @@ void App::update(UiFrame& ui) {
   } else {
     run_file_shortcuts(state, ui, file_commands);
   }
+  hold_keys_for_modal_windows(state, ui);  // also the question that Ctrl+N or Ctrl+O opened
   run_search_shortcut(state, ui);
-  hold_keys_for_modal_windows(state, ui);
   run_edit_shortcuts(state, ui);
   // Step 5: the dialog windows whose state is set, each followed by what its answer asks for.
   show_shell_windows(state, ui);

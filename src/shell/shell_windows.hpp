@@ -11,7 +11,7 @@
 // are built: templates, save as template, "Modelvalidatie" (validation_window.hpp),
 // "impactanalyse" (impact_window.hpp), "RACI-matrix" and the decision table
 // (notation_windows.hpp).
-// Only the windows' own buttons close them; the frame's shortcuts stay active meanwhile.
+// Only the windows' own buttons close them; while one is open, no shortcut of the frame acts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,8 +37,9 @@ bool modal_window_open(const AppState& state);
 
 // While a modal window is open (also one that a shortcut of this frame opened, before it is
 // drawn), the rest of the frame's keys are its own: the frame is marked so
-// (UiFrame::modal_holds_keys), and nothing behind the window reads them. The frame loop asks
-// after its shortcuts, before the edit commands, and again before the dock area.
+// (UiFrame::modal_holds_keys), and nothing behind the window reads them, its shortcuts included.
+// The frame loop asks before its shortcuts, again after the file shortcuts, and before the dock
+// area.
 void hold_keys_for_modal_windows(const AppState& state, UiFrame& ui);
 
 // ---- The unsaved-changes window "niet-opgeslagen" ----

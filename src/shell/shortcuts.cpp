@@ -80,7 +80,7 @@ bool has_keyboard_focus() { return ImGui::GetIO().WantTextInput; }
 bool pointer_down(const UiFrame& frame) { return frame.input.pointer_down(); }
 
 HistoryStep history_shortcut(UiFrame& frame) {
-  if (has_keyboard_focus()) return HistoryStep::None;
+  if (has_keyboard_focus() || frame.modal_holds_keys) return HistoryStep::None;
   if (consume_shortcut(frame.input, ShortcutEntry::Redo)) return HistoryStep::Redo;
   if (consume_shortcut(frame.input, ShortcutEntry::Undo)) return HistoryStep::Undo;
   return HistoryStep::None;
@@ -88,6 +88,7 @@ HistoryStep history_shortcut(UiFrame& frame) {
 
 FileShortcuts file_shortcuts(UiFrame& frame) {
   FileShortcuts pressed;
+  if (frame.modal_holds_keys) return pressed;
   pressed.save_as = consume_shortcut(frame.input, ShortcutEntry::SaveAs);
   if (!pressed.save_as) pressed.save = consume_shortcut(frame.input, ShortcutEntry::Save);
   pressed.open = consume_shortcut(frame.input, ShortcutEntry::Open);
@@ -97,6 +98,7 @@ FileShortcuts file_shortcuts(UiFrame& frame) {
 }
 
 SearchShortcut search_shortcut(UiFrame& frame) {
+  if (frame.modal_holds_keys) return SearchShortcut::None;
   if (consume_shortcut(frame.input, ShortcutEntry::SearchReplace)) return SearchShortcut::SearchReplace;
   if (consume_shortcut(frame.input, ShortcutEntry::Search)) return SearchShortcut::Search;
   return SearchShortcut::None;

@@ -65,15 +65,18 @@ bool has_keyboard_focus();
 bool pointer_down(const UiFrame& frame);
 
 // What the frame loop's first steps take from the input, in its order. Each function
-// consumes the shortcuts it looks at; call them in the order given.
+// consumes the shortcuts it looks at; call them in the order given. While a modal window holds
+// the frame's keys (UiFrame::modal_holds_keys) none of them takes or reports a shortcut: the
+// keys stay in the input, the modal window's, and nothing of the window behind it acts on them.
 
 enum class HistoryStep : std::uint8_t { None, Undo, Redo };
 
-// Step 1: only without keyboard focus (a focused text field keeps Ctrl+Z): Shift+Ctrl+Z
-// redoes; otherwise Ctrl+Z undoes.
+// Step 1: only without keyboard focus (a focused text field keeps Ctrl+Z, also one of a modal
+// window): Shift+Ctrl+Z redoes; otherwise Ctrl+Z undoes.
 HistoryStep history_shortcut(UiFrame& frame);
 
-// Step 2, whatever has focus. `save_as` and `save` exclude each other (Shift+Ctrl+S wins).
+// Step 2, whatever has focus (but no modal window). `save_as` and `save` exclude each other
+// (Shift+Ctrl+S wins).
 struct FileShortcuts {
   bool save_as = false;
   bool save = false;
@@ -83,13 +86,13 @@ struct FileShortcuts {
 };
 FileShortcuts file_shortcuts(UiFrame& frame);
 
-// Step 3, whatever has focus: Alt+Ctrl+F searches with replacement; otherwise Ctrl+F searches.
+// Step 3, whatever has focus (but no modal window): Alt+Ctrl+F searches with replacement;
+// otherwise Ctrl+F searches.
 enum class SearchShortcut : std::uint8_t { None, Search, SearchReplace };
 SearchShortcut search_shortcut(UiFrame& frame);
 
-// Step 4: only without keyboard focus and while no modal window holds the frame's keys (then
-// nothing, and the shortcuts stay in the input): the clipboard events' commands, then
-// Duplicate for Ctrl+D and SelectAll for Ctrl+A.
+// Step 4: only without keyboard focus and without a modal window: the clipboard events'
+// commands, then Duplicate for Ctrl+D and SelectAll for Ctrl+A.
 std::vector<EditCommand> edit_commands(UiFrame& frame);
 
 }  // namespace korvane

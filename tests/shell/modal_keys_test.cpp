@@ -1,7 +1,7 @@
 // The keyboard while one of the program's windows is open: a modal window keeps every key of
-// the frame to itself (nothing acts on the canvas, the panes or the edit commands behind it),
-// while its own fields and buttons still work; the floating windows' fields keep the keys
-// typed into them.
+// the frame to itself (nothing acts on the canvas, the panes, the shortcuts or the edit commands
+// behind it), while its own fields and buttons still work; the floating windows' fields keep the
+// keys typed into them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -276,9 +276,10 @@ TEST(ModalKeys, APaneFieldLetsGoWhenAWindowOpensInItsFrame) {
   EXPECT_EQ(f.state().document.model.element(f.a)->name, "A");
 }
 
-// The search shortcut under a modal window opens the search bar, whose field takes the keyboard
-// only once the window is answered.
-TEST(ModalKeys, SearchOpensBehindAModalWindowAndTakesTheKeysAfterIt) {
+// The search shortcut under a modal window opens nothing, and what is typed after it goes into no
+// search field; once the window is answered the shortcut opens the search bar, whose field takes
+// the keys.
+TEST(ModalKeys, SearchWaitsUntilTheModalWindowIsAnswered) {
   ModalFixture f;
   f.state().import_messages = {"melding"};
   f.driver->frames(2);
@@ -286,12 +287,14 @@ TEST(ModalKeys, SearchOpensBehindAModalWindowAndTakesTheKeysAfterIt) {
   f.driver->frames(1);
   f.driver->ui.type_text("abc");
   f.driver->frames(2);
-  ASSERT_TRUE(f.state().search);
-  EXPECT_EQ(f.state().search->query, "");
+  EXPECT_FALSE(f.state().search);
   f.driver->click("OK");
+  f.driver->frames(2);
+  f.driver->tap(Key::F, kCtrl);
   f.driver->frames(2);
   f.driver->ui.type_text("kl");
   f.driver->frames(2);
+  ASSERT_TRUE(f.state().search);
   EXPECT_EQ(f.state().search->query, "kl");
 }
 
