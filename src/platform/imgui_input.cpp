@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>  // key codes only
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -10,6 +11,21 @@
 #include "platform/field_focus.hpp"
 
 namespace korvane {
+
+ImGuiInput::ImGuiInput() : context_(ImGui::GetCurrentContext()) {
+  if (context_ == nullptr) return;
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_NewFramePost;
+  hook.UserData = this;
+  hook.Callback = [](ImGuiContext* context, ImGuiContextHook* self) {
+    static_cast<ImGuiInput*>(self->UserData)->repeat_as_reported(*context);
+  };
+  hook_ = ImGui::AddContextHook(context_, &hook);
+}
+
+ImGuiInput::~ImGuiInput() {
+  if (context_ != nullptr) ImGui::RemoveContextHook(context_, hook_);
+}
 
 FocusRequest ImGuiInput::focus_request() const {
   const FocusAsked asked = focus_asked();
@@ -24,6 +40,24 @@ void ImGuiInput::set_key(int glfw_key, bool down) {
   io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
   io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
   io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+}
+
+void ImGuiInput::repeat_key(int glfw_key) {
+  if (glfw_key >= 0 && glfw_key < kKeys) repeated_[glfw_key] = true;
+}
+
+// ImGui repeats a key whose duration passed its repeat delay, or a multiple of its repeat rate
+// after it, within the frame's delta time. A key pressed in this frame stands at 0, its press.
+void ImGuiInput::repeat_as_reported(ImGuiContext& context) {
+  ImGuiIO& io = context.IO;
+  const float delay = io.KeyRepeatDelay;
+  const float just_past = std::min(0.001f, io.DeltaTime * 0.5f);
+  for (int key = 0; key < kKeys && key < IM_ARRAYSIZE(io.KeysDown); ++key) {
+    float& duration = io.KeysDownDuration[key];
+    if (!io.KeysDown[key] || duration <= 0.0f) continue;
+    duration = repeated_[key] ? delay + just_past : std::clamp(duration, just_past, delay);
+  }
+  repeated_.reset();
 }
 
 void ImGuiInput::add_character(unsigned int codepoint) { ImGui::GetIO().AddInputCharacter(codepoint); }

@@ -157,11 +157,13 @@ bool InputStream::ends_frame(const RawInput& event) const {
   return std::visit(
       Overloaded{
           [&](const RawKey& k) {
-            if (k.action == KeyAction::Repeat) return false;  // the toolkit repeats held keys itself
+            if (k.action == KeyAction::Repeat) return repeat_ends_frame(k);
             const bool press = k.action == KeyAction::Press;
             if (is_glfw_modifier_key(k.glfw_key))
               return now_.key_read || now_.button || now_.wheel || (now_.typed && !is_shift_key(k.glfw_key));
-            if (!press) return tracked(k.glfw_key) && now_.read_presses[k.glfw_key];
+            if (!press) {
+              return tracked(k.glfw_key) && (now_.read_presses[k.glfw_key] || now_.repeated[k.glfw_key]);
+            }
             if (now_.key_read || now_.button) return true;
             if (!press_read_as_held(k)) return false;
             return now_.typed || (tracked(k.glfw_key) && now_.changed[k.glfw_key]);
@@ -180,10 +182,33 @@ bool InputStream::ends_frame(const RawInput& event) const {
       event);
 }
 
+// A repeat the toolkit is shown: of a key whose press it reads as held state. A modifier key's
+// repeat, and that of a key typing a character (the toolkit takes the character that comes with
+// it), change nothing it reads.
+bool InputStream::repeat_read_as_held(const RawKey& key) const {
+  return tracked(key.glfw_key) && !is_glfw_modifier_key(key.glfw_key) && press_read_as_held(key);
+}
+
+// Such a repeat acts as the key's press does: it waits for the next frame after a read press (its
+// own key's too), another key's repeat, typed text or a pointer button. Repeats of one key in a row
+// are one repeat for the toolkit.
+bool InputStream::repeat_ends_frame(const RawKey& key) const {
+  if (!repeat_read_as_held(key)) return false;
+  std::bitset<kKeyStates> others = now_.repeated;
+  others.reset(key.glfw_key);
+  return now_.read_presses.any() || others.any() || now_.typed || now_.button;
+}
+
 void InputStream::note(const RawInput& event) {
   ++now_.events;
   if (const auto* k = std::get_if<RawKey>(&event)) {
-    if (k->action == KeyAction::Repeat) return;
+    if (k->action == KeyAction::Repeat) {
+      if (repeat_read_as_held(*k)) {
+        now_.key_read = true;
+        now_.repeated[k->glfw_key] = true;
+      }
+      return;
+    }
     if (tracked(k->glfw_key)) now_.changed[k->glfw_key] = true;
     if (is_glfw_modifier_key(k->glfw_key) || k->action == KeyAction::Release) return;
     if (press_read_as_held(*k)) {
@@ -262,7 +287,11 @@ void InputStream::take_key(const RawKey& raw) {
   } else {
     frame_.push(KeyEvent{raw.logical, key_from_glfw(key), raw.action, modifiers_from_glfw(raw.glfw_mods)});
   }
-  if (raw.action != KeyAction::Repeat) set_key(key, pressed);
+  if (raw.action != KeyAction::Repeat) {
+    set_key(key, pressed);
+  } else if (repeat_read_as_held(raw) && keys_down_[key]) {
+    toolkit_.repeat_key(key);
+  }
 }
 
 void InputStream::set_key(int glfw_key, bool down) {

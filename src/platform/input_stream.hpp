@@ -46,6 +46,8 @@ class ToolkitInput {
   // What the frame just drawn asked of the keyboard focus.
   virtual FocusRequest focus_request() const { return FocusRequest::None; }
   virtual void set_key(int glfw_key, bool down) = 0;
+  // The window system repeats a held key (the toolkit repeats none by itself).
+  virtual void repeat_key(int /*glfw_key*/) {}
   virtual void add_character(unsigned int codepoint) = 0;
   // None: the pointer is not over the window.
   virtual void set_pointer(std::optional<ScreenPoint> position) = 0;
@@ -99,12 +101,14 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // a text field takes before it looks at the keys. A frame ends before:
 // - a second change of a key the toolkit reads as held state, or a second change of the pointer
 //   buttons: a press and release within one frame would never be seen, a release and press
-//   never as a press;
+//   never as a press; and the release of a key that the window system repeated in the frame;
 // - a key press the toolkit reads as held state after another one (a text field acts on one such
 //   key a frame), and typed text after one (the field would take the text before the key); and
 //   such a press after typed text: the program reads a frame's keys too, and a key that opens a
 //   text field (F2 opens a name editor, which takes the keys of its frame) would take the text
-//   typed before it;
+//   typed before it. A repeat of such a key counts as a press of it, except that the repeats of
+//   one key that follow each other (a held key repeats many times while a slow frame is drawn)
+//   stay in one frame, the toolkit's one repeat of it: a key repeats once a frame at most;
 // - a modifier change after a key press that it gives a meaning (a chord let go at once stays
 //   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
 //   (Ctrl going down while a letter is typed would make the letter a chord and drop its
@@ -127,9 +131,17 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // at all: the toolkit has the field act on none of that frame's keys, so they wait for the next
 // frame, in which the field holds the keyboard and acts on them itself (its caret keys, its
 // clipboard chords and its own undo among them). Where code claimed the keyboard for a field that
-// asks for the focus only in the next frame, that frame takes none either. This never holds
-// input back for more than two frames in a row, nor more than once for a field that keeps
-// asking.
+// asks for the focus only in the next frame, that frame takes none either. Input is held back
+// for at most three frames in a row, and only where a pointer press waits out the frame after
+// one with keys and code claims the keyboard in that frame (the claim's frame and the field's
+// follow it); a request alone holds back at most two, and a field that keeps asking holds back
+// none after its first request.
+// A held key repeats when the window system reports a repeat of it, in the order of the stream,
+// and only then: the toolkit's own repeating counts how long a key is held by its frames, so that
+// a key tapped while a slow frame was drawn, and handed out over several frames, would repeat.
+// The window system repeats a key once the user has held it past the delay the desktop sets, the
+// key pressed last only (a key held while another goes down repeats no more), as the program's
+// own keys repeat.
 // The modifiers held follow the modifier bits that each key and button event reports: one that
 // the bits find down goes down right before the event, one they find up goes up, as events of the
 // stream to which the rules above apply (the window system may drop a modifier key's press and
@@ -163,8 +175,9 @@ class InputStream {
     int events = 0;
     std::bitset<kKeyStates> read_presses;  // keys pressed whose held state the toolkit reads
     std::bitset<kKeyStates> changed;       // keys pressed or released
+    std::bitset<kKeyStates> repeated;      // keys the window system repeated, read as held state
     bool typed = false;     // characters, or presses of keys the toolkit takes as their character
-    bool key_read = false;  // a press the toolkit reads as held state
+    bool key_read = false;  // a press (or repeat) the toolkit reads as held state
     bool button = false;    // a pointer button went down or up
     bool wheel = false;
     bool moved = false;     // the pointer moved, came or went
@@ -178,6 +191,8 @@ class InputStream {
   int held_mods() const;
   bool press_read_as_held(const RawKey& key) const;
   bool ends_frame(const RawInput& event) const;
+  bool repeat_read_as_held(const RawKey& key) const;
+  bool repeat_ends_frame(const RawKey& key) const;
   void note(const RawInput& event);
   void take(const RawInput& event);
   void take_key(const RawKey& key);

@@ -234,8 +234,8 @@ class StreamForm {
   InputStream stream{ui.input(), toolkit};
 
   // What F2 does: nothing, hand the naam field the keyboard focus, or claim the keyboard for a
-  // field that asks for the focus in the next frame.
-  enum class OnF2 { Nothing, FocusField, ClaimKeyboard };
+  // field that asks for the focus in the next frame (in F2's frame, or in the frame after it).
+  enum class OnF2 { Nothing, FocusField, ClaimKeyboard, ClaimKeyboardAFrameLater };
   OnF2 on_f2 = OnF2::Nothing;
   bool naam_asks_every_frame = false;
 
@@ -295,10 +295,11 @@ class StreamForm {
         (f2 && on_f2 == OnF2::FocusField)) {
       focus_next_text_field();
     }
-    if (f2 && on_f2 == OnF2::ClaimKeyboard) {
+    if ((f2 && on_f2 == OnF2::ClaimKeyboard) || std::exchange(claim_this_frame_, false)) {
       claim_keyboard_for_next_frame();
       naam_asks_next_frame_ = true;
     }
+    if (f2 && on_f2 == OnF2::ClaimKeyboardAFrameLater) claim_this_frame_ = true;
     ImGui::SetNextItemWidth(400);
     ImGui::InputText("##naam", &naam);
     if (ImGui::IsItemDeactivated() && naam_left_frame < 0) naam_left_frame = static_cast<int>(seen.size()) - 1;
@@ -328,6 +329,7 @@ class StreamForm {
   std::vector<std::string> delivered_, expected_;
   ImVec2 naam_at_;
   bool naam_asks_next_frame_ = false;
+  bool claim_this_frame_ = false;
   bool frame_ctrl_ = false;
 };
 
@@ -490,8 +492,15 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
        "K+Enter | K+X Tx"},
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
       {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
+      // The window system's repeats of a held key: each frame shows the toolkit one at most.
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT),
-       "K+Left K*Left K*Left"},
+       "K+Left | K*Left K*Left"},
+      {"a repeated key let go, and a letter", Script().repeat(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT).type("a"),
+       "K*Left | K-Left K+A Ta K-A", Script().press(GLFW_KEY_LEFT)},
+      {"a letter after a repeat", Script().repeat(GLFW_KEY_LEFT).type("a"), "K*Left | K+A Ta K-A",
+       Script().press(GLFW_KEY_LEFT)},
+      {"a letter's repeats", Script().press(GLFW_KEY_X).character('x').repeat(GLFW_KEY_X).character('x'),
+       "K+X Tx K*X Tx"},
       {"a button pressed and let go", Script().button(true).button(false), "B+0 | B-0", Script().move(p)},
       {"a press after a move", Script().click(p), "move | B+0 | B-0"},
       {"two buttons", Script().button(true).button(true, 1), "B+0 | B+1", Script().move(p)},
@@ -574,6 +583,22 @@ TEST(InputStream, KeysTypedAtOnceAfterCodeAsksTheFocusForAFieldReachIt) {
     EXPECT_EQ(form.split, c.frames);
     EXPECT_EQ(form.delivered(), form.expected());
   }
+}
+
+// The longest the stream holds input back: a press waits out the frame after one with keys, and
+// the keyboard claimed in that frame for a field holds back the frame after it and the one in
+// which the field takes the focus. Three frames, then the press.
+TEST(InputStream, InputWaitsAtMostThreeFramesInARow) {
+  StreamForm form;
+  form.on_f2 = StreamForm::OnF2::ClaimKeyboardAFrameLater;
+  form.send(Script().move(form.at_button));
+  form.drain();
+  form.split.clear();
+  form.send(Script().press(GLFW_KEY_F2).button(true).button(false).release(GLFW_KEY_F2));
+  form.drain();
+  EXPECT_EQ(form.split, "K+F2 | () | () | () | B+0 | B-0 K-F2");
+  EXPECT_EQ(form.button_clicks, 1);
+  EXPECT_EQ(form.delivered(), form.expected());
 }
 
 // The frame after a field let go of the keyboard has it free, so that a key typed right after

@@ -135,7 +135,7 @@ std::vector<ModalCase> modal_cases() {
          t.driver->click("Annuleren");
          EXPECT_FALSE(t.state().pending_action);
        }},
-      {"importmeldingen", [](ModalSession& t) { t.state().import_messages = {"Een Contract werd een Business Object"}; },
+      {"importmeldingen", [](ModalSession& t) { t.state().import_messages = {"Een melding"}; },
        [](ModalSession& t) {
          t.driver->click("OK");
          EXPECT_TRUE(t.state().import_messages.empty());
