@@ -21,6 +21,7 @@
 #include "persist/whole_document.hpp"
 #include "platform/temp_folder.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/notation_windows.hpp"
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
 
@@ -232,6 +233,31 @@ TEST(ModalShortcuts, NoShortcutActsBehindAModalWindowAndAllActAfterIt) {
     driver->tap(Key::F, kCtrl);
     driver->frames(2);
     EXPECT_TRUE(state().search) << "Ctrl+F after the window";
+    driver->tap(Key::N, kCtrl);
+    driver->frames(2);
+    EXPECT_FALSE(state().current_path) << "Ctrl+N after the window (the document was saved)";
+  }
+}
+
+// The floating windows are not modal: with one open, the shortcuts act as without it.
+TEST(ModalShortcuts, TheFloatingWindowsLeaveTheShortcutsActing) {
+  const std::vector<std::pair<const char*, std::function<void(ModalSession&)>>> cases{
+      {"Modelvalidatie", [](ModalSession& t) { t.state().validation_open = true; }},
+      {"RACI-matrix", [](ModalSession& t) { open_raci_dialog(t.state()); }},
+      {"Beslistabel", [](ModalSession& t) { open_decision_table(t.state(), t.b); }},
+  };
+  for (const auto& [window, open] : cases) {
+    SCOPED_TRACE(window);
+    ModalSession t;
+    open(t);
+    t.driver->frames(3);
+    ASSERT_FALSE(modal_window_open(t.state()));
+    t.driver->tap(Key::Z, ModalSession::kCtrl);
+    t.driver->frames(2);
+    EXPECT_EQ(t.name_of_a(), "A");
+    t.driver->tap(Key::S, ModalSession::kCtrl);
+    t.driver->frames(2);
+    EXPECT_EQ(testing::TempFolder::read(t.model_file()), model_file_text(t.state().document));
   }
 }
 
