@@ -1,17 +1,23 @@
 // The canvas's interaction steps in one frame (hit shapes, pointer steps, handles, keys), on
 // large generated views: a drag of one node and of 1,000 selected nodes in a 5,000-node view,
 // the pointer moving over a 2,000-node view, the release of 1,000 nodes over a container,
-// and the BPMN pool and lane layout pass on a view of 50 lanes, also as saving runs it. Painting
-// is not part of these frames; BM_PaintDiagram measures it.
+// and the BPMN pool and lane layout pass on a view of 50 lanes, also as saving runs it, and on
+// views of thousands of pools or lanes, sound and damaged, also as opening their file runs it.
+// Painting is not part of these frames; BM_PaintDiagram measures it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/pointer.hpp"
+#include "persist/model_file.hpp"
+#include "pool_views.hpp"
 #include "reference_model.hpp"
 #include "support/fakes.hpp"
 
@@ -232,6 +238,73 @@ void BM_BpmnSaveSettle(benchmark::State& bench) {
   if (!(document == settled)) bench.SkipWithError("saving changed a laid-out view");
 }
 BENCHMARK(BM_BpmnSaveSettle)->Unit(benchmark::kMicrosecond);
+
+// Args of the pool benchmarks: the arrangement and the number of pools (or of lanes).
+void pool_views(benchmark::internal::Benchmark* b) {
+  using bench::PoolArrangement;
+  for (const auto& [arrangement, count] : {std::pair{PoolArrangement::Apart, 1'000},
+                                           {PoolArrangement::Stacked, 1'000},
+                                           {PoolArrangement::Tiled, 1'000},
+                                           {PoolArrangement::Apart, 5'000},
+                                           {PoolArrangement::OffGrid, 5'000},
+                                           {PoolArrangement::LanesApart, 10'000},
+                                           {PoolArrangement::LanesStacked, 10'000}}) {
+    b->Args({static_cast<std::int64_t>(arrangement), count});
+  }
+}
+
+const Document& pool_view(benchmark::State& bench) {
+  static std::map<std::pair<std::int64_t, std::int64_t>, Document> made;
+  const auto arrangement = static_cast<bench::PoolArrangement>(bench.range(0));
+  const auto count = static_cast<int>(bench.range(1));
+  bench.SetLabel(std::string(bench::pool_arrangement_name(arrangement)));
+  auto [it, added] = made.try_emplace({bench.range(0), bench.range(1)});
+  if (added) it->second = bench::make_pool_view(arrangement, count);
+  return it->second;
+}
+
+// The pool pass on such a view as it comes, as the first frame on it (or opening its file) runs
+// it: a damaged arrangement is settled here.
+void BM_BpmnPoolPassFirst(benchmark::State& bench) {
+  const Diagram& start = pool_view(bench).diagrams[0];
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    Diagram work = start;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(lay_out_bpmn_pools(work, std::nullopt));
+  }
+  bench.counters["nodes"] = static_cast<double>(start.nodes.size());
+}
+BENCHMARK(BM_BpmnPoolPassFirst)->Apply(pool_views)->Unit(benchmark::kMillisecond);
+
+// The pass on the view it settled: what every idle frame on it costs. It changes nothing.
+void BM_BpmnPoolPassSettled(benchmark::State& bench) {
+  Diagram view = pool_view(bench).diagrams[0];
+  lay_out_bpmn_pools(view, std::nullopt);
+  for (auto _ : bench) {
+    if (lay_out_bpmn_pools(view, std::nullopt)) {
+      bench.SkipWithError("a second pass changed the view");
+      break;
+    }
+  }
+  bench.counters["nodes"] = static_cast<double>(view.nodes.size());
+}
+BENCHMARK(BM_BpmnPoolPassSettled)->Apply(pool_views)->Unit(benchmark::kMillisecond);
+
+// Opening such a view's file as the program opens one: read, repaired, its views settled.
+void BM_OpenPoolFile(benchmark::State& bench) {
+  const std::string text = model_file_text(pool_view(bench));
+  for (auto _ : bench) {
+    Result<Document> read = parse_model_file(text);
+    if (!read) {
+      bench.SkipWithError(read.error().c_str());
+      break;
+    }
+    settle_views_after_reading(*read);
+    benchmark::DoNotOptimize(read->diagrams.data());
+  }
+}
+BENCHMARK(BM_OpenPoolFile)->Apply(pool_views)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane
