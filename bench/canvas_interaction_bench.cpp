@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +15,8 @@
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/pointer.hpp"
+#include "crowded_views.hpp"
 #include "persist/model_file.hpp"
-#include "pool_views.hpp"
 #include "reference_model.hpp"
 #include "support/fakes.hpp"
 
@@ -239,28 +238,24 @@ void BM_BpmnSaveSettle(benchmark::State& bench) {
 }
 BENCHMARK(BM_BpmnSaveSettle)->Unit(benchmark::kMicrosecond);
 
-// Args of the pool benchmarks: the arrangement and the number of pools (or of lanes).
+// Args of the pool benchmarks: the view (bench::CrowdedView) and its number of pools or lanes.
 void pool_views(benchmark::internal::Benchmark* b) {
-  using bench::PoolArrangement;
-  for (const auto& [arrangement, count] : {std::pair{PoolArrangement::Apart, 1'000},
-                                           {PoolArrangement::Stacked, 1'000},
-                                           {PoolArrangement::Tiled, 1'000},
-                                           {PoolArrangement::Apart, 5'000},
-                                           {PoolArrangement::OffGrid, 5'000},
-                                           {PoolArrangement::LanesApart, 10'000},
-                                           {PoolArrangement::LanesStacked, 10'000}}) {
-    b->Args({static_cast<std::int64_t>(arrangement), count});
+  using bench::CrowdedView;
+  for (const auto& [view, count] : {std::pair{CrowdedView::PoolsApart, 1'000},
+                                    {CrowdedView::PoolsStacked, 1'000},
+                                    {CrowdedView::PoolsTiled, 1'000},
+                                    {CrowdedView::PoolsApart, 5'000},
+                                    {CrowdedView::PoolsOffGrid, 5'000},
+                                    {CrowdedView::LanesApart, 10'000},
+                                    {CrowdedView::LanesStacked, 10'000}}) {
+    b->Args({static_cast<std::int64_t>(view), count});
   }
 }
 
 const Document& pool_view(benchmark::State& bench) {
-  static std::map<std::pair<std::int64_t, std::int64_t>, Document> made;
-  const auto arrangement = static_cast<bench::PoolArrangement>(bench.range(0));
-  const auto count = static_cast<int>(bench.range(1));
-  bench.SetLabel(std::string(bench::pool_arrangement_name(arrangement)));
-  auto [it, added] = made.try_emplace({bench.range(0), bench.range(1)});
-  if (added) it->second = bench::make_pool_view(arrangement, count);
-  return it->second;
+  const auto view = static_cast<bench::CrowdedView>(bench.range(0));
+  bench.SetLabel(std::string(bench::crowded_view_name(view)));
+  return bench::crowded_view(view, static_cast<int>(bench.range(1)));
 }
 
 // The pool pass on such a view as it comes, as the first frame on it (or opening its file) runs
@@ -291,9 +286,12 @@ void BM_BpmnPoolPassSettled(benchmark::State& bench) {
 }
 BENCHMARK(BM_BpmnPoolPassSettled)->Apply(pool_views)->Unit(benchmark::kMillisecond);
 
-// Opening such a view's file as the program opens one: read, repaired, its views settled.
-void BM_OpenPoolFile(benchmark::State& bench) {
-  const std::string text = model_file_text(pool_view(bench));
+// Opening a file of such a view as the program opens one: read, repaired, its views settled;
+// also of 1,000 databases of three tables apart, on one spot and each overlapping the next.
+void BM_OpenCrowdedFile(benchmark::State& bench) {
+  const auto view = static_cast<bench::CrowdedView>(bench.range(0));
+  bench.SetLabel(std::string(bench::crowded_view_name(view)));
+  const std::string text = bench::crowded_view_file(view, static_cast<int>(bench.range(1)));
   for (auto _ : bench) {
     Result<Document> read = parse_model_file(text);
     if (!read) {
@@ -304,7 +302,12 @@ void BM_OpenPoolFile(benchmark::State& bench) {
     benchmark::DoNotOptimize(read->diagrams.data());
   }
 }
-BENCHMARK(BM_OpenPoolFile)->Apply(pool_views)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCrowdedFile)
+    ->Apply(pool_views)
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesApart), 1'000})
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesStacked), 1'000})
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesTiled), 1'000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

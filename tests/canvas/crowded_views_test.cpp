@@ -1,6 +1,7 @@
-// The pool pass over arrangements that only a generated, hand-written or damaged file holds, or
-// that many drags leave: pools on one spot, overlapping, in columns, off the grid, lanes on one
-// spot, pools nested in lanes. One pass settles each, so that the next finds nothing to do.
+// The layout passes over arrangements that only a generated, hand-written or damaged file holds,
+// or that many drags leave. The pool pass: pools on one spot, overlapping, in columns, off the
+// grid, lanes on one spot, pools nested in lanes; one pass settles each, so that the next finds
+// nothing to do. The ERD fit: databases on one spot and overlapping, fitted as they open.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "canvas/canvas_harness.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/view_math.hpp"
+#include "notations/erd_edit.hpp"
 #include "persist/model_file.hpp"
 
 namespace korvane {
@@ -275,6 +277,42 @@ TEST(BpmnPoolPass, DamagedFilesOpenSettled) {
     }
   }
   expect_settled(view, std::nullopt, LaneMove::WithContents, nullptr);
+}
+
+// Databases of three tables, apart, on one spot and each overlapping the next by half, opened from
+// their file: every table in its database with the margin and the headroom, and the first frames
+// and a save change nothing.
+TEST(ErdFit, OverlappingDatabasesOpenFitted) {
+  for (const float step : {400.0f, 0.0f, 180.0f}) {
+    SCOPED_TRACE(step);
+    ViewFixture f(Notation::Erd);
+    for (int k = 0; k < 300; ++k) {
+      const float y = step * static_cast<float>(k);
+      const RecordId database = f.node(ElementType::DataObject, "db", box(0, y, 240, 360));
+      for (int t = 0; t < 3; ++t) {
+        const RecordId table = f.node(ElementType::Artifact, "t", box(20, y + 40 + 100.0f * static_cast<float>(t), 200, 89),
+                                      database);
+        f.element_of(table).columns.assign(3, default_key_column());
+        f.node_of(table).nesting = f.connect(RelationshipType::Realization, table, database);
+      }
+    }
+    Result<Document> read = parse_model_file(model_file_text(f.document));
+    ASSERT_TRUE(read.ok()) << read.error();
+    settle_views_after_reading(*read);
+    Diagram& view = read->diagrams[0];
+    for (const Node& n : view.nodes) {
+      if (!n.parent) continue;
+      const Rect& in = view.node(*n.parent)->rect;
+      EXPECT_TRUE(in.min.x + 10 <= n.rect.min.x && n.rect.max.x + 10 <= in.max.x && in.min.y + 30 <= n.rect.min.y &&
+                  n.rect.max.y + 10 <= in.max.y)
+          << text_of(n.rect) << " in " << text_of(in);
+    }
+    ListCursor cursor;
+    (void)view.nodes.changes().read(cursor);
+    EXPECT_FALSE(fit_erd_nodes(read->model, view));
+    EXPECT_TRUE(view.nodes.changes().read(cursor).none());
+    EXPECT_FALSE(settle_views_before_saving(*read));
+  }
 }
 
 }  // namespace
