@@ -1,17 +1,22 @@
 // The canvas's interaction steps in one frame (hit shapes, pointer steps, handles, keys), on
 // large generated views: a drag of one node and of 1,000 selected nodes in a 5,000-node view,
 // the pointer moving over a 2,000-node view, the release of 1,000 nodes over a container,
-// and the BPMN pool and lane layout pass on a view of 50 lanes, also as saving runs it. Painting
-// is not part of these frames; BM_PaintDiagram measures it.
+// and the BPMN pool and lane layout pass on a view of 50 lanes, also as saving runs it, and on
+// views of thousands of pools or lanes, sound and damaged, also as opening their file runs it.
+// Painting is not part of these frames; BM_PaintDiagram measures it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/pointer.hpp"
+#include "crowded_views.hpp"
+#include "persist/model_file.hpp"
 #include "reference_model.hpp"
 #include "support/fakes.hpp"
 
@@ -232,6 +237,77 @@ void BM_BpmnSaveSettle(benchmark::State& bench) {
   if (!(document == settled)) bench.SkipWithError("saving changed a laid-out view");
 }
 BENCHMARK(BM_BpmnSaveSettle)->Unit(benchmark::kMicrosecond);
+
+// Args of the pool benchmarks: the view (bench::CrowdedView) and its number of pools or lanes.
+void pool_views(benchmark::internal::Benchmark* b) {
+  using bench::CrowdedView;
+  for (const auto& [view, count] : {std::pair{CrowdedView::PoolsApart, 1'000},
+                                    {CrowdedView::PoolsStacked, 1'000},
+                                    {CrowdedView::PoolsTiled, 1'000},
+                                    {CrowdedView::PoolsApart, 5'000},
+                                    {CrowdedView::PoolsOffGrid, 5'000},
+                                    {CrowdedView::LanesApart, 10'000},
+                                    {CrowdedView::LanesStacked, 10'000}}) {
+    b->Args({static_cast<std::int64_t>(view), count});
+  }
+}
+
+const Document& pool_view(benchmark::State& bench) {
+  const auto view = static_cast<bench::CrowdedView>(bench.range(0));
+  bench.SetLabel(std::string(bench::crowded_view_name(view)));
+  return bench::crowded_view(view, static_cast<int>(bench.range(1)));
+}
+
+// The pool pass on such a view as it comes, as the first frame on it (or opening its file) runs
+// it: a damaged arrangement is settled here.
+void BM_BpmnPoolPassFirst(benchmark::State& bench) {
+  const Diagram& start = pool_view(bench).diagrams[0];
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    Diagram work = start;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(lay_out_bpmn_pools(work, std::nullopt));
+  }
+  bench.counters["nodes"] = static_cast<double>(start.nodes.size());
+}
+BENCHMARK(BM_BpmnPoolPassFirst)->Apply(pool_views)->Unit(benchmark::kMillisecond);
+
+// The pass on the view it settled: what every idle frame on it costs. It changes nothing.
+void BM_BpmnPoolPassSettled(benchmark::State& bench) {
+  Diagram view = pool_view(bench).diagrams[0];
+  lay_out_bpmn_pools(view, std::nullopt);
+  for (auto _ : bench) {
+    if (lay_out_bpmn_pools(view, std::nullopt)) {
+      bench.SkipWithError("a second pass changed the view");
+      break;
+    }
+  }
+  bench.counters["nodes"] = static_cast<double>(view.nodes.size());
+}
+BENCHMARK(BM_BpmnPoolPassSettled)->Apply(pool_views)->Unit(benchmark::kMillisecond);
+
+// Opening a file of such a view as the program opens one: read, repaired, its views settled;
+// also of 1,000 databases of three tables apart, on one spot and each overlapping the next.
+void BM_OpenCrowdedFile(benchmark::State& bench) {
+  const auto view = static_cast<bench::CrowdedView>(bench.range(0));
+  bench.SetLabel(std::string(bench::crowded_view_name(view)));
+  const std::string text = bench::crowded_view_file(view, static_cast<int>(bench.range(1)));
+  for (auto _ : bench) {
+    Result<Document> read = parse_model_file(text);
+    if (!read) {
+      bench.SkipWithError(read.error().c_str());
+      break;
+    }
+    settle_views_after_reading(*read);
+    benchmark::DoNotOptimize(read->diagrams.data());
+  }
+}
+BENCHMARK(BM_OpenCrowdedFile)
+    ->Apply(pool_views)
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesApart), 1'000})
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesStacked), 1'000})
+    ->Args({static_cast<std::int64_t>(bench::CrowdedView::DatabasesTiled), 1'000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

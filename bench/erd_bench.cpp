@@ -1,9 +1,11 @@
 // The ERD operations the canvas and the exports run on a large ERD view in the reference
-// model: fitting 500 table boxes in an idle frame, and the SQL text of the whole view.
+// model: fitting 500 table boxes in an idle frame, and the SQL text of the whole view; and the
+// fit on views of thousands of databases apart, on one spot and overlapping.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "crowded_views.hpp"
 #include "model/model_ops.hpp"
 #include "notations/erd_edit.hpp"
 #include "notations/erd_sql.hpp"
@@ -58,6 +60,29 @@ void BM_FitErdNodes(benchmark::State& state) {
   state.counters["tables"] = kDatabases * kTablesPerDatabase;
 }
 BENCHMARK(BM_FitErdNodes)->Unit(benchmark::kMicrosecond);
+
+// The fit in an idle frame on a view of databases of three tables each (bench::CrowdedView and
+// the number of databases), fitted: it changes nothing, overlapping or not.
+void BM_FitErdCrowded(benchmark::State& state) {
+  const auto arrangement = static_cast<bench::CrowdedView>(state.range(0));
+  state.SetLabel(std::string(bench::crowded_view_name(arrangement)));
+  Document doc = bench::crowded_view(arrangement, static_cast<int>(state.range(1)));
+  Diagram& view = doc.diagrams.front();
+  fit_erd_nodes(doc.model, view);
+  for (auto _ : state) {
+    if (fit_erd_nodes(doc.model, view)) {
+      state.SkipWithError("a second fit changed the view");
+      break;
+    }
+  }
+  state.counters["nodes"] = static_cast<double>(view.nodes.size());
+}
+BENCHMARK(BM_FitErdCrowded)
+    ->ArgsProduct({{static_cast<std::int64_t>(bench::CrowdedView::DatabasesApart),
+                    static_cast<std::int64_t>(bench::CrowdedView::DatabasesStacked),
+                    static_cast<std::int64_t>(bench::CrowdedView::DatabasesTiled)},
+                   {1'000, 5'000}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ViewSql(benchmark::State& state) {
   const Document& doc = erd_document();

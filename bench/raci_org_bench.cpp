@@ -2,7 +2,9 @@
 // organigram tree layout of a large view.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "model/model_ops.hpp"
@@ -70,21 +72,36 @@ void BM_RaciCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_RaciCsv)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// An organigram view of `units` units: a third departments, each under an earlier one, and
-// the rest functions under a department, all drawn, nodes scattered.
-Document make_organigram(int units) {
+// How the units of a generated organigram hang and lie.
+enum class OrgShape {
+  // A third departments, each under an earlier one at random, the rest functions under a
+  // department at random; nodes scattered.
+  Scattered,
+  // The same tree with every node on one spot, as a damaged or generated file may hold it.
+  OneSpot,
+  // Every department under the one before it, each with two functions.
+  Chain,
+  // Every unit under the first department.
+  Fan,
+};
+
+// An organigram view of `units` units of that shape, all drawn.
+Document make_organigram(int units, OrgShape shape = OrgShape::Scattered) {
   Document d;
   Diagram view("Organigram");
   view.notation = Notation::Organigram;
   std::mt19937_64 rng(2026);
   std::vector<RecordId> departments;
   for (int i = 0; i < units; ++i) {
-    const bool department = i == 0 || i % 3 == 0;
+    const bool department = shape == OrgShape::Fan ? i % 3 != 2 : i == 0 || i % 3 == 0;
     const RecordId e = add_element(d.model, department ? ElementType::BusinessActor : ElementType::Role, "eenheid");
-    const Point centre{static_cast<float>(rng() % 20000), static_cast<float>(rng() % 20000)};
+    Point centre{static_cast<float>(rng() % 20000), static_cast<float>(rng() % 20000)};
+    if (shape == OrgShape::OneSpot) centre = {500, 500};
     view.add_node(e, centre);
     if (!departments.empty()) {
-      const RecordId parent = departments[rng() % departments.size()];
+      RecordId parent = departments[rng() % departments.size()];
+      if (shape == OrgShape::Chain) parent = departments.back();
+      if (shape == OrgShape::Fan) parent = departments.front();
       const Result<RecordId> link = add_relationship(
           d.model, department ? RelationshipType::Composition : RelationshipType::Assignment, parent, e);
       if (link.ok()) view.ensure_connection(*link, Routing::Straight);
@@ -95,16 +112,45 @@ Document make_organigram(int units) {
   return d;
 }
 
+// Arranging a laid-out organigram again (args: units, OrgShape), as "Ordenen" and every change of
+// the tree do. `moved`: the nodes that a second arrangement of the first one's result moves.
 void BM_ArrangeOrgTree(benchmark::State& state) {
-  Document d = make_organigram(static_cast<int>(state.range(0)));
+  Document d = make_organigram(static_cast<int>(state.range(0)), static_cast<OrgShape>(state.range(1)));
   arrange_org_tree(d.model, d.diagrams[0]);
+  const Diagram arranged = d.diagrams[0];
   for (auto _ : state) {
     arrange_org_tree(d.model, d.diagrams[0]);
     benchmark::DoNotOptimize(d.diagrams[0].nodes.data());
   }
+  Diagram again = arranged;
+  arrange_org_tree(d.model, again);
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < again.nodes.size(); ++i) {
+    moved += std::as_const(again.nodes)[i].rect != std::as_const(arranged.nodes)[i].rect ? 1 : 0;
+  }
   state.counters["units"] = static_cast<double>(d.diagrams[0].nodes.size());
+  state.counters["moved"] = static_cast<double>(moved);
 }
-BENCHMARK(BM_ArrangeOrgTree)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrangeOrgTree)
+    ->Args({2'000, static_cast<int>(OrgShape::Scattered)})
+    ->Args({20'000, static_cast<int>(OrgShape::Scattered)})
+    ->Args({20'000, static_cast<int>(OrgShape::OneSpot)})
+    ->Args({20'000, static_cast<int>(OrgShape::Chain)})
+    ->Args({20'000, static_cast<int>(OrgShape::Fan)})
+    ->Unit(benchmark::kMillisecond);
+
+// The first arrangement of an organigram whose nodes all lie on one spot.
+void BM_ArrangeOrgTreeFirst(benchmark::State& state) {
+  const Document start = make_organigram(static_cast<int>(state.range(0)), OrgShape::OneSpot);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document d = start;
+    state.ResumeTiming();
+    arrange_org_tree(d.model, d.diagrams[0]);
+    benchmark::DoNotOptimize(d.diagrams[0].nodes.data());
+  }
+}
+BENCHMARK(BM_ArrangeOrgTreeFirst)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a large model: the time from start to the window title naming the model,
 # and the peak memory of the run (from /usr/bin/time -v), on a virtual X display.
-# usage: start_to_title.sh BUILD_DIR [FACTOR]    (FACTOR 10: ten times the reference model)
+# usage: start_to_title.sh BUILD_DIR [FACTOR | MODEL_FILE]
+#   FACTOR 10: ten times the reference model (the default); MODEL_FILE: that file instead
 set -u
 build=$(cd "$1" && pwd); factor=${2:-10}
 work=$(mktemp -d /tmp/korvane-start-XXXXXX)
@@ -11,7 +12,11 @@ trap cleanup EXIT
 start_virtual_display "$work"
 
 model="$work/groot.plessdoc"
-"$build/bench/write_reference_model" "$model" "$factor" || fail "model niet geschreven"
+if [ -f "$factor" ]; then
+  cp "$factor" "$model" || fail "model niet gekopieerd"
+else
+  "$build/bench/write_reference_model" "$model" "$factor" || fail "model niet geschreven"
+fi
 echo "model: $(du -m "$model" | cut -f1) MB"
 cat "$model" >/dev/null  # in the page cache, as after a save
 

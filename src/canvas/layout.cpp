@@ -41,7 +41,71 @@ float whole_extent(float lo, float size) {
 
 bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.y, b->rect.min.y) < 0; }
 
-// One round of the arrangement over the view as it stands.
+// A rectangle with both extents in order (so none is NaN).
+bool proper(const Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
+
+// The lowest bottom so far of the pools placed over a stretch of x, each pool covering the
+// stretch from its left to its right edge, both included. A tree over the edges of all pools:
+// each of its nodes keeps the lowest bottom of the pools that cover its whole stretch, and the
+// lowest of those that reach into it, so that placing a pool and asking about one cost the
+// logarithm of the number of pools.
+class Skyline {
+ public:
+  // `edges`: every left and right edge a pool placed or asked about has.
+  explicit Skyline(std::vector<float> edges) : edges_(std::move(edges)) {
+    std::sort(edges_.begin(), edges_.end());
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    covering_.assign(4 * std::max<std::size_t>(1, edges_.size()), kNone);
+    reaching_ = covering_;
+  }
+
+  float lowest(float left, float right) const {
+    const auto [from, to] = stretch(left, right);
+    return lowest(1, 0, edges_.size(), from, to);
+  }
+
+  void place(float left, float right, float bottom) {
+    const auto [from, to] = stretch(left, right);
+    place(1, 0, edges_.size(), from, to, bottom);
+  }
+
+ private:
+  static constexpr float kNone = -std::numeric_limits<float>::infinity();
+
+  // The edges from `left` to `right`, as positions [from, to) in the sorted edges. Two closed
+  // stretches whose edges are all among them meet exactly where their positions do.
+  std::pair<std::size_t, std::size_t> stretch(float left, float right) const {
+    const auto from = std::lower_bound(edges_.begin(), edges_.end(), left);
+    const auto to = std::upper_bound(from, edges_.end(), right);
+    return {static_cast<std::size_t>(from - edges_.begin()), static_cast<std::size_t>(to - edges_.begin())};
+  }
+
+  float lowest(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from, std::size_t to) const {
+    if (to <= lo || hi <= from) return kNone;
+    if (from <= lo && hi <= to) return reaching_[node];
+    const std::size_t mid = lo + (hi - lo) / 2;
+    return std::max({covering_[node], lowest(2 * node, lo, mid, from, to), lowest(2 * node + 1, mid, hi, from, to)});
+  }
+
+  void place(std::size_t node, std::size_t lo, std::size_t hi, std::size_t from, std::size_t to, float bottom) {
+    if (to <= lo || hi <= from) return;
+    reaching_[node] = std::max(reaching_[node], bottom);
+    if (from <= lo && hi <= to) {
+      covering_[node] = std::max(covering_[node], bottom);
+      return;
+    }
+    const std::size_t mid = lo + (hi - lo) / 2;
+    place(2 * node, lo, mid, from, to, bottom);
+    place(2 * node + 1, mid, hi, from, to, bottom);
+  }
+
+  std::vector<float> edges_;
+  std::vector<float> covering_;
+  std::vector<float> reaching_;
+};
+
+// The arrangement over the view as it stands, in one pass: a view it leaves is one it finds
+// nothing to do in.
 class PoolPass {
  public:
   PoolPass(Diagram& view, const std::optional<RecordId>& selected, LaneMove lane_move)
@@ -50,14 +114,22 @@ class PoolPass {
   bool run() {
     for (std::size_t i = 0; i < nodes().size(); ++i) {
       const Node& n = nodes()[i];
-      if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(i);
+      if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(&n);
     }
     if (pools_.empty()) return false;
     // The child lists only where there are pools to arrange: a view without pools pays no
     // frame for its nesting.
     children_ = view_.child_nodes();
+    // Every pool where the model file keeps it exactly: its top-left on the file's grid, moved
+    // there with everything in it. Its width and its sizes follow from there; what its content
+    // needs across does not change as its lanes are stacked.
+    content_widths_.reserve(pools_.size());
+    for (const Node* pool : pools_) {
+      move_to(*pool, {file_grid_nearest(pool->rect.min.x), file_grid_nearest(pool->rect.min.y)});
+      content_widths_.push_back(content_width(*pool));
+    }
     const float width = common_width();
-    for (std::size_t p : pools_) arrange_pool(std::as_const(view_.nodes)[p].element, width);
+    for (std::size_t k = 0; k < pools_.size(); ++k) arrange_pool(*pools_[k], width, content_widths_[k]);
     push_pools_apart();
     return changed_;
   }
@@ -66,7 +138,8 @@ class PoolPass {
   // Every node is read through the const list and reached for writing only where a value
   // changes: the pass runs in every idle frame, and a reached node counts as changed.
   const RecordList<Node>& nodes() const { return std::as_const(view_.nodes); }
-  Node& at(const Node* n) { return view_.nodes[static_cast<std::size_t>(n - nodes().data())]; }
+  std::size_t position(const Node* n) const { return static_cast<std::size_t>(n - nodes().data()); }
+  Node& at(const Node* n) { return view_.nodes[position(n)]; }
 
   void set_right(const Node& n, float value) {
     if (same(n.rect.max.x, value)) return;
@@ -79,56 +152,92 @@ class PoolPass {
     changed_ = true;
   }
 
-  bool is_pool(const RecordId& element) const {
-    return std::any_of(pools_.begin(), pools_.end(), [&](std::size_t p) { return nodes()[p].element == element; });
+  // The position in pools_ of the pool of the element; pools_.size() for none.
+  std::size_t pool_of(const RecordId& element) const {
+    const auto it = std::find_if(pools_.begin(), pools_.end(), [&](const Node* p) { return p->element == element; });
+    return static_cast<std::size_t>(it - pools_.begin());
   }
 
+  // The width every pool is made at least: the one the selection sets (a selected lane's width
+  // and the inset, a selected pool's width), else the widest pool's; widened by the content of
+  // the selected lane's or pool's pool, or without such a selection by the widest content of
+  // any pool. A pool is then as wide as that or as its own content, and the next pass, which
+  // reads the width back from the pools, finds the same.
   float common_width() const {
     if (selected_) {
       if (const Node* node = view_.node(*selected_)) {
-        if (node->bpmn == BpmnShape::Lane && node->parent && is_pool(*node->parent))
-          return node->rect.width() + kLaneInset;
-        if (is_pool(*selected_)) return node->rect.width();
+        if (node->bpmn == BpmnShape::Lane && node->parent) {
+          if (const std::size_t k = pool_of(*node->parent); k < pools_.size())
+            return max_ignoring_nan(node->rect.width() + kLaneInset, content_widths_[k]);
+        }
+        if (const std::size_t k = pool_of(*selected_); k < pools_.size())
+          return max_ignoring_nan(node->rect.width(), content_widths_[k]);
       }
     }
     float widest = -std::numeric_limits<float>::infinity();
-    for (std::size_t p : pools_) widest = max_ignoring_nan(widest, nodes()[p].rect.width());
+    for (std::size_t k = 0; k < pools_.size(); ++k) {
+      widest = max_ignoring_nan(widest, max_ignoring_nan(pools_[k]->rect.width(), content_widths_[k]));
+    }
     return widest;
+  }
+
+  const std::vector<const Node*>* children_of(const RecordId& element) const {
+    const auto it = children_.find(element);
+    return it == children_.end() ? nullptr : &it->second;
   }
 
   std::vector<const Node*> lanes_of(const RecordId& pool) const {
     std::vector<const Node*> lanes;
-    const auto it = children_.find(pool);
-    if (it == children_.end()) return lanes;
-    for (const Node* child : it->second) {
-      if (child->bpmn == BpmnShape::Lane) lanes.push_back(child);
+    if (const std::vector<const Node*>* children = children_of(pool)) {
+      for (const Node* child : *children) {
+        if (child->bpmn == BpmnShape::Lane) lanes.push_back(child);
+      }
     }
     std::stable_sort(lanes.begin(), lanes.end(), above);
     return lanes;
   }
 
+  // Moves the node and everything nested in it by (dx, dy), walking down the child lists, so
+  // that a move costs what it moves and not the view. Each node moves once, also where a damaged
+  // view's parents form a cycle.
+  void shift_with_contents(const Node& top, float dx, float dy) {
+    walked_.resize(nodes().size(), 0);
+    walk_.assign(1, &top);
+    walked_[position(&top)] = 1;
+    for (std::size_t k = 0; k < walk_.size(); ++k) {
+      const std::vector<const Node*>* children = children_of(walk_[k]->element);
+      if (children == nullptr) continue;
+      for (const Node* child : *children) {
+        if (walked_[position(child)] != 0) continue;
+        walked_[position(child)] = 1;
+        walk_.push_back(child);
+      }
+    }
+    for (const Node* n : walk_) {
+      walked_[position(n)] = 0;
+      Rect& r = at(n).rect;
+      r.min.x = finite_add(r.min.x, dx);
+      r.min.y = finite_add(r.min.y, dy);
+      r.max.x = finite_add(r.max.x, dx);
+      r.max.y = finite_add(r.max.y, dy);
+    }
+  }
+
   // Moves a lane or pool, with everything nested in it or alone, so that its top-left lies
   // exactly at `to` (a move by the difference alone can miss it by a rounding step).
-  void move_to(const RecordId& element, Point to, bool with_contents = true) {
-    const Node* seen = view_.node(element);
-    if (seen == nullptr || (same(seen->rect.min.x, to.x) && same(seen->rect.min.y, to.y))) return;
-    Node* node = view_.node_mut(element);
-    const Point size = node->rect.size();
-    if (with_contents) {
-      view_.move_nodes(element, to.x - node->rect.min.x, to.y - node->rect.min.y);
-      node = view_.node_mut(element);
-    }
-    node->rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
+  void move_to(const Node& node, Point to, bool with_contents = true) {
+    if (same(node.rect.min.x, to.x) && same(node.rect.min.y, to.y)) return;
+    const Point size = node.rect.size();
+    if (with_contents) shift_with_contents(node, to.x - node.rect.min.x, to.y - node.rect.min.y);
+    at(&node).rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
     changed_ = true;
   }
 
   // A lane to its place: with its contents, or alone when the grid moved it there.
-  void place_lane(const RecordId& element, Point to) {
-    const Node* lane = view_.node(element);
-    const bool by_grid = lane != nullptr && lane_move_ == LaneMove::GridRoundingAlone &&
-                         std::fabs(lane->rect.min.x - to.x) <= kGridRounding &&
-                         std::fabs(lane->rect.min.y - to.y) <= kGridRounding;
-    move_to(element, to, !by_grid);
+  void place_lane(const Node& lane, Point to) {
+    const bool by_grid = lane_move_ == LaneMove::GridRoundingAlone && std::fabs(lane.rect.min.x - to.x) <= kGridRounding &&
+                         std::fabs(lane.rect.min.y - to.y) <= kGridRounding;
+    move_to(lane, to, !by_grid);
   }
 
   // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.
@@ -143,10 +252,10 @@ class PoolPass {
   // count as children_bounds measures them.
   float content_right(const RecordId& lane) const {
     float right = -std::numeric_limits<float>::infinity();
-    const auto it = children_.find(lane);
-    if (it == children_.end()) return right;
+    const std::vector<const Node*>* children = children_of(lane);
+    if (children == nullptr) return right;
     bool lanes_inside = false;
-    for (const Node* child : it->second) {
+    for (const Node* child : *children) {
       if (child->bpmn == BpmnShape::Lane) {
         lanes_inside = true;
       } else {
@@ -160,28 +269,27 @@ class PoolPass {
     return right;
   }
 
-  void arrange_pool(const RecordId& element, float common) {
-    // The pool where the model file keeps it exactly: its top-left on the file's grid (moved
-    // there with everything in it), its sizes whole below. Saving then moves nothing.
-    if (const Node* at_now = view_.node(element)) {
-      move_to(element, {file_grid_nearest(at_now->rect.min.x), file_grid_nearest(at_now->rect.min.y)});
-    }
-    const Node* found = view_.node(element);
-    if (found == nullptr) return;
-    const Node& pool = *found;
+  // How wide the pool must be for its content, measured from its left edge: its lanes' content
+  // and every other node nested in it; -inf for a pool without content.
+  float content_width(const Node& pool) const {
+    float width = -std::numeric_limits<float>::infinity();
+    const std::vector<const Node*>* children = children_of(pool.element);
+    if (children == nullptr) return width;
     const float left = pool.rect.min.x;
-    float width = common;
-    const std::vector<const Node*> lanes = lanes_of(pool.element);
-    if (const auto it = children_.find(pool.element); it != children_.end()) {
-      for (const Node* child : it->second) {
-        if (child->bpmn == BpmnShape::Lane) {
-          width = max_ignoring_nan(width, content_right(child->element) - left);
-        } else {
-          width = max_ignoring_nan(width, right_on_screen_and_filed(child->rect) - left);
-        }
-      }
+    for (const Node* child : *children) {
+      const float right = child->bpmn == BpmnShape::Lane ? content_right(child->element)
+                                                         : right_on_screen_and_filed(child->rect);
+      width = max_ignoring_nan(width, right - left);
     }
-    width = whole_extent(left, width);
+    return width;
+  }
+
+  // The pool as wide as `common` or its content (`content`, content_width), its sizes whole, its
+  // lanes stacked from its top in one walk.
+  void arrange_pool(const Node& pool, float common, float content) {
+    const float left = pool.rect.min.x;
+    const float width = whole_extent(left, max_ignoring_nan(common, content));
+    const std::vector<const Node*> lanes = lanes_of(pool.element);
     if (lanes.empty()) {
       set_right(pool, finite_add(left, width));
       make_height_whole(pool);
@@ -189,9 +297,9 @@ class PoolPass {
     }
 
     float total = 0.0f;
-    for (const Node* lane_node : lanes) {
-      make_height_whole(*lane_node);
-      total += lane_node->rect.height();
+    for (const Node* lane : lanes) {
+      make_height_whole(*lane);
+      total += lane->rect.height();
     }
     const float height = pool.rect.height();
     if (selected_ == pool.element && std::fabs(height - total) > kHeightTolerance) {
@@ -203,31 +311,40 @@ class PoolPass {
       set_bottom(last, finite_add(last.rect.min.y, whole_extent(last.rect.min.y, grown)));
     }
 
-    const float top = pool.rect.min.y;
-    float y = top;
-    for (const Node* lane_node : lanes) {
-      const RecordId lane_element = lane_node->element;
-      place_lane(lane_element, {finite_add(left, kLaneInset), y});
-      set_right(*lane_node, finite_add(lane_node->rect.min.x, width - kLaneInset));
-      y = lane_node->rect.max.y;
+    float y = pool.rect.min.y;
+    for (const Node* lane : lanes) {
+      place_lane(*lane, {finite_add(left, kLaneInset), y});
+      set_right(*lane, finite_add(lane->rect.min.x, width - kLaneInset));
+      y = lane->rect.max.y;
     }
-    const Node& p = *view_.node(pool.element);
-    set_right(p, finite_add(left, width));
-    set_bottom(p, y);
+    set_right(pool, finite_add(left, width));
+    set_bottom(pool, y);
   }
 
-  // Pools that touch are pushed apart, the lower one with everything in it onto the file's grid
-  // at least 40 below the upper one.
+  // Pools that overlap or touch are pushed apart in one walk down the view: in the order of
+  // their tops (equal tops in node order), each pool that reaches up to the lowest bottom so far
+  // of the pools before it that it meets from left to right goes, with everything in it, onto
+  // the file's grid at least kPoolGap below that bottom. Every pool then lies below all those
+  // before it that it meets, so that the next pass finds them in the same order and moves none.
+  // A pool whose rectangle is not in order (a damaged file's) takes no part.
   void push_pools_apart() {
     std::vector<const Node*> order;
     order.reserve(pools_.size());
-    for (std::size_t p : pools_) order.push_back(&nodes()[p]);
+    std::vector<float> edges;
+    edges.reserve(2 * pools_.size());
+    for (const Node* pool : pools_) {
+      if (!proper(pool->rect)) continue;
+      order.push_back(pool);
+      edges.push_back(pool->rect.min.x);
+      edges.push_back(pool->rect.max.x);
+    }
     std::stable_sort(order.begin(), order.end(), above);
-    for (std::size_t k = 1; k < order.size(); ++k) {
-      const Rect upper = order[k - 1]->rect, lower = order[k]->rect;
-      const bool touch = upper.max.y >= lower.min.y && lower.max.y >= upper.min.y && lower.max.x >= upper.min.x &&
-                         upper.max.x >= lower.min.x;
-      if (touch) move_to(order[k]->element, {lower.min.x, file_grid_ceil(finite_add(upper.max.y, kPoolGap))});
+    Skyline placed(std::move(edges));
+    for (const Node* pool : order) {
+      const Rect r = pool->rect;
+      const float lowest = placed.lowest(r.min.x, r.max.x);
+      if (lowest >= r.min.y) move_to(*pool, {r.min.x, file_grid_ceil(finite_add(lowest, kPoolGap))});
+      placed.place(r.min.x, r.max.x, pool->rect.max.y);
     }
   }
 
@@ -235,7 +352,12 @@ class PoolPass {
   const std::optional<RecordId>& selected_;
   const LaneMove lane_move_;
   Diagram::ChildNodes children_;
-  std::vector<std::size_t> pools_;
+  std::vector<const Node*> pools_;
+  std::vector<float> content_widths_;  // per pool
+  // The walk of a move, and a mark per node position for what it has reached (made at the
+  // first move).
+  std::vector<const Node*> walk_;
+  std::vector<char> walked_;
   bool changed_ = false;
 };
 
@@ -246,14 +368,12 @@ bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection
   if (selection) {
     if (const auto* node = std::get_if<Selection::Node>(&selection->item)) selected = node->element;
   }
-  // Each round is what one frame of the arrangement does; the rounds go on until one
-  // changes nothing. Widths settle in two or three rounds; pushing pools apart takes at
-  // most a round per pool.
-  std::size_t pools = 0;
-  for (const Node& n : std::as_const(view.nodes)) pools += n.bpmn == BpmnShape::Pool && !n.parent;
-  const std::size_t rounds = pools + 3;
+  // One pass settles any arrangement, so the second finds nothing to do. Only far from the
+  // origin, where a float is coarser than a unit, can a move by a difference miss by a rounding
+  // step that a further pass puts right; the passes stop there.
+  constexpr int kPasses = 4;
   bool moved = false;
-  for (std::size_t round = 0; round < rounds; ++round) {
+  for (int pass = 0; pass < kPasses; ++pass) {
     if (!PoolPass(view, selected, lane_move).run()) break;
     moved = true;
   }

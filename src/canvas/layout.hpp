@@ -3,7 +3,7 @@
 // the input and before painting, so that whatever is dragged or resized snaps into place in
 // the first frame after the release.
 //   BPMN: all top-level pools share one width, the lanes of a pool are stacked without
-//   gaps 30 from its left edge, the pool is as high as its lanes, and overlapping pools are
+//   gaps 30 from its left edge, the pool is as high as its lanes, and pools that meet are
 //   pushed apart. Every top-level pool is kept where the model file keeps it exactly, its
 //   top-left on the file's grid and its sizes whole, so that saving finds nothing to move.
 //   ERD: the table nodes are sized by their columns, and the nodes holding them grown around
@@ -44,11 +44,14 @@ enum class LaneMove {
 // pool whose height no longer matches its lanes gives the difference to its last lane, which
 // keeps room for its content. A top-level pool off the file's grid goes, with everything in it,
 // to the nearest point of that grid; its width, its height and its lanes' heights become whole
-// (upwards); a pool pushed below another goes onto the grid at least kPoolGap below it. So the
-// file keeps every pool and every lane's size exactly, and a lane's position (30 in, off the
-// grid) comes back within half a grid step (LaneMove::GridRoundingAlone). The arrangement is
-// carried through until it holds, so a view laid out once stays exactly as it is: a frame on
-// it changes no coordinate. Whether anything moved.
+// (upwards). Pools that meet are pushed apart in the order of their tops (equal tops in node
+// order): each pool that reaches up to the lowest bottom of the pools before it that it meets
+// from left to right goes onto the grid at least kPoolGap below that bottom. So the file keeps
+// every pool and every lane's size exactly, and a lane's position (30 in, off the grid) comes
+// back within half a grid step (LaneMove::GridRoundingAlone). One pass settles any arrangement,
+// each pool and lane moved once with what it holds (at the cost of what it holds, not of the
+// view), so a view laid out once stays exactly as it is: a frame on it changes no coordinate and
+// reaches no node for writing. Whether anything moved.
 bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
                         LaneMove lane_move = LaneMove::WithContents);
 

@@ -137,14 +137,15 @@ TEST(BpmnLayout, OverlappingPoolsEndFortyApartWithTheirContent) {
   EXPECT_EQ(f.r(l3), box(30, 260, 610, 200));
   EXPECT_EQ(f.r(t3), box(60, 280, 120, 70));
 
-  // Three pools on one spot settle in one frame, each pushed below the one above it in
-  // the order of their tops as the pushing goes.
+  // Three pools on one spot settle in one frame, each pushed below the lowest bottom of
+  // those above it, in the order of their tops: P2 (top 5, 200 high with its lane) before P3
+  // (top 10).
   const RecordId p3 = f.shape(BpmnShape::Pool, ElementType::BusinessActor, "P3", box(0, 10, 640, 100));
   f.node_of(f.p2).rect = box(0, 5, 640, 100);
   f.lay_out();
-  EXPECT_EQ(f.r(p3).min.y, 260);
-  EXPECT_EQ(f.r(f.p2).min.y, 400);
-  EXPECT_EQ(f.r(l3).min.y, 400);
+  EXPECT_EQ(f.r(f.p2).min.y, 260);
+  EXPECT_EQ(f.r(l3).min.y, 260);
+  EXPECT_EQ(f.r(p3).min.y, 500);
 }
 
 TEST(BpmnLayout, WaitsWhileAButtonIsHeld) {
