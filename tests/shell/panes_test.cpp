@@ -47,7 +47,7 @@ class Panes : public ::testing::Test {
     frames(25);
   }
   AppState& state() { return app.state(); }
-  std::string current_name() { return state().document.diagrams[state().current_view].name; }
+  std::string current_name() { return state().document.diagrams[*current_view_index(state())].name; }
 
   HeadlessUi ui;
   App app;
@@ -66,9 +66,9 @@ TEST_F(Panes, ChoosingANotationWithoutViewsCreatesOneAtTheTop) {
   click("DMN");
   EXPECT_EQ(state().palette_notation, Notation::Dmn);
   EXPECT_EQ(current_name(), "Beslismodel 1");
-  EXPECT_FALSE(state().document.diagrams[state().current_view].folder);
-  EXPECT_EQ(state().document.diagrams[state().current_view].notation, Notation::Dmn);
-  EXPECT_EQ(state().open_views.back(), state().document.diagrams[state().current_view].id);
+  EXPECT_FALSE(state().document.diagrams[*current_view_index(state())].folder);
+  EXPECT_EQ(state().document.diagrams[*current_view_index(state())].notation, Notation::Dmn);
+  EXPECT_EQ(state().open_views.back(), state().document.diagrams[*current_view_index(state())].id);
   EXPECT_EQ(state().canvas.tool, Tool::select());
   EXPECT_TRUE(state().canvas.selected_nodes.empty());
   EXPECT_TRUE(find("DMN")->ticked);
@@ -100,7 +100,7 @@ class ChooseNotation : public ::testing::Test {
     document.diagrams[3].notation = Notation::Erd;
   }
   RecordId id(std::size_t i) const { return state.document.diagrams[i].id; }
-  std::string current_name() const { return state.document.diagrams[state.current_view].name; }
+  std::string current_name() const { return state.document.diagrams[*current_view_index(state)].name; }
   AppState state;
 };
 
@@ -250,7 +250,9 @@ TEST_F(Panes, RepositoryShowsTheFilteredCountOfTheWholeModel) {
   Model& model = state().document.model;
   add_element(model, ElementType::Capability, "Groei");
   add_element(model, ElementType::Process, "Groeien");
-  state().palette_notation = Notation::Bpmn;
+  const std::size_t bpmn = add_diagram(state().document, "Proces");
+  state().document.diagrams[bpmn].notation = Notation::Bpmn;
+  activate_view(state(), bpmn);
   state().search.emplace();
   state().search->query = "groei";
   frames(2);
@@ -272,7 +274,7 @@ TEST_F(Panes, RelationsOfTheSelectedElementAndTheClickToTheConnection) {
   ASSERT_NE(find("Serving van App"), nullptr);
   click("Serving van App");
   EXPECT_EQ(state().canvas.selection, Selection::connection(*serving));
-  EXPECT_EQ(state().current_view, 0u) << "the view is not switched";
+  EXPECT_EQ(current_view_index(state()), 0u) << "the view is not switched";
 }
 
 }  // namespace

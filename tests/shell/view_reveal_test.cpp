@@ -120,7 +120,7 @@ TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
   EXPECT_EQ(canvas().pan.y, away.y);
   driver.click("Standaardview");
   driver.frames(2);
-  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(current_view_index(driver.state()), 0u);
   EXPECT_EQ(canvas().pan.x, away.x);
   EXPECT_EQ(canvas().pan.y, away.y);
 
@@ -131,7 +131,7 @@ TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
   canvas().pan = away;
   delete_view(driver.state(), 0);  // B comes to stand at the index of the view shown
   driver.frames(2);
-  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(current_view_index(driver.state()), 0u);
   EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f);
   EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
 }
