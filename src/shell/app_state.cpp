@@ -88,6 +88,12 @@ void clear_current_view(AppState& state) {
   clear_canvas_selection(state);
 }
 
+void activate_made_view(AppState& state, std::size_t index) {
+  if (index >= state.document.diagrams.size()) return;
+  activate_view(state, index);
+  state.reveal_view = RevealView::Place;
+}
+
 namespace {
 
 // Where each tab's view stands in the document (none: gone), found in one walk over the views.

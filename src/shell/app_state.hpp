@@ -49,6 +49,10 @@ enum class RevealView : std::uint8_t {
   // A view shown anew (opened, switched to, its document installed): its content near the
   // canvas's top-left corner when none of it is in sight; otherwise the pan stays.
   WhenOutOfSight,
+  // A view a command made and shows at once (a new view, one from a template, one a notation
+  // switch made): its content's top-left corner, or an empty view's origin, near the canvas's
+  // top-left corner, whatever the pan of the view shown before showed of it.
+  Place,
 };
 
 // A tab whose view went (deleted, or taken away by an undo or redo): where it stood in the
@@ -212,6 +216,10 @@ void activate_view(AppState& state, std::size_t index);
 // No view is current any more (its tab closed with no other of its notation open): the canvas
 // shows its hint; its selection, name editors and tool go.
 void clear_current_view(AppState& state);
+
+// activate_view for a view a command has just made: the canvas places its content in sight
+// (RevealView::Place) instead of keeping the pan of the view shown before.
+void activate_made_view(AppState& state, std::size_t index);
 
 // After views went or came (a view deleted, a snapshot restored): the tabs of views that went
 // are remembered (`gone_tabs`) and dropped from `open_views`; when the current view went (or is

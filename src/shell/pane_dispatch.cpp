@@ -80,10 +80,15 @@ void reveal_shown_view(AppState& state) {
   CanvasState& canvas = state.canvas;
   const ScreenRect& rect = canvas.canvas_rect;
   if (!(rect.min.x < rect.max.x) || !(rect.min.y < rect.max.y)) return;  // not laid out yet
-  state.reveal_view = RevealView::None;
+  const RevealView reveal = std::exchange(state.reveal_view, RevealView::None);
   const Diagram* view = current_diagram(state);
   if (view == nullptr) return;
   const std::optional<Rect> content = diagram_bounds(state.document, *view);
+  if (reveal == RevealView::Place) {
+    // Nothing the pan of the view shown before showed belongs to this one.
+    if (const std::optional<Vec2> pan = pan_to_place(content ? content->min : Point{}, canvas.zoom)) canvas.pan = *pan;
+    return;
+  }
   if (!content) return;
   // Something is in sight when one of the items is, not the space between them.
   std::vector<Rect> items;

@@ -31,7 +31,10 @@ RaciViewContext raci_view_context(AppState& state);
 // sight on the canvas of the last frame (none of its nodes, notes and view references overlaps
 // it, whatever lies between them): the canvas pans so that the content's top-left corner lies
 // near its top-left corner (zoom kept); with something in sight, or without content, nothing
-// moves. Asked again while the canvas has not been laid out yet. The document is not touched.
+// moves. A view a command made (Place) is placed so whatever is in sight: its content's
+// top-left corner, or an empty view's origin, near the canvas's top-left corner, as a model
+// opened with its content out of sight is. Asked again while the canvas has not been laid
+// out yet. The document is not touched.
 void reveal_shown_view(AppState& state);
 
 // ---- What the panes' reports do ----
