@@ -20,6 +20,7 @@
 #include "panels/tools_pane.hpp"
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/notation_properties.hpp"
 #include "shell/notation_windows.hpp"
@@ -68,8 +69,12 @@ void show_repository_pane(AppState& state) {
 void show_tools_pane(AppState& state) {
   CanvasState& canvas = state.canvas;
   const bool arrange = tools_pane(state.palette_notation, canvas.tool, canvas.bulk_mode, state.show_type_names);
-  if (arrange) {
-    if (Diagram* view = current_diagram(state)) arrange_org_tree(state.document.model, *view);
+  if (!arrange) return;
+  // The current view is of the palette's notation; without one (no tab open) nothing is laid out.
+  if (Diagram* view = current_diagram(state)) {
+    arrange_org_tree(state.document.model, *view);
+  } else {
+    canvas.status = kNoViewOpen;
   }
 }
 

@@ -13,10 +13,12 @@
 #include "app_driver.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/app.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "shell/status_bar.hpp"
+#include "shell/view_tabs.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -154,6 +156,15 @@ TEST_F(Panes, OrdenenArrangesTheOrganigram) {
   click("Ordenen");
   const Diagram& laid_out = state().document.diagrams[view];
   EXPECT_LT(laid_out.node(top)->rect.min.y, laid_out.node(unit)->rect.min.y) << "the department above its unit";
+
+  // With its tab closed no view is current: "Ordenen" lays out nothing and says what to open.
+  const std::string before = state().history.snapshot_of(state().document).text();
+  close_view_tab(state(), laid_out.id);
+  frames(2);
+  ASSERT_EQ(state().palette_notation, Notation::Organigram);
+  click("Ordenen");
+  EXPECT_EQ(state().history.snapshot_of(state().document).text(), before);
+  EXPECT_EQ(state().canvas.status, std::optional<std::string>(kNoViewOpen));
 }
 
 // ---- Repository pane ----
