@@ -11,6 +11,7 @@
 #include "shell/app_state.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "shell/template_commands.hpp"
+#include "shell/view_tabs.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -53,6 +54,38 @@ void BM_ViewsPaneFrame(benchmark::State& state) {
   state.counters["sorts"] = static_cast<double>(app.views_pane.tree.rebuilds());
 }
 BENCHMARK(BM_ViewsPaneFrame)->Unit(benchmark::kMillisecond);
+
+// One headless frame of what names the current view in every frame (the bookkeeping check, the
+// tab strip and the Properties pane), in a document of n empty views with the last ten open as
+// tabs and the last one current: with the positions the strip saw last (second argument 1) a
+// frame costs the same whatever n is; without them (0) every tab is looked for in the views.
+void BM_CurrentViewFrameManyViews(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  const auto views = static_cast<std::size_t>(state.range(0));
+  const bool remembered = state.range(1) != 0;
+  for (std::size_t i = 1; i < views; ++i) app.document.diagrams.push_back(Diagram("View " + std::to_string(i)));
+  for (std::size_t i = views - 10; i < views; ++i) activate_view(app, i);
+  const auto frame = [&](UiFrame& f) {
+    keep_current_view_sound(app);
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    TabRequests requests;
+    open_view_tabs(app.document, app.current_view.id(), app.open_views, app.palette_notation, requests,
+                   remembered ? &app.tab_positions : nullptr);
+    show_pane(app, f, Pane::Properties);
+    ImGui::End();
+  };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  for (auto _ : state) ui.frame(frame);
+}
+BENCHMARK(BM_CurrentViewFrameManyViews)
+    ->Args({1'000, 1})
+    ->Args({100'000, 1})
+    ->Args({1'000, 0})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // 2,000 application components on a grid, every fourth nested in the one before it, with a
 // flow from each to its right-hand neighbour.

@@ -68,9 +68,13 @@ std::optional<Vec2> pan_to_reveal(const Rect& content, std::span<const Rect> ite
   for (const Rect& r : items) {
     if (r.min.x < right && r.max.x > left && r.min.y < bottom && r.max.y > top) return std::nullopt;
   }
-  const Vec2 revealed{kRevealMargin.x - content.min.x * zoom, kRevealMargin.y - content.min.y * zoom};
-  if (!std::isfinite(revealed.x) || !std::isfinite(revealed.y)) return std::nullopt;
-  return revealed;
+  return pan_to_place(content.min, zoom);
+}
+
+std::optional<Vec2> pan_to_place(Point top_left, float zoom) {
+  const Vec2 placed{kRevealMargin.x - top_left.x * zoom, kRevealMargin.y - top_left.y * zoom};
+  if (!std::isfinite(placed.x) || !std::isfinite(placed.y)) return std::nullopt;
+  return placed;
 }
 
 }  // namespace korvane

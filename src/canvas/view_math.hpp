@@ -74,6 +74,10 @@ float first_grid_line(float edge, float origin, float step);
 // point (0, 0).
 inline constexpr Vec2 kRevealMargin{40.0f, 40.0f};
 
+// The pan that puts the model point `top_left` at kRevealMargin from the canvas's top-left
+// corner at `zoom`: kRevealMargin − top_left × zoom; none when that is not finite.
+std::optional<Vec2> pan_to_place(Point top_left, float zoom);
+
 // The pan that brings `content` (a view's bounds, model units) into a canvas of `size` screen
 // points at `zoom`: none while one of `items` (the rectangles of the view's nodes, notes and
 // view references) lies in sight with `pan` (overlapping the canvas with some area), or when

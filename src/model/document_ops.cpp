@@ -41,6 +41,13 @@ std::optional<std::size_t> view_position(const Document& document, const RecordI
   return std::nullopt;
 }
 
+std::optional<std::size_t> view_position(const Document& document, const RecordId& view, std::size_t& hint) {
+  if (hint < document.diagrams.size() && document.diagrams[hint].id == view) return hint;
+  const std::optional<std::size_t> found = view_position(document, view);
+  if (found) hint = *found;
+  return found;
+}
+
 std::string unique_view_name(const Document& document) {
   std::unordered_set<std::string_view> taken;
   for (const Diagram& view : document.diagrams) taken.insert(view.name);

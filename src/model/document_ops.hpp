@@ -22,6 +22,13 @@ std::size_t add_diagram(Document& document, std::string name);
 void remove_diagram(Document& document, std::size_t position);
 // The position of the first view with that id.
 std::optional<std::size_t> view_position(const Document& document, const RecordId& view);
+// The same, tried at `hint` first (a view's ids are its own after the repair pass, so a view of
+// that id there is the one): one comparison while the views before it stay. `hint` becomes the
+// position found.
+std::optional<std::size_t> view_position(const Document& document, const RecordId& view, std::size_t& hint);
+// A view position that names no view (past the end of any list of views): where a pane or the
+// canvas is given the position of the current view and no view is current.
+inline constexpr std::size_t kNoView = static_cast<std::size_t>(-1);
 // "View {}" with the smallest n = 1, 2, ... that no view has as its exact name.
 std::string unique_view_name(const Document& document);
 

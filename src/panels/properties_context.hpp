@@ -22,7 +22,7 @@ struct PropertiesRequests {
   std::optional<RecordId> impact;          // open the impact window for the element
   std::optional<RecordId> decision_table;  // open the decision-table window for the element
   std::optional<std::size_t> open_view;    // make the view at that index current
-  bool delete_view = false;                // delete the current view
+  std::optional<RecordId> delete_view;     // delete this view: the current one, named by the button
   // The SQL the ERD blocks asked for: a table's CREATE TABLE or a database's statements on
   // the clipboard, or a database's statements saved through the save dialog.
   std::optional<RecordId> copy_table_sql;
@@ -46,7 +46,7 @@ using PropertiesRemoval = std::variant<RemoveElement, RemoveRelationship, Remove
 
 struct PropertiesContext {
   Document& document;
-  std::size_t current_view = 0;  // index of the view on the canvas
+  std::size_t current_view = 0;  // index of the view on the canvas; kNoView without one
   CanvasState& canvas;           // selection, multi-selection, status message
   CostEdit& cost_edit;
   // The lists kept between frames (none: made anew for this context, that is for one drawing

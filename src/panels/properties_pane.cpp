@@ -143,6 +143,23 @@ void note_block(PropertiesContext& context, std::size_t index) {
   ImGui::PopID();
 }
 
+// "View verwijderen" deletes the one view it names, by one click on it. Once it has deleted a
+// view, the button that names the view shown next stands under the pointer: it stays disarmed
+// (drawn disabled) for as long as the pointer stays on it, so that the second click of a double
+// click, or any click that follows without the pointer leaving the button, deletes nothing. The
+// press and the release must both be on the button of one view (drawn in the view's id scope).
+bool view_delete_button(bool enabled, ImGuiID resting_key) {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const int frame = ImGui::GetFrameCount();
+  // Renewed in every frame in which the pointer is still on the button after a deletion.
+  const bool resting = storage->GetInt(resting_key, -2) >= frame - 1;
+  const bool clicked = block_button("View verwijderen", enabled && !resting);
+  if (clicked || (resting && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))) {
+    storage->SetInt(resting_key, frame);
+  }
+  return clicked;
+}
+
 void model_and_view_block(PropertiesContext& context) {
   ImGui::PushID("repository");
   text_label("Repository");
@@ -150,11 +167,13 @@ void model_and_view_block(PropertiesContext& context) {
   ImGui::PopID();
   Diagram* view = context.view();
   if (view == nullptr) return;
+  // One key for the buttons of all views: the one shown after a deletion is another view's.
+  const ImGuiID resting_key = ImGui::GetID("view-verwijderen-rust");
   ImGui::Dummy(ImVec2(0.0f, 8.0f));
   const RecordIdScope scope("view", view->id);
   text_label("View");
   bound_text_field("##naam", view->name, "View", -1.0f);
-  if (block_button("View verwijderen", context.document.diagrams.size() > 1)) context.requests.delete_view = true;
+  if (view_delete_button(context.document.diagrams.size() > 1, resting_key)) context.requests.delete_view = view->id;
 }
 
 }  // namespace

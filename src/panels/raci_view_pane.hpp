@@ -19,7 +19,7 @@ namespace korvane {
 // What the RACI view works on in one frame, all of it owned by the application state.
 struct RaciViewContext {
   Document& document;
-  std::size_t current_view = 0;  // index of the RACI view
+  std::size_t current_view = 0;  // index of the RACI view (kNoView: none)
   CanvasState& canvas;           // tool, selection, status message
   // The matrices kept between frames: the view's, and the RACI window's, which a change made
   // here puts out of date as well.

@@ -212,6 +212,7 @@ void App::update(UiFrame& ui) {
   }
   // A document installed in the last frame's panes or by the start-up read.
   let_go_of_active_field(state);
+  keep_current_view_sound(state);
   const bool model_input = input_changes_model(ui.input);
   if (model_input || model_input_last_frame_) state.notation_caches.forget();
   model_input_last_frame_ = model_input;
@@ -241,6 +242,8 @@ void App::update(UiFrame& ui) {
 
   // A document installed by steps 1 to 6.
   let_go_of_active_field(state);
+  // The bars and the dock name the one current view that steps 1 to 6 left.
+  keep_current_view_sound(state);
   FramePanels panels;
   show_bars(state, ui, panels);
   hold_keys_for_modal_windows(state, ui);  // also a window the close handling or the menu bar opened

@@ -1,6 +1,7 @@
 #include "shell/app_state.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "model/document_ops.hpp"
@@ -13,16 +14,21 @@ AppState::AppState() : dock(default_dock_layout()), document(new_document()) {
   history.reset(json);
   saved_snapshot = std::move(json);
   if (!document.diagrams.empty()) open_views.push_back(document.diagrams.front().id);
+  current_view.set(document, 0);
+}
+
+std::optional<std::size_t> current_view_index(const AppState& state) {
+  return state.current_view.position(state.document);
 }
 
 const Diagram* current_diagram(const AppState& state) {
-  return state.current_view < state.document.diagrams.size() ? &state.document.diagrams[state.current_view]
-                                                              : nullptr;
+  const std::optional<std::size_t> at = current_view_index(state);
+  return at ? &state.document.diagrams[*at] : nullptr;
 }
 
 Diagram* current_diagram(AppState& state) {
-  return state.current_view < state.document.diagrams.size() ? &state.document.diagrams[state.current_view]
-                                                              : nullptr;
+  const std::optional<std::size_t> at = current_view_index(state);
+  return at ? &state.document.diagrams[*at] : nullptr;
 }
 
 bool is_view_open(const AppState& state, const RecordId& view) {
@@ -30,8 +36,8 @@ bool is_view_open(const AppState& state, const RecordId& view) {
 }
 
 bool current_view_is_shown(const AppState& state) {
-  const Diagram* view = current_diagram(state);
-  return view != nullptr && is_view_open(state, view->id);
+  const std::optional<RecordId>& id = state.current_view.id();
+  return id && current_view_index(state) && is_view_open(state, *id);
 }
 
 bool is_raci_view_shown(const AppState& state) {
@@ -43,11 +49,6 @@ void clear_canvas_selection(AppState& state) {
   state.canvas.selected_nodes.clear();
 }
 
-void prune_open_views(AppState& state) {
-  const Document& document = state.document;
-  erase_if(state.open_views, [&](const RecordId& id) { return !view_position(document, id).has_value(); });
-}
-
 std::optional<std::size_t> last_open_view_of(const AppState& state, Notation notation) {
   for (auto id = state.open_views.rbegin(); id != state.open_views.rend(); ++id) {
     const std::optional<std::size_t> position = view_position(state.document, *id);
@@ -57,20 +58,155 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 }
 
 void activate_view(AppState& state, std::size_t index) {
-  if (index >= state.document.diagrams.size()) return;
+  const Document& document = state.document;
+  if (index >= document.diagrams.size()) return;
+  const Diagram& view = document.diagrams[index];
+  const RecordId id = view.id;
+  const bool was_current = state.current_view.is(id);
   // Showing the view that is shown already is no new showing: where the user panned stays.
-  if (index != state.current_view || !current_view_is_shown(state)) state.reveal_view = true;
-  const Diagram& view = state.document.diagrams[index];
-  if (!is_view_open(state, view.id)) state.open_views.push_back(view.id);
+  if (!was_current || !current_view_is_shown(state)) state.reveal_view = RevealView::WhenOutOfSight;
+  if (!is_view_open(state, id)) state.open_views.push_back(id);
   state.palette_notation = view.notation;
   // The name editors belong to the view they were opened on; switching drops their text.
-  if (index != state.current_view) {
+  if (!was_current) {
+    state.previous_view = state.current_view.id();
     state.canvas.rename.reset();
     state.canvas.view_rename.reset();
   }
-  state.current_view = index;
+  state.current_view.set(document, index);
   clear_canvas_selection(state);
   state.canvas.tool = Tool::select();
+}
+
+void clear_current_view(AppState& state) {
+  state.current_view.reset();
+  // Nothing of the view that was current stays with the canvas: its selection, its name editors,
+  // its palette's tool.
+  state.canvas.rename.reset();
+  state.canvas.view_rename.reset();
+  state.canvas.tool = Tool::select();
+  clear_canvas_selection(state);
+}
+
+void activate_made_view(AppState& state, std::size_t index) {
+  if (index >= state.document.diagrams.size()) return;
+  activate_view(state, index);
+  state.reveal_view = RevealView::Place;
+}
+
+namespace {
+
+// Where each tab's view stands in the document (none: gone), found in one walk over the views.
+std::vector<std::optional<std::size_t>> tab_view_positions(const AppState& state) {
+  const std::vector<RecordId>& tabs = state.open_views;
+  std::vector<std::optional<std::size_t>> positions(tabs.size());
+  if (tabs.empty()) return positions;
+  std::unordered_map<RecordId, std::size_t> at;
+  at.reserve(tabs.size());
+  for (std::size_t k = 0; k < tabs.size(); ++k) at.emplace(tabs[k], k);
+  const RecordList<Diagram>& views = state.document.diagrams;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (const auto found = at.find(views[v].id); found != at.end() && !positions[found->second]) {
+      positions[found->second] = v;
+    }
+  }
+  // A tab listed twice names the same view.
+  for (std::size_t k = 0; k < tabs.size(); ++k) positions[k] = positions[at.at(tabs[k])];
+  return positions;
+}
+
+void remember_gone_tab(AppState& state, GoneTab gone) {
+  std::vector<GoneTab>& kept = state.gone_tabs;
+  std::erase_if(kept, [&](const GoneTab& g) { return g.view == gone.view; });
+  kept.push_back(gone);
+  if (kept.size() > kGoneTabsKept) kept.erase(kept.begin(), kept.end() - kGoneTabsKept);
+}
+
+// The view to show when the current view left the strip from tab `from` (none: it was no tab):
+// the tab after it of its notation, else the one before it, else the view shown before it when
+// that is a tab, else the most recently opened tab.
+std::optional<std::size_t> view_after(const AppState& state,
+                                      const std::vector<std::optional<std::size_t>>& positions,
+                                      std::optional<std::size_t> from, Notation notation) {
+  const RecordList<Diagram>& views = state.document.diagrams;
+  const std::vector<RecordId>& tabs = state.open_views;
+  const auto of_notation = [&](std::size_t k) { return positions[k] && views[*positions[k]].notation == notation; };
+  if (from) {
+    for (std::size_t k = *from + 1; k < positions.size(); ++k) {
+      if (of_notation(k)) return positions[k];
+    }
+  }
+  for (std::size_t k = from.value_or(positions.size()); k-- > 0;) {
+    if (of_notation(k)) return positions[k];
+  }
+  if (state.previous_view) {
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      if (positions[k] && tabs[k] == *state.previous_view) return positions[k];
+    }
+  }
+  for (std::size_t k = positions.size(); k-- > 0;) {
+    if (positions[k]) return positions[k];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void follow_view_changes(AppState& state) {
+  const std::vector<std::optional<std::size_t>> positions = tab_view_positions(state);
+  const std::optional<RecordId> current = state.current_view.id();
+  const bool current_exists = current_view_index(state).has_value();
+  std::optional<std::size_t> current_tab;
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const RecordId& id = state.open_views[k];
+    const bool is_current = current && id == *current;
+    if (is_current && !current_tab) current_tab = k;
+    if (!positions[k]) remember_gone_tab(state, GoneTab{id, k, is_current});
+  }
+  const bool stays = current_exists && current_tab;
+  const std::optional<std::size_t> next =
+      current && !stays ? view_after(state, positions, current_tab, state.palette_notation) : std::nullopt;
+  std::vector<RecordId> kept;
+  kept.reserve(state.open_views.size());
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    if (positions[k]) kept.push_back(state.open_views[k]);
+  }
+  state.open_views = std::move(kept);
+  if (stays) {
+    state.palette_notation = current_diagram(std::as_const(state))->notation;
+    return;
+  }
+  if (!current) return;
+  clear_current_view(state);
+  if (next) activate_view(state, *next);
+}
+
+void follow_restored_views(AppState& state) {
+  std::optional<RecordId> back_current;
+  std::vector<GoneTab>& gone = state.gone_tabs;
+  // The tab that went last first, so that tabs that went one after another from the same place
+  // stand in their order again.
+  for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+    if (!view_position(state.document, g->view) || is_view_open(state, g->view)) continue;
+    const std::size_t at = std::min(g->tab, state.open_views.size());
+    state.open_views.insert(state.open_views.begin() + static_cast<std::ptrdiff_t>(at), g->view);
+    if (g->current && !back_current) back_current = g->view;
+  }
+  std::erase_if(gone, [&](const GoneTab& g) { return is_view_open(state, g.view); });
+  follow_view_changes(state);
+  if (!back_current || state.current_view.is(*back_current)) return;
+  if (const std::optional<std::size_t> at = view_position(state.document, *back_current)) activate_view(state, *at);
+}
+
+void keep_current_view_sound(AppState& state) {
+  if (!state.current_view.id()) return;
+  // Looked at through the const list: an idle frame reaches no view for writing here.
+  const Diagram* view = current_diagram(std::as_const(state));
+  if (view == nullptr || !is_view_open(state, view->id)) {
+    follow_view_changes(state);
+    return;
+  }
+  state.palette_notation = view->notation;
 }
 
 void forget_document_state(AppState& state) {

@@ -1,8 +1,12 @@
 #pragma once
 // The application state: the one value that holds everything the program knows for the
 // whole run. The window's run loop owns it (through `App`, app.hpp); every frame, pane,
-// command and dialog works on it. Records are named by id; the one field that names a view
-// by position (`current_view`) is kept in range by whoever changes the views.
+// command and dialog works on it. Records are named by id, the current view too.
+//
+// The view bookkeeping holds after every command and at the start of every frame: the current
+// view, when there is one, exists, is open as a tab and has the palette's notation, so that the
+// canvas, the tab strip, the Properties pane, the notation bar, the palette and the Views pane
+// name one view; with no view current the canvas shows its hint and nothing acts on a view.
 //
 // A default-constructed state is the start-up state before settings and command line: a new
 // document, its JSON as the saved snapshot and as the undo history's current text, the default
@@ -29,6 +33,7 @@
 #include "persist/dock_tree.hpp"
 #include "persist/pane.hpp"
 #include "persist/settings.hpp"
+#include "shell/current_view.hpp"
 #include "shell/dock_layout.hpp"
 #include "shell/file_action.hpp"
 #include "shell/search_matches.hpp"
@@ -37,6 +42,26 @@
 #include "shell/window_states.hpp"
 
 namespace korvane {
+
+// How the canvas brings the view it shows next into sight (reveal_shown_view in pane_dispatch.hpp).
+enum class RevealView : std::uint8_t {
+  None,
+  // A view shown anew (opened, switched to, its document installed): its content near the
+  // canvas's top-left corner when none of it is in sight; otherwise the pan stays.
+  WhenOutOfSight,
+  // A view a command made and shows at once (a new view, one from a template, one a notation
+  // switch made): its content's top-left corner, or an empty view's origin, near the canvas's
+  // top-left corner, whatever the pan of the view shown before showed of it.
+  Place,
+};
+
+// A tab whose view went (deleted, or taken away by an undo or redo): where it stood in the
+// strip, and whether its view was the current view then.
+struct GoneTab {
+  RecordId view;
+  std::size_t tab = 0;
+  bool current = false;
+};
 
 struct AppState {
   // The view whose name the views panel is editing in place, and the folder (with its name
@@ -51,6 +76,9 @@ struct AppState {
   Document document;
   // The views open as tabs in the canvas pane, in opening order; each at most once.
   std::vector<RecordId> open_views;
+  // Where the tabs' views stood in the document's views when the tab strip last drew them, one
+  // per tab, tried first by the next frame's strip (visible_tab_views).
+  std::vector<std::size_t> tab_positions;
   UndoHistory history;
   // The document's whole JSON at the last new, open or save (empty after an import, so the
   // imported model counts as modified). Modified means: differs from the history's current.
@@ -107,13 +135,18 @@ struct AppState {
   bool drop_active_field = false;
   std::optional<DecisionTableWindow> decision_table;
   NotationCaches notation_caches;
-  // The view shown on the canvas (index into document.diagrams); indexes an existing view
-  // whenever the document has one.
-  std::size_t current_view = 0;
-  // The view at `current_view` was just shown (opened, switched to, its document installed):
-  // the next canvas frame brings its content into sight when none of it is
-  // (reveal_shown_view in pane_dispatch.hpp).
-  bool reveal_view = false;
+  // The view shown on the canvas, which every command on the current view acts on; none while
+  // no view is open as a tab (see above).
+  CurrentView current_view;
+  // The tabs whose views went, the last one last (at most kGoneTabsKept): an undo or redo that
+  // brings such a view back opens its tab where it stood again, and shows it when it was the
+  // current view when it went. Forgotten when another document is installed.
+  std::vector<GoneTab> gone_tabs;
+  // The view that was current before the current one: shown again when the current view goes
+  // and no tab of its notation is left (an undone notation switch goes back where it came from).
+  std::optional<RecordId> previous_view;
+  // The current view was just shown: how the next canvas frame brings it into sight.
+  RevealView reveal_view = RevealView::None;
   // The folder selected in the views panel.
   std::optional<RecordId> selected_folder;
   // The picker's preview, painted again only when its template changes.
@@ -145,27 +178,28 @@ struct AppState {
   AppState();
 };
 
+inline constexpr std::size_t kGoneTabsKept = 64;
+
 // ---- Small questions and steps shared by the frame, the panes and the commands ----
 
-// The view at `current_view`, or null when there is none.
+// The position of the current view in the document's views, or none when no view is current.
+std::optional<std::size_t> current_view_index(const AppState& state);
+
+// The current view, or null when there is none.
 const Diagram* current_diagram(const AppState& state);
 Diagram* current_diagram(AppState& state);
 
 // Whether the view's id is one of the open tabs.
 bool is_view_open(const AppState& state, const RecordId& view);
 
-// The view at `current_view` exists and its tab is open: the canvas (or RACI view) shows it.
+// The current view exists and its tab is open: the canvas (or RACI view) shows it.
 bool current_view_is_shown(const AppState& state);
 
-// The view at `current_view` is shown and its notation is Raci.
+// The current view is shown and its notation is Raci.
 bool is_raci_view_shown(const AppState& state);
 
 // No node, connection, view reference or note selected; the multi-selection empty.
 void clear_canvas_selection(AppState& state);
-
-// Drops from `open_views` the ids of views the document no longer has, keeping the order of
-// the rest.
-void prune_open_views(AppState& state);
 
 // The most recently opened tab whose view exists and has the notation: its view's index, or
 // none.
@@ -175,9 +209,33 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 // following its notation, the canvas selection cleared, the tool back to Select and, when it
 // was not current yet, the canvas's name editors closed without their text. An index
 // past the end does nothing. The one way a view becomes current, whoever opens it. When the
-// view shown changes (another index, or the current one not shown) asks the canvas to bring
+// view shown changes (another view, or the current one not shown) asks the canvas to bring
 // the view's content into sight when none of it is (`reveal_view`).
 void activate_view(AppState& state, std::size_t index);
+
+// No view is current any more (its tab closed with no other of its notation open): the canvas
+// shows its hint; its selection, name editors and tool go.
+void clear_current_view(AppState& state);
+
+// activate_view for a view a command has just made: the canvas places its content in sight
+// (RevealView::Place) instead of keeping the pan of the view shown before.
+void activate_made_view(AppState& state, std::size_t index);
+
+// After views went or came (a view deleted, a snapshot restored): the tabs of views that went
+// are remembered (`gone_tabs`) and dropped from `open_views`; when the current view went (or is
+// no open tab), the tab next to it in the strip becomes current (the one after it, else the one
+// before it, among the tabs of its notation), else the view current before it when that is a
+// tab, else the most recently opened tab, else no view is current. The palette follows the current view's notation.
+void follow_view_changes(AppState& state);
+
+// After a snapshot restored: the remembered tabs whose views are back open again where they
+// stood; the view that was current when it went, when it is back, becomes current again (the
+// one that went last, when several come back). Then follow_view_changes.
+void follow_restored_views(AppState& state);
+
+// Keeps the view bookkeeping (see above) in every frame at the cost of one comparison: only when
+// the current view is gone or no open tab does it follow_view_changes.
+void keep_current_view_sound(AppState& state);
 
 // Forgets what the state holds about a document that is replaced (a document installed, a
 // snapshot restored): the search matches and analyses derived from the document, and the

@@ -60,7 +60,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
     canvas.status = kNoViewOpen;
     return;
   }
-  const std::size_t index = state.current_view;
+  const std::size_t index = *current_view_index(state);
   Document& document = state.document;
   if (document.diagrams[index].notation == Notation::Raci) {
     run_raci_command(state, document.diagrams[index], command);

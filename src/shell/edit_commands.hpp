@@ -22,7 +22,7 @@ inline constexpr const char* kSelectMatrixHeading = "Selecteer eerst een kop in 
 inline constexpr const char* kNotInRaciView = "Kopiëren, plakken en dupliceren werken niet in een RACI-view";
 inline constexpr const char* kNothingToPasteHere = "Niets om hier te plakken";
 
-// Carries out the command on the view at `current_view`, which must be open in a tab. Copy and
+// Carries out the command on the current view (without one: "Open eerst een view"). Copy and
 // cut hand the copied text to `system_clipboard` (which writes it at the end of the frame);
 // paste never reads the system clipboard, only the state's own last copy.
 void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand command);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "exchange/view_export.hpp"
+#include "model/document_ops.hpp"
 #include "shell/file_commands.hpp"
 #include "text/file_stem.hpp"
 
@@ -41,7 +42,7 @@ std::optional<std::string> current_export_view(AppState& state, ExportFormat for
 }
 
 void write_export(AppState& state, ExportFormat format, const std::filesystem::path& path) {
-  Result<std::string> bytes = render_view_export(state.document, state.current_view, format);
+  Result<std::string> bytes = render_view_export(state.document, current_view_index(state).value_or(kNoView), format);
   if (!bytes) {
     state.canvas.status = "Exporteren mislukt: " + bytes.error();
     return;

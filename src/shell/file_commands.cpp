@@ -84,24 +84,15 @@ void import_exchange(AppState& state, FileDialogs* dialogs) {
   install_imported_document(state, std::move(imported->document), std::move(imported->messages));
 }
 
-// After the current view was deleted (or the current view's tab is closed): the last open tab
-// whose view has the palette's notation, else the last open tab's view.
-std::optional<std::size_t> view_after_deleting_current(const AppState& state) {
-  if (std::optional<std::size_t> same_notation = last_open_view_of(state, state.palette_notation)) {
-    return same_notation;
-  }
-  if (state.open_views.empty()) return std::nullopt;
-  return view_position(state.document, state.open_views.back());
-}
-
 // The view the canvas shows (or shows next): the current one, with the canvas's selection, held
 // while the canvas holds back its passes for a gesture under way on it.
 std::optional<ShownView> shown_view(const AppState& state) {
-  if (state.current_view >= state.document.diagrams.size()) return std::nullopt;
+  const std::optional<std::size_t> index = current_view_index(state);
+  if (!index) return std::nullopt;
   const CanvasState& canvas = state.canvas;
-  const bool held = canvas.scratch.passes_held &&
-                    canvas.scratch.shown_view == std::as_const(state.document.diagrams)[state.current_view].id;
-  return ShownView{state.current_view, canvas.selection, held};
+  const bool held =
+      canvas.scratch.passes_held && canvas.scratch.shown_view && state.current_view.is(*canvas.scratch.shown_view);
+  return ShownView{*index, canvas.selection, held};
 }
 
 }  // namespace
@@ -151,9 +142,11 @@ void install_document_as(AppState& state, Document document, std::optional<std::
   state.snapshot_countdown = 0;
   state.document = std::move(document);
   state.current_path = std::move(path);
-  state.current_view = 0;
-  state.reveal_view = true;
+  state.current_view.set(state.document, 0);
+  state.reveal_view = RevealView::WhenOutOfSight;
   state.open_views.clear();
+  state.gone_tabs.clear();
+  state.previous_view.reset();
   if (!state.document.diagrams.empty()) {
     state.open_views.push_back(state.document.diagrams.front().id);
     state.palette_notation = state.document.diagrams.front().notation;
@@ -288,11 +281,11 @@ bool write_document(AppState& state, std::filesystem::path path) {
   // Settled above already where nothing is selected in it and no gesture holds it.
   std::optional<Diagram> reopened;
   if (shown && (shown->held || shown->selection)) {
-    reopened = view_as_reopened(state.document.model, std::as_const(state.document.diagrams)[state.current_view]);
+    reopened = view_as_reopened(state.document.model, std::as_const(state.document.diagrams)[shown->index]);
   }
-  if (reopened) std::swap(state.document.diagrams[state.current_view], *reopened);
+  if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
   Status saved = save_model_file(path, state.document);
-  if (reopened) std::swap(state.document.diagrams[state.current_view], *reopened);
+  if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
   if (!saved) {
     if (former_name) name = std::move(*former_name);
     state.canvas.status = saved.error();
@@ -308,21 +301,11 @@ bool write_document(AppState& state, std::filesystem::path path) {
 void delete_view(AppState& state, std::size_t index) {
   Document& document = state.document;
   if (document.diagrams.size() <= 1 || index >= document.diagrams.size()) return;
-  const bool deleting_current = index == state.current_view;
   remove_diagram(document, index);  // runs the repair pass
-  if (index < state.current_view) --state.current_view;
   if (state.renaming_view && !view_position(document, *state.renaming_view)) state.renaming_view.reset();
-  prune_open_views(state);
-  state.current_view = std::min(state.current_view, document.diagrams.size() - 1);
-  // The view that comes to stand at the deleted one's index is shown anew.
-  if (deleting_current) state.reveal_view = true;
-  // The canvas must not go on showing a view whose tab is hidden or closed.
-  if (deleting_current || !is_view_open(state, document.diagrams[state.current_view].id)) {
-    if (std::optional<std::size_t> next = view_after_deleting_current(state)) activate_view(state, *next);
-  }
-  // Without an open tab to take over, the palette (and the repository and views that follow
-  // it) would go on showing the notation of a view that may be gone.
-  state.palette_notation = document.diagrams[state.current_view].notation;
+  // The current view stays while it exists; when it was the one deleted, the tab next to it
+  // is shown, or no view when no tab remains.
+  follow_view_changes(state);
   clear_canvas_selection(state);
 }
 

@@ -131,13 +131,13 @@ bool save_document_as(AppState& state, FileDialogs* dialogs);
 // failure: the status message is the error and nothing else changes; false.
 bool write_document(AppState& state, std::filesystem::path path);
 
-// Deletes the view at `index`; the only view, or an index out of range, is left alone.
-// Views after it move up (the same view stays current when one before it goes); open tabs of
-// views that are gone are dropped; the canvas selection is cleared. When the current view was
-// deleted, or the current view's tab is closed, the last open tab (from the end of
-// `open_views`) whose view has the palette's notation becomes current; when no open tab has that
-// notation, the view of the last open tab does (the palette follows it); without open tabs the
-// index stays on a view, clamped, whose tab is closed, and the canvas pane shows its hint.
+// Deletes the view at `index`; the only view, or an index out of range, is left alone. The
+// current view stays current while it exists; its tab and the tabs of other views deleted are
+// dropped (and remembered, so that an undo opens them again); the canvas selection is cleared.
+// When the current view was deleted the tab next to it in the strip becomes current (the one
+// after it, else the one before it, of its notation), else the view current before it, else the
+// most recently opened tab (the palette follows it); without open tabs no view is current and
+// the canvas pane shows its hint (follow_view_changes).
 void delete_view(AppState& state, std::size_t index);
 
 }  // namespace korvane

@@ -11,14 +11,13 @@ namespace korvane {
 
 namespace {
 
-// What follows a restore: the open tabs lose views that no longer exist, the current view is
-// clamped, the selection and the status message are cleared, the pane fields' texts are
-// dropped, and what the state holds about the document is forgotten (only the editing under way
-// when the document was patched: the rest follows the record lists).
+// What follows a restore: the open tabs and the current view follow the views that went or came
+// back (the view that was current stays current while it exists), the selection and the status
+// message are cleared, the pane fields' texts are dropped, and what the state holds about the
+// document is forgotten (only the editing under way when the document was patched: the rest
+// follows the record lists).
 void settle_after_restore(AppState& state, bool patched) {
-  prune_open_views(state);
-  const std::size_t views = state.document.diagrams.size();
-  state.current_view = views == 0 ? 0 : std::min(state.current_view, views - 1);
+  follow_restored_views(state);
   clear_canvas_selection(state);
   state.canvas.status.reset();
   if (patched) {

@@ -10,10 +10,12 @@
 
 namespace korvane {
 
-// Makes the document the one the snapshot text describes. On success the open tabs lose
-// views that no longer exist, `current_view` is clamped to the last view, the canvas
-// selection and the status message are cleared and the state naming views by position is
-// forgotten; the saved snapshot, the file path, the palette, zoom and pan stay. On failure
+// Makes the document the one the snapshot text describes. On success the open tabs and the
+// current view follow the views that went or came back (follow_restored_views: the current view
+// stays while it exists, a view that was current when it went is current again when it comes
+// back, else the tab next to it is), the canvas selection and the status message are cleared
+// and the state naming views by position is forgotten; the saved snapshot, the file path,
+// zoom and pan stay, and the palette follows the current view. On failure
 // the status message is the reader's error and the document stays as it was.
 Status restore_snapshot(AppState& state, std::string_view text);
 

@@ -146,7 +146,7 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
         } else if constexpr (std::is_same_v<A, ViewsAction::NewView>) {
           const std::size_t index = new_view_of_kind(state, state.palette_notation, a.folder);
           expand_folders_above(document, a.folder, open_section);
-          activate_view(state, index);
+          activate_made_view(state, index);
         } else if constexpr (std::is_same_v<A, ViewsAction::NewFolder>) {
           std::string name = unique_folder_name(document, a.parent);
           const RecordId folder = add_folder(document, name, a.parent);
@@ -179,7 +179,10 @@ void choose_notation(AppState& state, Notation notation) {
     const auto first = std::find_if(views.begin(), views.end(), [&](const Diagram& d) { return d.notation == notation; });
     if (first != views.end()) view = static_cast<std::size_t>(first - views.begin());
   }
-  if (!view) view = new_view_of_kind(state, notation, std::nullopt);
+  if (!view) {
+    activate_made_view(state, new_view_of_kind(state, notation, std::nullopt));
+    return;
+  }
   activate_view(state, *view);
 }
 

@@ -20,6 +20,7 @@
 #include "panels/tools_pane.hpp"
 #include "panels/views_pane.hpp"
 #include "panels/widget_text.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/notation_properties.hpp"
 #include "shell/notation_windows.hpp"
@@ -68,22 +69,31 @@ void show_repository_pane(AppState& state) {
 void show_tools_pane(AppState& state) {
   CanvasState& canvas = state.canvas;
   const bool arrange = tools_pane(state.palette_notation, canvas.tool, canvas.bulk_mode, state.show_type_names);
-  if (arrange) {
-    if (Diagram* view = current_diagram(state)) arrange_org_tree(state.document.model, *view);
+  if (!arrange) return;
+  // The current view is of the palette's notation; without one (no tab open) nothing is laid out.
+  if (Diagram* view = current_diagram(state)) {
+    arrange_org_tree(state.document.model, *view);
+  } else {
+    canvas.status = kNoViewOpen;
   }
 }
 
 }  // namespace
 
 void reveal_shown_view(AppState& state) {
-  if (!state.reveal_view) return;
+  if (state.reveal_view == RevealView::None) return;
   CanvasState& canvas = state.canvas;
   const ScreenRect& rect = canvas.canvas_rect;
   if (!(rect.min.x < rect.max.x) || !(rect.min.y < rect.max.y)) return;  // not laid out yet
-  state.reveal_view = false;
+  const RevealView reveal = std::exchange(state.reveal_view, RevealView::None);
   const Diagram* view = current_diagram(state);
   if (view == nullptr) return;
   const std::optional<Rect> content = diagram_bounds(state.document, *view);
+  if (reveal == RevealView::Place) {
+    // Nothing the pan of the view shown before showed belongs to this one.
+    if (const std::optional<Vec2> pan = pan_to_place(content ? content->min : Point{}, canvas.zoom)) canvas.pan = *pan;
+    return;
+  }
   if (!content) return;
   // Something is in sight when one of the items is, not the space between them.
   std::vector<Rect> items;
@@ -101,7 +111,8 @@ namespace {
 
 void show_canvas_pane(AppState& state, UiFrame& ui) {
   TabRequests tabs;
-  open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, tabs);
+  open_view_tabs(state.document, state.current_view.id(), state.open_views, state.palette_notation, tabs,
+                 &state.tab_positions);
   apply_tab_requests(state, tabs);
 
   // The search bars sit between the tabs and the canvas, also while the hint stands in for it.
@@ -119,12 +130,12 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
   }
   if (current_diagram(state)->notation == Notation::Raci) {
     // A RACI view shows its matrix instead of the canvas.
-    state.reveal_view = false;
+    state.reveal_view = RevealView::None;
     show_raci_view(raci_view_context(state), ui);
     return;
   }
   reveal_shown_view(state);
-  show_canvas(state.canvas, ui, state.document, state.current_view);
+  show_canvas(state.canvas, ui, state.document, *current_view_index(state));
 
   CanvasState& canvas = state.canvas;
   if (const std::optional<RecordId> element = std::exchange(canvas.impact_request, std::nullopt)) {
@@ -136,23 +147,27 @@ void show_canvas_pane(AppState& state, UiFrame& ui) {
 }
 
 void show_properties_pane(AppState& state, UiFrame& ui) {
-  PropertiesContext context{state.document, state.current_view, state.canvas, state.cost_edit,
-                            &state.properties_lists, &state.analysis};
+  PropertiesContext context{state.document, current_view_index(state).value_or(kNoView), state.canvas,
+                            state.cost_edit, &state.properties_lists, &state.analysis};
   properties_tab(context);
   const PropertiesRequests& requests = context.requests;
   if (requests.impact) open_impact_for(state, *requests.impact);
   if (requests.decision_table) open_decision_table(state, *requests.decision_table);
   apply_erd_sql_requests(state, ui, requests);
   if (requests.open_view) activate_view(state, *requests.open_view);
-  if (requests.delete_view) delete_view(state, state.current_view);
+  // The view the button named, which is the current one in the frame it was pressed.
+  if (requests.delete_view) {
+    if (const std::optional<std::size_t> index = view_position(state.document, *requests.delete_view)) {
+      delete_view(state, *index);
+    }
+  }
 }
 
 void show_views_pane(AppState& state) {
-  const Diagram* current = current_diagram(state);
   ViewsFrame frame{.document = state.document,
                    .notation = state.palette_notation,
                    .open_views = state.open_views,
-                   .current_view = current ? std::optional(current->id) : std::nullopt,
+                   .current_view = state.current_view.id(),
                    .renaming_view = state.renaming_view,
                    .renaming_folder = state.renaming_folder,
                    .action = std::nullopt,
@@ -174,7 +189,7 @@ void show_views_pane(AppState& state) {
 
 RaciViewContext raci_view_context(AppState& state) {
   return RaciViewContext{state.document,
-                         state.current_view,
+                         current_view_index(state).value_or(kNoView),
                          state.canvas,
                          state.notation_caches.raci_view,
                          state.notation_caches.raci_window,

@@ -27,11 +27,14 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane);
 // current view, canvas state, RACI matrices and heading rename.
 RaciViewContext raci_view_context(AppState& state);
 
-// A view just shown (state.reveal_view) with content of which nothing lies in sight on the
-// canvas of the last frame (none of its nodes, notes and view references overlaps it, whatever
-// lies between them): the canvas pans so that the content's top-left corner lies near
-// its top-left corner (zoom kept); with something in sight, or without content, nothing moves.
-// Asked again while the canvas has not been laid out yet. The document is not touched.
+// A view just shown (state.reveal_view is WhenOutOfSight) with content of which nothing lies in
+// sight on the canvas of the last frame (none of its nodes, notes and view references overlaps
+// it, whatever lies between them): the canvas pans so that the content's top-left corner lies
+// near its top-left corner (zoom kept); with something in sight, or without content, nothing
+// moves. A view a command made (Place) is placed so whatever is in sight: its content's
+// top-left corner, or an empty view's origin, near the canvas's top-left corner, as a model
+// opened with its content out of sight is. Asked again while the canvas has not been laid
+// out yet. The document is not touched.
 void reveal_shown_view(AppState& state);
 
 // ---- What the panes' reports do ----

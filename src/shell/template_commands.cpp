@@ -55,7 +55,7 @@ void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& a
     state.template_picker.reset();
     if (chosen_template == nullptr) return;
     const std::size_t view = apply_template(*chosen_template, state.document, std::move(name));
-    activate_view(state, view);
+    activate_made_view(state, view);
   } else if (answer.cancel) {
     state.template_picker.reset();
   }

@@ -97,17 +97,13 @@ void validation_list_ui(const std::vector<const Finding*>& listed, std::optional
   }
 }
 
-const Diagram* view_at(const Document& document, std::size_t index) {
-  return index < document.diagrams.size() ? &document.diagrams[index] : nullptr;
-}
-
 // The view to show a subject in: the current view when it qualifies, else the one the
 // finding names when that does, else the first one that does.
 template <class Shows>
 std::optional<std::size_t> view_showing(const AppState& state, std::optional<RecordId> named, Shows shows) {
   const Document& document = state.document;
-  if (const Diagram* current = view_at(document, state.current_view); current != nullptr && shows(*current)) {
-    return state.current_view;
+  if (const Diagram* current = current_diagram(state); current != nullptr && shows(*current)) {
+    return current_view_index(state);
   }
   if (named) {
     if (const std::optional<std::size_t> at = view_position(document, *named); at && shows(document.diagrams[*at])) {

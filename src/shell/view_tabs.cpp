@@ -44,18 +44,22 @@ void keep_in_sight(const RecordId& current, std::pair<float, float> span, float 
 }  // namespace
 
 std::vector<std::size_t> visible_tab_views(const Document& document, const std::vector<RecordId>& open_views,
-                                           Notation palette_notation) {
+                                           Notation palette_notation, std::vector<std::size_t>* positions) {
+  std::vector<std::size_t> own;
+  std::vector<std::size_t>& hints = positions != nullptr ? *positions : own;
+  hints.resize(open_views.size());
   std::vector<std::size_t> shown;
-  for (const RecordId& id : open_views) {
-    const std::optional<std::size_t> index = view_position(document, id);
+  for (std::size_t k = 0; k < open_views.size(); ++k) {
+    const std::optional<std::size_t> index = view_position(document, open_views[k], hints[k]);
     if (index && document.diagrams[*index].notation == palette_notation) shown.push_back(*index);
   }
   return shown;
 }
 
-void open_view_tabs(const Document& document, std::size_t current_view, const std::vector<RecordId>& open_views,
-                    Notation palette_notation, TabRequests& requests) {
-  const std::vector<std::size_t> shown = visible_tab_views(document, open_views, palette_notation);
+void open_view_tabs(const Document& document, const std::optional<RecordId>& current_view,
+                    const std::vector<RecordId>& open_views, Notation palette_notation, TabRequests& requests,
+                    std::vector<std::size_t>* positions) {
+  const std::vector<std::size_t> shown = visible_tab_views(document, open_views, palette_notation, positions);
   if (shown.empty()) {
     ImGui::NewLine();
     return;
@@ -86,6 +90,7 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
 
   // Where the current view's tab lies in the strip, from its label to its "×".
   std::optional<std::pair<float, float>> current_span;
+  std::optional<RecordId> current_id;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const std::size_t index = shown[k];
     const Diagram& view = document.diagrams[index];
@@ -97,7 +102,7 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
       ImGui::SameLine(0.0f, 0.0f);
     }
     push_record_id(id);
-    const bool current = index == current_view;
+    const bool current = current_view && id == *current_view;
     const LabelText capped_name = label_text(view.name);
     const std::string_view name = capped_name.view();
     const float start = ImGui::GetCursorPosX();
@@ -116,21 +121,26 @@ void open_view_tabs(const Document& document, std::size_t current_view, const st
     if (item_log_active()) log_last_item("\u00d7 " + std::string(name));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Sluiten");
     if (current) {
+      current_id = id;
       current_span = std::pair{start, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX()};
     }
     ImGui::PopID();
     ImGui::SameLine(0.0f, 0.0f);
   }
   ImGui::NewLine();
-  if (current_span) keep_in_sight(document.diagrams[current_view].id, *current_span, strip_width);
+  if (current_span) keep_in_sight(*current_id, *current_span, strip_width);
   ImGui::EndChild();
 }
 
 void close_view_tab(AppState& state, const RecordId& view) {
   std::erase(state.open_views, view);
-  const Diagram* current = current_diagram(state);
-  if (current == nullptr || current->id != view) return;
-  if (std::optional<std::size_t> next = last_open_view_of(state, state.palette_notation)) activate_view(state, *next);
+  if (!state.current_view.is(view)) return;
+  if (std::optional<std::size_t> next = last_open_view_of(state, state.palette_notation)) {
+    activate_view(state, *next);
+    return;
+  }
+  // No tab of the notation left: no view is current, and the canvas pane shows its hint.
+  clear_current_view(state);
 }
 
 void apply_tab_requests(AppState& state, const TabRequests& requests) {

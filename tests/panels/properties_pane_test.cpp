@@ -273,7 +273,7 @@ TEST_F(PropertiesPane, ModelAndViewNamesAndViewDeletion) {
   frames(1);
   ASSERT_TRUE(find("View verwijderen")->enabled);
   click("View verwijderen");
-  EXPECT_TRUE(requests.delete_view);
+  EXPECT_EQ(requests.delete_view, document.diagrams[0].id) << "the view the button names";
 }
 
 // ---- Element properties ----

@@ -168,9 +168,9 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   add_element(state.document.model, ElementType::Goal, "Doel");
   activate_view(state, second);
   state.history.record(document_text());
-  state.renaming_view = state.document.diagrams[second].id;
+  // A view whose name field is not drawn, so that Ctrl+Z is the frame's and no field's.
+  state.renaming_view = new_random_id();
   state.canvas.status = "oud bericht";
-  state.palette_notation = Notation::Bpmn;
   state.canvas.dragged_bendpoint = 3;
   state.canvas.rubber_band = std::pair{Point{0, 0}, Point{10, 10}};
   state.canvas.view_rename = ViewRename{.text = "x", .view = state.document.diagrams[second].id};
@@ -181,14 +181,14 @@ TEST_F(AppFrame, UndoAndRedoRestoreSnapshots) {
   EXPECT_EQ(document_to_json(state.document), start);
   EXPECT_EQ(state.document.diagrams.size(), 1u);
   EXPECT_EQ(state.open_views, std::vector<RecordId>{state.document.diagrams[0].id});
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_FALSE(state.renaming_view);
   EXPECT_FALSE(state.canvas.status);
   EXPECT_FALSE(state.canvas.dragged_bendpoint);
   EXPECT_FALSE(state.canvas.rubber_band);
   EXPECT_FALSE(state.canvas.view_rename);
   EXPECT_FALSE(state.canvas.drag_item);
-  EXPECT_EQ(state.palette_notation, Notation::Bpmn);  // only the document and what names it change
+  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);  // the palette follows the current view
   // The key press armed the countdown, but the restored text is the current one: the redo
   // side survives.
   frames(3);
@@ -209,7 +209,8 @@ TEST(RestoreSnapshot, ViewlessSnapshotComesBackWithoutViews) {
   ASSERT_TRUE(restore_snapshot(state, document_to_json(empty)).ok());
   EXPECT_TRUE(state.document.diagrams.empty());
   EXPECT_TRUE(state.open_views.empty());
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_FALSE(current_view_index(state));
+  EXPECT_EQ(current_diagram(state), nullptr);
 }
 
 TEST(RestoreSnapshot, ClearsTheSelectionAndTheContextMenu) {

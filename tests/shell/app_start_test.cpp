@@ -71,7 +71,7 @@ TEST(CreateApp, OpensTheFirstArgument) {
   EXPECT_EQ(state.saved_snapshot, state.history.current());
   EXPECT_EQ(state.saved_snapshot, document_to_json(state.document));
   EXPECT_FALSE(state.history.can_undo());
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_EQ(state.open_views, std::vector<RecordId>{state.document.diagrams.front().id});
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);
   EXPECT_FALSE(state.canvas.status);

@@ -319,7 +319,7 @@ TEST_F(BpmnSave, APoolNarrowedWhileSelectedIsSavedAsItReopens) {
 // opened again shows the view as it was shown.
 TEST_F(BpmnSave, AViewNotShownIsSettledAsPartOfTheChangeThatReachedIt) {
   open({0, 0}, true);
-  ASSERT_EQ(state().current_view, 0u);
+  ASSERT_EQ(current_view_index(state()), 0u);
   const std::string before = snapshot();
   remove_element(state().document, second_lane);
   state().snapshot_countdown = 3;  // as the frame loop arms it after the click that removed it

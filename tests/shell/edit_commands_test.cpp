@@ -20,7 +20,7 @@ Rect box(float x, float y, float w = 140, float h = 60) { return {{x, y}, {x + w
 
 class EditCommands : public ::testing::Test {
  protected:
-  Diagram& view() { return state.document.diagrams[state.current_view]; }
+  Diagram& view() { return state.document.diagrams[*current_view_index(state)]; }
   Model& model() { return state.document.model; }
   RecordId node(ElementType kind, const char* name, Rect rect) {
     const RecordId id = add_element(model(), kind, name);
@@ -50,7 +50,7 @@ TEST_F(EditCommands, EveryRefusalIsAStatusMessageAndChangesNothing) {
   const std::vector<Refusal> refusals = {
       {"view not open in a tab", [](AppState& s, const RecordId&) { s.open_views.clear(); },
        {std::begin(kAllCommands), std::end(kAllCommands)}, kNoViewOpen},
-      {"current view past the end", [](AppState& s, const RecordId&) { s.current_view = 5; },
+      {"current view past the end", [](AppState& s, const RecordId&) { s.current_view.set(s.document, 5); },
        {std::begin(kAllCommands), std::end(kAllCommands)}, kNoViewOpen},
       {"nothing selected", [](AppState&, const RecordId&) {}, {C::Cut, C::Copy}, kNothingToCopy},
       {"nothing selected", [](AppState&, const RecordId&) {}, {C::Duplicate}, kNothingToDuplicate},
@@ -188,11 +188,11 @@ TEST_F(EditCommands, PasteReportsWhatItCouldNotPlace) {
   view().view_refs.push_back(ViewRef{state.document.diagrams[1].id, box(0, 300)});
 
   const auto paste_into_bpmn = [&](std::vector<RecordId> nodes) {
-    state.current_view = 0;
+    state.current_view.set(state.document, 0);
     state.canvas.selection.reset();
     state.canvas.selected_nodes = std::move(nodes);
     run(EditCommand::Copy);
-    state.current_view = 1;
+    state.current_view.set(state.document, 1);
     run(EditCommand::Paste);
   };
   paste_into_bpmn({goal, process});
@@ -202,10 +202,10 @@ TEST_F(EditCommands, PasteReportsWhatItCouldNotPlace) {
   EXPECT_EQ(state.canvas.status, "2 elementen hebben geen vorm in deze view en zijn overgeslagen");
 
   // Only a reference to the view itself: nothing to insert.
-  state.current_view = 0;
+  state.current_view.set(state.document, 0);
   state.canvas.selection = Selection::view_ref(0);
   run(EditCommand::Copy);
-  state.current_view = 1;
+  state.current_view.set(state.document, 1);
   run(EditCommand::Paste);
   EXPECT_EQ(state.canvas.status, kNothingToPasteHere);
   EXPECT_TRUE(state.document.diagrams[1].view_refs.empty());
@@ -259,7 +259,7 @@ TEST_F(EditFrame, ClipboardEventsAndShortcutsRunTheCommands) {
   frame();
   frame();
   Model& model = state().document.model;
-  Diagram& view = state().document.diagrams[state().current_view];
+  Diagram& view = state().document.diagrams[*current_view_index(state())];
   const RecordId a = add_element(model, ElementType::Goal, "A");
   view.nodes.push_back(Node{a, box(0, 0), {}, {}, {}, {}});
 

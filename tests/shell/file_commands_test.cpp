@@ -198,7 +198,7 @@ TEST_F(FileCommands, OpenInstallsTheChosenFile) {
   state.canvas.selection = Selection::note(0);
   state.canvas.zoom = 2.0f;
   state.open_views.push_back(RecordId::from_words(1, 2));
-  state.current_view = 0;
+  state.current_view.set(state.document, 0);
   state.history.record("{\"een\":1}");
   state.snapshot_countdown = 2;
   state.renaming_view = state.document.diagrams.front().id;
@@ -214,7 +214,7 @@ TEST_F(FileCommands, OpenInstallsTheChosenFile) {
   EXPECT_EQ(state.document.model.name, "Voorbeeld");
   EXPECT_EQ(state.current_path, path);
   EXPECT_EQ(state.open_views, std::vector<RecordId>{state.document.diagrams.front().id});
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);
   EXPECT_FALSE(state.canvas.status);
   EXPECT_FALSE(state.canvas.selection);
@@ -551,7 +551,7 @@ class DeleteView : public ::testing::Test {
     state.open_views.clear();
   }
   RecordId id(std::size_t i) const { return state.document.diagrams[i].id; }
-  std::string current_name() const { return state.document.diagrams[state.current_view].name; }
+  std::string current_name() const { return state.document.diagrams[*current_view_index(state)].name; }
   void open(std::initializer_list<std::size_t> views) {
     for (std::size_t v : views) state.open_views.push_back(id(v));
   }
@@ -571,7 +571,7 @@ TEST_F(DeleteView, OnlyViewOrIndexOutOfRangeChangesNothing) {
 
 TEST_F(DeleteView, ViewBeforeTheCurrentOneKeepsItOnTheCanvas) {
   open({0, 3});
-  state.current_view = 3;
+  state.current_view.set(state.document, 3);
   state.canvas.selection = Selection::note(0);
   const RecordId renamed = id(2);
   state.renaming_view = renamed;
@@ -586,7 +586,7 @@ TEST_F(DeleteView, ViewBeforeTheCurrentOneKeepsItOnTheCanvas) {
 // that moved into its place.
 TEST_F(DeleteView, CurrentViewGivesWayToTheLastOpenTabOfItsNotation) {
   open({3, 0, 2, 4});
-  state.current_view = 2;  // C
+  state.current_view.set(state.document, 2);  // C
   state.palette_notation = Notation::ArchiMate;
   state.canvas.tool = Tool::pan();
   state.renaming_view = id(2);
@@ -599,43 +599,50 @@ TEST_F(DeleteView, CurrentViewGivesWayToTheLastOpenTabOfItsNotation) {
 
 TEST_F(DeleteView, WithoutATabOfItsNotationTheLastTabTakesOver) {
   open({4, 2});
-  state.current_view = 2;  // C, the only ArchiMate tab
+  state.current_view.set(state.document, 2);  // C, the only ArchiMate tab
   delete_view(state, 2);
   EXPECT_EQ(current_name(), "E");
   EXPECT_EQ(state.palette_notation, Notation::Bpmn) << "the palette follows, so the tab is shown";
 }
 
-TEST_F(DeleteView, WithoutOpenTabsTheIndexIsClamped) {
-  open({4});
-  state.current_view = 4;
-  delete_view(state, 4);
-  EXPECT_TRUE(state.open_views.empty());
-  EXPECT_EQ(state.current_view, 3u);
-}
-
-// No tab takes over: the palette follows the view the index was clamped to, so the tools,
-// the repository and the views shown are of the current view's notation.
-TEST_F(DeleteView, ThePaletteFollowsTheCurrentViewWithoutATabToTakeOver) {
+// No tab takes over: no view is current, so the canvas pane shows its hint and nothing acts on
+// a view nobody sees (not the view that moved into the deleted one's place, not the last view).
+TEST_F(DeleteView, WithoutOpenTabsNoViewIsCurrent) {
   open({1});
-  state.current_view = 1;  // B, BPMN
+  state.current_view.set(state.document, 1);  // B, BPMN, before C
   state.palette_notation = Notation::Bpmn;
+  state.canvas.tool = Tool::place_bpmn(BpmnShape::Task);
   delete_view(state, 1);
   EXPECT_TRUE(state.open_views.empty());
-  EXPECT_EQ(current_name(), "C");
-  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+  EXPECT_FALSE(current_view_index(state));
+  EXPECT_EQ(current_diagram(state), nullptr);
+  EXPECT_FALSE(current_view_is_shown(state));
+  EXPECT_EQ(state.canvas.tool, Tool::select());
 
-  // Deleting the last view (E, BPMN) lands on D.
-  state.current_view = 3;
-  state.palette_notation = Notation::Bpmn;
+  // The last view (E, BPMN) with its tab alone open: not D either.
+  open({3});
+  state.current_view.set(state.document, 3);
   delete_view(state, 3);
-  EXPECT_EQ(current_name(), "D");
-  EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
+  EXPECT_TRUE(state.open_views.empty());
+  EXPECT_FALSE(current_view_index(state));
+}
+
+// The tab next to the deleted one in the strip takes over: the one after it, else the one
+// before it, of its notation.
+TEST_F(DeleteView, TheTabNextToTheDeletedOneTakesOver) {
+  open({0, 2, 1, 3});  // A, C, B (BPMN), D
+  state.current_view.set(state.document, 2);  // C
+  delete_view(state, 2);
+  EXPECT_EQ(current_name(), "D") << "the next ArchiMate tab, past the BPMN one";
+  delete_view(state, *current_view_index(state));
+  EXPECT_EQ(current_name(), "A") << "none after it: the one before it";
+  EXPECT_EQ(state.open_views, (std::vector<RecordId>{id(0), id(1)}));
 }
 
 // With the current view's tab closed, deleting another view brings up the last open tab.
 TEST_F(DeleteView, ClosedCurrentTabGivesWayToAnOpenOne) {
   open({0});
-  state.current_view = 3;
+  state.current_view.set(state.document, 3);
   delete_view(state, 1);
   EXPECT_EQ(current_name(), "A");
 }

@@ -258,7 +258,7 @@ TEST_F(ImpactWindow, JumpsSelectAndCentreOnlyInTheCurrentView) {
   driver.click("Cliënt");
   EXPECT_EQ(state.canvas.selection, Selection::node(client));
   EXPECT_EQ(state.canvas.pan, pan);
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_TRUE(state.impact);
   EXPECT_EQ(window_rect(), covering);
 

@@ -450,7 +450,7 @@ TEST_F(MenuBarTest, ProgramOperations) {
 
 TEST_F(MenuBarTest, EditItemsRunTheEditCommands) {
   real_actions = true;
-  Diagram& view = state.document.diagrams[state.current_view];
+  Diagram& view = state.document.diagrams[*current_view_index(state)];
   const RecordId goal = add_element(state.document.model, ElementType::Goal, "Doel");
   view.nodes.push_back(Node{goal, {{0, 0}, {140, 60}}, {}, {}, {}, {}});
 

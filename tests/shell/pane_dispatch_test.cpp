@@ -103,7 +103,7 @@ TEST_F(PaneFrame, CanvasRequestsAreTakenAfterTheCanvas) {
   frames(1);
   EXPECT_FALSE(state.canvas.open_view_request);
   EXPECT_FALSE(state.canvas.impact_request);
-  EXPECT_EQ(state.current_view, bpmn);
+  EXPECT_EQ(current_view_index(state), bpmn);
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);
   EXPECT_EQ(state.open_views.back(), state.document.diagrams[bpmn].id);
   EXPECT_FALSE(state.canvas.selection);
@@ -116,7 +116,7 @@ TEST_F(PaneFrame, CanvasRequestsAreTakenAfterTheCanvas) {
   state.canvas.open_view_request = new_random_id();
   frames(1);
   EXPECT_FALSE(state.canvas.open_view_request);
-  EXPECT_EQ(state.current_view, bpmn);
+  EXPECT_EQ(current_view_index(state), bpmn);
 }
 
 TEST(ErdSqlRequests, ClipboardAndFileWithTheirStatus) {
@@ -374,7 +374,7 @@ TEST_F(ViewsActions, NewViewIsNamedByNotationPlacedAndActivated) {
   const Diagram& made = state.document.diagrams.back();
   EXPECT_EQ(made.name, "View 2");
   EXPECT_EQ(made.folder, folder);
-  EXPECT_EQ(state.current_view, state.document.diagrams.size() - 1);
+  EXPECT_EQ(current_view_index(state), state.document.diagrams.size() - 1);
   EXPECT_EQ(state.open_views.back(), made.id);
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_EQ(state.canvas.tool, Tool::select());
@@ -398,9 +398,9 @@ TEST_F(ViewsActions, NewViewIsNamedByNotationPlacedAndActivated) {
 TEST_F(ViewsActions, OpenMoveAndDeleteFolder) {
   const std::size_t second = add_diagram(state.document, "Tweede");
   run({ViewsAction::OpenView{second}});
-  EXPECT_EQ(state.current_view, second);
+  EXPECT_EQ(current_view_index(state), second);
   run({ViewsAction::OpenView{99}});  // ignored
-  EXPECT_EQ(state.current_view, second);
+  EXPECT_EQ(current_view_index(state), second);
 
   const RecordId a = add_folder(state.document, "A", std::nullopt);
   const RecordId b = add_folder(state.document, "B", a);

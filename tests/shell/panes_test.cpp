@@ -13,10 +13,12 @@
 #include "app_driver.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/app.hpp"
+#include "shell/edit_commands.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "shell/status_bar.hpp"
+#include "shell/view_tabs.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -47,7 +49,7 @@ class Panes : public ::testing::Test {
     frames(25);
   }
   AppState& state() { return app.state(); }
-  std::string current_name() { return state().document.diagrams[state().current_view].name; }
+  std::string current_name() { return state().document.diagrams[*current_view_index(state())].name; }
 
   HeadlessUi ui;
   App app;
@@ -66,9 +68,9 @@ TEST_F(Panes, ChoosingANotationWithoutViewsCreatesOneAtTheTop) {
   click("DMN");
   EXPECT_EQ(state().palette_notation, Notation::Dmn);
   EXPECT_EQ(current_name(), "Beslismodel 1");
-  EXPECT_FALSE(state().document.diagrams[state().current_view].folder);
-  EXPECT_EQ(state().document.diagrams[state().current_view].notation, Notation::Dmn);
-  EXPECT_EQ(state().open_views.back(), state().document.diagrams[state().current_view].id);
+  EXPECT_FALSE(state().document.diagrams[*current_view_index(state())].folder);
+  EXPECT_EQ(state().document.diagrams[*current_view_index(state())].notation, Notation::Dmn);
+  EXPECT_EQ(state().open_views.back(), state().document.diagrams[*current_view_index(state())].id);
   EXPECT_EQ(state().canvas.tool, Tool::select());
   EXPECT_TRUE(state().canvas.selected_nodes.empty());
   EXPECT_TRUE(find("DMN")->ticked);
@@ -100,7 +102,7 @@ class ChooseNotation : public ::testing::Test {
     document.diagrams[3].notation = Notation::Erd;
   }
   RecordId id(std::size_t i) const { return state.document.diagrams[i].id; }
-  std::string current_name() const { return state.document.diagrams[state.current_view].name; }
+  std::string current_name() const { return state.document.diagrams[*current_view_index(state)].name; }
   AppState state;
 };
 
@@ -154,6 +156,15 @@ TEST_F(Panes, OrdenenArrangesTheOrganigram) {
   click("Ordenen");
   const Diagram& laid_out = state().document.diagrams[view];
   EXPECT_LT(laid_out.node(top)->rect.min.y, laid_out.node(unit)->rect.min.y) << "the department above its unit";
+
+  // With its tab closed no view is current: "Ordenen" lays out nothing and says what to open.
+  const std::string before = state().history.snapshot_of(state().document).text();
+  close_view_tab(state(), laid_out.id);
+  frames(2);
+  ASSERT_EQ(state().palette_notation, Notation::Organigram);
+  click("Ordenen");
+  EXPECT_EQ(state().history.snapshot_of(state().document).text(), before);
+  EXPECT_EQ(state().canvas.status, std::optional<std::string>(kNoViewOpen));
 }
 
 // ---- Repository pane ----
@@ -250,7 +261,9 @@ TEST_F(Panes, RepositoryShowsTheFilteredCountOfTheWholeModel) {
   Model& model = state().document.model;
   add_element(model, ElementType::Capability, "Groei");
   add_element(model, ElementType::Process, "Groeien");
-  state().palette_notation = Notation::Bpmn;
+  const std::size_t bpmn = add_diagram(state().document, "Proces");
+  state().document.diagrams[bpmn].notation = Notation::Bpmn;
+  activate_view(state(), bpmn);
   state().search.emplace();
   state().search->query = "groei";
   frames(2);
@@ -272,7 +285,7 @@ TEST_F(Panes, RelationsOfTheSelectedElementAndTheClickToTheConnection) {
   ASSERT_NE(find("Serving van App"), nullptr);
   click("Serving van App");
   EXPECT_EQ(state().canvas.selection, Selection::connection(*serving));
-  EXPECT_EQ(state().current_view, 0u) << "the view is not switched";
+  EXPECT_EQ(current_view_index(state()), 0u) << "the view is not switched";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/model_ops.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/view_tabs.hpp"
 
 namespace korvane {
 namespace {
@@ -211,12 +212,14 @@ TEST_F(SearchBar, TheFilterAloneIsAnActiveSearch) {
   EXPECT_EQ(driver.state().canvas.highlight, (std::vector<RecordId>{south, service}));
 }
 
-TEST_F(SearchBar, ShownWhileTheCurrentViewsTabIsClosed) {
-  driver.state().open_views.clear();
+// With no tab open no view is current: the bar still counts the model, but finds and selects
+// nothing in a view the canvas does not show.
+TEST_F(SearchBar, ShownWhileNoTabIsOpen) {
+  close_view_tab(driver.state(), driver.state().open_views.front());
   open(false);
   type("leverancier");
-  EXPECT_TRUE(driver.shown("1 van 1 in deze view · 1 in het model"));
-  EXPECT_EQ(selection(), Selection::node(supplier));
+  EXPECT_TRUE(driver.shown("niets in deze view · 1 in het model"));
+  EXPECT_FALSE(selection());
 }
 
 }  // namespace

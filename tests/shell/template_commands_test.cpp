@@ -75,7 +75,7 @@ TEST_F(Picker, CreateWithABlankNameUsesTheProposalAndOpensTheView) {
   const Diagram& made = state.document.diagrams.back();
   EXPECT_EQ(made.name, "View 2");
   EXPECT_EQ(made.nodes.size(), 9u);
-  EXPECT_EQ(state.current_view, state.document.diagrams.size() - 1);
+  EXPECT_EQ(current_view_index(state), state.document.diagrams.size() - 1);
   EXPECT_EQ(state.open_views.back(), made.id);
   EXPECT_EQ(state.palette_notation, Notation::ArchiMate);
   EXPECT_FALSE(state.canvas.selection);

@@ -61,7 +61,7 @@ TEST_F(ValidationWindow, ElementsOpenTheViewThatShowsThem) {
   // Shown in the current view and another: stays here, selected and centred.
   state.canvas.selected_nodes = {here};
   show_finding(state, ShowRequest{SubjectKind::Element, shared, std::nullopt});
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_EQ(state.canvas.selection, Selection::node(shared));
   EXPECT_TRUE(state.canvas.selected_nodes.empty());
   EXPECT_EQ(state.canvas.pan, centred_on(centre(state.document.diagrams[0].node(shared)->rect)));
@@ -69,7 +69,7 @@ TEST_F(ValidationWindow, ElementsOpenTheViewThatShowsThem) {
   // Only elsewhere: that view opens as a tab and becomes current.
   ASSERT_EQ(state.open_views.size(), 1u);
   show_finding(state, ShowRequest{SubjectKind::Element, there, std::nullopt});
-  EXPECT_EQ(state.current_view, 1u);
+  EXPECT_EQ(current_view_index(state), 1u);
   EXPECT_EQ(state.open_views.size(), 2u);
   EXPECT_EQ(state.canvas.selection, Selection::node(there));
   EXPECT_EQ(state.canvas.pan, centred_on(centre(state.document.diagrams[1].node(there)->rect)));
@@ -78,16 +78,16 @@ TEST_F(ValidationWindow, ElementsOpenTheViewThatShowsThem) {
   // otherwise it prefers the named view to the first that shows it.
   activate_view(state, 0);
   show_finding(state, ShowRequest{SubjectKind::Element, shared, state.document.diagrams[1].id});
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_EQ(state.canvas.selection, Selection::node(shared));
   activate_view(state, add_diagram(state.document, "Derde"));
   show_finding(state, ShowRequest{SubjectKind::Element, shared, state.document.diagrams[1].id});
-  EXPECT_EQ(state.current_view, 1u);
+  EXPECT_EQ(current_view_index(state), 1u);
   EXPECT_EQ(state.canvas.selection, Selection::node(shared));
 
   // In no view: selected all the same, and said.
   show_finding(state, ShowRequest{SubjectKind::Element, nowhere, std::nullopt});
-  EXPECT_EQ(state.current_view, 1u);
+  EXPECT_EQ(current_view_index(state), 1u);
   EXPECT_EQ(state.canvas.selection, Selection::node(nowhere));
   EXPECT_EQ(state.canvas.status, "Dit element staat in geen enkele view.");
 }
@@ -95,7 +95,7 @@ TEST_F(ValidationWindow, ElementsOpenTheViewThatShowsThem) {
 TEST_F(ValidationWindow, RelationshipsAndViews) {
   AppState& state = driver.state();
   show_finding(state, ShowRequest{SubjectKind::Relationship, flow, std::nullopt});
-  EXPECT_EQ(state.current_view, 1u);
+  EXPECT_EQ(current_view_index(state), 1u);
   EXPECT_EQ(state.canvas.selection, Selection::connection(flow));
   const Diagram& second = state.document.diagrams[1];
   const Rect a = second.node(shared)->rect;
@@ -107,12 +107,12 @@ TEST_F(ValidationWindow, RelationshipsAndViews) {
   show_finding(state, ShowRequest{SubjectKind::Relationship, loose, std::nullopt});
   EXPECT_EQ(state.canvas.selection, Selection::connection(loose));
   EXPECT_EQ(state.canvas.status, "Deze relatie staat in geen enkele view.");
-  EXPECT_EQ(state.current_view, 1u);
+  EXPECT_EQ(current_view_index(state), 1u);
 
   show_finding(state, ShowRequest{SubjectKind::View, state.document.diagrams[0].id, std::nullopt});
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   show_finding(state, ShowRequest{SubjectKind::View, RecordId{}, std::nullopt});  // no such view
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
 }
 
 TEST_F(ValidationWindow, TheWindowListsTogglesAndShows) {
@@ -135,7 +135,7 @@ TEST_F(ValidationWindow, TheWindowListsTogglesAndShows) {
   // leaves of the canvas in sight.
   driver.click("Tonen");
   const AppState& state = driver.state();
-  EXPECT_EQ(state.current_view, 0u);
+  EXPECT_EQ(current_view_index(state), 0u);
   EXPECT_EQ(state.canvas.selection, Selection::node(shared));
   EXPECT_TRUE(state.validation_open);
   const ImGuiWindow* window = ImGui::FindWindowByName(floating_window_name("Modelvalidatie", "Modelvalidatie").c_str());

@@ -10,6 +10,8 @@
 #include "canvas/view_math.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
+#include "model/templates.hpp"
+#include "paint/geometry.hpp"
 #include "shell/file_commands.hpp"
 
 namespace korvane {
@@ -120,7 +122,7 @@ TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
   EXPECT_EQ(canvas().pan.y, away.y);
   driver.click("Standaardview");
   driver.frames(2);
-  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(current_view_index(driver.state()), 0u);
   EXPECT_EQ(canvas().pan.x, away.x);
   EXPECT_EQ(canvas().pan.y, away.y);
 
@@ -131,7 +133,7 @@ TEST_F(ViewReveal, TheShownViewShownAgainStaysWhereTheUserPanned) {
   canvas().pan = away;
   delete_view(driver.state(), 0);  // B comes to stand at the index of the view shown
   driver.frames(2);
-  EXPECT_EQ(driver.state().current_view, 0u);
+  EXPECT_EQ(current_view_index(driver.state()), 0u);
   EXPECT_EQ(canvas().pan.x, kRevealMargin.x - 4000.0f);
   EXPECT_TRUE(in_sight({{4000, 3000}, {4140, 3060}}));
 }
@@ -181,6 +183,69 @@ TEST_F(ViewReveal, PlacingALaneInAPoolInSightMovesNothingOnTheCanvas) {
   EXPECT_EQ(view.nodes[2].rect.min.x, pool.min.x + 30);
   EXPECT_EQ(view.nodes[2].rect.min.y, pool.max.y);  // stacked below the first
   EXPECT_EQ(view.nodes[0].rect.max.y, pool.max.y + 110);
+}
+
+// A view that a command makes and shows opens with its content in sight, placed as a model
+// opened with its content out of sight is: the content's top-left corner (an empty view's
+// origin) at the margin from the canvas's top-left corner, at the zoom the canvas has, whatever
+// the pan of the view shown before showed of it (here: a corner of one element at the canvas's
+// top right).
+TEST_F(ViewReveal, AViewACommandMakesOpensWithItsContentInSight) {
+  driver.frames(2);
+  const float zoom = 1.25f;
+  canvas().zoom = zoom;
+  // Where "Bedrijfsproces" puts its content.
+  Document scratch = new_document();
+  const std::size_t made = apply_template(builtin_templates()[2], scratch, "x");
+  const std::optional<Rect> content = diagram_bounds(scratch, scratch.diagrams[made]);
+  ASSERT_TRUE(content);
+  ASSERT_EQ(builtin_templates()[2].name, "Bedrijfsproces");
+  const ScreenRect area = canvas().canvas_rect;
+  const Vec2 corner_only{area.max.x - area.min.x - 20.0f - content->min.x * zoom, -content->min.y * zoom - 5.0f};
+  canvas().pan = corner_only;
+
+  driver.click("Uit sjabloon\u2026");
+  driver.frames(2);
+  driver.click("Bedrijfsproces");
+  driver.click("Maken");
+  driver.frames(2);
+  ASSERT_EQ(current_diagram(driver.state())->name, "Bedrijfsproces");
+  EXPECT_EQ(canvas().zoom, zoom);
+  EXPECT_EQ(canvas().pan.x, kRevealMargin.x - content->min.x * zoom);
+  EXPECT_EQ(canvas().pan.y, kRevealMargin.y - content->min.y * zoom);
+  // Whatever fits on the canvas from the content's top-left corner on is in sight.
+  std::size_t fitting = 0;
+  for (const Node& node : current_diagram(driver.state())->nodes) {
+    const bool fits = kRevealMargin.x + (node.rect.max.x - content->min.x) * zoom <= area.max.x - area.min.x &&
+                      kRevealMargin.y + (node.rect.max.y - content->min.y) * zoom <= area.max.y - area.min.y;
+    if (!fits) continue;
+    ++fitting;
+    EXPECT_TRUE(in_sight(node.rect));
+  }
+  EXPECT_GT(fitting, 0u);
+
+  // An empty view made by "+ Nieuwe view" or by a notation that had none: its origin at the
+  // margin, so that what is placed first lies near the model's origin.
+  for (const char* command : {"+ Nieuwe view", "DMN"}) {
+    SCOPED_TRACE(command);
+    canvas().pan = Vec2{-7000.0f, 3000.0f};
+    driver.click(command);
+    driver.frames(2);
+    ASSERT_TRUE(current_diagram(driver.state())->nodes.empty());
+    EXPECT_EQ(canvas().pan.x, kRevealMargin.x);
+    EXPECT_EQ(canvas().pan.y, kRevealMargin.y);
+  }
+
+  // Switching back to a view that exists keeps the pan while some of it is in sight.
+  driver.click("ArchiMate");
+  driver.frames(2);
+  const Vec2 partly{corner_only.x, corner_only.y};
+  canvas().pan = partly;
+  driver.click("Bedrijfsproces");
+  driver.frames(2);
+  ASSERT_EQ(current_diagram(driver.state())->name, "Bedrijfsproces");
+  EXPECT_EQ(canvas().pan.x, partly.x);
+  EXPECT_EQ(canvas().pan.y, partly.y);
 }
 
 TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {

@@ -49,14 +49,16 @@ TEST_F(Tabs, TheStripShowsTheOpenViewsOfThePalettesNotation) {
 
 TEST_F(Tabs, ClosingTheCurrentViewMakesTheLastOpenOneOfItsNotationCurrent) {
   close_view_tab(state, id(c));
-  EXPECT_EQ(state.current_view, a);
+  EXPECT_EQ(current_view_index(state), a);
   EXPECT_EQ(state.open_views, (std::vector<RecordId>{id(a), id(b)}));
 }
 
 TEST_F(Tabs, ClosingTheCurrentViewWithOnlyOtherNotationsLeftShowsTheHint) {
   close_view_tab(state, id(a));
+  state.canvas.tool = Tool::pan();
   close_view_tab(state, id(c));
-  EXPECT_EQ(state.current_view, c);
+  EXPECT_FALSE(current_view_index(state)) << "no view is current";
+  EXPECT_EQ(state.canvas.tool, Tool::select());
   EXPECT_EQ(state.open_views, std::vector<RecordId>{id(b)});
   EXPECT_FALSE(current_view_is_shown(state));
   EXPECT_TRUE(visible_tab_views(state.document, state.open_views, state.palette_notation).empty());
@@ -66,7 +68,7 @@ TEST_F(Tabs, ClosingAnotherTabKeepsTheCurrentViewAndTheSelection) {
   state.canvas.selection = Selection::note(0);
   state.canvas.tool = Tool::pan();
   close_view_tab(state, id(a));
-  EXPECT_EQ(state.current_view, c);
+  EXPECT_EQ(current_view_index(state), c);
   EXPECT_EQ(state.canvas.selection, Selection::note(0));
   EXPECT_EQ(state.canvas.tool, Tool::pan());
   EXPECT_EQ(state.open_views, (std::vector<RecordId>{id(b), id(c)}));
@@ -74,9 +76,9 @@ TEST_F(Tabs, ClosingAnotherTabKeepsTheCurrentViewAndTheSelection) {
 
 TEST_F(Tabs, RequestsPastTheEndAreIgnored) {
   apply_tab_requests(state, TabRequests{.open = 17, .close = std::nullopt});
-  EXPECT_EQ(state.current_view, c);
+  EXPECT_EQ(current_view_index(state), c);
   apply_tab_requests(state, TabRequests{.open = a, .close = std::nullopt});
-  EXPECT_EQ(state.current_view, a);
+  EXPECT_EQ(current_view_index(state), a);
 }
 
 // The strip drawn headless: clicks on a tab's label and on its "×".
@@ -92,7 +94,7 @@ class TabStrip : public Tabs {
       ImGui::SetNextWindowSize(ImVec2(width, 200));
       ImGui::Begin("strook", nullptr, ImGuiWindowFlags_NoDecoration);
       origin = ImGui::GetCursorScreenPos();
-      open_view_tabs(state.document, state.current_view, state.open_views, state.palette_notation, requests);
+      open_view_tabs(state.document, state.current_view.id(), state.open_views, state.palette_notation, requests);
       ImGui::End();
     });
   }
@@ -200,7 +202,7 @@ TEST_F(TabStrip, TabsThatDoNotFitScrollAndKeepTheCurrentOneInSight) {
   }
   frame();
   EXPECT_TRUE(in_sight("Eerste view met een lange naam"));
-  EXPECT_EQ(state.current_view, e);
+  EXPECT_EQ(current_view_index(state), e);
   const ShownItem* first = tab("Eerste view met een lange naam");
   click(ImVec2(first->min.x + 20, origin.y + 5));
   EXPECT_EQ(requests.open, a);
