@@ -86,7 +86,8 @@ class ModalSession {
     text += "\nversie " + std::to_string(s.history.current_version()) + ", ongedaan " +
             std::to_string(s.history.undo_stack().size()) + ", opnieuw " +
             std::to_string(s.history.redo_stack().size());
-    text += "\nview " + std::to_string(s.current_view) + " van " + std::to_string(s.open_views.size());
+    text += "\nview " + (s.current_view.id() ? s.current_view.id()->to_text() : std::string("geen")) + " van " +
+            std::to_string(s.open_views.size());
     text += s.search ? "\nzoeken" : "";
     text += s.pending_action ? "\nvraag " + std::to_string(static_cast<int>(*s.pending_action)) : "";
     text += s.template_picker ? "\nsjablonen" : "";
@@ -153,8 +154,8 @@ std::vector<ModalCase> modal_cases() {
          EXPECT_EQ(t.state().document.model.elements.size(), 2u);
        }},
       // Its name field keeps its own undo: Ctrl+Z there takes back the last letter typed, and Enter
-      // makes the view.
-      {"sjablonen", [](ModalSession& t) { t.state().template_picker = TemplatePicker{}; },
+      // makes the view (of a template with content, which the JPG export after the window shows).
+      {"sjablonen", [](ModalSession& t) { t.state().template_picker = TemplatePicker{.chosen = 1}; },
        [](ModalSession& t) {
          t.driver->click("Naam van de view");
          t.driver->tap(Key::A, ModalSession::kCtrl);
