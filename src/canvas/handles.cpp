@@ -1,6 +1,8 @@
 #include "canvas/handles.hpp"
 
+#include <cmath>
 #include <variant>
+#include <vector>
 
 #include "canvas/pointer.hpp"
 #include "paint/element_colours.hpp"
@@ -269,6 +271,42 @@ void run_handles(CanvasState& state, CanvasFrame& frame, const CanvasInput& inpu
   }
 }
 
+namespace {
+
+// The marks of one kind that a call paints: those that reach the clip, one to a pixel of it. A
+// long route that doubles back over itself puts many marks on one pixel, and one mark there looks
+// as all of them; a route of a million bends would otherwise paint two million marks a frame.
+class MarkPixels {
+ public:
+  MarkPixels(const ScreenRect& clip, float reach) : clip_(clip), reach_(reach) {
+    const float width = clip.width(), height = clip.height();
+    if (!(width > 0.0f) || !(height > 0.0f) || width * height > kMostPixels) return;
+    columns_ = static_cast<std::size_t>(std::ceil(width));
+    marked_.assign(columns_ * static_cast<std::size_t>(std::ceil(height)), false);
+  }
+
+  // Whether a mark centred at `at` is painted.
+  bool paints(Vec2 at) {
+    if (!clip_.intersects(around(at, reach_))) return false;
+    if (marked_.empty() || !clip_.contains(at)) return true;
+    const auto column = static_cast<std::size_t>(at.x - clip_.min.x);
+    const std::size_t pixel = static_cast<std::size_t>(at.y - clip_.min.y) * columns_ + column;
+    if (column >= columns_ || pixel >= marked_.size()) return true;
+    if (marked_[pixel]) return false;
+    marked_[pixel] = true;
+    return true;
+  }
+
+ private:
+  static constexpr float kMostPixels = 16.0f * 1024 * 1024;
+  ScreenRect clip_;
+  float reach_;
+  std::size_t columns_ = 0;
+  std::vector<bool> marked_;
+};
+
+}  // namespace
+
 void paint_handles(Painter& painter, const SelectionHandles& handles, const ViewTransform& transform,
                    Rgba background) {
   const Stroke stroke{kHandleStroke, kSelectionBlue};
@@ -280,11 +318,15 @@ void paint_handles(Painter& painter, const SelectionHandles& handles, const View
   }
   if (handles.route) {
     const std::vector<Point>& q = handles.route->points;
+    MarkPixels segments(painter.clip(), kSegmentMarkRadius + kHandleStroke);
     for (std::size_t i = 0; i + 1 < q.size(); ++i) {
-      painter.circle(transform.to_screen(midpoint(q[i], q[i + 1])), kSegmentMarkRadius, background, stroke);
+      const Vec2 at = transform.to_screen(midpoint(q[i], q[i + 1]));
+      if (segments.paints(at)) painter.circle(at, kSegmentMarkRadius, background, stroke);
     }
+    MarkPixels bends(painter.clip(), kBendpointMarkRadius);
     for (std::size_t i = 0; i + 2 < q.size(); ++i) {
-      painter.circle(transform.to_screen(q[i + 1]), kBendpointMarkRadius, kSelectionBlue);
+      const Vec2 at = transform.to_screen(q[i + 1]);
+      if (bends.paints(at)) painter.circle(at, kBendpointMarkRadius, kSelectionBlue);
     }
   }
 }

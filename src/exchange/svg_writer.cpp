@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #include "exchange/xml_text.hpp"
 #include "paint/dashes.hpp"
@@ -54,6 +55,9 @@ void polyline_d(std::string& d, std::span<const Vec2> points) {
   }
 }
 
+// Paths of more points than this are written in pieces (LongPathWriter).
+constexpr std::size_t kPiecePoints = 1024;
+
 bool all_finite(std::span<const Vec2> points) {
   return std::all_of(points.begin(), points.end(), [](Vec2 p) { return is_finite(p); });
 }
@@ -100,6 +104,102 @@ void partly_rounded_d(std::string& d, const ScreenRect& r, float radius, Corners
   arc(tl, {r.min.x + tl, r.min.y});
   d += ' ';
 }
+
+double distance(Vec2 a, Vec2 b) {
+  return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+}
+
+// A path of many points written as a group of paths of at most kPiecePoints points: readers
+// work out the crossings of a stroke per path, so that a long route that crosses itself often
+// is drawn in a fraction of the time, and some refuse an attribute as long as a route of a
+// million bends (librsvg at 10 MB). The group carries the paint; its paths are opaque and the
+// group has the colour's opacity, so that where the pieces overlap nothing shows twice.
+class LongPathWriter {
+ public:
+  explicit LongPathWriter(std::string& out) : out_(out) {}
+
+  // The fill as pieces of the fan from the first point, each starting with the last triangle
+  // of the one before, so that every edge between two pieces lies inside one of them.
+  void fill(std::span<const Vec2> points, Rgba fill) {
+    const std::size_t n = points.size();
+    if (fill.a == 0 || n < 3) return;
+    out_ += "<g";
+    paint("fill", fill);
+    out_ += '>';
+    for (std::size_t first = 1;;) {
+      const std::size_t last = std::min(first + kPiecePoints - 2, n - 1);
+      out_ += "<path d=\"M";
+      point(out_, points[0]);
+      for (std::size_t i = first; i <= last; ++i) {
+        out_ += " L";
+        point(out_, points[i]);
+      }
+      out_ += " Z\"/>";
+      if (last == n - 1) break;
+      first = last - 1;
+    }
+    out_ += "</g>";
+  }
+
+  // The stroke as pieces that each start on the last segment of the one before, so that every
+  // corner lies inside a piece and is joined as in one path. A closed stroke runs on over its
+  // first segment for the join at its first point; a dashed one (`dash` and `gap` above 0) stops
+  // at its first point, and each piece takes up the pattern where the route stands at its start.
+  void stroke(std::span<const Vec2> points, bool closed, const Stroke& stroke, float dash = 0.0f, float gap = 0.0f) {
+    if (!stroke.visible() || !std::isfinite(stroke.width)) return;
+    const bool dashed = dash > 0.0f && gap > 0.0f;
+    route_.assign(points.begin(), points.end());
+    if (closed) {
+      route_.push_back(points[0]);
+      if (!dashed) route_.push_back(points[1]);
+    }
+    out_ += "<g fill=\"none\"";
+    paint("stroke", stroke.colour);
+    out_ += " stroke-width=\"";
+    append_svg_number(out_, stroke.width);
+    out_ += "\" stroke-linejoin=\"round\"";
+    if (dashed) {
+      out_ += " stroke-dasharray=\"";
+      append_svg_number(out_, dash);
+      out_ += ' ';
+      append_svg_number(out_, gap);
+      out_ += '"';
+    }
+    out_ += '>';
+    const double period = static_cast<double>(dash) + gap;
+    double along = 0.0;  // the route's length up to the piece's first point
+    for (std::size_t first = 0;;) {
+      const std::size_t last = std::min(first + kPiecePoints - 1, route_.size() - 1);
+      out_ += "<path d=\"";
+      polyline_d(out_, std::span<const Vec2>(route_).subspan(first, last - first + 1));
+      out_ += '"';
+      if (dashed && along > 0.0) {
+        out_ += " stroke-dashoffset=\"";
+        append_svg_number(out_, static_cast<float>(std::fmod(along, period)));
+        out_ += '"';
+      }
+      out_ += "/>";
+      if (last == route_.size() - 1) break;
+      for (std::size_t i = first; i + 1 < last; ++i) along += distance(route_[i], route_[i + 1]);
+      first = last - 1;
+    }
+    out_ += "</g>";
+  }
+
+ private:
+  // The colour of `what` ("fill" or "stroke") at full opacity, and its opacity on the group.
+  void paint(std::string_view what, Rgba colour) {
+    out_ += ' ';
+    out_ += what;
+    out_ += "=\"";
+    append_hex_colour(out_, colour);
+    out_ += '"';
+    if (colour.a < 255) append_opacity(out_, "opacity", colour.a);
+  }
+
+  std::string& out_;
+  std::vector<Vec2> route_;
+};
 
 }  // namespace
 
@@ -247,6 +347,12 @@ struct SvgShapeWriter::Visitor {
     if (!all_finite(points)) return;
     Stroke stroke = s.stroke;
     if (!std::isfinite(stroke.width)) stroke = {};
+    if (points.size() > kPiecePoints) {
+      LongPathWriter long_path(out);
+      if (s.closed) long_path.fill(points, s.fill);
+      long_path.stroke(points, s.closed, stroke);
+      return;
+    }
     d.clear();
     polyline_d(d, points);
     write_svg_path(out, d, s.closed, s.fill, stroke);
@@ -256,6 +362,11 @@ struct SvgShapeWriter::Visitor {
     if (!s.stroke.visible() || !std::isfinite(s.stroke.width)) return;
     const auto points = w.list_.points(s.points);
     if (!all_finite(points)) return;
+    const bool dashed = is_dashed(points, s.closed, s.dash, s.gap);
+    if (points.size() > kPiecePoints) {
+      LongPathWriter(out).stroke(points, s.closed, s.stroke, dashed ? s.dash : 0.0f, dashed ? s.gap : 0.0f);
+      return;
+    }
     d.clear();
     polyline_d(d, points);
     out += "<path d=\"";
@@ -265,7 +376,7 @@ struct SvgShapeWriter::Visitor {
     append_svg_stroke_attrs(out, s.stroke.width, s.stroke.colour);
     // The reader lays the pattern as the screen does: from the first point, starting with a
     // dash, running on across corners. A pattern the screen draws solid stays solid.
-    if (is_dashed(points, s.closed, s.dash, s.gap)) {
+    if (dashed) {
       out += " stroke-dasharray=\"";
       append_svg_number(out, s.dash);
       out += ' ';

@@ -75,6 +75,39 @@ TEST(SelectionHandles, OnlyForItemsThatExistAndRoutesMadeOfBendpoints) {
   EXPECT_FALSE(selection_handles(state, org.document, org.view()).route);
 }
 
+// A route that doubles back over itself gets one mark on each pixel it has a mark on, and none
+// out of sight: a route of a million bends on a few grid points paints a few marks.
+TEST(PaintHandles, OneMarkToAPixelAndNoneOutOfSight) {
+  SelectionHandles handles;
+  handles.route = SelectionHandles::Route{RecordId::from_words(1, 1), {}};
+  std::vector<Point>& points = handles.route->points;
+  points.push_back({0, 0});
+  for (int i = 0; i < 10'000; ++i) points.push_back(i % 2 == 0 ? Point{100, 100} : Point{200, 100});
+  points.push_back({5'000, 100});  // its last segment reaches out of sight
+  points.push_back({5'100, 100});
+  const auto circles = [](const DisplayList& list) {
+    std::vector<Vec2> at;
+    for (const Shape& shape : list.shapes()) {
+      if (const auto* circle = std::get_if<CircleShape>(&shape)) at.push_back(circle->centre);
+    }
+    return at;
+  };
+  DisplayList list;
+  Painter painter(list, ScreenRect{{0, 0}, {1000, 800}});
+  paint_handles(painter, handles, ViewTransform{1.0f, {10, 10}}, kWhite);
+  // Segment marks at (60, 60), (160, 110), (2610, 110) and (5060, 110), off screen;
+  // bendpoint marks at (110, 110) and (210, 110), and (5010, 110) off screen.
+  const std::vector<Vec2> expected = {{60, 60}, {160, 110}, {110, 110}, {210, 110}};
+  ASSERT_EQ(circles(list).size(), expected.size());
+  EXPECT_EQ(circles(list), expected);
+
+  // Marks on distinct pixels are all painted, however near.
+  points = {{0, 0}, {10, 10}, {11, 10}, {12, 10}, {20, 20}};
+  list.clear();
+  paint_handles(painter, handles, ViewTransform{1.0f, {10, 10}}, kWhite);
+  EXPECT_EQ(circles(list).size(), 4u + 3u);
+}
+
 struct HandleTest : ::testing::Test {
   HandleTest() {
     auto& f = canvas.fixture;
