@@ -49,7 +49,7 @@ class App final : public WindowClient {
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
   // quit is decided, an export of all views is under way or the model file of the command line
-  // is being read. A window that waits for an answer (the unsaved-changes question) needs no
+  // is being read (not once it is read and waits for a modal window to be answered). A window that waits for an answer (the unsaved-changes question) needs no
   // frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
 
@@ -63,7 +63,8 @@ class App final : public WindowClient {
   // it. Compares the two texts only after one of them changed.
   bool modified();
 
-  // Whether the model file of the command line is still being read (on its own thread).
+  // Whether the model file of the command line is still being read (on its own thread), or
+  // read and waiting for a modal window to be answered.
   bool reading_start_up_file() const { return start_up_read_.has_value(); }
   // Installs the model file of the command line once it is read, waiting at most `wait` for
   // it; true when the read ended (installed, or its error as the status message; a document
@@ -79,6 +80,9 @@ class App final : public WindowClient {
     std::future<OpenedDocumentFile> reading;
   };
   void install_start_up_file(OpenedDocumentFile opened);
+  // The model file of the command line is read and waits for the modal window open to be
+  // answered: it is opened in the frame after that, unless the answer changed the document.
+  bool start_up_file_waits_for_window() const;
   // Sends the window title when it differs from the one sent last.
   void update_title(UiFrame& ui);
 
