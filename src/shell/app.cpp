@@ -205,15 +205,11 @@ void App::update(UiFrame& ui) {
   // anew after input that may have changed the model, in that frame and the next.
   begin_change_epoch();
   // The model file of the command line, once it is read. While it is read, each frame waits a
-  // little for it: the window keeps drawing and answering without a busy loop. A modal window
-  // keeps the document it was opened on behind it: the file waits until the window is answered,
-  // asking for no frames once it is read (the input that answers the window wakes the loop).
+  // little for it: the window keeps drawing and answering without a busy loop. A file that waits
+  // for a modal window to be answered asks for no frames: the input that answers it wakes the
+  // loop.
   if (reading_start_up_file()) {
-    if (modal_window_open(state)) {
-      (void)start_up_read_->reading.wait_for(kStartUpReadFrameWait);
-    } else {
-      take_start_up_read(kStartUpReadFrameWait);
-    }
+    take_start_up_read(kStartUpReadFrameWait);
     if (!start_up_file_waits_for_window()) ui.request_next_frame();
   }
   // A document installed in the last frame's panes or by the start-up read.
@@ -288,10 +284,6 @@ void App::update_title(UiFrame& ui) {
 
 void App::save(KvStore& store) { put_settings(state_, store); }
 
-bool App::start_up_file_waits_for_window() const {
-  return start_up_read_ && modal_window_open(state_) &&
-         start_up_read_->reading.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
-}
 
 bool App::wants_next_frame() const {
   return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||

@@ -69,7 +69,8 @@ class App final : public WindowClient {
   // Installs the model file of the command line once it is read, waiting at most `wait` for
   // it; true when the read ended (installed, or its error as the status message; a document
   // the user changed meanwhile, or another file opened, is kept with a message instead of a
-  // file that was read).
+  // file that was read). A file read while a modal window is open over a document the user has
+  // not begun working on waits until the window is answered.
   bool take_start_up_read(std::chrono::milliseconds wait);
 
  private:
@@ -80,8 +81,12 @@ class App final : public WindowClient {
     std::future<OpenedDocumentFile> reading;
   };
   void install_start_up_file(OpenedDocumentFile opened);
-  // The model file of the command line is read and waits for the modal window open to be
-  // answered: it is opened in the frame after that, unless the answer changed the document.
+  // The user has begun working on the document shown since the start (then a model file of
+  // the command line read meanwhile is not opened).
+  bool worked_meanwhile() const;
+  // The model file of the command line is read and waits for the modal window open over the
+  // document the user has not begun working on: it is opened in the frame after the window is
+  // answered, unless the answer changed the document.
   bool start_up_file_waits_for_window() const;
   // Sends the window title when it differs from the one sent last.
   void update_title(UiFrame& ui);

@@ -372,8 +372,10 @@ TEST_F(StartUpRead, AFailedReadShowsItsErrorAlsoWhenWorkBegunMeanwhile) {
 // A modal window opened on the new document while the file is read keeps that document behind it:
 // the file waits, with no frames of its own, until the window is answered, and is opened then,
 // unless the answer changed the document (a view made from a template goes into the document the
-// picker was opened on, under the name it proposed there).
-TEST_F(StartUpRead, TheFileWaitsForAModalWindowOpenedMeanwhile) {
+// picker was opened on, under the name it proposed there). Over a document the user has changed
+// (the unsaved-changes question asks about it) nothing waits: that work is kept, as without a window.
+TEST_F(StartUpRead, TheFileWaitsForAModalWindowOpenedOverTheNewDocument) {
+  const std::string kept = "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)";
   const struct {
     const char* window;
     std::function<void(AppState&)> open;
@@ -381,9 +383,19 @@ TEST_F(StartUpRead, TheFileWaitsForAModalWindowOpenedMeanwhile) {
     bool opened_after;
   } cases[] = {
       {"sjablonen, Annuleren", [](AppState& s) { open_template_picker(s); },
-       [](AppState& s) { apply_template_picker_answer(s, TemplatePickerAnswer{.cancel = true}, nullptr); }, true},
+       [](AppState& s) {
+         TemplatePickerAnswer cancel;
+         cancel.cancel = true;
+         apply_template_picker_answer(s, cancel, nullptr);
+       },
+       true},
       {"sjablonen, Maken", [](AppState& s) { open_template_picker(s); },
-       [](AppState& s) { apply_template_picker_answer(s, TemplatePickerAnswer{.create = true}, nullptr); }, false},
+       [](AppState& s) {
+         TemplatePickerAnswer create;
+         create.create = true;
+         apply_template_picker_answer(s, create, nullptr);
+       },
+       false},
       {"sjabloon-bewaren", [](AppState& s) { open_save_template_dialog(s); },
        [](AppState& s) { apply_save_template_answer(s, SaveTemplateAnswer::Cancel, nullptr); }, true},
       {"importmeldingen", [](AppState& s) { s.import_messages = {"Een melding"}; },
@@ -415,10 +427,23 @@ TEST_F(StartUpRead, TheFileWaitsForAModalWindowOpenedMeanwhile) {
       EXPECT_EQ(app->state().document.model.name, "Nieuwe repository");
       ASSERT_EQ(app->state().document.diagrams.size(), 2u);
       EXPECT_EQ(app->state().document.diagrams.back().name, "View 1");
-      EXPECT_EQ(app->state().canvas.status,
-                "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)");
+      EXPECT_EQ(app->state().canvas.status, kept);
     }
   }
+
+  promise = std::promise<OpenedDocumentFile>();
+  reading = promise.get_future();
+  app = create_app(nullptr, arguments, &reading);
+  frames(2);
+  app->state().document.model.name = "Begonnen";
+  app->state().pending_action = FileAction::New;
+  frames(1);
+  read_ends();
+  frames(1);
+  EXPECT_FALSE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().document.model.name, "Begonnen");
+  EXPECT_EQ(app->state().canvas.status, kept);
+  EXPECT_TRUE(app->state().pending_action);
 }
 
 // Stored template coordinates that are no finite number, or absurdly far, become 0 when the
