@@ -205,10 +205,12 @@ void App::update(UiFrame& ui) {
   // anew after input that may have changed the model, in that frame and the next.
   begin_change_epoch();
   // The model file of the command line, once it is read. While it is read, each frame waits a
-  // little for it: the window keeps drawing and answering without a busy loop.
+  // little for it: the window keeps drawing and answering without a busy loop. A file that waits
+  // for a modal window to be answered asks for no frames: the input that answers it wakes the
+  // loop.
   if (reading_start_up_file()) {
     take_start_up_read(kStartUpReadFrameWait);
-    ui.request_next_frame();
+    if (!start_up_file_waits_for_window()) ui.request_next_frame();
   }
   // A document installed in the last frame's panes or by the start-up read.
   let_go_of_active_field(state);
@@ -282,9 +284,10 @@ void App::update_title(UiFrame& ui) {
 
 void App::save(KvStore& store) { put_settings(state_, store); }
 
+
 bool App::wants_next_frame() const {
   return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
-         state_.export_run.has_value() || reading_start_up_file();
+         state_.export_run.has_value() || (reading_start_up_file() && !start_up_file_waits_for_window());
 }
 
 }  // namespace korvane

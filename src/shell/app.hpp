@@ -49,7 +49,7 @@ class App final : public WindowClient {
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
   // quit is decided, an export of all views is under way or the model file of the command line
-  // is being read. A window that waits for an answer (the unsaved-changes question) needs no
+  // is being read (not once it is read and waits for a modal window to be answered). A window that waits for an answer (the unsaved-changes question) needs no
   // frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
 
@@ -63,12 +63,14 @@ class App final : public WindowClient {
   // it. Compares the two texts only after one of them changed.
   bool modified();
 
-  // Whether the model file of the command line is still being read (on its own thread).
+  // Whether the model file of the command line is still being read (on its own thread), or
+  // read and waiting for a modal window to be answered.
   bool reading_start_up_file() const { return start_up_read_.has_value(); }
   // Installs the model file of the command line once it is read, waiting at most `wait` for
   // it; true when the read ended (installed, or its error as the status message; a document
   // the user changed meanwhile, or another file opened, is kept with a message instead of a
-  // file that was read).
+  // file that was read). A file read while a modal window is open over a document the user has
+  // not begun working on waits until the window is answered.
   bool take_start_up_read(std::chrono::milliseconds wait);
 
  private:
@@ -79,6 +81,13 @@ class App final : public WindowClient {
     std::future<OpenedDocumentFile> reading;
   };
   void install_start_up_file(OpenedDocumentFile opened);
+  // The user has begun working on the document shown since the start (then a model file of
+  // the command line read meanwhile is not opened).
+  bool worked_meanwhile() const;
+  // The model file of the command line is read and waits for the modal window open over the
+  // document the user has not begun working on: it is opened in the frame after the window is
+  // answered, unless the answer changed the document.
+  bool start_up_file_waits_for_window() const;
   // Sends the window title when it differs from the one sent last.
   void update_title(UiFrame& ui);
 

@@ -10,6 +10,7 @@
 #include "persist/settings.hpp"
 #include "shell/app.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/shell_windows.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -118,16 +119,30 @@ std::unique_ptr<App> create_app(KvStore* store, std::span<const std::string> arg
   return app;
 }
 
+// The user has begun working on the document shown: changed it, opened or saved another file,
+// or imported one.
+bool App::worked_meanwhile() const {
+  return state_.current_path || state_.history.snapshot_of(state_.document) != state_.saved_snapshot;
+}
+
+bool App::start_up_file_waits_for_window() const {
+  return start_up_read_ && modal_window_open(state_) &&
+         start_up_read_->reading.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready &&
+         !worked_meanwhile();
+}
+
 bool App::take_start_up_read(std::chrono::milliseconds wait) {
   if (!start_up_read_) return false;
   if (start_up_read_->reading.wait_for(wait) != std::future_status::ready) return false;
+  // A modal window keeps the document it was opened on behind it (the template picker makes
+  // its view there, under the name it proposed for it): the file waits until it is answered.
+  if (start_up_file_waits_for_window()) return false;
   OpenedDocumentFile opened = start_up_read_->reading.get();
   start_up_read_.reset();
-  // The new document stays when the user has begun working meanwhile: changed it, opened or
-  // saved another file, or imported one. A file that could not be read says why, whatever the
-  // user did (installing it only sets its error as the status message).
-  const bool worked_meanwhile =
-      state_.current_path || state_.history.snapshot_of(state_.document) != state_.saved_snapshot;
+  // The new document stays when the user has begun working meanwhile. A file that could not be
+  // read says why, whatever the user did (installing it only sets its error as the status
+  // message).
+  const bool worked_meanwhile = this->worked_meanwhile();
   if (opened.document && worked_meanwhile) {
     state_.canvas.status = "Niet geopend: " + opened.path.string() + " (er is intussen aan een ander model gewerkt)";
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/temp_folder.hpp"
 #include "shell/app.hpp"
 #include "shell/item_log.hpp"
+#include "shell/shell_windows.hpp"
+#include "shell/template_commands.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -364,6 +367,83 @@ TEST_F(StartUpRead, AFailedReadShowsItsErrorAlsoWhenWorkBegunMeanwhile) {
   EXPECT_EQ(app->state().document.model.name, "Begonnen");
   EXPECT_FALSE(app->state().current_path);
   EXPECT_EQ(app->state().canvas.status, error);
+}
+
+// A modal window opened on the new document while the file is read keeps that document behind it:
+// the file waits, with no frames of its own, until the window is answered, and is opened then,
+// unless the answer changed the document (a view made from a template goes into the document the
+// picker was opened on, under the name it proposed there). Over a document the user has changed
+// (the unsaved-changes question asks about it) nothing waits: that work is kept, as without a window.
+TEST_F(StartUpRead, TheFileWaitsForAModalWindowOpenedOverTheNewDocument) {
+  const std::string kept = "Niet geopend: " + file.string() + " (er is intussen aan een ander model gewerkt)";
+  const struct {
+    const char* window;
+    std::function<void(AppState&)> open;
+    std::function<void(AppState&)> answer;
+    bool opened_after;
+  } cases[] = {
+      {"sjablonen, Annuleren", [](AppState& s) { open_template_picker(s); },
+       [](AppState& s) {
+         TemplatePickerAnswer cancel;
+         cancel.cancel = true;
+         apply_template_picker_answer(s, cancel, nullptr);
+       },
+       true},
+      {"sjablonen, Maken", [](AppState& s) { open_template_picker(s); },
+       [](AppState& s) {
+         TemplatePickerAnswer create;
+         create.create = true;
+         apply_template_picker_answer(s, create, nullptr);
+       },
+       false},
+      {"sjabloon-bewaren", [](AppState& s) { open_save_template_dialog(s); },
+       [](AppState& s) { apply_save_template_answer(s, SaveTemplateAnswer::Cancel, nullptr); }, true},
+      {"importmeldingen", [](AppState& s) { s.import_messages = {"Een melding"}; },
+       [](AppState& s) { s.import_messages.clear(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    promise = std::promise<OpenedDocumentFile>();
+    reading = promise.get_future();
+    app = create_app(nullptr, arguments, &reading);
+    frames(2);
+    c.open(app->state());
+    frames(1);
+    ASSERT_TRUE(modal_window_open(app->state()));
+    read_ends();
+    frames(3);
+    EXPECT_EQ(app->state().document.model.name, "Nieuwe repository");
+    EXPECT_TRUE(app->reading_start_up_file());
+    EXPECT_FALSE(app->wants_next_frame()) << "the file that waits asks for no frames";
+    c.answer(app->state());
+    ASSERT_FALSE(modal_window_open(app->state()));
+    EXPECT_TRUE(app->wants_next_frame());
+    frames(1);
+    EXPECT_FALSE(app->reading_start_up_file());
+    if (c.opened_after) {
+      EXPECT_EQ(app->state().document.model.name, "Opgeslagen");
+      EXPECT_EQ(app->state().current_path, file);
+    } else {
+      EXPECT_EQ(app->state().document.model.name, "Nieuwe repository");
+      ASSERT_EQ(app->state().document.diagrams.size(), 2u);
+      EXPECT_EQ(app->state().document.diagrams.back().name, "View 1");
+      EXPECT_EQ(app->state().canvas.status, kept);
+    }
+  }
+
+  promise = std::promise<OpenedDocumentFile>();
+  reading = promise.get_future();
+  app = create_app(nullptr, arguments, &reading);
+  frames(2);
+  app->state().document.model.name = "Begonnen";
+  app->state().pending_action = FileAction::New;
+  frames(1);
+  read_ends();
+  frames(1);
+  EXPECT_FALSE(app->reading_start_up_file());
+  EXPECT_EQ(app->state().document.model.name, "Begonnen");
+  EXPECT_EQ(app->state().canvas.status, kept);
+  EXPECT_TRUE(app->state().pending_action);
 }
 
 // Stored template coordinates that are no finite number, or absurdly far, become 0 when the
