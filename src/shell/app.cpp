@@ -113,7 +113,8 @@ void let_go_of_active_field(AppState& state) {
 // was committed first): with changes not saved, the unsaved-changes question asks, with quitting
 // as its action, over the windows open (a question that waited to start a new document or open
 // one now asks before quitting), and "Annuleren" goes back to them; without, the request is
-// refused, and the window keeps what the user entered in it: it is answered first.
+// refused while a window holds what the user chose or typed in it (it is answered first), and
+// the window closes with the program over a window that only shows something.
 void handle_close(AppState& state, UiFrame& ui) {
   if (state.quit_confirmed) {
     ui.viewport.close();
@@ -125,7 +126,7 @@ void handle_close(AppState& state, UiFrame& ui) {
   if (state.history.snapshot_of(state.document) != state.saved_snapshot) {
     ui.viewport.cancel_close();
     state.pending_action = FileAction::Quit;
-  } else if (modal_window_open(state)) {
+  } else if (modal_window_holds_work(state)) {
     ui.viewport.cancel_close();
   }
 }

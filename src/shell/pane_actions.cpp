@@ -169,7 +169,7 @@ void apply_views_action(AppState& state, const ViewsAction& action, const OpenFo
 }
 
 void choose_notation(AppState& state, Notation notation) {
-  if (notation == state.palette_notation) return;
+  if (notation == state.palette_notation && current_view_is_shown(state)) return;
   state.palette_notation = notation;
   state.canvas.tool = Tool::select();
   clear_canvas_selection(state);

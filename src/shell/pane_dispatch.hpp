@@ -65,7 +65,7 @@ std::size_t new_view_of_kind(AppState& state, Notation notation, const std::opti
 // becomes Select and the selection is emptied, and a view of the notation becomes current:
 // the most recently opened tab of that notation whose view still exists, else the first view
 // of the document with it, else a new one at the top level. Choosing the current notation
-// does nothing.
+// does nothing while a view is current; with every tab closed it shows a view of it as above.
 void choose_notation(AppState& state, Notation notation);
 
 // Opens the impact window for an element; an open window keeps its options and minimum.

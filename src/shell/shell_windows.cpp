@@ -322,6 +322,10 @@ bool modal_window_open(const AppState& state) {
          state.template_picker.has_value() || state.save_template_dialog.has_value() || state.impact.has_value();
 }
 
+bool modal_window_holds_work(const AppState& state) {
+  return state.cleanup.has_value() || state.template_picker.has_value() || state.save_template_dialog.has_value();
+}
+
 void hold_keys_for_modal_windows(const AppState& state, UiFrame& ui) {
   if (modal_window_open(state)) ui.hold_keys_for_modal();
 }

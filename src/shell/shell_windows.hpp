@@ -35,6 +35,11 @@ void show_shell_windows(AppState& state, UiFrame& ui);
 // floating windows (validation, RACI matrix, decision table) are not modal.
 bool modal_window_open(const AppState& state);
 
+// Whether a modal window holds what the user chose or typed in it and has not yet applied: the
+// cleanup's choice, the template picker and save as template. The import report and the impact
+// analysis only show what is.
+bool modal_window_holds_work(const AppState& state);
+
 // While a modal window is open (also one that a shortcut of this frame opened, before it is
 // drawn), the rest of the frame's keys are its own: the frame is marked so
 // (UiFrame::modal_holds_keys), and nothing behind the window reads them, its shortcuts included.

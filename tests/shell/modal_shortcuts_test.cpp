@@ -262,9 +262,10 @@ TEST(ModalShortcuts, TheFloatingWindowsLeaveTheShortcutsActing) {
   }
 }
 
-// A close request while a modal window is open ends nothing by itself. With the document saved it
-// is refused: the window stays, with what was entered in it, and once it is answered a close
-// request closes. With changes, the unsaved-changes question asks, with quitting as its action,
+// A close request while a modal window is open ends nothing unasked. With the document saved it
+// is refused while the window holds what was chosen or typed in it: the window stays, with that,
+// and once it is answered a close request closes; the import report and the impact analysis,
+// which only show something, close with the program. With changes, the unsaved-changes question asks, with quitting as its action,
 // over the window; "Annuleren" goes back to the window as it was, "Niet opslaan" quits.
 TEST(ModalShortcuts, ACloseRequestBehindAModalWindowQuitsOnlyWhenTheUserSaysSo) {
   for (const bool saved : {true, false}) {
@@ -288,8 +289,14 @@ TEST(ModalShortcuts, ACloseRequestBehindAModalWindowQuitsOnlyWhenTheUserSaysSo) 
 
       t.driver->ui.request_close();
       t.driver->frames(3);
-      EXPECT_FALSE(t.driver->ui.viewport().closing());
       EXPECT_EQ(testing::TempFolder::read(t.model_file()), file);
+      // With nothing unsaved, a window that only shows something closes with the program.
+      const bool holds_work = c.window != std::string("impactanalyse") && c.window != std::string("importmeldingen");
+      if (saved && !holds_work) {
+        EXPECT_TRUE(t.driver->ui.viewport().closing());
+        continue;
+      }
+      EXPECT_FALSE(t.driver->ui.viewport().closing());
       if (saved) {
         EXPECT_EQ(t.observed(), before);
         c.answer(t);

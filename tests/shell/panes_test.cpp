@@ -130,6 +130,19 @@ TEST_F(ChooseNotation, ADeletedTabIsSkipped) {
   EXPECT_EQ(state.palette_notation, Notation::Bpmn);
 }
 
+// With every tab closed no view is current, though the palette keeps its notation: a click on
+// that notation shows a view of it, as a click on another one does.
+TEST_F(ChooseNotation, TheHighlightedNotationShowsAViewWhenNoneIsCurrent) {
+  state.open_views = {id(1)};
+  choose_notation(state, Notation::Bpmn);
+  close_view_tab(state, id(1));
+  ASSERT_FALSE(current_view_index(state));
+  ASSERT_EQ(state.palette_notation, Notation::Bpmn);
+  choose_notation(state, Notation::Bpmn);
+  ASSERT_TRUE(current_view_is_shown(state));
+  EXPECT_EQ(current_name(), "P1");
+}
+
 // ---- Tools pane and status bar ----
 
 TEST_F(Panes, ThePaletteSetsTheCanvasToolAndTheStatusBarExplainsIt) {
