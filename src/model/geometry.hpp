@@ -45,6 +45,20 @@ float on_file_grid(float v);
 // this does neither.)
 Rect as_filed(const Rect& r);
 
+// A node that holds others, kept holding them also as the model file gives all of them back.
+// `need` is what must lie inside it on screen (the nodes it holds, each with its margin), and
+// `filed_need` the same made from those nodes as the file gives them back; either may be empty
+// (min above max) on an axis where nothing asks. On each axis a side holds when it reaches both,
+// and when it lies exactly where the screen asks also only where the file keeps it exactly (a
+// left or top edge on the file's grid, a whole size). A rectangle that holds on every side is
+// given as it is. Otherwise it grows only on the sides that fall short: a left or top edge that
+// must move goes outwards onto the file's grid at or beyond all that is asked of it, and the
+// size becomes a whole one at least as large as asked, so that the file keeps exactly what was
+// grown and the margin comes back whole. Nothing shrinks. Where a coordinate lies beyond the
+// range in which a float keeps the file's grid exactly (or is NaN), the rectangle is only grown
+// to hold `need` on screen (rect_union).
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need);
+
 // `r` enlarged by `margin` on every side.
 Rect rect_grown(const Rect& r, float margin);
 // From the per-axis minimum of the two `min` corners to the per-axis maximum of the `max`
