@@ -38,8 +38,9 @@ struct Node {
 // (as_filed), but a BPMN lane where it was, as the pool and lane layout puts it back.
 Rect as_reopened(const Node& n);
 // The rectangle `r` of a node that holds others (a BPMN lane when `lane`), grown to hold `need`
-// on screen and `reopened_need` as a saved file opened again gives back what it holds: by
-// rect_holding, which puts what grows where the file keeps it. A lane comes back where it is,
+// on screen and `reopened_need` as a saved file opened again gives back one of the nodes it
+// holds: by rect_holding, which puts what grows where the file keeps it and keeps holding what it
+// held (HeldAlso::WhatItHeld). A lane comes back where it is,
 // in the place the pool and lane layout gives it: it grows on each side that falls short by
 // whole steps of the file's grid, so that the layout, which moves a lane grown out of its
 // pool's lane column back into it and the lanes below a grown one down, moves what they hold

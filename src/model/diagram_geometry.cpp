@@ -40,7 +40,7 @@ Rect grown_by_grid_steps(const Rect& r, const Rect& need) {
 
 Rect grown_to_hold(const Rect& r, bool lane, const Rect& need, const Rect& reopened_need) {
   if (lane) return grown_by_grid_steps(r, rect_union(need, reopened_need));
-  return rect_holding(r, need, reopened_need);
+  return rect_holding(r, need, reopened_need, HeldAlso::WhatItHeld);
 }
 
 void Diagram::grow_parents_to_fit(const RecordId& element) {

@@ -72,7 +72,7 @@ bool whole(float size) { return std::fabs(size - std::round(size)) < 1.0f / 1024
 
 // One axis of rect_holding: the edges `at`, and the lowest low edge and highest high edge it
 // must reach on screen (`need`) and as the file gives it back (`filed_need`).
-Span hold_span(Span at, Span need, Span filed_need) {
+Span hold_span(Span at, Span need, Span filed_need, HeldAlso also) {
   const float size = at.hi - at.lo;
   const float filed_lo = on_file_grid(at.lo);
   const float filed_hi = filed_lo + std::round(size);
@@ -81,22 +81,28 @@ Span hold_span(Span at, Span need, Span filed_need) {
   if (lo_held && hi_held) return at;
   Span out = at;
   float grid_lo = filed_lo;  // where the file puts the low edge
+  // A low edge moved onto the grid no longer moves the node as the file gives it back: with
+  // HeldAlso::WhatItHeld its high edge stays at least where the file put it.
+  float filed_at_least = -std::numeric_limits<float>::infinity();
   if (!lo_held) {
     out.lo = std::floor(std::min({at.lo, need.lo, filed_need.lo}) / kFileGrid) * kFileGrid + 0.0f;
     grid_lo = out.lo;
+    if (also == HeldAlso::WhatItHeld) filed_at_least = filed_hi;
   }
-  const float high = std::max({at.hi, need.hi, out.lo + (filed_need.hi - grid_lo)});
+  const float high = std::max({at.hi, need.hi, out.lo + (filed_need.hi - grid_lo), filed_at_least});
   out.hi = out.lo + std::ceil(high - out.lo);
   return out;
 }
 
 }  // namespace
 
-Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need) {
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also) {
   const Rect grown = rect_union(r, need);
   if (!within_file_range(rect_union(grown, filed_need))) return grown;
-  const Span x = hold_span({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x});
-  const Span y = hold_span({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y});
+  const Span x =
+      hold_span({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x}, also);
+  const Span y =
+      hold_span({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y}, also);
   const Rect held{{x.lo, y.lo}, {x.hi, y.hi}};
   return within_file_range(held) ? held : grown;
 }

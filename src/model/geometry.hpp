@@ -57,7 +57,13 @@ Rect as_filed(const Rect& r);
 // grown and the margin comes back whole. Nothing shrinks. Where a coordinate lies beyond the
 // range in which a float keeps the file's grid exactly (or is NaN), the rectangle is only grown
 // to hold `need` on screen (rect_union).
-Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need);
+// What rect_holding knows of what the node holds: everything (`need` is made of all of it), or
+// one of the nodes it holds, when whatever it held, on screen and as the file gives it back, it
+// must still hold: a low edge moved onto the file's grid no longer moves the node right or down
+// as the file gives it back, so its high edge then stays at least where the file put it (up to
+// half a grid step further than the new node asks).
+enum class HeldAlso { Nothing, WhatItHeld };
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also = HeldAlso::Nothing);
 
 // `r` enlarged by `margin` on every side.
 Rect rect_grown(const Rect& r, float margin);

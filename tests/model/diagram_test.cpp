@@ -171,9 +171,12 @@ TEST(GrowParentsOnTheFilesGrid, WhatGrowsIsKeptByTheFile) {
       {"a fractional child", rect(0, 0, 400, 300), rect(20.5f, 40, 390.25f, 100.5f), rect(0, 0, 401, 300)},
       {"held on screen and in the file", rect(0, 0, 400, 300), rect(20, 20, 380, 280), rect(0, 0, 400, 300)},
       {"held, off the grid itself", rect(3, 7, 401, 299), rect(40, 40, 180, 100), rect(3, 7, 401, 299)},
-      // On screen the margin is 10 exactly, but the file rounds the parent to 0 and the child
-      // to 20: the parent's left edge goes onto the grid at 0 and its size becomes whole.
-      {"held on screen only", rect(10, 0, 400.5f, 300), rect(20, 100, 160, 160), rect(0, 0, 401, 300)},
+      // On screen the margin is 10 exactly, but the file rounds the parent to 20 (halves away
+      // from zero), as the child: the parent's left edge goes onto the grid at 0, and its right
+      // edge stays where the file put it, at 410, so that it still holds what it held there.
+      {"held on screen only", rect(10, 0, 400, 300), rect(20, 100, 160, 160), rect(0, 0, 410, 300)},
+      // The top edge at 13 comes back at 20, the bottom at 310; grown to 0, the bottom stays at 310.
+      {"a parent off the grid", rect(0, 13, 400, 303), rect(20, 15, 160, 70), rect(0, 0, 400, 310)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,9 +186,13 @@ TEST(GrowParentsOnTheFilesGrid, WhatGrowsIsKeptByTheFile) {
     v.grow_parents_to_fit(id(2));
     const Rect grown = v.node(id(1))->rect;
     EXPECT_EQ(grown, c.grown);
-    if (grown != c.parent) {
-      EXPECT_EQ(as_filed(grown), grown);
-    }
+    // What grew the file keeps: a moved left or top edge lies on its grid, a grown side leaves a
+    // whole size.
+    const Rect& was = c.parent;
+    if (grown.min.x != was.min.x) EXPECT_EQ(on_file_grid(grown.min.x), grown.min.x);
+    if (grown.min.y != was.min.y) EXPECT_EQ(on_file_grid(grown.min.y), grown.min.y);
+    if (grown.min.x != was.min.x || grown.max.x != was.max.x) EXPECT_EQ(std::round(grown.width()), grown.width());
+    if (grown.min.y != was.min.y || grown.max.y != was.max.y) EXPECT_EQ(std::round(grown.height()), grown.height());
     // As the file gives both back, the child lies inside with at least the margin.
     const Rect filed = as_filed(grown), child = as_filed(c.child);
     EXPECT_TRUE(filed.min.x <= child.min.x - 10 && filed.min.y <= child.min.y - 10 &&
