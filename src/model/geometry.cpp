@@ -53,14 +53,25 @@ Rect as_filed(const Rect& r) {
 namespace {
 
 // Coordinates up to this size, and the grid positions and whole sizes worked out from them, are
-// kept exactly in a float: only there does holding a node as the file gives it back mean
-// anything (further out a float is too coarse for the file's grid).
+// kept exactly in a float: only there does putting a node where the file keeps it mean anything
+// (further out a float is too coarse for the file's grid).
 constexpr float kFileExact = 4194304.0f;  // 2^22
+
+bool on_exact_grid(float v) { return std::fabs(v) <= kFileExact; }  // false for NaN
+
+}  // namespace
+
+// (+ 0 turns the -0 of a small negative v into 0.)
+float file_grid_nearest(float v) { return on_exact_grid(v) ? on_file_grid(v) + 0.0f : v; }
+float file_grid_floor(float v) { return on_exact_grid(v) ? std::floor(v / kFileGrid) * kFileGrid + 0.0f : v; }
+float file_grid_ceil(float v) { return on_exact_grid(v) ? std::ceil(v / kFileGrid) * kFileGrid + 0.0f : v; }
+float whole_size_up(float size) { return std::isfinite(size) ? std::ceil(size) : size; }
+
+namespace {
 
 bool within_file_range(const Rect& r) {
   // False for NaN.
-  return std::fabs(r.min.x) <= kFileExact && std::fabs(r.min.y) <= kFileExact && std::fabs(r.max.x) <= kFileExact &&
-         std::fabs(r.max.y) <= kFileExact;
+  return on_exact_grid(r.min.x) && on_exact_grid(r.min.y) && on_exact_grid(r.max.x) && on_exact_grid(r.max.y);
 }
 
 struct Span {

@@ -44,6 +44,15 @@ float on_file_grid(float v);
 // height rounded. (The file also saturates a value to its 32-bit integers and writes NaN as 0;
 // this does neither.)
 Rect as_filed(const Rect& r);
+// These put a coordinate onto the file's grid (the nearest point, halves away from zero, as the
+// file does; the point at or before it; the point at or after it) where a float holds the grid
+// exactly (|v| ≤ 2^22); farther out, or for NaN, they give v. What the program lays out itself
+// goes there, so that saving finds nothing to move.
+float file_grid_nearest(float v);
+float file_grid_floor(float v);
+float file_grid_ceil(float v);
+// A size made whole, upwards (NaN and infinities stay).
+float whole_size_up(float size);
 
 // A node that holds others, kept holding them also as the model file gives all of them back.
 // `need` is what must lie inside it on screen (the nodes it holds, each with its margin), and

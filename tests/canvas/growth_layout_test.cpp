@@ -17,6 +17,7 @@
 #include "canvas/canvas_harness.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/view_math.hpp"
+#include "notations/org_tree.hpp"
 #include "persist/model_file.hpp"
 
 namespace korvane {
@@ -181,6 +182,59 @@ TEST(SavingGrowth, GrownViewsSaveUnchangedAndReopenAsShown) {
       EXPECT_FALSE(settle_views_before_saving(*read));
       EXPECT_EQ(model_file_text(*read), file);
     }
+  }
+}
+
+// Organigrams of random trees (departments of any width, functions of any size, several roots,
+// on and off the grid, also left of and above the origin), arranged: every node lies where the
+// model file keeps it, functions lie at least 10 below what is
+// above them and child departments at least 50 below their department's last function, no two
+// units overlap, and the file read back shows every node as arranged.
+TEST(SavingOrganigrams, ArrangedTreesReopenAsArranged) {
+  std::mt19937 random(17);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto between = [&](int lo, int hi) { return static_cast<float>(lo + pick(hi - lo + 1)); };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ViewFixture f(Notation::Organigram);
+    std::vector<RecordId> departments;
+    for (int d = 1 + pick(8); d-- > 0;) {
+      const Rect at = box(between(-600, 600), between(-600, 600), between(80, 220), between(40, 80));
+      const RecordId id = f.node(ElementType::BusinessActor, "afdeling", at);
+      // Under an earlier department, or a root.
+      if (!departments.empty() && pick(4) != 0) {
+        f.connect(RelationshipType::Composition, departments[static_cast<std::size_t>(pick(static_cast<int>(
+                                                      departments.size())))],
+                  id);
+      }
+      departments.push_back(id);
+      for (int r = pick(3); r-- > 0;) {
+        const RecordId role = f.node(ElementType::Role, "functie", box(between(-600, 600), between(-600, 600),
+                                                                        between(60, 200), between(30, 50)));
+        f.connect(RelationshipType::Assignment, id, role);
+      }
+    }
+    arrange_org_tree(f.document.model, f.view());
+    const Diagram arranged = f.view();
+    for (const Node& n : arranged.nodes) {
+      EXPECT_EQ(as_filed(n.rect), n.rect) << text_of(n.rect);
+      const std::optional<OrgParent> parent = org_parent_in_view(f.document.model, arranged, n.element);
+      if (parent) {
+        // Below its department, with the room the layout keeps at least.
+        const bool function = f.element_of(n.element).kind == ElementType::Role;
+        EXPECT_GE(n.rect.min.y, arranged.node(parent->parent)->rect.max.y + (function ? 10.0f : 50.0f));
+      }
+      for (const Node& m : arranged.nodes) {
+        if (&m == &n) continue;
+        const bool overlap = n.rect.min.x < m.rect.max.x && m.rect.min.x < n.rect.max.x &&
+                             n.rect.min.y < m.rect.max.y && m.rect.min.y < n.rect.max.y;
+        EXPECT_FALSE(overlap) << text_of(n.rect) << " " << text_of(m.rect);
+      }
+    }
+    Result<Document> read = parse_model_file(model_file_text(f.document));
+    ASSERT_TRUE(read.ok()) << read.error();
+    settle_views_after_reading(*read);
+    for (const Node& n : arranged.nodes) EXPECT_EQ(read->diagrams.front().node(n.element)->rect, n.rect);
   }
 }
 
