@@ -101,6 +101,8 @@ class GrowthSave : public testing::ViewSession {
   // where the file keeps it), not in it; opened.
   void open(Setting setting, Point at, Gesture gesture, Side side, bool off) {
     setting_ = setting;
+    bpmn_.reset();
+    dmn_.reset();
     Document document = new_document();
     Diagram& view = document.diagrams.front();
     Model& model = document.model;
@@ -185,7 +187,7 @@ class GrowthSave : public testing::ViewSession {
   }
 
   // Where the child goes against the side of the container: flush with it, or (with `off`) 3
-  // units inside it, off the grid; half way down or across the container's other axis.
+  // units inside it, off the grid; 100 in from the container's edge on the other axis.
   Rect target(Side side, bool off) const {
     const Rect in = container_rect_;
     const float d = off ? 3.0f : 0.0f;
