@@ -51,7 +51,8 @@ Rect* corner_rect(Diagram& view, const SelectionHandles::Corners& corners) {
 // The four corner handles of one rectangle: while one of them is dragged, the rectangle it
 // makes (at least 40 × 30, grown to hold `contain` when given).
 std::optional<Rect> corner_resize_handles(CanvasState& state, const SelectionHandles::Corners& corners,
-                                          const std::optional<Rect>& contain, bool pool, InteractionReport& report) {
+                                          const std::optional<HeldContent>& contain, bool pool,
+                                          InteractionReport& report) {
   const HitArbiter& arbiter = state.arbiter;
   std::optional<Rect> resized;
   for (int c = 0; c < 4; ++c) {
@@ -84,9 +85,16 @@ void run_corners(CanvasState& state, CanvasFrame& frame, const SelectionHandles:
   // What is nested in the node, gathered only while a corner is dragged.
   bool dragged = false;
   for (int c = 0; c < 4; ++c) dragged |= state.arbiter.response(corners.key(c)).dragged;
-  const std::optional<Rect> contain = node && dragged ? view.children_bounds(corners.element) : std::nullopt;
   const Node* shown = node && view.notation == Notation::Bpmn ? view.node(corners.element) : nullptr;
   const bool pool = shown != nullptr && shown->bpmn == BpmnShape::Pool && !shown->parent;
+  std::optional<HeldContent> contain;
+  if (node && dragged) {
+    const Diagram::ChildNodes children = view.child_nodes();
+    const std::optional<Rect> content = view.children_bounds(corners.element, children);
+    const std::optional<Rect> reopened = view.reopened_children_bounds(corners.element, children);
+    const bool lane = shown != nullptr && shown->bpmn == BpmnShape::Lane;
+    if (content && reopened) contain = HeldContent{*content, *reopened, lane};
+  }
   const std::optional<Rect> resized = corner_resize_handles(state, corners, contain, pool, report);
   if (!resized) return;
   if (Rect* rect = corner_rect(view, corners)) {
@@ -195,7 +203,7 @@ namespace {
 
 // `base` with the edges that meet at `corner` moved to `to`, at least the smallest size with the
 // opposite edges kept, and grown to hold `contain` when given.
-Rect resized_to(const Rect& base, int corner, Point to, const std::optional<Rect>& contain) {
+Rect resized_to(const Rect& base, int corner, Point to, const std::optional<HeldContent>& contain) {
   const bool left = corner == 0 || corner == 2;
   const bool top = corner == 0 || corner == 1;
   Rect r = base;
@@ -215,20 +223,24 @@ Rect resized_to(const Rect& base, int corner, Point to, const std::optional<Rect
       r.max.y = finite_add(r.min.y, kMinResizeHeight);
     }
   }
-  if (contain) r = rect_union(r, *contain);
+  if (contain) {
+    r = contain->lane ? rect_union(r, rect_union(contain->shown, contain->reopened))
+                      : rect_holding(r, contain->shown, contain->reopened);
+  }
   return r;
 }
 
 }  // namespace
 
-Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, const std::optional<Rect>& contain) {
+Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
+                  const std::optional<HeldContent>& contain) {
   const Point from = corner_point(base, corner);
   const Point to = snap_point({finite_add(from.x, delta.x), finite_add(from.y, delta.y)}, snap_to_grid);
   return resized_to(base, corner, to, contain);
 }
 
 Rect resized_pool_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
-                       const std::optional<Rect>& contain) {
+                       const std::optional<HeldContent>& contain) {
   const Point from = corner_point(base, corner);
   const Point reached{finite_add(from.x, delta.x), finite_add(from.y, delta.y)};
   const bool left = corner == 0 || corner == 2;

@@ -52,17 +52,30 @@ SelectionHandles selection_handles(const CanvasState& state, const Document& doc
 // The corner's model position: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
 Point corner_point(const Rect& r, int corner);
 
+// What a resized node must cover: the area its content needs (children_bounds) and the same as
+// a saved file opened again gives the content back (reopened_children_bounds); whether the node
+// is a BPMN lane, whose place and size the pool and lane layout gives.
+struct HeldContent {
+  Rect shown;
+  Rect reopened;
+  bool lane = false;
+};
+
 // `base` with the edges that meet at `corner` moved by `delta` (that corner's new position
 // passed through the snap rule), at least kMinResizeWidth × kMinResizeHeight with the
-// opposite edges kept, and grown to hold `contain` when given.
-Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid, const std::optional<Rect>& contain);
+// opposite edges kept, and grown to hold `contain` when given, on screen and as the file gives
+// the node and its content back (rect_holding): an edge the content holds back goes onto the
+// file's grid outwards, so that the node reopens as shown. A lane is grown to hold both as
+// they are.
+Rect resized_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
+                  const std::optional<HeldContent>& contain);
 // The same for a top-level pool of a BPMN view, which the pool pass keeps where the model file
 // keeps it exactly: a left or top edge the corner moves goes onto the file's grid whatever the
 // snapping (a right or bottom edge by the snap rule), and one that the smallest size or
 // `contain` moved off that grid goes onto it outwards. Worked out from the drag's start, like
 // resized_rect, so that it never creeps over the drag's frames.
 Rect resized_pool_rect(const Rect& base, int corner, Point delta, bool snap_to_grid,
-                       const std::optional<Rect>& contain);
+                       const std::optional<HeldContent>& contain);
 
 // Registers the handles' hit shapes: the four corners, or each segment's midpoint and then
 // each bendpoint.

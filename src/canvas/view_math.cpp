@@ -12,21 +12,6 @@ float snap_coordinate(float v, bool to_grid) {
 
 Point snap_point(Point p, bool to_grid) { return {snap_coordinate(p.x, to_grid), snap_coordinate(p.y, to_grid)}; }
 
-namespace {
-
-// Up to here every multiple of the grid, and every whole size, is exact in a float.
-constexpr float kFileGridExact = 4194304.0f;  // 2^22
-
-bool on_exact_grid(float v) { return std::fabs(v) <= kFileGridExact; }  // false for NaN
-
-}  // namespace
-
-// (+ 0 turns the -0 of a small negative v into 0.)
-float file_grid_nearest(float v) { return on_exact_grid(v) ? on_file_grid(v) + 0.0f : v; }
-float file_grid_floor(float v) { return on_exact_grid(v) ? std::floor(v / kFileGrid) * kFileGrid + 0.0f : v; }
-float file_grid_ceil(float v) { return on_exact_grid(v) ? std::ceil(v / kFileGrid) * kFileGrid + 0.0f : v; }
-float whole_size_up(float size) { return std::isfinite(size) ? std::ceil(size) : size; }
-
 ViewTransform canvas_view_transform(float zoom, Vec2 pan, Vec2 canvas_min) {
   return ViewTransform{zoom, canvas_min + pan};
 }

@@ -28,17 +28,6 @@ inline constexpr float kZoomFactorPerNotch = 1.2f;
 float snap_coordinate(float v, bool to_grid);
 Point snap_point(Point p, bool to_grid);
 
-// The model file keeps a node's top-left on its grid and its size in whole units (as_filed).
-// Top-level BPMN pools are kept so at edit time, whatever the snapping, so that saving finds
-// nothing to move. These put a coordinate onto that grid (the nearest point, halves away from
-// zero; the point at or before it; the point at or after it) where a float holds the grid
-// exactly (|v| ≤ 2^22); farther out, or for NaN, they give v.
-float file_grid_nearest(float v);
-float file_grid_floor(float v);
-float file_grid_ceil(float v);
-// A size made whole, upwards (NaN and infinities stay).
-float whole_size_up(float size);
-
 // Model point p is shown at canvas_min + pan + p × zoom: scale `zoom`, offset (the origin)
 // canvas_min + pan.
 ViewTransform canvas_view_transform(float zoom, Vec2 pan, Vec2 canvas_min);

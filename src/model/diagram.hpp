@@ -34,6 +34,19 @@ struct Node {
   friend bool operator==(const Node&, const Node&) = default;
 };
 
+// The node's rectangle as a saved file opened again shows it: as the file gives it back
+// (as_filed), but a BPMN lane where it was, as the pool and lane layout puts it back.
+Rect as_reopened(const Node& n);
+// The rectangle `r` of a node that holds others (a BPMN lane when `lane`), grown to hold `need`
+// on screen and `reopened_need` as a saved file opened again gives back one of the nodes it
+// holds: by rect_holding, which puts what grows where the file keeps it and keeps holding what it
+// held (HeldAlso::WhatItHeld). A lane comes back where it is,
+// in the place the pool and lane layout gives it: it grows on each side that falls short by
+// whole steps of the file's grid, so that the layout, which moves a lane grown out of its
+// pool's lane column back into it and the lanes below a grown one down, moves what they hold
+// by whole grid steps too and keeps on the grid what lay on it.
+Rect grown_to_hold(const Rect& r, bool lane, const Rect& need, const Rect& reopened_need);
+
 // A relationship shown as a line; the relationship id is its key within its view.
 struct Connection {
   RecordId relationship;
@@ -125,7 +138,10 @@ struct Diagram {
   // are in `moved`.
   void shift_inner_bendpoints(std::span<const RecordId> moved, float dx, float dy, const Model& model);
   // Enlarges the enclosing nodes, innermost first, to hold the node with a margin of 10
-  // (0 around a BPMN lane). Nothing shrinks.
+  // (0 around a BPMN lane), on screen and as a file saved and opened again gives both back
+  // (as_reopened), by rect_holding: an enclosing node that must grow grows only on the sides
+  // that fall short, a left or top edge outwards onto the file's grid, a side to a whole size,
+  // so that the file keeps what was grown and a saved view reopens as shown. Nothing shrinks.
   void grow_parents_to_fit(const RecordId& element);
   // Removes nodes of missing elements and connections of missing relationships, and the later
   // nodes of an element and connections of a relationship that a damaged view shows twice (the
@@ -159,6 +175,9 @@ struct Diagram {
   ChildNodes child_nodes() const;
   // children_bounds with the child lists made once for asking about many containers.
   std::optional<Rect> children_bounds(const RecordId& element, const ChildNodes& children) const;
+  // children_bounds of the content as a saved file opened again gives it back (as_reopened):
+  // what the container must cover to hold its content with the margin also then.
+  std::optional<Rect> reopened_children_bounds(const RecordId& element, const ChildNodes& children) const;
   // Number of parent links above the node (a dangling last parent counts one).
   std::size_t nesting_depth(const RecordId& element) const;
   // Element ids sorted stably by nesting depth: outer nodes first, the topmost node last.

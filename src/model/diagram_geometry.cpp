@@ -2,6 +2,7 @@
 // nesting depth, paint order, hit testing and descendants. Every walk ends also when a damaged
 // view's parents form a cycle.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -19,8 +20,32 @@ bool is_lane(const Node& n) { return n.bpmn == BpmnShape::Lane; }
 
 }  // namespace
 
+Rect as_reopened(const Node& n) { return is_lane(n) ? n.rect : as_filed(n.rect); }
+
+namespace {
+
+// `r` grown to hold `need` by whole steps of the file's grid on each side that falls short (where
+// a float is too coarse for such steps, to `need` itself).
+Rect grown_by_grid_steps(const Rect& r, const Rect& need) {
+  const auto steps = [](float short_by) { return kFileGrid * std::ceil(short_by / kFileGrid); };
+  Rect out = r;
+  if (need.min.x < r.min.x) out.min.x = finite_add(r.min.x, -steps(r.min.x - need.min.x));
+  if (need.min.y < r.min.y) out.min.y = finite_add(r.min.y, -steps(r.min.y - need.min.y));
+  if (need.max.x > r.max.x) out.max.x = finite_add(r.max.x, steps(need.max.x - r.max.x));
+  if (need.max.y > r.max.y) out.max.y = finite_add(r.max.y, steps(need.max.y - r.max.y));
+  return rect_union(out, need);
+}
+
+}  // namespace
+
+Rect grown_to_hold(const Rect& r, bool lane, const Rect& need, const Rect& reopened_need) {
+  if (lane) return grown_by_grid_steps(r, rect_union(need, reopened_need));
+  return rect_holding(r, need, reopened_need, HeldAlso::WhatItHeld);
+}
+
 void Diagram::grow_parents_to_fit(const RecordId& element) {
-  // Each node on the walk is grown at most once, so a cycle of parents ends the walk.
+  // Each node on the walk is grown at most once, so a cycle of parents ends the walk. A parent
+  // is reached for writing only where it grows.
   IdSet visited{element};
   RecordId current = element;
   while (true) {
@@ -28,9 +53,12 @@ void Diagram::grow_parents_to_fit(const RecordId& element) {
     if (child == nullptr || !child->parent) return;
     const RecordId parent = *child->parent;
     if (!visited.insert(parent).second) return;
-    const Rect need = rect_grown(child->rect, is_lane(*child) ? 0.0f : kFitMargin);
-    if (Node* outer = node_mut(parent)) {
-      outer->rect = rect_union(outer->rect, need);
+    const float margin = is_lane(*child) ? 0.0f : kFitMargin;
+    const Rect need = rect_grown(child->rect, margin);
+    const Rect filed_need = rect_grown(as_reopened(*child), margin);
+    if (const Node* outer = node(parent)) {
+      const Rect held = grown_to_hold(outer->rect, is_lane(*outer), need, filed_need);
+      if (!(held == outer->rect)) node_mut(parent)->rect = held;
     }
     current = parent;
   }
@@ -44,15 +72,15 @@ Diagram::ChildNodes Diagram::child_nodes() const {
   return children;
 }
 
-std::optional<Rect> Diagram::children_bounds(const RecordId& element) const {
-  return children_bounds(element, child_nodes());
-}
+namespace {
 
-std::optional<Rect> Diagram::children_bounds(const RecordId& element, const ChildNodes& children) const {
+// children_bounds, of the content as it is or (with `reopened`) as a saved file opened again
+// gives it back.
+std::optional<Rect> content_bounds(const RecordId& element, const Diagram::ChildNodes& children, bool reopened) {
   // The children of every node in list order, then a walk down through the lanes with a stack
   // of its own, so that neither a long chain of lanes nor one of lanes in a cycle goes deeper
   // than the heap allows. A lane already being measured further up (a cycle) counts as an
-  // empty lane.
+  // empty lane. A lane comes back where it was (as_reopened).
   struct Open {
     RecordId element;
     const Node* lane;  // the lane measured here; null for the element asked about
@@ -79,7 +107,7 @@ std::optional<Rect> Diagram::children_bounds(const RecordId& element, const Chil
     if (top.children != nullptr && top.next < top.children->size()) {
       const Node& child = *(*top.children)[top.next++];
       if (!is_lane(child)) {
-        add(top.bounds, rect_grown(child.rect, kFitMargin));
+        add(top.bounds, rect_grown(reopened ? as_reopened(child) : child.rect, kFitMargin));
       } else if (open.insert(child.element).second) {
         stack.push_back(Open{child.element, &child, children_of(child.element), 0, std::nullopt});
       } else {
@@ -94,6 +122,20 @@ std::optional<Rect> Diagram::children_bounds(const RecordId& element, const Chil
     if (stack.empty()) return done;
     add(stack.back().bounds, done ? *done : empty_lane(*lane));
   }
+}
+
+}  // namespace
+
+std::optional<Rect> Diagram::children_bounds(const RecordId& element) const {
+  return children_bounds(element, child_nodes());
+}
+
+std::optional<Rect> Diagram::children_bounds(const RecordId& element, const ChildNodes& children) const {
+  return content_bounds(element, children, false);
+}
+
+std::optional<Rect> Diagram::reopened_children_bounds(const RecordId& element, const ChildNodes& children) const {
+  return content_bounds(element, children, true);
 }
 
 std::size_t Diagram::nesting_depth(const RecordId& element) const {

@@ -44,6 +44,35 @@ float on_file_grid(float v);
 // height rounded. (The file also saturates a value to its 32-bit integers and writes NaN as 0;
 // this does neither.)
 Rect as_filed(const Rect& r);
+// These put a coordinate onto the file's grid (the nearest point, halves away from zero, as the
+// file does; the point at or before it; the point at or after it) where a float holds the grid
+// exactly (|v| ≤ 2^22); farther out, or for NaN, they give v. What the program lays out itself
+// goes there, so that saving finds nothing to move.
+float file_grid_nearest(float v);
+float file_grid_floor(float v);
+float file_grid_ceil(float v);
+// A size made whole, upwards (NaN and infinities stay).
+float whole_size_up(float size);
+
+// A node that holds others, kept holding them also as the model file gives all of them back.
+// `need` is what must lie inside it on screen (the nodes it holds, each with its margin), and
+// `filed_need` the same made from those nodes as the file gives them back; either may be empty
+// (min above max) on an axis where nothing asks. On each axis a side holds when it reaches both,
+// and when it lies exactly where the screen asks also only where the file keeps it exactly (a
+// left or top edge on the file's grid, a whole size). A rectangle that holds on every side is
+// given as it is. Otherwise it grows only on the sides that fall short: a left or top edge that
+// must move goes outwards onto the file's grid at or beyond all that is asked of it, and the
+// size becomes a whole one at least as large as asked, so that the file keeps exactly what was
+// grown and the margin comes back whole. Nothing shrinks. Where a coordinate lies beyond the
+// range in which a float keeps the file's grid exactly (or is NaN), the rectangle is only grown
+// to hold `need` on screen (rect_union).
+// What rect_holding knows of what the node holds: everything (`need` is made of all of it), or
+// one of the nodes it holds, when whatever it held, on screen and as the file gives it back, it
+// must still hold: a low edge moved onto the file's grid no longer moves the node right or down
+// as the file gives it back, so its high edge then stays at least where the file put it (up to
+// half a grid step further than the new node asks).
+enum class HeldAlso { Nothing, WhatItHeld };
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also = HeldAlso::Nothing);
 
 // `r` enlarged by `margin` on every side.
 Rect rect_grown(const Rect& r, float margin);

@@ -239,51 +239,6 @@ void show_erd_links(const Model& model, Diagram& view, const RecordId& element) 
 
 namespace {
 
-// Coordinates up to this size, and the grid positions and whole sizes worked out from them, are
-// kept exactly in a float: only there does the fit make a node hold what it holds as the file
-// gives both back (further out a float is too coarse for the file's grid to mean anything).
-constexpr float kFileExact = 4194304.0f;  // 2^22
-
-bool within_file_range(const Rect& r) {
-  // False for NaN.
-  return std::fabs(r.min.x) <= kFileExact && std::fabs(r.min.y) <= kFileExact && std::fabs(r.max.x) <= kFileExact &&
-         std::fabs(r.max.y) <= kFileExact;
-}
-
-struct Span {
-  float lo;
-  float hi;
-};
-
-bool whole(float size) { return std::fabs(size - std::round(size)) < 1.0f / 1024.0f; }
-
-// One axis of a node that holds others: its edges `at`, and the lowest low edge and highest high
-// edge it must reach on screen (`need`) and as the file gives it back (`filed_need`; +inf and
-// -inf where nothing asks). A side holds when it reaches both, and when it lies exactly where
-// the screen asks (as growing a node around a dropped table leaves it) also only where the file
-// keeps it exactly: a low edge on the file's grid, a whole size. A node that holds on both
-// sides stays as it is. Otherwise it grows only on the side that falls short: a low edge that
-// must move goes onto the file's grid at or below all that is asked of it, and the size
-// becomes a whole one at least as large as asked, so that the file keeps exactly what the fit
-// changed.
-Span hold_span(Span at, Span need, Span filed_need) {
-  const float size = at.hi - at.lo;
-  const float filed_lo = on_file_grid(at.lo);
-  const float filed_hi = filed_lo + std::round(size);
-  const bool lo_held = filed_lo <= filed_need.lo && (at.lo < need.lo || (at.lo == need.lo && filed_lo == at.lo));
-  const bool hi_held = filed_hi >= filed_need.hi && (at.hi > need.hi || (at.hi == need.hi && whole(size)));
-  if (lo_held && hi_held) return at;
-  Span out = at;
-  float grid_lo = filed_lo;  // where the file puts the low edge
-  if (!lo_held) {
-    out.lo = std::floor(std::min({at.lo, need.lo, filed_need.lo}) / kFileGrid) * kFileGrid;
-    grid_lo = out.lo;
-  }
-  const float high = std::max({at.hi, need.hi, out.lo + (filed_need.hi - grid_lo)});
-  out.hi = out.lo + std::ceil(high - out.lo);
-  return out;
-}
-
 // What a node holding others must reach: the nodes it grows around, each with the margin, on
 // screen and as the file gives them back, and the highest top of any node nested in it.
 struct Hold {
@@ -297,21 +252,13 @@ struct Hold {
 
 // The rectangle of a node holding others as the fit leaves it: grown around what it holds with
 // the margin, a database 30 above its highest nested node, on screen and as the file gives it
-// and them back, each axis by hold_span. Where a coordinate is out of the file's exact range,
-// grown on screen only.
+// and them back (rect_holding).
 Rect held_rect(const Rect& r, Hold hold, bool database) {
   if (database) {
     hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
     hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
   }
-  const Rect grown = rect_union(r, hold.need);
-  if (!within_file_range(rect_union(grown, hold.filed_need))) return grown;
-  const Span x = hold_span({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x},
-                           {hold.filed_need.min.x, hold.filed_need.max.x});
-  const Span y = hold_span({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y},
-                           {hold.filed_need.min.y, hold.filed_need.max.y});
-  const Rect held{{x.lo, y.lo}, {x.hi, y.hi}};
-  return within_file_range(held) ? held : grown;
+  return rect_holding(r, hold.need, hold.filed_need);
 }
 
 }  // namespace

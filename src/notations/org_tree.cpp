@@ -157,12 +157,9 @@ class OrgLayout {
       const float subtree = subtree_width(i);
       const float w = g_.width[i];
       const float left = item.x + (subtree - extent_[i]) / 2.0f;
-      put(view, i, left, item.y);
-      float bottom = item.y + g_.height[i];
+      float bottom = put(view, i, left, item.y);
       for (const std::uint32_t f : g_.functions[i]) {
-        bottom += kOrgFunctionGap;
-        put(view, f, left + w / 2.0f + kOrgFunctionIndent, bottom);
-        bottom += g_.height[f];
+        bottom = put(view, f, left + w / 2.0f + kOrgFunctionIndent, file_grid_ceil(bottom + kOrgFunctionGap));
         placed_[f] = stamp_;
       }
       kids.clear();
@@ -176,7 +173,7 @@ class OrgLayout {
       if (kids.empty()) continue;
       total += kOrgSiblingGap * static_cast<float>(kids.size() - 1);
       float child_x = item.x + (subtree - total) / 2.0f;
-      const float child_y = bottom + kOrgChildrenGap;
+      const float child_y = file_grid_ceil(bottom + kOrgChildrenGap);
       const std::size_t first = stack.size();
       for (const auto& [c, cw] : kids) {
         stack.push_back({c, child_x, child_y});
@@ -196,11 +193,14 @@ class OrgLayout {
     ++frame.kept;
   }
 
-  void put(Diagram& view, std::uint32_t i, float x, float y) const {
-    const float left = finite_coord(x);
+  // Places the node with its left edge on the file's grid nearest x and its top edge at y (on
+  // the grid already); gives its bottom edge.
+  float put(Diagram& view, std::uint32_t i, float x, float y) const {
+    const float left = finite_coord(file_grid_nearest(x));
     const float top = finite_coord(y);
-    view.nodes[g_.node_position[i]].rect =
-        Rect{Point{left, top}, Point{finite_coord(left + g_.width[i]), finite_coord(top + g_.height[i])}};
+    const float bottom = finite_coord(top + g_.height[i]);
+    view.nodes[g_.node_position[i]].rect = Rect{Point{left, top}, Point{finite_coord(left + g_.width[i]), bottom}};
+    return bottom;
   }
 
   const OrgGraph& g_;
@@ -326,7 +326,7 @@ void arrange_org_tree(const Model& model, Diagram& view) {
   }
   OrgLayout layout(g);
   float x = finite_coord(origin_x);
-  const float y = finite_coord(origin_y);
+  const float y = finite_coord(file_grid_nearest(origin_y));
   for (const std::uint32_t r : roots) {
     const float w = layout.subtree_width(r);
     layout.place_tree(r, x, y, view);

@@ -77,6 +77,11 @@ OrgTree org_tree(const Model& model, const Diagram& view);
 // parent, taken in the order of their left edge), starting at the smallest left and top edge
 // of the roots: each department centred over its child departments, its functions stacked
 // below it. Nodes keep their size; nodes that no root reaches keep their place. Never fails.
+// Every node it places lies where the model file keeps it: its left edge on the nearest point
+// of the file's grid, its top edge on the file's grid at or below where the distances above put
+// it from the bottom above it (so a function lies at least 10 below what is above it, child
+// departments at least 50), the roots' top on the grid nearest their smallest top edge. So a
+// saved organigram opens as it was arranged.
 void arrange_org_tree(const Model& model, Diagram& view);
 
 // Hangs the unit under the new parent department in the view, or with none detaches it.

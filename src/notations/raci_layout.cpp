@@ -71,7 +71,7 @@ RaciAxes raci_axes(const Model& model, const Diagram& view) {
 }
 
 Rect raci_row_rect(std::size_t row) {
-  const float top = kRaciHeadingHeight + kRaciCellHeight * static_cast<float>(row);
+  const float top = kRaciFirstRowTop + kRaciRowPitch * static_cast<float>(row);
   return Rect{Point{0.0f, top}, Point{kRaciHeadingWidth, top + kRaciCellHeight}};
 }
 

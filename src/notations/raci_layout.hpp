@@ -21,6 +21,12 @@ inline constexpr float kRaciHeadingWidth = 220.0f;   // the column of row headin
 inline constexpr float kRaciHeadingHeight = 150.0f;  // the row of column headings
 inline constexpr float kRaciCellWidth = 40.0f;
 inline constexpr float kRaciCellHeight = 28.0f;
+// The rows' nodes lie where the model file keeps them, their top edges on its grid: the first
+// below the column headings, then a whole number of grid steps apart (each as high as a cell).
+// The columns' nodes lie on the grid as they are.
+inline constexpr float kRaciFirstRowTop = 160.0f;
+inline constexpr float kRaciRowPitch = 40.0f;
+static_assert(kRaciFirstRowTop >= kRaciHeadingHeight && kRaciRowPitch >= kRaciCellHeight);
 
 struct RaciAxes {
   std::vector<RecordId> rows;     // Process and Function nodes, by the top edge of their rectangle
@@ -38,7 +44,8 @@ bool is_raci_row_kind(ElementType kind);
 // belong to neither axis.
 RaciAxes raci_axes(const Model& model, const Diagram& view);
 
-// The layout rectangle of row i and of column j.
+// The layout rectangle of row i, kRaciHeadingWidth × kRaciCellHeight from (0, kRaciFirstRowTop +
+// kRaciRowPitch × i), and of column j.
 Rect raci_row_rect(std::size_t row);
 Rect raci_column_rect(std::size_t column);
 

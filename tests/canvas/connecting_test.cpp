@@ -180,7 +180,7 @@ TEST(FinishConnectorDrag, AnOrgLinkHangsTheUnitAndSelectsItsLink) {
   ASSERT_TRUE(link);
   EXPECT_EQ(link->parent, top);
   EXPECT_EQ(state.selection, Selection::connection(link->relationship));
-  EXPECT_EQ(f.node_of(unit).rect.min.y, 110);  // arranged below the department
+  EXPECT_EQ(f.node_of(unit).rect.min.y, 120);  // arranged below the department, on the grid
 
   finish_connector_drag(state, f.document, 0, top, role, Vec2{}, {});
   EXPECT_EQ(state.status, "Een Afdeling kan niet onder een Functie hangen");

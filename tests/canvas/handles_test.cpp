@@ -33,7 +33,29 @@ TEST(ResizedRect, MovesTheEdgesOfTheCornerWithinTheMinimum) {
     EXPECT_EQ(resized_rect(r, c.corner, c.delta, c.snap, std::nullopt), c.expected) << "corner " << c.corner;
   }
   // Grown to hold what it must contain.
-  EXPECT_EQ(resized_rect(r, 3, {-100, -50}, true, Rect{{110, 110}, {200, 150}}), (Rect{{100, 100}, {200, 150}}));
+  const Rect content{{110, 110}, {200, 150}};
+  EXPECT_EQ(resized_rect(r, 3, {-100, -50}, true, HeldContent{content, content}), (Rect{{100, 100}, {200, 150}}));
+}
+
+// A node grown around a node flush with the left edge it had at 0 (content from -10): dragged
+// inwards past its content, an edge the content holds back goes outwards onto the model file's
+// grid, where the file keeps it, and holds the content also as the file gives it back; an edge
+// the content does not reach stays where the pointer put it.
+TEST(ResizedRect, AnEdgeHeldBackByTheContentGoesOntoTheFilesGrid) {
+  const Rect grown{{-20, 0}, {400, 300}};
+  const Rect content{{-10, 90}, {150, 170}};
+  EXPECT_EQ(resized_rect(grown, 0, {60, 40}, true, HeldContent{content, content}), (Rect{{-20, 40}, {400, 300}}));
+  EXPECT_EQ(resized_rect(grown, 3, {-300, -200}, false, HeldContent{content, content}),
+            (Rect{{-20, 0}, {150, 170}}));
+  const Rect r = box(0, 0, 400, 300);
+  // The content off the grid: on screen from 5, as the file gives it back from 10 (halves away
+  // from zero); the left edge goes to 0, which holds both.
+  const Rect off{{5, 95}, {147, 163}}, filed{{10, 90}, {150, 160}};
+  EXPECT_EQ(resized_rect(r, 0, {47, 13}, false, HeldContent{off, filed}), (Rect{{0, 13}, {400, 300}}));
+  // Left of and above the origin, with snapping off.
+  const Rect left{{-413, -327}, {-253, -260}};
+  EXPECT_EQ(resized_rect(box(-500, -400, 400, 300), 0, {150, 150}, false, HeldContent{left, left}),
+            (Rect{{-420, -340}, {-100, -100}}));
 }
 
 TEST(SelectionHandles, OnlyForItemsThatExistAndRoutesMadeOfBendpoints) {

@@ -370,7 +370,7 @@ TEST(PlaceExisting, BpmnShowsFlowsOrganigramDrawsLinks) {
   const RecordId link = org.relationship(RelationshipType::Composition, top, unit);
   place_existing_element(state, org.document, 0, unit, {2000, 2000}, {});
   ASSERT_NE(org.view().connection(link), nullptr);
-  EXPECT_EQ(org.node_of(unit).rect.min.y, 110);  // arranged under its department
+  EXPECT_EQ(org.node_of(unit).rect.min.y, 120);  // arranged under its department, on the grid
   EXPECT_FALSE(state.status);
 }
 

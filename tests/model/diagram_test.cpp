@@ -92,27 +92,127 @@ class GrowParents : public ::testing::Test {
   }
 };
 
+// The margin is 10 and more: a left or top edge that must move goes outwards onto the grid of
+// 20 on which the model file keeps it.
 TEST_F(GrowParents, MarginOfTenAroundANode) {
   v.grow_parents_to_fit(id(1));
-  EXPECT_EQ(v.node(id(2))->rect, rect(-10, -10, 110, 110));
-  EXPECT_EQ(v.node(id(3))->rect, rect(-20, -20, 120, 120));
+  EXPECT_EQ(v.node(id(2))->rect, rect(-20, -20, 110, 110));
+  EXPECT_EQ(v.node(id(3))->rect, rect(-40, -40, 120, 120));
 }
 
 TEST_F(GrowParents, NoMarginAroundALane) {
   v.node_mut(id(1))->bpmn = BpmnShape::Lane;
-  v.node_mut(id(2))->bpmn = BpmnShape::Lane;
+  v.node_mut(id(2))->bpmn = BpmnShape::Pool;
   v.grow_parents_to_fit(id(1));
   EXPECT_EQ(v.node(id(2))->rect, rect(0, 0, 100, 100));
-  EXPECT_EQ(v.node(id(3))->rect, rect(0, 0, 100, 100));
+  EXPECT_EQ(v.node(id(3))->rect, rect(-20, -20, 110, 110));
+}
+
+// A lane comes back from a file where the pool and lane layout puts it, which moves a lane grown
+// out of its pool's lane column back into it and the lanes below a grown one down, each with
+// what it holds: a lane grows by whole grid steps, so that what lay on the grid stays on it.
+TEST_F(GrowParents, ALaneGrowsByWholeGridSteps) {
+  v.node_mut(id(2))->bpmn = BpmnShape::Lane;
+  v.node_mut(id(2))->rect = rect(30, 0, 640, 110);
+  const struct {
+    Rect task;
+    Rect lane;
+  } cases[] = {
+      {rect(35, 20, 155, 90), rect(10, 0, 640, 110)},     // 5 from the left edge wants 20 more
+      {rect(40, 20, 160, 90), rect(30, 0, 640, 110)},     // 10 from it is room enough
+      {rect(100, 0, 220, 70), rect(30, -20, 640, 110)},   // flush with the top
+      {rect(100, 45, 220, 115), rect(30, 0, 640, 130)},   // 5 past the bottom
+      {rect(520, 20, 640, 90), rect(30, 0, 660, 110)},    // flush with the right edge
+      {rect(-5, 20, 115, 90), rect(-30, 0, 640, 110)},    // far past the left edge: 35 wants 40
+      {rect(100, 20.5f, 220, 90), rect(30, 0, 640, 110)}, // held on screen and as filed (20, 90)
+      {rect(100, 9, 220, 79), rect(30, -20, 640, 110)},   // held on screen, not as filed (0, 70)
+  };
+  for (const auto& c : cases) {
+    v.node_mut(id(2))->rect = rect(30, 0, 640, 110);
+    v.node_mut(id(1))->rect = c.task;
+    v.node_mut(id(3))->rect = rect(0, 0, 640, 220);
+    v.grow_parents_to_fit(id(1));
+    EXPECT_EQ(v.node(id(2))->rect, c.lane) << c.task.min.x << ", " << c.task.min.y;
+  }
 }
 
 TEST_F(GrowParents, NothingShrinksAndAnUnshownParentEndsTheWalk) {
   v.node_mut(id(3))->rect = rect(-500, -500, 500, 500);
   v.node_mut(id(2))->parent = id(99);  // not shown
   v.grow_parents_to_fit(id(1));
-  EXPECT_EQ(v.node(id(2))->rect, rect(-10, -10, 110, 110));
+  EXPECT_EQ(v.node(id(2))->rect, rect(-20, -20, 110, 110));
   EXPECT_EQ(v.node(id(3))->rect, rect(-500, -500, 500, 500));
   v.grow_parents_to_fit(id(42));  // not shown: nothing
+}
+
+// A parent grown around one child holds it with its margin on screen and as the model file gives
+// both back (the top-left onto the grid of 20, halves away from zero, the size rounded), also
+// left of and above the origin; what it grew the file keeps exactly, and a parent that holds the
+// child both ways is left as it is.
+TEST(GrowParentsOnTheFilesGrid, WhatGrowsIsKeptByTheFile) {
+  const struct {
+    const char* what;
+    Rect parent;
+    Rect child;
+    Rect grown;
+  } cases[] = {
+      // The Node: 400 x 300 at the origin, a child flush with its left edge.
+      {"flush with the left edge", rect(0, 0, 400, 300), rect(0, 100, 140, 160), rect(-20, 0, 400, 300)},
+      {"flush with the top edge", rect(0, 0, 400, 300), rect(100, 0, 240, 60), rect(0, -20, 400, 300)},
+      {"past the right edge", rect(0, 0, 400, 300), rect(300, 100, 440, 160), rect(0, 0, 450, 300)},
+      {"past the bottom edge", rect(0, 0, 400, 300), rect(100, 260, 240, 320), rect(0, 0, 400, 330)},
+      {"past two sides left of and above the origin", rect(-400, -300, 0, 0), rect(-405, -303, -265, -243),
+       rect(-420, -320, 0, 0)},
+      {"far past the left edge", rect(0, 0, 400, 300), rect(-77, 100, 63, 160), rect(-100, 0, 400, 300)},
+      // The child lies off the grid: the file puts it at 0 and 100 (halves away from zero).
+      {"a child that the file moves right", rect(0, 0, 400, 300), rect(250, 90, 390, 150), rect(0, 0, 410, 300)},
+      {"a child that the file moves left", rect(-400, 0, 0, 300), rect(-390, 110, -250, 170),
+       rect(-420, 0, 0, 300)},
+      {"a fractional child", rect(0, 0, 400, 300), rect(20.5f, 40, 390.25f, 100.5f), rect(0, 0, 401, 300)},
+      {"held on screen and in the file", rect(0, 0, 400, 300), rect(20, 20, 380, 280), rect(0, 0, 400, 300)},
+      {"held, off the grid itself", rect(3, 7, 401, 299), rect(40, 40, 180, 100), rect(3, 7, 401, 299)},
+      // On screen the margin is 10 exactly, but the file rounds the parent to 20 (halves away
+      // from zero), as the child: the parent's left edge goes onto the grid at 0, and its right
+      // edge stays where the file put it, at 410, so that it still holds what it held there.
+      {"held on screen only", rect(10, 0, 400, 300), rect(20, 100, 160, 160), rect(0, 0, 410, 300)},
+      // The top edge at 13 comes back at 20, the bottom at 310; grown to 0, the bottom stays at 310.
+      {"a parent off the grid", rect(0, 13, 400, 303), rect(20, 15, 160, 70), rect(0, 0, 400, 310)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Diagram v;
+    v.nodes.push_back(node(id(1), c.parent));
+    v.nodes.push_back(node(id(2), c.child, id(1)));
+    v.grow_parents_to_fit(id(2));
+    const Rect grown = v.node(id(1))->rect;
+    EXPECT_EQ(grown, c.grown);
+    // What grew the file keeps: a moved left or top edge lies on its grid, a grown side leaves a
+    // whole size.
+    const Rect& was = c.parent;
+    if (grown.min.x != was.min.x) EXPECT_EQ(on_file_grid(grown.min.x), grown.min.x);
+    if (grown.min.y != was.min.y) EXPECT_EQ(on_file_grid(grown.min.y), grown.min.y);
+    if (grown.min.x != was.min.x || grown.max.x != was.max.x) EXPECT_EQ(std::round(grown.width()), grown.width());
+    if (grown.min.y != was.min.y || grown.max.y != was.max.y) EXPECT_EQ(std::round(grown.height()), grown.height());
+    // As the file gives both back, the child lies inside with at least the margin.
+    const Rect filed = as_filed(grown), child = as_filed(c.child);
+    EXPECT_TRUE(filed.min.x <= child.min.x - 10 && filed.min.y <= child.min.y - 10 &&
+                child.max.x + 10 <= filed.max.x && child.max.y + 10 <= filed.max.y);
+    v.grow_parents_to_fit(id(2));
+    EXPECT_EQ(v.node(id(1))->rect, grown) << "a second growth changes nothing";
+  }
+}
+
+// A lane comes back from a file where the pool and lane layout puts it, not where the file
+// rounds it: the pool covers it exactly, its left and top edges on the grid.
+TEST(GrowParentsOnTheFilesGrid, APoolCoversItsLaneWhereTheLayoutKeepsIt) {
+  Diagram v;
+  v.nodes.push_back(node(id(1), rect(0, 0, 640, 220), std::nullopt, std::nullopt, BpmnShape::Pool));
+  v.nodes.push_back(node(id(2), rect(30, 0, 640, 110), id(1), std::nullopt, BpmnShape::Lane));
+  v.grow_parents_to_fit(id(2));
+  EXPECT_EQ(v.node(id(1))->rect, rect(0, 0, 640, 220));
+  v.node_mut(id(2))->rect = rect(30, -5, 655, 110);
+  v.grow_parents_to_fit(id(2));
+  EXPECT_EQ(v.node(id(1))->rect, rect(0, -20, 655, 220));
 }
 
 TEST(Diagram, ChildrenBoundsOfAPoolWithLanes) {
@@ -142,7 +242,7 @@ TEST(Diagram, LongChainsOfLanes) {
   EXPECT_EQ(v.children_bounds(id(1)), rect(0, 0, 80, 40));
   v.nodes.back().rect = rect(-5, -5, 105, 105);
   v.grow_parents_to_fit(id(kLanes));
-  EXPECT_EQ(v.node(id(1))->rect, rect(-5, -5, 105, 105));
+  EXPECT_EQ(v.node(id(1))->rect, rect(-20, -20, 120, 120));  // a lane grows by whole grid steps
   EXPECT_EQ(v.node(id(kLanes))->rect, rect(-5, -5, 105, 105));  // grown by nobody: the walk stops at it
 }
 
@@ -431,7 +531,7 @@ TEST_F(CyclicNesting, DescendantsListEachElementOnce) {
 
 TEST_F(CyclicNesting, GrowingParentsGrowsEachNodeOnce) {
   v.grow_parents_to_fit(id(1));
-  EXPECT_EQ(v.node(id(2))->rect, rect(-10, -10, 20, 20));
+  EXPECT_EQ(v.node(id(2))->rect, rect(-20, -20, 20, 20));
   EXPECT_EQ(v.node(id(1))->rect, rect(0, 0, 10, 10));
   v.grow_parents_to_fit(id(3));
   EXPECT_EQ(v.node(id(3))->rect, rect(0, 0, 5, 5));

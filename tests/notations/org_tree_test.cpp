@@ -69,8 +69,11 @@ TEST(OrgQueries, ParentChildrenAndPartition) {
   EXPECT_EQ(tree.sizes.size(), 5u);
 }
 
-// A department of height 60 at y = 0 with functions of heights 40, 40 and 60: the functions at
-// y 70, 120 and 170, 12 right of the centre line; the child department at y 280.
+// A department of height 60 at y = 0 with functions of heights 40, 40 and 60: each function at
+// least 10 below what is above it and the child department at least 50 below the last, on the
+// model file's grid: the functions at y 80, 140 and 200 (not 70, 120 and 170), the child at 320
+// (not 280); the functions 12 right of the centre line, at 92, onto the grid nearest it at 100.
+// So the file keeps every node where the arrangement put it.
 TEST(ArrangeOrgTree, FunctionsStackAndChildrenFollow) {
   OrgFixture f;
   const RecordId d = f.department(0, 0, 160, 60);
@@ -82,10 +85,11 @@ TEST(ArrangeOrgTree, FunctionsStackAndChildrenFollow) {
   arrange_org_tree(f.model(), f.view());
   // Own extent max(160, 80 + 12 + 100) = 192, which the child (160) does not exceed.
   EXPECT_EQ(f.rect(d), (Rect{{0, 0}, {160, 60}}));
-  EXPECT_EQ(f.rect(f1), (Rect{{92, 70}, {192, 110}}));
-  EXPECT_EQ(f.rect(f2), (Rect{{92, 120}, {192, 160}}));
-  EXPECT_EQ(f.rect(f3), (Rect{{92, 170}, {192, 230}}));
-  EXPECT_EQ(f.rect(child), (Rect{{16, 280}, {176, 340}}));
+  EXPECT_EQ(f.rect(f1), (Rect{{100, 80}, {200, 120}}));
+  EXPECT_EQ(f.rect(f2), (Rect{{100, 140}, {200, 180}}));
+  EXPECT_EQ(f.rect(f3), (Rect{{100, 200}, {200, 260}}));
+  EXPECT_EQ(f.rect(child), (Rect{{20, 320}, {180, 380}}));  // centred at 16, onto the grid at 20
+  for (const Node& n : f.view().nodes) EXPECT_EQ(as_filed(n.rect), n.rect);
 }
 
 TEST(ArrangeOrgTree, OwnExtentAndChildSpans) {
@@ -100,14 +104,17 @@ TEST(ArrangeOrgTree, OwnExtentAndChildSpans) {
   f.link(root, d1);
   f.link(d1, fn);
   arrange_org_tree(f.model(), f.view());
-  // Children span 172 + 30 + 100 = 302 under a root 400 wide: they start at (400 - 302) / 2.
+  // Children span 172 + 30 + 100 = 302 under a root 400 wide: they start at (400 - 302) / 2 = 49,
+  // the second at 251, each on the grid nearest it; the function at 49 + 72 = 121 likewise. The
+  // children lie at least 50 below the root, at 120, the function at least 10 below its
+  // department, at 200.
   EXPECT_EQ(f.at(root), (Point{0, 0}));
-  EXPECT_EQ(f.at(d1), (Point{49, 110}));
-  EXPECT_EQ(f.at(fn), (Point{121, 180}));
-  EXPECT_EQ(f.at(d2), (Point{251, 110}));
+  EXPECT_EQ(f.at(d1), (Point{40, 120}));
+  EXPECT_EQ(f.at(fn), (Point{120, 200}));
+  EXPECT_EQ(f.at(d2), (Point{260, 120}));
 
   // Children of widths 120 and 150 span 300: under a parent 300 wide at x, they start at x
-  // and x + 150.
+  // and x + 150, onto the grid at x + 160. The root's top at 10 goes onto the grid at 20.
   OrgFixture g;
   const RecordId parent = g.department(40, 10, 300, 60);
   const RecordId c1 = g.department(0, 200, 120, 60);
@@ -115,9 +122,9 @@ TEST(ArrangeOrgTree, OwnExtentAndChildSpans) {
   g.link(parent, c1);
   g.link(parent, c2);
   arrange_org_tree(g.model(), g.view());
-  EXPECT_EQ(g.at(parent), (Point{40, 10}));
-  EXPECT_EQ(g.at(c1), (Point{40, 120}));
-  EXPECT_EQ(g.at(c2), (Point{190, 120}));
+  EXPECT_EQ(g.at(parent), (Point{40, 20}));
+  EXPECT_EQ(g.at(c1), (Point{40, 140}));
+  EXPECT_EQ(g.at(c2), (Point{200, 140}));
 }
 
 TEST(ArrangeOrgTree, RootsInTheOrderOfTheirLeftEdge) {
@@ -127,8 +134,8 @@ TEST(ArrangeOrgTree, RootsInTheOrderOfTheirLeftEdge) {
   const RecordId loose = f.unit(ElementType::BusinessObject, 300, 300, 50, 50);  // a root too
   arrange_org_tree(f.model(), f.view());
   EXPECT_EQ(f.at(first), (Point{100, 40}));
-  EXPECT_EQ(f.at(loose), (Point{330, 40}));
-  EXPECT_EQ(f.at(later), (Point{410, 40}));
+  EXPECT_EQ(f.at(loose), (Point{340, 40}));  // 330 and 410, each onto the grid nearest it
+  EXPECT_EQ(f.at(later), (Point{420, 40}));
   EXPECT_EQ(f.rect(later).size(), (Point{160, 60}));
 }
 
@@ -153,8 +160,8 @@ TEST(ArrangeOrgTree, CyclesEnd) {
   g.link(y, x);
   arrange_org_tree(g.model(), g.view());
   EXPECT_EQ(g.at(root), (Point{0, 0}));
-  EXPECT_EQ(g.at(x), (Point{0, 110}));
-  EXPECT_EQ(g.at(y), (Point{0, 220}));
+  EXPECT_EQ(g.at(x), (Point{0, 120}));
+  EXPECT_EQ(g.at(y), (Point{0, 240}));
 }
 
 TEST(ArrangeOrgTree, UnitsWithTwoParents) {
@@ -172,13 +179,13 @@ TEST(ArrangeOrgTree, UnitsWithTwoParents) {
   f.link(p2, fn);
   arrange_org_tree(f.model(), f.view());
   // Both parents are 160 + a 40-wide function: extent max(160, 80 + 12 + 40) = 160.
-  // Root span 160 + 30 + 160 = 350 under 400: p1 at 25, p2 at 215.
-  EXPECT_EQ(f.at(p1), (Point{25, 110}));
-  EXPECT_EQ(f.at(p2), (Point{215, 110}));
+  // Root span 160 + 30 + 160 = 350 under 400: p1 at 25, p2 at 215, onto the grid at 20 and 220.
+  EXPECT_EQ(f.at(p1), (Point{20, 120}));
+  EXPECT_EQ(f.at(p2), (Point{220, 120}));
   // The department goes under the first parent that reaches it; the function keeps the place
-  // under the last.
-  EXPECT_EQ(f.at(shared), (Point{25, 270}));
-  EXPECT_EQ(f.at(fn), (Point{215 + 80 + 12, 180}));
+  // under the last (at 215 + 80 + 12 = 307, onto the grid at 300).
+  EXPECT_EQ(f.at(shared), (Point{20, 300}));
+  EXPECT_EQ(f.at(fn), (Point{300, 200}));
 }
 
 // Forty layers of two departments, each linked to both of the next layer: 2^40 paths, each
@@ -197,7 +204,7 @@ TEST(ArrangeOrgTree, SharedSubtreesAreMeasuredOnce) {
   }
   arrange_org_tree(f.model(), f.view());
   EXPECT_EQ(f.at(root).y, 0.0f);
-  EXPECT_EQ(f.at(layer[0]).y, 40.0f * 110.0f);
+  EXPECT_EQ(f.at(layer[0]).y, 40.0f * 120.0f);  // 60 high and 50 below, onto the grid
 }
 
 TEST(ArrangeOrgTree, DeepChainNeedsNoDeepStack) {
@@ -212,7 +219,7 @@ TEST(ArrangeOrgTree, DeepChainNeedsNoDeepStack) {
   }
   arrange_org_tree(f.model(), f.view());
   EXPECT_EQ(f.at(top), (Point{0, 0}));
-  EXPECT_EQ(f.at(above), (Point{0, static_cast<float>(kDepth - 1) * 110.0f}));
+  EXPECT_EQ(f.at(above), (Point{0, static_cast<float>(kDepth - 1) * 120.0f}));
   EXPECT_EQ(org_descendants(f.model(), f.view(), top).size(), static_cast<std::size_t>(kDepth - 1));
 }
 

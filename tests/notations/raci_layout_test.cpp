@@ -62,8 +62,11 @@ TEST_F(RaciLayout, PlacingWritesTheGrid) {
   fill();
   EXPECT_EQ(axes().rows, (Ids{a, b, c}));
   EXPECT_EQ(axes().columns, (Ids{x, y}));
-  EXPECT_EQ(view.node(a)->rect, (Rect{{0, 150}, {220, 178}}));
-  EXPECT_EQ(view.node(c)->rect, (Rect{{0, 206}, {220, 234}}));
+  // The rows lie on the model file's grid, 40 apart from 160 (not 28 apart from 150), so that
+  // the file keeps them where they are.
+  EXPECT_EQ(view.node(a)->rect, (Rect{{0, 160}, {220, 188}}));
+  EXPECT_EQ(view.node(c)->rect, (Rect{{0, 240}, {220, 268}}));
+  for (const Node& node : view.nodes) EXPECT_EQ(as_filed(node.rect), node.rect);
   EXPECT_EQ(view.node(x)->rect, (Rect{{220, 0}, {260, 150}}));
   EXPECT_EQ(view.node(y)->rect, (Rect{{260, 0}, {300, 150}}));
   const Node& n = *view.node(b);
@@ -105,7 +108,7 @@ TEST_F(RaciLayout, RemovingMovesTheNextRowsUp) {
   view.node_mut(c)->rect.min.y = 9000;  // moved by other means: laid out again on removal
   raci_remove(model, view, b);
   EXPECT_FALSE(view.has_node(b));
-  EXPECT_EQ(view.node(c)->rect, (Rect{{0, 178}, {220, 206}}));
+  EXPECT_EQ(view.node(c)->rect, (Rect{{0, 200}, {220, 228}}));  // one row step of 40 up
   const Diagram before = view;
   raci_remove(model, view, extra);  // no node: nothing happens
   EXPECT_EQ(view, before);
