@@ -100,6 +100,18 @@ class IdIndex {
     return found;
   }
 
+  // position_if_cached for a pass that reads one map from several threads at once while
+  // nothing updates it: no borrow is noted (so an update meanwhile goes unnoticed; the caller
+  // makes sure there is none).
+  template <class List>
+  std::optional<std::size_t> position_if_cached_shared(const List& list, const RecordId& id) const {
+    const Slot* slot = find_slot(id);
+    if (slot == nullptr) return std::nullopt;
+    const std::size_t p = static_cast<std::size_t>(slot->position_plus_one - 1);
+    if (p < list.size() && record_key(list[p]) == id) return p;
+    return std::nullopt;
+  }
+
   // Whether the map, brought up to date with the list's change log, holds every record of the
   // list and no id twice: then an id names at most the one record `position` finds. False when
   // the map does not know (it was never made whole, or records moved since).
