@@ -403,11 +403,12 @@ class LineFileReader {
     }
     for (ConnectionLine& line : connections_) {
       if (Diagram* view = view_of(line.view)) {
-        Connection& connection = view->connections.emplace_back();
-        connection.relationship = line.relationship;
-        connection.routing = line.routing;
+        // Made, then added: one made in place counts as reached for writing, and the list's
+        // log walks all those it keeps so at every addition after it.
+        Connection connection{line.relationship, line.routing, {}};
         connection.bendpoints.reserve(line.bendpoints.size());
         for (const LinePoint& point : line.bendpoints) connection.bendpoints.push_back(point_from_line_point(point));
+        view->connections.push_back(std::move(connection));
       }
     }
     for (const ViewRefLine& line : view_refs_) {
