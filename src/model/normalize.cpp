@@ -104,11 +104,15 @@ bool contents_sound(const Diagram& view, const Model& model) {
   };
   const bool erd = view.notation == Notation::Erd;
   std::vector<char> table(erd ? nodes.size() : 0, 0);
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const auto e = model.element_index.position_if_cached_shared(elements, nodes[i].element);
-    if (!e) return false;
-    if (erd) table[i] = is_table(elements[*e]) ? 1 : 0;
-  }
+  bool known = true;
+  model.element_index.for_each_position_shared(
+      elements, nodes.size(), [&](std::size_t i) -> const RecordId& { return nodes[i].element; },
+      [&](std::size_t i, std::optional<std::size_t> e) {
+        known = e.has_value();
+        if (known && erd) table[i] = is_table(elements[*e]) ? 1 : 0;
+        return known;
+      });
+  if (!known) return false;
   // A map of the view that holds each element once; then it alone tells what the view shows.
   if (!view.node_index.made_whole(nodes)) return false;
   const auto shown = [&](const RecordId& element) { return view.node_index.position_if_cached(nodes, element); };
@@ -135,10 +139,14 @@ bool contents_sound(const Diagram& view, const Model& model) {
     ascending = connections[i - 1].relationship < connections[i].relationship;
   }
   if (!ascending && !view.connection_index.made_whole(connections)) return false;
-  return std::all_of(connections.begin(), connections.end(), [&](const Connection& c) {
-    const Relationship* r = relationship(c.relationship);
-    return r != nullptr && shown(r->source) && shown(r->target);
-  });
+  bool within = true;
+  model.relationship_index.for_each_position_shared(
+      relationships, connections.size(), [&](std::size_t i) -> const RecordId& { return connections[i].relationship; },
+      [&](std::size_t, std::optional<std::size_t> r) {
+        within = r && shown(relationships[*r].source) && shown(relationships[*r].target);
+        return within;
+      });
+  return within;
 }
 
 // Diagram::repair_erd_nestings for the nodes at `unbacked` (ascending), those the pass found
