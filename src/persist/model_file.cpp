@@ -155,15 +155,11 @@ class LineFileReader {
     return true;
   }
 
-  Document document() {
-    attach_contents(views_);
-    return document_without_contents();
-  }
-
   // Puts the contents of the views read into `views` (those of document_without_contents).
   void attach_contents_to(RecordList<Diagram>& views) { attach_contents(views); }
 
-  // document() with views that have none of their contents yet: attach_contents_to puts them in.
+  // The document read, with views that have none of their contents yet: attach_contents_to
+  // puts them in.
   Document document_without_contents() {
     Document document;
     document.model = Model::from_parts(std::move(model_name_), std::move(elements_), std::move(relationships_));
@@ -437,25 +433,79 @@ class LineFileReader {
   Placement<ConnectionLine> connection_place_;
 };
 
-Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
-  // On a large model the id caches of elements and relationships, which the repair below needs,
-  // are made while the relationships are checked: each task touches only its own part of the
-  // model (the check reads the lists, each lookup fills its own cache).
-  constexpr std::size_t kLargeModel = 50'000;
+// check_relationships (when `check`) and then, when it passes, normalize_document, of the
+// document that `complete` (when given) completes first, spread over the threads on a large
+// document: first the element types for the check and the model's id caches of elements and
+// relationships are made while the document is completed (each task touches its own part of
+// it), then the check runs in parts beside the checks of the views' contents, which read those
+// caches, and only the views that need mending are repaired, one after the other. So a sound
+// document pays for the repair about one walk over each view's nodes and connections, spread
+// over the threads. The check's outcome, and the document, as the steps one after the other
+// give them.
+Status check_and_repair(Document& document, bool check, const std::function<void(Document&)>& complete = {}) {
+  constexpr std::size_t kLargeModel = 50'000;   // elements and relationships
+  constexpr std::size_t kManyContents = 4096;   // nodes and connections of the views
+  constexpr std::size_t kCheckPart = 1u << 16;  // relationships checked by one task
   const Model& model = document.model;
-  Status checked;
-  if (model.elements.size() + model.relationships.size() >= kLargeModel && task_threads() > 1) {
-    run_tasks(3, [&](std::size_t task) {
-      if (task == 0) checked = check_relationships(model);
-      if (task == 1 && !model.elements.empty()) (void)model.element(model.elements.back().id);
-      if (task == 2 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
-    });
-  } else {
-    checked = check_relationships(model);
+  const bool threads = task_threads() > 1;
+  std::optional<ElementTypes> types;
+  const auto prepare = [&](std::size_t task) {
+    if (task == 0 && !model.elements.empty()) (void)model.element(model.elements.back().id);
+    if (task == 1 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
+    if (task == 2 && check) types.emplace(model.elements);
+    if (task == 3 && complete) complete(document);
+  };
+  const bool prepared = threads && model.elements.size() + model.relationships.size() >= kLargeModel;
+  if (prepared) {
+    run_tasks(4, prepare);
+  } else if (complete) {
+    complete(document);
   }
-  if (!checked) return Error{"ongeldig model: " + checked.error()};
+  const RecordList<Diagram>& views = std::as_const(document.diagrams);
+  std::size_t contents = 0;
+  for (const Diagram& view : views) contents += view.nodes.size() + view.connections.size();
+  const bool views_side_by_side = threads && views.size() > 1 && contents >= kManyContents;
+  if (!prepared && !views_side_by_side) {
+    if (check) {
+      if (Status checked = check_relationships(model); !checked) return checked;
+    }
+    normalize_document(document);
+    return {};
+  }
+  if (!prepared) run_tasks(3, prepare);
+  const std::size_t parts = check ? (model.relationships.size() + kCheckPart - 1) / kCheckPart : 0;
+  const std::size_t checked_views = views_side_by_side ? views.size() : 0;
+  std::vector<std::optional<RelationshipError>> errors(parts);
+  std::vector<char> sound(checked_views, 0);
+  run_tasks(parts + checked_views, [&](std::size_t task) {
+    if (task < parts) {
+      errors[task] = first_relationship_error(model, *types, task * kCheckPart, (task + 1) * kCheckPart);
+    } else {
+      sound[task - parts] = view_contents_sound(document, task - parts) ? 1 : 0;
+    }
+  });
+  for (const std::optional<RelationshipError>& error : errors) {
+    if (error) return Error{error->text()};
+  }
+  if (!views_side_by_side) {
+    normalize_document(document);
+    return {};
+  }
+  std::vector<std::uint32_t> faulty;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (sound[v] == 0) faulty.push_back(static_cast<std::uint32_t>(v));
+  }
+  normalize_document(document, true, faulty);
+  return {};
+}
+
+// The document that `complete` (when given) completes, checked and repaired.
+Result<Document> checked_and_repaired(Document document, ModelTextUse use,
+                                      const std::function<void(Document&)>& complete = {}) {
   if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
-  normalize_document(document);
+  if (Status checked = check_and_repair(document, true, complete); !checked) {
+    return Error{"ongeldig model: " + checked.error()};
+  }
   return document;
 }
 
@@ -466,18 +516,14 @@ Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
 Result<Document> checked_and_repaired(Document document, ModelTextUse use,
                                       const std::function<void(const Model&)>& model_read,
                                       const std::function<void(Document&)>& complete) {
-  if (!model_read) {
-    complete(document);
-    return checked_and_repaired(std::move(document), use);
-  }
+  if (!model_read) return checked_and_repaired(std::move(document), use, complete);
   // The repair does not need the check's outcome (it is thrown away with the document when the
   // check fails), so the two run side by side as well.
   Status checked;
   std::thread check([&] { checked = check_relationships(document.model); });
   std::thread repair([&] {
-    complete(document);
     if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
-    normalize_document(document);
+    (void)check_and_repair(document, false, complete);
   });
   model_read(document.model);
   check.join();
@@ -566,7 +612,8 @@ Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextC
     if (lf != std::string_view::npos) {
       if (Status status = reader.read_lines(text, lf + 1, check, text_use); !status) return Error{status.error()};
     }
-    return checked_and_repaired(reader.document(), use);
+    return checked_and_repaired(reader.document_without_contents(), use,
+                                [&reader](Document& document) { reader.attach_contents_to(document.diagrams); });
   }
   // Not a line file: the whole text is one document. A text without LF was parsed whole already.
   Result<WholeDocument> whole = parsed && lf == std::string_view::npos ? read_whole_document_value(json.root())
