@@ -546,21 +546,56 @@ struct SortKey {
   std::uint32_t index;
 };
 
+bool key_before(const SortKey& a, const SortKey& b) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  return a.index < b.index;
+}
+
+// Sorts a long list of keys: stably by the high word in a few passes of 11 bits each (a pass in
+// which every key has the same digit is left out), then each run of one high word by the rest.
+void sort_long(std::vector<SortKey>& keys) {
+  constexpr int kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<SortKey> other(keys.size());
+  std::vector<std::size_t> counts(kBuckets);
+  for (int shift = 0; shift < 64; shift += kBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const SortKey& k : keys) ++counts[(k.high >> shift) & (kBuckets - 1)];
+    if (counts[(keys.front().high >> shift) & (kBuckets - 1)] == keys.size()) continue;
+    std::size_t start = 0;
+    for (std::size_t& c : counts) start += std::exchange(c, start);
+    for (const SortKey& k : keys) other[counts[(k.high >> shift) & (kBuckets - 1)]++] = k;
+    keys.swap(other);
+  }
+  for (std::size_t run = 0; run < keys.size();) {
+    std::size_t end = run + 1;
+    while (end < keys.size() && keys[end].high == keys[run].high) ++end;
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(run);
+    if (end - run > 1) std::sort(first, first + static_cast<std::ptrdiff_t>(end - run), key_before);
+    run = end;
+  }
+}
+
 // Positions of the list's records in the order of their keys (the id's bytes, first byte most
-// significant); records with equal keys keep their order.
+// significant); records with equal keys keep their order. A list in that order already (as a
+// file gives it back) costs one walk.
 template <class List, class Key>
 std::vector<std::uint32_t> sorted_positions(const List& list, Key key) {
+  constexpr std::size_t kLong = 4096;  // keys from which passes by digit beat comparisons
   std::vector<SortKey> keys(list.size());
+  bool in_order = true;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const RecordId& id = key(list[i]);
     keys[i] = SortKey{big_endian_word(id.bytes.data()), big_endian_word(id.bytes.data() + 8),
                       static_cast<std::uint32_t>(i)};
+    if (i > 0 && key_before(keys[i], keys[i - 1])) in_order = false;
   }
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.index < b.index;
-  });
+  if (!in_order && keys.size() >= kLong) {
+    sort_long(keys);
+  } else if (!in_order) {
+    std::sort(keys.begin(), keys.end(), key_before);
+  }
   std::vector<std::uint32_t> positions(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].index;
   return positions;
@@ -584,13 +619,26 @@ std::size_t estimated_size(const Document& document) {
   return size;
 }
 
-// Calls `write` for the records in the sorted order, fetching records a few steps ahead: the order
-// jumps through the list, and waiting for each record's memory would cost more than writing it.
+// The start of the record's texts that lie outside it, fetched: an element's documentation.
+void fetch_texts(const Element& element) {
+  const std::string& text = element.documentation;
+  for (std::size_t at = 0; at < text.size() && at < 256; at += 64) __builtin_prefetch(text.data() + at);
+}
+void fetch_texts(const Relationship&) {}
+
+// Calls `write` for the records in the sorted order, fetching records a few steps ahead (and the
+// texts they point to half as far): the order jumps through the list, and waiting for each
+// record's memory would cost more than writing it.
 template <class T, class Write>
 void for_each_sorted(const T& list, const std::vector<std::uint32_t>& positions, Write write) {
   constexpr std::size_t kAhead = 8;
+  using Record = std::decay_t<decltype(list[0])>;
   for (std::size_t k = 0; k < positions.size(); ++k) {
-    if (k + kAhead < positions.size()) __builtin_prefetch(&list[positions[k + kAhead]]);
+    if (k + kAhead < positions.size()) {
+      const char* record = reinterpret_cast<const char*>(&list[positions[k + kAhead]]);
+      for (std::size_t at = 0; at < sizeof(Record); at += 64) __builtin_prefetch(record + at);
+    }
+    if (k + kAhead / 2 < positions.size()) fetch_texts(list[positions[k + kAhead / 2]]);
     write(list[positions[k]]);
   }
 }
