@@ -601,22 +601,36 @@ std::vector<std::uint32_t> sorted_positions(const List& list, Key key) {
   return positions;
 }
 
-// About the length of the line file, so its text is allocated once rather than grown; texts that
-// need escapes make it longer, which the writer's own growth then takes care of.
+// About the length of the line file, a little more rather than less, so its text is allocated
+// once: the texts are counted an eighth longer for the escapes they may need, since a text that
+// outgrows its room is grown to twice its length and copied. Texts that need more escapes than
+// that make it longer still, which the writer's own growth then takes care of.
 std::size_t estimated_size(const Document& document) {
-  std::size_t size = 200 + document.model.name.size();
-  for (const Folder& folder : document.folders) size += 130 + folder.name.size();
+  std::size_t size = 200;
+  std::size_t texts = document.model.name.size();
+  for (const Folder& folder : document.folders) {
+    size += 130;
+    texts += folder.name.size();
+  }
   for (const Element& e : document.model.elements) {
-    size += 190 + e.name.size() + e.documentation.size() + e.owner.size() + 130 * e.columns.size();
+    size += 190 + 130 * e.columns.size();
+    texts += e.name.size() + e.documentation.size() + e.owner.size();
     if (e.decision_table) size += 400;
   }
-  for (const Relationship& r : document.model.relationships) size += 200 + r.name.size();
-  for (const Diagram& view : document.diagrams) {
-    size += 160 + view.name.size() + 180 * view.nodes.size() + 170 * view.view_refs.size();
-    for (const Connection& c : view.connections) size += 140 + 20 * c.bendpoints.size();
-    for (const Note& note : view.notes) size += 130 + note.text.size();
+  for (const Relationship& r : document.model.relationships) {
+    size += 200;
+    texts += r.name.size();
   }
-  return size;
+  for (const Diagram& view : document.diagrams) {
+    size += 160 + 180 * view.nodes.size() + 170 * view.view_refs.size();
+    texts += view.name.size();
+    for (const Connection& c : view.connections) size += 140 + 20 * c.bendpoints.size();
+    for (const Note& note : view.notes) {
+      size += 130;
+      texts += note.text.size();
+    }
+  }
+  return size + texts + texts / 8;
 }
 
 // The start of the record's texts that lie outside it, fetched: an element's documentation.

@@ -1,5 +1,6 @@
-// The line file lists a model's records in the order of their ids, however long the list and
-// whatever order it is in: records of one id keep their order.
+// Writing the line file: it lists a model's records in the order of their ids, however long the
+// list and whatever order it is in (records of one id keep their order), and its text is made in
+// room taken once, also when its texts need escapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ std::vector<std::string> element_names(const std::string& text) {
   return names;
 }
 
-TEST(ModelFileOrder, ListsLongAndShortAreWrittenInTheOrderOfTheirIds) {
+TEST(ModelFileWriting, ListsLongAndShortAreWrittenInTheOrderOfTheirIds) {
   std::mt19937_64 random(29);
   for (const std::size_t count : {std::size_t{300}, std::size_t{9000}}) {
     SCOPED_TRACE(count);
@@ -61,6 +62,24 @@ TEST(ModelFileOrder, ListsLongAndShortAreWrittenInTheOrderOfTheirIds) {
     for (const std::size_t k : order) in_order.model.elements.push_back(std::as_const(doc.model.elements)[k]);
     EXPECT_EQ(model_file_text(in_order), text);
   }
+}
+
+// Documentation with a line break every 16 characters, each written as two: the room taken at
+// first holds the text, rather than being outgrown and doubled.
+TEST(ModelFileWriting, TextsThatNeedEscapesFitTheRoomTakenAtFirst) {
+  Document doc;
+  std::string documentation;
+  while (documentation.size() < 1000) documentation += std::string(15, 'x') + "\n";
+  for (std::uint64_t k = 0; k < 2000; ++k) {
+    Element e;
+    e.id = RecordId::from_words(1, k + 1);
+    e.name = "e";
+    e.documentation = documentation;
+    doc.model.elements.push_back(e);
+  }
+  const std::string text = model_file_text(doc);
+  EXPECT_GT(text.size(), 2000u * documentation.size());
+  EXPECT_LT(text.capacity(), text.size() + text.size() / 4) << text.size();
 }
 
 }  // namespace
