@@ -93,7 +93,8 @@ BENCHMARK(BM_NormalizeNoop)->Unit(benchmark::kMillisecond);
 // reference model or ten times it as its line file gives it back, with the model's caches
 // made and the views' own maps not.
 void BM_ViewContentsCheck(benchmark::State& state) {
-  const Result<Document> opened = parse_model_file(model_file_text(bench::reference_document(static_cast<int>(state.range(0)))));
+  const Document& reference = bench::reference_document(static_cast<int>(state.range(0)));
+  const Result<Document> opened = parse_model_file(model_file_text(reference));
   if (!opened.ok()) {
     state.SkipWithError(opened.error().c_str());
     return;

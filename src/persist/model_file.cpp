@@ -433,31 +433,52 @@ class LineFileReader {
   Placement<ConnectionLine> connection_place_;
 };
 
+// The first error that the parts of a check found, in their order.
+const RelationshipError* first_error(const std::vector<std::optional<RelationshipError>>& errors) {
+  for (const std::optional<RelationshipError>& error : errors) {
+    if (error) return &*error;
+  }
+  return nullptr;
+}
+
 // check_relationships (when `check`) and then, when it passes, normalize_document, of the
 // document that `complete` (when given) completes first, spread over the threads on a large
-// document: first the element types for the check and the model's id caches of elements and
-// relationships are made while the document is completed (each task touches its own part of
-// it), then the check runs in parts beside the checks of the views' contents, which read those
-// caches, and only the views that need mending are repaired, one after the other. So a sound
-// document pays for the repair about one walk over each view's nodes and connections, spread
-// over the threads. The check's outcome, and the document, as the steps one after the other
-// give them.
+// document: the model's id caches of elements and relationships are made while the document
+// is completed and its relationships are checked in parts (each task touches its own part of
+// it), then the contents of the views are checked side by side, reading those caches, and
+// only the views that need mending are repaired, one after the other. So a sound document
+// pays for the repair about one walk over each view's nodes and connections, spread over the
+// threads. The check's outcome, and the document, as the steps one after the other give them.
 Status check_and_repair(Document& document, bool check, const std::function<void(Document&)>& complete = {}) {
   constexpr std::size_t kLargeModel = 50'000;   // elements and relationships
   constexpr std::size_t kManyContents = 4096;   // nodes and connections of the views
   constexpr std::size_t kCheckPart = 1u << 16;  // relationships checked by one task
   const Model& model = document.model;
   const bool threads = task_threads() > 1;
-  std::optional<ElementTypes> types;
-  const auto prepare = [&](std::size_t task) {
+  const bool large_model = model.elements.size() + model.relationships.size() >= kLargeModel;
+  const auto make_cache = [&](std::size_t task) {
     if (task == 0 && !model.elements.empty()) (void)model.element(model.elements.back().id);
     if (task == 1 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
-    if (task == 2 && check) types.emplace(model.elements);
-    if (task == 3 && complete) complete(document);
   };
-  const bool prepared = threads && model.elements.size() + model.relationships.size() >= kLargeModel;
+  std::optional<ElementTypes> types;  // for the check in parts
+  const std::size_t parts = check ? (model.relationships.size() + kCheckPart - 1) / kCheckPart : 0;
+  std::vector<std::optional<RelationshipError>> errors(parts);
+  const auto check_part = [&](std::size_t part) {
+    errors[part] = first_relationship_error(model, *types, part * kCheckPart, (part + 1) * kCheckPart);
+  };
+  const bool prepared = threads && large_model;
   if (prepared) {
-    run_tasks(4, prepare);
+    if (check) types.emplace(model.elements);
+    run_tasks(3 + parts, [&](std::size_t task) {
+      if (task < 2) {
+        make_cache(task);
+      } else if (task == 2) {
+        if (complete) complete(document);
+      } else {
+        check_part(task - 3);
+      }
+    });
+    if (const RelationshipError* error = first_error(errors)) return Error{error->text()};
   } else if (complete) {
     complete(document);
   }
@@ -465,32 +486,27 @@ Status check_and_repair(Document& document, bool check, const std::function<void
   std::size_t contents = 0;
   for (const Diagram& view : views) contents += view.nodes.size() + view.connections.size();
   const bool views_side_by_side = threads && views.size() > 1 && contents >= kManyContents;
-  if (!prepared && !views_side_by_side) {
-    if (check) {
+  if (!views_side_by_side) {
+    if (check && !prepared) {
       if (Status checked = check_relationships(model); !checked) return checked;
     }
     normalize_document(document);
     return {};
   }
-  if (!prepared) run_tasks(3, prepare);
-  const std::size_t parts = check ? (model.relationships.size() + kCheckPart - 1) / kCheckPart : 0;
-  const std::size_t checked_views = views_side_by_side ? views.size() : 0;
-  std::vector<std::optional<RelationshipError>> errors(parts);
-  std::vector<char> sound(checked_views, 0);
-  run_tasks(parts + checked_views, [&](std::size_t task) {
-    if (task < parts) {
-      errors[task] = first_relationship_error(model, *types, task * kCheckPart, (task + 1) * kCheckPart);
+  const std::size_t parts_left = prepared ? 0 : parts;
+  if (!prepared) {
+    if (check) types.emplace(model.elements);
+    run_tasks(2, make_cache);
+  }
+  std::vector<char> sound(views.size(), 0);
+  run_tasks(parts_left + views.size(), [&](std::size_t task) {
+    if (task < parts_left) {
+      check_part(task);
     } else {
-      sound[task - parts] = view_contents_sound(document, task - parts) ? 1 : 0;
+      sound[task - parts_left] = view_contents_sound(document, task - parts_left) ? 1 : 0;
     }
   });
-  for (const std::optional<RelationshipError>& error : errors) {
-    if (error) return Error{error->text()};
-  }
-  if (!views_side_by_side) {
-    normalize_document(document);
-    return {};
-  }
+  if (const RelationshipError* error = first_error(errors)) return Error{error->text()};
   std::vector<std::uint32_t> faulty;
   for (std::size_t v = 0; v < views.size(); ++v) {
     if (sound[v] == 0) faulty.push_back(static_cast<std::uint32_t>(v));

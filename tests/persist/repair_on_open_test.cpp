@@ -154,18 +154,11 @@ TEST_F(RepairOnOpen, EachKindOfDamageIsFoundBesideSoundViews) {
   }
 }
 
-// A model of more relationships than one part of the check takes, with relationships to an
-// element that is missing in either part or both.
+// Relationships to an element that is missing: the first is reported, in a model of more
+// relationships than one part of the check takes (in either part or both), and in a smaller one
+// whose views are checked side by side.
 TEST_F(RepairOnOpen, TheFirstFaultyRelationshipIsReportedWhicheverPartHoldsIt) {
-  std::vector<RecordId> apps;
-  for (int k = 0; k < 1000; ++k) apps.push_back(element(ElementType::ApplicationComponent));
-  for (std::size_t k = 0; k < 70'000; ++k) {
-    relationship(RelationshipType::Flow, apps[k % apps.size()], apps[(k + 1) % apps.size()]);
-  }
-  view("v", Notation::ArchiMate).nodes.push_back(node_of(apps[0], 0));
-  ASSERT_TRUE(parse_model_file(model_file_text(doc_)).ok());
-  const std::vector<std::vector<std::size_t>> cases{{66'000}, {1'000, 66'000}, {65'535, 66'000, 69'999}};
-  for (const std::vector<std::size_t>& faulty : cases) {
+  const auto first_is_reported = [&](const std::vector<std::size_t>& faulty) {
     Document damaged = doc_;
     for (const std::size_t k : faulty) damaged.model.relationships[k].target = at(1'000'000 + k);
     const Status expected = check_relationships(damaged.model);
@@ -174,6 +167,27 @@ TEST_F(RepairOnOpen, TheFirstFaultyRelationshipIsReportedWhicheverPartHoldsIt) {
     ASSERT_FALSE(opened.ok()) << faulty.front();
     EXPECT_EQ(opened.error(), "ongeldig model: " + expected.error());
     EXPECT_NE(opened.error().find(at(1'000'000 + faulty.front()).to_text()), std::string::npos) << opened.error();
+  };
+  std::vector<RecordId> apps;
+  for (int k = 0; k < 1000; ++k) apps.push_back(element(ElementType::ApplicationComponent));
+  std::vector<RecordId> flows;
+  for (std::size_t k = 0; k < 5'000; ++k) {
+    flows.push_back(relationship(RelationshipType::Flow, apps[k % apps.size()], apps[(k + 1) % apps.size()]));
+  }
+  Diagram& large = view("groot", Notation::ArchiMate);
+  for (std::size_t k = 0; k < apps.size(); ++k) large.nodes.push_back(node_of(apps[k], 200.0f * static_cast<float>(k)));
+  for (const RecordId& r : flows) large.connections.push_back(Connection{r, Routing::Straight, {}});
+  view("v", Notation::ArchiMate).nodes.push_back(node_of(apps[0], 0));
+  ASSERT_TRUE(parse_model_file(model_file_text(doc_)).ok());
+  first_is_reported({2'000, 4'000});
+
+  for (std::size_t k = flows.size(); k < 70'000; ++k) {
+    relationship(RelationshipType::Flow, apps[k % apps.size()], apps[(k + 1) % apps.size()]);
+  }
+  ASSERT_TRUE(parse_model_file(model_file_text(doc_)).ok());
+  for (const std::vector<std::size_t>& faulty : std::vector<std::vector<std::size_t>>{
+           {66'000}, {1'000, 66'000}, {65'535, 66'000, 69'999}}) {
+    first_is_reported(faulty);
   }
 }
 
