@@ -11,6 +11,7 @@
 #include "model/merge.hpp"
 #include "model/model_ops.hpp"
 #include "model/normalize.hpp"
+#include "persist/model_file.hpp"
 #include "reference_model.hpp"
 
 namespace korvane {
@@ -86,6 +87,34 @@ void BM_NormalizeNoop(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(doc.diagrams.size() * doc.diagrams.front().nodes.size());
 }
 BENCHMARK(BM_NormalizeNoop)->Unit(benchmark::kMillisecond);
+
+// What opening a sound file pays for the repair of its views: the check of each view's
+// contents, one view after the other (opening spreads the views over the threads), on the
+// reference model or ten times it as its line file gives it back, with the model's caches
+// made and the views' own maps not.
+void BM_ViewContentsCheck(benchmark::State& state) {
+  const Document& reference = bench::reference_document(static_cast<int>(state.range(0)));
+  const Result<Document> opened = parse_model_file(model_file_text(reference));
+  if (!opened.ok()) {
+    state.SkipWithError(opened.error().c_str());
+    return;
+  }
+  Document doc = *opened;
+  warm_caches(doc);
+  std::size_t sound = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t v = 0; v < doc.diagrams.size(); ++v) doc.diagrams[v].node_index = IdIndex();
+    state.ResumeTiming();
+    sound = 0;
+    for (std::size_t v = 0; v < doc.diagrams.size(); ++v) sound += view_contents_sound(doc, v) ? 1 : 0;
+  }
+  if (sound != doc.diagrams.size()) state.SkipWithError("een view van het referentiemodel is niet gaaf");
+  std::size_t contents = 0;
+  for (const Diagram& view : std::as_const(doc.diagrams)) contents += view.nodes.size() + view.connections.size();
+  state.counters["nodes_and_connections"] = static_cast<double>(contents);
+}
+BENCHMARK(BM_ViewContentsCheck)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Ten ERD views of the same 2,000 tables in 100 databases (the tables listed first), each table
 // drawn in its database; `backed`: through the Realization from the table to it, as the canvas

@@ -166,31 +166,48 @@ void Diagram::shift_inner_bendpoints(std::span<const RecordId> moved, float dx, 
 std::vector<std::size_t> Diagram::first_members_of_parent_cycles() const {
   if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.parent.has_value(); })) return {};
   // A parent is its element's first node, also where a damaged view shows an element twice, so
-  // that the answer depends on the list alone.
+  // that the answer depends on the list alone. Where the view's own map holds each element
+  // once, it names that node.
+  std::vector<std::uint32_t> up(nodes.size(), kNoParentNode);
+  if (node_index.holds_each_once(nodes)) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::optional<RecordId>& parent = nodes[i].parent;
+      if (!parent) continue;
+      if (const auto p = node_index.position_if_cached(nodes, *parent)) up[i] = static_cast<std::uint32_t>(*p);
+    }
+    return first_members_of_cycles(up);
+  }
   std::unordered_map<RecordId, std::size_t, RecordIdHash> first_node;
   first_node.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) first_node.try_emplace(nodes[i].element, i);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::optional<RecordId>& parent = nodes[i].parent;
+    const auto found = parent ? first_node.find(*parent) : first_node.end();
+    if (found != first_node.end()) up[i] = static_cast<std::uint32_t>(found->second);
+  }
+  return first_members_of_cycles(up);
+}
+
+std::vector<std::size_t> first_members_of_cycles(std::span<const std::uint32_t> up) {
   // One walk up from each node not met before; each node is met once.
   enum class Walk : std::uint8_t { NotMet, OnPath, Done };
-  std::vector<Walk> walk(nodes.size(), Walk::NotMet);
+  std::vector<Walk> walk(up.size(), Walk::NotMet);
   std::vector<std::size_t> path;
   std::vector<std::size_t> firsts;
-  for (std::size_t start = 0; start < nodes.size(); ++start) {
+  for (std::size_t start = 0; start < up.size(); ++start) {
     if (walk[start] != Walk::NotMet) continue;
     path.clear();
     for (std::size_t at = start;;) {
       walk[at] = Walk::OnPath;
       path.push_back(at);
-      const std::optional<RecordId>& parent = nodes[at].parent;
-      const auto found = parent ? first_node.find(*parent) : first_node.end();
-      if (found == first_node.end()) break;
-      const std::size_t up = found->second;
-      if (walk[up] == Walk::Done) break;
-      if (walk[up] == Walk::OnPath) {  // round: the cycle is the path from `up` on
-        firsts.push_back(*std::min_element(std::find(path.begin(), path.end(), up), path.end()));
+      if (up[at] == kNoParentNode) break;
+      const std::size_t above = up[at];
+      if (walk[above] == Walk::Done) break;
+      if (walk[above] == Walk::OnPath) {  // round: the cycle is the path from `above` on
+        firsts.push_back(*std::min_element(std::find(path.begin(), path.end(), above), path.end()));
         break;
       }
-      at = up;
+      at = above;
     }
     for (const std::size_t at : path) walk[at] = Walk::Done;
   }

@@ -2,6 +2,7 @@
 // The records of one view: nodes, connections, view references and notes, and the view
 // operations (lookups, additions and removals, nesting walks, geometry, paint order, repairs).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -215,6 +216,11 @@ struct Diagram {
   static bool marked_children(const Node& node, const RecordId& parent,
                               const std::unordered_map<RecordId, bool, RecordIdHash>& marks);
 };
+
+// first_members_of_parent_cycles on parent links given as positions: `up[i]` is the position
+// of the node that node i is nested in, or kNoParentNode.
+inline constexpr std::uint32_t kNoParentNode = 0xFFFFFFFF;
+std::vector<std::size_t> first_members_of_cycles(std::span<const std::uint32_t> up);
 
 // The relationship exists and both its source and target are in `shown`.
 bool relationship_within(const Model& model, const IdSet& shown, const RecordId& relationship);

@@ -8,6 +8,7 @@
 // put in as the log reports them, so a miss is answered without a scan (an id that names no
 // record costs one probe). Records that come or go elsewhere move the others: the next miss
 // scans once and makes the map whole again.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -100,6 +101,58 @@ class IdIndex {
     return found;
   }
 
+  // position_if_cached for a pass that reads one map from several threads at once while
+  // nothing updates it: no borrow is noted (so an update meanwhile goes unnoticed; the caller
+  // makes sure there is none).
+  template <class List>
+  std::optional<std::size_t> position_if_cached_shared(const List& list, const RecordId& id) const {
+    const Slot* slot = find_slot(id);
+    if (slot == nullptr) return std::nullopt;
+    const std::size_t p = static_cast<std::size_t>(slot->position_plus_one - 1);
+    if (p < list.size() && record_key(list[p]) == id) return p;
+    return std::nullopt;
+  }
+
+  // position_if_cached_shared of the ids `id_at(0)` … `id_at(count - 1)` in turn, each handed
+  // to `use(i, position)`, which gives false to stop. The slots and records of the ids a few
+  // turns ahead are fetched meanwhile: in a large map and list they lie far apart, and waiting
+  // for the memory of each lookup in turn would cost more than the lookups.
+  template <class List, class IdAt, class Use>
+  void for_each_position_shared(const List& list, std::size_t count, IdAt id_at, Use use) const {
+    constexpr std::size_t kAhead = 8;
+    if (slots_.empty()) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!use(i, std::optional<std::size_t>())) return;
+      }
+      return;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::array<std::uint64_t, 2 * kAhead> hashes{};  // of the ids from kAhead to 2 kAhead turns ahead
+    std::array<std::size_t, kAhead> held{};          // the positions the slots hold for the next ids
+    const auto hash = [&](std::size_t i) {
+      const std::uint64_t h = keyed_id_hash(id_at(i), key0_, key1_);
+      hashes[i % (2 * kAhead)] = h;
+      __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & mask]);
+    };
+    const auto probe = [&](std::size_t i) {
+      const RecordId& id = id_at(i);
+      std::size_t at = static_cast<std::size_t>(hashes[i % (2 * kAhead)]) & mask;
+      while (slots_[at].position_plus_one != 0 && !(slots_[at].key == id)) at = (at + 1) & mask;
+      const std::size_t p = static_cast<std::size_t>(slots_[at].position_plus_one - 1);  // empty: none
+      held[i % kAhead] = p;
+      if (p < list.size()) __builtin_prefetch(&list[p]);
+    };
+    for (std::size_t i = 0; i < count && i < 2 * kAhead; ++i) hash(i);
+    for (std::size_t i = 0; i < count && i < kAhead; ++i) probe(i);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t p = held[i % kAhead];
+      if (i + kAhead < count) probe(i + kAhead);
+      if (i + 2 * kAhead < count) hash(i + 2 * kAhead);
+      const bool found = p < list.size() && record_key(list[p]) == id_at(i);
+      if (!use(i, found ? std::optional<std::size_t>(p) : std::nullopt)) return;
+    }
+  }
+
   // Whether the map, brought up to date with the list's change log, holds every record of the
   // list and no id twice: then an id names at most the one record `position` finds. False when
   // the map does not know (it was never made whole, or records moved since).
@@ -157,16 +210,49 @@ class IdIndex {
     return hit;
   }
 
-  // Every record put in; whole when no id came twice.
+  // Every record put in; whole when no id came twice. Each id is hashed once, a few records
+  // before its turn, and its slot fetched then: the slots of a large list lie far apart, and
+  // waiting for each one's memory would cost more than putting the entry in.
   template <class List, class Key>
   void rebuild(const List& list, Key key) const {
     (void)list.changes().read(followed_);
-    followed_size_ = list.size();
+    const std::size_t n = list.size();
+    followed_size_ = n;
     clear_keep_storage();
-    reserve(list.size());
+    reserve(n);
     complete_ = true;
-    for (std::size_t j = 0; j < list.size(); ++j) {
-      if (!put_new(key(list[j]), j)) complete_ = false;
+    constexpr std::size_t kAhead = 8;
+    std::array<std::uint64_t, kAhead> hashes{};
+    const std::size_t mask = slots_.size() - 1;
+    const auto fetch = [&](std::size_t j) {
+      const std::uint64_t hash = keyed_id_hash(key(list[j]), key0_, key1_);
+      hashes[j % kAhead] = hash;
+      __builtin_prefetch(&slots_[static_cast<std::size_t>(hash) & mask], 1);
+    };
+    for (std::size_t j = 0; j < n && j < kAhead; ++j) fetch(j);
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::uint64_t hash = hashes[j % kAhead];
+      if (j + kAhead < n) fetch(j + kAhead);
+      if (!put_hashed(key(list[j]), j, hash)) complete_ = false;
+    }
+  }
+
+  // Puts the entry where the id's hash leads, in a map with room for it: false when the id
+  // was there already (its position is replaced).
+  bool put_hashed(const RecordId& id, std::size_t position, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.position_plus_one == 0) {
+        s.key = id;
+        s.position_plus_one = static_cast<std::uint64_t>(position) + 1;
+        ++count_;
+        return true;
+      }
+      if (s.key == id) {
+        s.position_plus_one = static_cast<std::uint64_t>(position) + 1;
+        return false;
+      }
     }
   }
 

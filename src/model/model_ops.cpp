@@ -1,6 +1,8 @@
 #include "model/model_ops.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "model/rules.hpp"
 #include "text/unicode.hpp"
@@ -144,57 +146,63 @@ void remove_relationships_of(Model& model, const RecordId& element) {
                 [&](const Relationship& r) { return r.source == element || r.target == element; });
 }
 
-namespace {
-
-// The type of each element by id, made once for a pass over every relationship (a freshly read
-// model has no cache yet): open addressing in one array. With ids given twice, the first
-// element with the id counts.
-class ElementTypes {
- public:
-  explicit ElementTypes(const std::vector<Element>& elements) {
-    std::size_t size = 16;
-    while (size < elements.size() * 2) size *= 2;
-    slots_.resize(size);
-    mask_ = size - 1;
-    for (const Element& e : elements) {
-      Slot* slot = find(e.id);
-      if (slot->used) continue;
-      *slot = Slot{e.id, e.kind, true};
-    }
+ElementTypes::ElementTypes(const std::vector<Element>& elements) {
+  std::size_t size = 16;
+  while (size < elements.size() * 2) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+  for (const Element& e : elements) {
+    Slot& slot = slots_[slot_of(e.id)];
+    if (!slot.used) slot = Slot{e.id, e.kind, true};
   }
+}
 
-  const ElementType* type(const RecordId& id) const {
-    const Slot* slot = const_cast<ElementTypes*>(this)->find(id);
-    return slot->used ? &slot->kind : nullptr;
-  }
+const ElementType* ElementTypes::type(const RecordId& id) const { return type_from(first_slot(id), id); }
 
- private:
-  struct Slot {
-    RecordId id;
-    ElementType kind = ElementType::Resource;
-    bool used = false;
-  };
+std::size_t ElementTypes::first_slot(const RecordId& id) const {
+  const std::size_t i = RecordIdHash{}(id) & mask_;
+  __builtin_prefetch(&slots_[i]);
+  return i;
+}
 
-  Slot* find(const RecordId& id) {
-    std::size_t i = RecordIdHash{}(id) & mask_;
-    while (slots_[i].used && !(slots_[i].id == id)) i = (i + 1) & mask_;
-    return &slots_[i];
-  }
+const ElementType* ElementTypes::type_from(std::size_t first, const RecordId& id) const {
+  const Slot& slot = slots_[slot_of(id, first)];
+  return slot.used ? &slot.kind : nullptr;
+}
 
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-};
+std::size_t ElementTypes::slot_of(const RecordId& id) const { return slot_of(id, RecordIdHash{}(id) & mask_); }
 
-}  // namespace
+std::size_t ElementTypes::slot_of(const RecordId& id, std::size_t first) const {
+  std::size_t i = first;
+  while (slots_[i].used && !(slots_[i].id == id)) i = (i + 1) & mask_;
+  return i;
+}
 
 // The same refusals, in the same order, as relationship_refusal for each relationship in turn.
 std::optional<RelationshipError> first_relationship_error(const Model& model) {
   if (model.relationships.empty()) return std::nullopt;
-  const ElementTypes types(model.elements);
-  for (const Relationship& r : model.relationships) {
-    const ElementType* s = types.type(r.source);
+  return first_relationship_error(model, ElementTypes(model.elements), 0, model.relationships.size());
+}
+
+std::optional<RelationshipError> first_relationship_error(const Model& model, const ElementTypes& types,
+                                                          std::size_t from, std::size_t to) {
+  const RecordList<Relationship>& relationships = model.relationships;
+  to = std::min(to, relationships.size());
+  // The slots of the ends of the relationships a few places ahead are fetched meanwhile: in the
+  // table of a large model they lie far apart.
+  constexpr std::size_t kAhead = 8;
+  std::array<std::pair<std::size_t, std::size_t>, kAhead> ends{};
+  const auto fetch = [&](std::size_t i) {
+    ends[i % kAhead] = {types.first_slot(relationships[i].source), types.first_slot(relationships[i].target)};
+  };
+  for (std::size_t i = from; i < to && i < from + kAhead; ++i) fetch(i);
+  for (std::size_t i = from; i < to; ++i) {
+    const Relationship& r = relationships[i];
+    const auto [source_slot, target_slot] = ends[i % kAhead];
+    if (i + kAhead < to) fetch(i + kAhead);
+    const ElementType* s = types.type_from(source_slot, r.source);
     if (s == nullptr) return RelationshipError{RelationshipError::ElementMissing{r.source}};
-    const ElementType* t = types.type(r.target);
+    const ElementType* t = types.type_from(target_slot, r.target);
     if (t == nullptr) return RelationshipError{RelationshipError::ElementMissing{r.target}};
     if (!is_allowed(r.kind, *s, *t)) return RelationshipError{RelationshipError::NotAllowed{*s, *t, r.kind}};
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Operations on the elements and relationships of a model. Every refusal is decided before
 // anything changes: a refused operation leaves the model exactly as it was.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,35 @@ void remove_relationships_of(Model& model, const RecordId& element);
 // ---- Checks and parsing ----
 // The first relationship with a missing end or a kind the table refuses, if any.
 std::optional<RelationshipError> first_relationship_error(const Model& model);
+// The type of each element by id, made once for passes over many relationships (a freshly read
+// model has no cache yet): open addressing in one array, only read once made, so several
+// threads may ask at once. With ids given twice, the first element with the id counts.
+class ElementTypes {
+ public:
+  explicit ElementTypes(const std::vector<Element>& elements);
+  const ElementType* type(const RecordId& id) const;
+  // type() in two steps, for many ids: the slot where the search for the id begins, whose
+  // memory is fetched meanwhile, and then the search from there.
+  std::size_t first_slot(const RecordId& id) const;
+  const ElementType* type_from(std::size_t first, const RecordId& id) const;
+
+ private:
+  struct Slot {
+    RecordId id;
+    ElementType kind = ElementType::Resource;
+    bool used = false;
+  };
+  // The slot that holds the id, or the empty one where it would go (searched from `first`).
+  std::size_t slot_of(const RecordId& id) const;
+  std::size_t slot_of(const RecordId& id, std::size_t first) const;
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+// first_relationship_error for the relationships at positions [from, to), with the element
+// types made already: the first error of the model is that of the first of its parts that has one.
+std::optional<RelationshipError> first_relationship_error(const Model& model, const ElementTypes& types,
+                                                          std::size_t from, std::size_t to);
 // The same as a Status carrying the error's text.
 Status check_relationships(const Model& model);
 // "geen", "beperkt", "gemiddeld", "hoog", "extreem" after trimming and lower-casing.

@@ -59,6 +59,8 @@ class ModelLookup {
     return std::nullopt;
   }
 
+  const Model& model() const { return model_; }
+
   // Hands a complete map made during the pass to the model, whose cache it then replaces.
   void leave_caches(Model& model) {
     if (elements_) model.element_index = std::move(*elements_);
@@ -81,6 +83,71 @@ class ModelLookup {
   mutable std::optional<IdIndex> elements_;
   mutable std::optional<IdIndex> relationships_;
 };
+
+// Whether repair_view leaves the view's contents as they are: every node shows an element of
+// the model, each element once, nested (if at all) in a node of the view, through a
+// relationship of the model where it names one; no cycle of parents; in an ERD view every
+// nested node a table in a node that is no table, through a Realization from the table to it;
+// every connection shows a relationship of the model, each once, between two shown elements.
+// One walk over the nodes and one over the connections, reading the view through const lists:
+// the model through its id caches as several threads may read them at once (an id the caches
+// do not answer counts as a fault, which the pass then settles with its complete maps), the
+// view through its own maps, which the walks make whole for the program to use afterwards.
+bool contents_sound(const Diagram& view, const Model& model) {
+  const RecordList<Node>& nodes = view.nodes;
+  const RecordList<Connection>& connections = view.connections;
+  const RecordList<Element>& elements = model.elements;
+  const RecordList<Relationship>& relationships = model.relationships;
+  const auto relationship = [&](const RecordId& id) -> const Relationship* {
+    const auto p = model.relationship_index.position_if_cached_shared(relationships, id);
+    return p ? &relationships[*p] : nullptr;
+  };
+  const bool erd = view.notation == Notation::Erd;
+  std::vector<char> table(erd ? nodes.size() : 0, 0);
+  bool known = true;
+  model.element_index.for_each_position_shared(
+      elements, nodes.size(), [&](std::size_t i) -> const RecordId& { return nodes[i].element; },
+      [&](std::size_t i, std::optional<std::size_t> e) {
+        known = e.has_value();
+        if (known && erd) table[i] = is_table(elements[*e]) ? 1 : 0;
+        return known;
+      });
+  if (!known) return false;
+  // A map of the view that holds each element once; then it alone tells what the view shows.
+  if (!view.node_index.made_whole(nodes)) return false;
+  const auto shown = [&](const RecordId& element) { return view.node_index.position_if_cached(nodes, element); };
+  std::vector<std::uint32_t> up;  // the parents' positions, for the walk up
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    const Relationship* nesting = n.nesting ? relationship(*n.nesting) : nullptr;
+    if (n.nesting && nesting == nullptr) return false;
+    if (!n.parent) continue;
+    const std::optional<std::size_t> parent = shown(*n.parent);
+    if (!parent) return false;
+    if (erd && (table[i] == 0 || table[*parent] != 0 || nesting == nullptr ||
+                !realizes_container(*nesting, n.element, *n.parent))) {
+      return false;
+    }
+    if (up.empty()) up.assign(nodes.size(), kNoParentNode);
+    up[i] = static_cast<std::uint32_t>(*parent);
+  }
+  if (!up.empty() && !first_members_of_cycles(up).empty()) return false;
+  // Connections each of another relationship: in a file they come sorted by it, so a walk
+  // that finds each after the one before tells so; in another order the view's map does.
+  bool ascending = true;
+  for (std::size_t i = 1; ascending && i < connections.size(); ++i) {
+    ascending = connections[i - 1].relationship < connections[i].relationship;
+  }
+  if (!ascending && !view.connection_index.made_whole(connections)) return false;
+  bool within = true;
+  model.relationship_index.for_each_position_shared(
+      relationships, connections.size(), [&](std::size_t i) -> const RecordId& { return connections[i].relationship; },
+      [&](std::size_t, std::optional<std::size_t> r) {
+        within = r && shown(relationships[*r].source) && shown(relationships[*r].target);
+        return within;
+      });
+  return within;
+}
 
 // Diagram::repair_erd_nestings for the nodes at `unbacked` (ascending), those the pass found
 // nested through no Realization from the table to its container when it looked their nesting
@@ -133,9 +200,11 @@ void repair_erd_nestings(RecordList<Diagram>& views, std::size_t v, std::span<co
 // at its member first in the list. (Un-nesting changes no set of shown elements, so the order
 // of the other steps does not matter for the result.) Last, in an ERD view, what is left nested
 // is held to its Realization (Diagram::repair_erd_nestings). The view's lists are read as they
-// are and written only where something is repaired, so that a sound view reports no change.
+// are and written only where something is repaired, so that a sound view reports no change;
+// a sound view costs the walks of contents_sound alone.
 void repair_view(RecordList<Diagram>& views, std::size_t v, const ModelLookup& lookup) {
   const Diagram& view = std::as_const(views)[v];
+  if (contents_sound(view, lookup.model())) return;
   if (std::any_of(view.nodes.begin(), view.nodes.end(), [&](const Node& n) { return !lookup.has_element(n.element); })) {
     erase_if(views[v].nodes, [&](const Node& n) { return !lookup.has_element(n.element); });
   }
@@ -262,6 +331,10 @@ void normalize_document(Document& document) {
 void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views) {
   if (outside_contents) normalize_outside_contents(document);
   repair_views(document, views.size(), [views](std::size_t k) { return std::size_t{views[k]}; });
+}
+
+bool view_contents_sound(const Document& document, std::size_t view) {
+  return contents_sound(std::as_const(document.diagrams)[view], document.model);
 }
 
 void remove_element(Document& document, const RecordId& element) {

@@ -34,6 +34,14 @@ void normalize_document(Document& document);
 // shows an element, relationship or nesting that the change took away.
 void normalize_document(Document& document, bool outside_contents, std::span<const std::uint32_t> views);
 
+// Whether the repair pass leaves the contents of the view at position `view` as they are. It
+// only reads the document, through const lists: the model through its id caches (an id they do
+// not answer counts as a fault, for the pass to settle), so that several threads may ask about
+// different views at once while nothing else uses the document; the view's own id caches it
+// fills. Ask after a lookup of the last element and the last relationship has brought the
+// model's caches up to date (as the repair pass does first), or sound views count as faulty.
+bool view_contents_sound(const Document& document, std::size_t view);
+
 // Removes the element: its nodes (children un-nested), the element, column references to it
 // (cleared), its relationships, then runs the repair pass, which removes their connections
 // and un-nests what they nested. An id that names no element still runs all steps.

@@ -155,15 +155,11 @@ class LineFileReader {
     return true;
   }
 
-  Document document() {
-    attach_contents(views_);
-    return document_without_contents();
-  }
-
   // Puts the contents of the views read into `views` (those of document_without_contents).
   void attach_contents_to(RecordList<Diagram>& views) { attach_contents(views); }
 
-  // document() with views that have none of their contents yet: attach_contents_to puts them in.
+  // The document read, with views that have none of their contents yet: attach_contents_to
+  // puts them in.
   Document document_without_contents() {
     Document document;
     document.model = Model::from_parts(std::move(model_name_), std::move(elements_), std::move(relationships_));
@@ -403,11 +399,12 @@ class LineFileReader {
     }
     for (ConnectionLine& line : connections_) {
       if (Diagram* view = view_of(line.view)) {
-        Connection& connection = view->connections.emplace_back();
-        connection.relationship = line.relationship;
-        connection.routing = line.routing;
+        // Made, then added: one made in place counts as reached for writing, and the list's
+        // log walks all those it keeps so at every addition after it.
+        Connection connection{line.relationship, line.routing, {}};
         connection.bendpoints.reserve(line.bendpoints.size());
         for (const LinePoint& point : line.bendpoints) connection.bendpoints.push_back(point_from_line_point(point));
+        view->connections.push_back(std::move(connection));
       }
     }
     for (const ViewRefLine& line : view_refs_) {
@@ -436,25 +433,95 @@ class LineFileReader {
   Placement<ConnectionLine> connection_place_;
 };
 
-Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
-  // On a large model the id caches of elements and relationships, which the repair below needs,
-  // are made while the relationships are checked: each task touches only its own part of the
-  // model (the check reads the lists, each lookup fills its own cache).
-  constexpr std::size_t kLargeModel = 50'000;
-  const Model& model = document.model;
-  Status checked;
-  if (model.elements.size() + model.relationships.size() >= kLargeModel && task_threads() > 1) {
-    run_tasks(3, [&](std::size_t task) {
-      if (task == 0) checked = check_relationships(model);
-      if (task == 1 && !model.elements.empty()) (void)model.element(model.elements.back().id);
-      if (task == 2 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
-    });
-  } else {
-    checked = check_relationships(model);
+// The first error that the parts of a check found, in their order.
+const RelationshipError* first_error(const std::vector<std::optional<RelationshipError>>& errors) {
+  for (const std::optional<RelationshipError>& error : errors) {
+    if (error) return &*error;
   }
-  if (!checked) return Error{"ongeldig model: " + checked.error()};
+  return nullptr;
+}
+
+// check_relationships (when `check`) and then, when it passes, normalize_document, of the
+// document that `complete` (when given) completes first, spread over the threads on a large
+// document: the model's id caches of elements and relationships are made while the document
+// is completed and its relationships are checked in parts (each task touches its own part of
+// it), then the contents of the views are checked side by side, reading those caches, and
+// only the views that need mending are repaired, one after the other. So a sound document
+// pays for the repair about one walk over each view's nodes and connections, spread over the
+// threads. The check's outcome, and the document, as the steps one after the other give them.
+Status check_and_repair(Document& document, bool check, const std::function<void(Document&)>& complete = {}) {
+  constexpr std::size_t kLargeModel = 50'000;   // elements and relationships
+  constexpr std::size_t kManyContents = 4096;   // nodes and connections of the views
+  constexpr std::size_t kCheckPart = 1u << 16;  // relationships checked by one task
+  const Model& model = document.model;
+  const bool threads = task_threads() > 1;
+  const bool large_model = model.elements.size() + model.relationships.size() >= kLargeModel;
+  const auto make_cache = [&](std::size_t task) {
+    if (task == 0 && !model.elements.empty()) (void)model.element(model.elements.back().id);
+    if (task == 1 && !model.relationships.empty()) (void)model.relationship(model.relationships.back().id);
+  };
+  std::optional<ElementTypes> types;  // for the check in parts
+  const std::size_t parts = check ? (model.relationships.size() + kCheckPart - 1) / kCheckPart : 0;
+  std::vector<std::optional<RelationshipError>> errors(parts);
+  const auto check_part = [&](std::size_t part) {
+    errors[part] = first_relationship_error(model, *types, part * kCheckPart, (part + 1) * kCheckPart);
+  };
+  const bool prepared = threads && large_model;
+  if (prepared) {
+    if (check) types.emplace(model.elements);
+    run_tasks(3 + parts, [&](std::size_t task) {
+      if (task < 2) {
+        make_cache(task);
+      } else if (task == 2) {
+        if (complete) complete(document);
+      } else {
+        check_part(task - 3);
+      }
+    });
+    if (const RelationshipError* error = first_error(errors)) return Error{error->text()};
+  } else if (complete) {
+    complete(document);
+  }
+  const RecordList<Diagram>& views = std::as_const(document.diagrams);
+  std::size_t contents = 0;
+  for (const Diagram& view : views) contents += view.nodes.size() + view.connections.size();
+  const bool views_side_by_side = threads && views.size() > 1 && contents >= kManyContents;
+  if (!views_side_by_side) {
+    if (check && !prepared) {
+      if (Status checked = check_relationships(model); !checked) return checked;
+    }
+    normalize_document(document);
+    return {};
+  }
+  const std::size_t parts_left = prepared ? 0 : parts;
+  if (!prepared) {
+    if (check) types.emplace(model.elements);
+    run_tasks(2, make_cache);
+  }
+  std::vector<char> sound(views.size(), 0);
+  run_tasks(parts_left + views.size(), [&](std::size_t task) {
+    if (task < parts_left) {
+      check_part(task);
+    } else {
+      sound[task - parts_left] = view_contents_sound(document, task - parts_left) ? 1 : 0;
+    }
+  });
+  if (const RelationshipError* error = first_error(errors)) return Error{error->text()};
+  std::vector<std::uint32_t> faulty;
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (sound[v] == 0) faulty.push_back(static_cast<std::uint32_t>(v));
+  }
+  normalize_document(document, true, faulty);
+  return {};
+}
+
+// The document that `complete` (when given) completes, checked and repaired.
+Result<Document> checked_and_repaired(Document document, ModelTextUse use,
+                                      const std::function<void(Document&)>& complete = {}) {
   if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
-  normalize_document(document);
+  if (Status checked = check_and_repair(document, true, complete); !checked) {
+    return Error{"ongeldig model: " + checked.error()};
+  }
   return document;
 }
 
@@ -465,18 +532,14 @@ Result<Document> checked_and_repaired(Document document, ModelTextUse use) {
 Result<Document> checked_and_repaired(Document document, ModelTextUse use,
                                       const std::function<void(const Model&)>& model_read,
                                       const std::function<void(Document&)>& complete) {
-  if (!model_read) {
-    complete(document);
-    return checked_and_repaired(std::move(document), use);
-  }
+  if (!model_read) return checked_and_repaired(std::move(document), use, complete);
   // The repair does not need the check's outcome (it is thrown away with the document when the
   // check fails), so the two run side by side as well.
   Status checked;
   std::thread check([&] { checked = check_relationships(document.model); });
   std::thread repair([&] {
-    complete(document);
     if (use == ModelTextUse::OpenFile && document.diagrams.empty()) document.diagrams = new_document().diagrams;
-    normalize_document(document);
+    (void)check_and_repair(document, false, complete);
   });
   model_read(document.model);
   check.join();
@@ -499,51 +562,113 @@ struct SortKey {
   std::uint32_t index;
 };
 
+bool key_before(const SortKey& a, const SortKey& b) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  return a.index < b.index;
+}
+
+// Sorts a long list of keys: stably by the high word in a few passes of 11 bits each (a pass in
+// which every key has the same digit is left out), then each run of one high word by the rest.
+void sort_long(std::vector<SortKey>& keys) {
+  constexpr int kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<SortKey> other(keys.size());
+  std::vector<std::size_t> counts(kBuckets);
+  for (int shift = 0; shift < 64; shift += kBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const SortKey& k : keys) ++counts[(k.high >> shift) & (kBuckets - 1)];
+    if (counts[(keys.front().high >> shift) & (kBuckets - 1)] == keys.size()) continue;
+    std::size_t start = 0;
+    for (std::size_t& c : counts) start += std::exchange(c, start);
+    for (const SortKey& k : keys) other[counts[(k.high >> shift) & (kBuckets - 1)]++] = k;
+    keys.swap(other);
+  }
+  for (std::size_t run = 0; run < keys.size();) {
+    std::size_t end = run + 1;
+    while (end < keys.size() && keys[end].high == keys[run].high) ++end;
+    const auto first = keys.begin() + static_cast<std::ptrdiff_t>(run);
+    if (end - run > 1) std::sort(first, first + static_cast<std::ptrdiff_t>(end - run), key_before);
+    run = end;
+  }
+}
+
 // Positions of the list's records in the order of their keys (the id's bytes, first byte most
-// significant); records with equal keys keep their order.
+// significant); records with equal keys keep their order. A list in that order already (as a
+// file gives it back) costs one walk.
 template <class List, class Key>
 std::vector<std::uint32_t> sorted_positions(const List& list, Key key) {
+  constexpr std::size_t kLong = 4096;  // keys from which passes by digit beat comparisons
   std::vector<SortKey> keys(list.size());
+  bool in_order = true;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const RecordId& id = key(list[i]);
     keys[i] = SortKey{big_endian_word(id.bytes.data()), big_endian_word(id.bytes.data() + 8),
                       static_cast<std::uint32_t>(i)};
+    if (i > 0 && key_before(keys[i], keys[i - 1])) in_order = false;
   }
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.index < b.index;
-  });
+  if (!in_order && keys.size() >= kLong) {
+    sort_long(keys);
+  } else if (!in_order) {
+    std::sort(keys.begin(), keys.end(), key_before);
+  }
   std::vector<std::uint32_t> positions(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].index;
   return positions;
 }
 
-// About the length of the line file, so its text is allocated once rather than grown; texts that
-// need escapes make it longer, which the writer's own growth then takes care of.
+// About the length of the line file, a little more rather than less, so its text is allocated
+// once: the texts are counted an eighth longer for the escapes they may need, since a text that
+// outgrows its room is grown to twice its length and copied. Texts that need more escapes than
+// that make it longer still, which the writer's own growth then takes care of.
 std::size_t estimated_size(const Document& document) {
-  std::size_t size = 200 + document.model.name.size();
-  for (const Folder& folder : document.folders) size += 130 + folder.name.size();
+  std::size_t size = 200;
+  std::size_t texts = document.model.name.size();
+  for (const Folder& folder : document.folders) {
+    size += 130;
+    texts += folder.name.size();
+  }
   for (const Element& e : document.model.elements) {
-    size += 190 + e.name.size() + e.documentation.size() + e.owner.size() + 130 * e.columns.size();
+    size += 190 + 130 * e.columns.size();
+    texts += e.name.size() + e.documentation.size() + e.owner.size();
     if (e.decision_table) size += 400;
   }
-  for (const Relationship& r : document.model.relationships) size += 200 + r.name.size();
-  for (const Diagram& view : document.diagrams) {
-    size += 160 + view.name.size() + 180 * view.nodes.size() + 170 * view.view_refs.size();
-    for (const Connection& c : view.connections) size += 140 + 20 * c.bendpoints.size();
-    for (const Note& note : view.notes) size += 130 + note.text.size();
+  for (const Relationship& r : document.model.relationships) {
+    size += 200;
+    texts += r.name.size();
   }
-  return size;
+  for (const Diagram& view : document.diagrams) {
+    size += 160 + 180 * view.nodes.size() + 170 * view.view_refs.size();
+    texts += view.name.size();
+    for (const Connection& c : view.connections) size += 140 + 20 * c.bendpoints.size();
+    for (const Note& note : view.notes) {
+      size += 130;
+      texts += note.text.size();
+    }
+  }
+  return size + texts + texts / 8;
 }
 
-// Calls `write` for the records in the sorted order, fetching records a few steps ahead: the order
-// jumps through the list, and waiting for each record's memory would cost more than writing it.
+// The start of the record's texts that lie outside it, fetched: an element's documentation.
+void fetch_texts(const Element& element) {
+  const std::string& text = element.documentation;
+  for (std::size_t at = 0; at < text.size() && at < 256; at += 64) __builtin_prefetch(text.data() + at);
+}
+void fetch_texts(const Relationship&) {}
+
+// Calls `write` for the records in the sorted order, fetching records a few steps ahead (and the
+// texts they point to half as far): the order jumps through the list, and waiting for each
+// record's memory would cost more than writing it.
 template <class T, class Write>
 void for_each_sorted(const T& list, const std::vector<std::uint32_t>& positions, Write write) {
   constexpr std::size_t kAhead = 8;
+  using Record = std::decay_t<decltype(list[0])>;
   for (std::size_t k = 0; k < positions.size(); ++k) {
-    if (k + kAhead < positions.size()) __builtin_prefetch(&list[positions[k + kAhead]]);
+    if (k + kAhead < positions.size()) {
+      const char* record = reinterpret_cast<const char*>(&list[positions[k + kAhead]]);
+      for (std::size_t at = 0; at < sizeof(Record); at += 64) __builtin_prefetch(record + at);
+    }
+    if (k + kAhead / 2 < positions.size()) fetch_texts(list[positions[k + kAhead / 2]]);
     write(list[positions[k]]);
   }
 }
@@ -565,7 +690,8 @@ Result<Document> parse_model_text(std::string_view text, ModelTextUse use, TextC
     if (lf != std::string_view::npos) {
       if (Status status = reader.read_lines(text, lf + 1, check, text_use); !status) return Error{status.error()};
     }
-    return checked_and_repaired(reader.document(), use);
+    return checked_and_repaired(reader.document_without_contents(), use,
+                                [&reader](Document& document) { reader.attach_contents_to(document.diagrams); });
   }
   // Not a line file: the whole text is one document. A text without LF was parsed whole already.
   Result<WholeDocument> whole = parsed && lf == std::string_view::npos ? read_whole_document_value(json.root())

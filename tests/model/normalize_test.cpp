@@ -319,7 +319,19 @@ TEST(Normalize, RandomChangesThenRepair) {
     }
     Document literal = doc;
     const Document before = doc;
+    // The check of a view's contents, asked with the model's caches up to date, tells exactly
+    // which views the pass changes.
+    if (!doc.model.elements.empty()) (void)doc.model.element(doc.model.elements.back().id);
+    if (!doc.model.relationships.empty()) (void)doc.model.relationship(doc.model.relationships.back().id);
+    std::vector<bool> sound;
+    for (std::size_t v = 0; v < doc.diagrams.size(); ++v) sound.push_back(view_contents_sound(doc, v));
     normalize_document(doc);
+    for (std::size_t v = 0; v < doc.diagrams.size(); ++v) {
+      const Diagram& was = before.diagrams[v];
+      const Diagram& is = doc.diagrams[v];
+      ASSERT_EQ(sound[v], is.nodes == was.nodes && is.connections == was.connections)
+          << "round " << round << " view " << v;
+    }
     ASSERT_EQ(testing::consistency_faults(doc), std::vector<std::string>{}) << "round " << round;
     testing::literal_normalize(literal);
     ASSERT_EQ(doc.diagrams.size(), literal.diagrams.size());
