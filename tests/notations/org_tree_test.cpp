@@ -139,6 +139,87 @@ TEST(ArrangeOrgTree, RootsInTheOrderOfTheirLeftEdge) {
   EXPECT_EQ(f.rect(later).size(), (Point{160, 60}));
 }
 
+// What an arrangement gives is what the next one keeps: the first root's node stays where it
+// lies (on the grid nearest it), whatever its subtree's width, and units that share a left edge
+// (the functions of one column, departments the user stacked) go in the order of their top edge.
+// Each case: where the first arrangement puts the units, and that a second and a third move
+// nothing.
+TEST(ArrangeOrgTree, AnArrangedTreeStaysAsArranged) {
+  struct Expected {
+    RecordId unit;
+    Point at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Expected> (*build)(OrgFixture&);
+  };
+  const Case cases[] = {
+      {"a root over children wider than itself keeps its left edge",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         // Children span 160 + 30 + 160 = 350 under a root 160 wide: the subtree begins 95 left
+         // of the root, the children at 100 - 95 and 100 + 95, each onto the grid nearest it.
+         const RecordId root = f.department(100, 40, 160, 60);
+         const RecordId c1 = f.department(0, 300, 160, 60);
+         const RecordId c2 = f.department(400, 300, 160, 60);
+         f.link(root, c1);
+         f.link(root, c2);
+         return {{root, {100, 40}}, {c1, {0, 160}}, {c2, {200, 160}}};
+       }},
+      {"an unarranged first root stays where the user put it, on the grid; the next root follows",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId root = f.department(107, 33, 160, 60);
+         const RecordId c1 = f.department(0, 300, 160, 60);
+         const RecordId c2 = f.department(400, 300, 160, 60);
+         const RecordId next = f.department(900, 200, 160, 60);
+         f.link(root, c2);
+         f.link(root, c1);
+         // The next subtree begins at 107 - 95 + 350 + 30 = 392, onto the grid at 380 (at 100 +
+         // 285, as every left edge goes onto the grid from the first root's).
+         return {{root, {100, 40}}, {c1, {0, 160}}, {c2, {200, 160}}, {next, {380, 40}}};
+       }},
+      {"functions stacked in the order of their left edge keep that order",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId d = f.department(0, 0, 160, 60);
+         const RecordId f1 = f.function(500, 500, 100, 40);
+         const RecordId f2 = f.function(300, 600, 100, 40);
+         f.link(d, f1);
+         f.link(d, f2);
+         return {{d, {0, 0}}, {f2, {100, 80}}, {f1, {100, 140}}};
+       }},
+      {"a function moved up its column goes up",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId d = f.department(0, 0, 160, 60);
+         const RecordId f1 = f.function(100, 80, 100, 40);
+         const RecordId f2 = f.function(100, 140, 100, 40);
+         const RecordId f3 = f.function(100, 60, 100, 40);  // dragged above the first
+         for (const RecordId& u : {f1, f2, f3}) f.link(d, u);
+         return {{f3, {100, 80}}, {f1, {100, 140}}, {f2, {100, 200}}};
+       }},
+      {"departments stacked at one left edge go side by side from the top one",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId root = f.department(0, 0, 400, 60);
+         const RecordId low = f.department(0, 400, 160, 60);
+         const RecordId high = f.department(0, 200, 160, 60);
+         f.link(root, low);
+         f.link(root, high);
+         // Span 350 under 400: the first at 25, the second at 215, onto the grid at 20 and 220.
+         return {{high, {20, 120}}, {low, {220, 120}}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrgFixture f;
+    const std::vector<Expected> expected = c.build(f);
+    arrange_org_tree(f.model(), f.view());
+    for (const Expected& e : expected) EXPECT_EQ(f.at(e.unit), e.at) << e.unit.to_text();
+    const Diagram arranged = f.view();
+    for (int again = 0; again < 2; ++again) {
+      arrange_org_tree(f.model(), f.view());
+      for (const Node& n : arranged.nodes) EXPECT_EQ(f.rect(n.element), n.rect) << n.element.to_text();
+    }
+  }
+}
+
 TEST(ArrangeOrgTree, CyclesEnd) {
   // A over B over A: no root, nothing moves.
   OrgFixture f;
