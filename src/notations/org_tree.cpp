@@ -92,6 +92,34 @@ OrgGraph build_graph(const Model& model, const Diagram& view) {
   return g;
 }
 
+// Keeps under each unit only the children it is the first to reach, breadth first from the roots
+// in their order and each unit's children in theirs: a unit drawn under several departments
+// hangs under the one nearest a root (of those at the same depth, the first reached), and a
+// link back up a tree is no child. What is left is a forest, so the layout places every unit
+// once and leaves no room for a unit it places elsewhere. Which parent a unit gets does not
+// depend on where a layout put it (only on the roots' order and each parent's order of the
+// children it keeps, which the layout keeps), so arranging an arranged view changes nothing.
+void keep_first_reached(OrgGraph& g, std::span<const std::uint32_t> roots) {
+  std::vector<std::uint32_t> owner(g.size(), kNone);
+  std::vector<std::uint32_t> queue(roots.begin(), roots.end());
+  for (const std::uint32_t r : roots) owner[r] = r;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::uint32_t u = queue[head];
+    for (const std::uint32_t c : g.departments[u]) {
+      if (owner[c] != kNone) continue;
+      owner[c] = u;
+      queue.push_back(c);
+    }
+    for (const std::uint32_t f : g.functions[u]) {
+      if (owner[f] == kNone) owner[f] = u;
+    }
+  }
+  for (std::uint32_t u = 0; u < g.size(); ++u) {
+    std::erase_if(g.departments[u], [&](std::uint32_t c) { return owner[c] != u; });
+    std::erase_if(g.functions[u], [&](std::uint32_t f) { return owner[f] != u; });
+  }
+}
+
 // Measures and places the trees of one graph.
 class OrgLayout {
  public:
@@ -99,7 +127,7 @@ class OrgLayout {
   // where the grid is no longer exact): x = 0 is that point.
   OrgLayout(const OrgGraph& graph, float anchor_x)
       : g_(graph), anchor_x_(anchor_x), extent_(graph.size(), 0.0f), subtree_(graph.size(), 0.0f),
-        state_(graph.size(), 0), placed_(graph.size(), 0) {
+        state_(graph.size(), 0) {
     for (std::size_t i = 0; i < g_.size(); ++i) {
       float e = g_.width[i];
       for (const std::uint32_t f : g_.functions[i]) {
@@ -114,7 +142,7 @@ class OrgLayout {
 
   // The subtree width: the wider of the own extent and the span of the child departments
   // (their widths above 0 with the sibling gap between). Measured once per layout; a child
-  // that is still being measured (a cycle) counts 0.
+  // that is still being measured (which a forest never has) counts 0.
   float subtree_width(std::uint32_t root) {
     if (state_[root] == kMeasured) return subtree_[root];
     struct Frame {
@@ -150,11 +178,9 @@ class OrgLayout {
     return subtree_[root];
   }
 
-  // Places the tree of one root at (x, y) into the rectangles of `view`. Every element placed
-  // or stacked as a function under this root is visited: a department reached again is not
-  // placed again, a function is placed under each of its departments in turn.
+  // Places the tree of one root at (x, y) into the rectangles of `view`; the graph is a forest
+  // (keep_first_reached), so every unit is placed once.
   void place_tree(std::uint32_t root, float x, float y, Diagram& view) {
-    ++stamp_;
     struct Item {
       std::uint32_t element;
       float x;
@@ -166,20 +192,16 @@ class OrgLayout {
       const Item item = stack.back();
       stack.pop_back();
       const std::uint32_t i = item.element;
-      if (placed_[i] == stamp_) continue;
-      placed_[i] = stamp_;
       const float subtree = subtree_width(i);
       const float w = g_.width[i];
       const float left = item.x + (subtree - extent_[i]) / 2.0f;
       float bottom = put(view, i, left, item.y);
       for (const std::uint32_t f : g_.functions[i]) {
         bottom = put(view, f, left + w / 2.0f + kOrgFunctionIndent, file_grid_ceil(bottom + kOrgFunctionGap));
-        placed_[f] = stamp_;
       }
       kids.clear();
       float total = 0.0f;
       for (const std::uint32_t c : g_.departments[i]) {
-        if (placed_[c] == stamp_) continue;
         const float cw = subtree_width(c);
         kids.emplace_back(c, cw);
         total += cw;
@@ -222,8 +244,6 @@ class OrgLayout {
   std::vector<float> extent_;
   std::vector<float> subtree_;
   std::vector<std::uint8_t> state_;
-  std::vector<std::uint32_t> placed_;
-  std::uint32_t stamp_ = 0;
 };
 
 }  // namespace
@@ -324,7 +344,7 @@ OrgTree org_tree(const Model& model, const Diagram& view) {
 }
 
 void arrange_org_tree(const Model& model, Diagram& view) {
-  const OrgGraph g = build_graph(model, view);
+  OrgGraph g = build_graph(model, view);
   std::vector<std::uint32_t> roots;
   for (std::uint32_t i = 0; i < g.size(); ++i) {
     if (g.has_parent[i] == 0) roots.push_back(i);
@@ -332,6 +352,7 @@ void arrange_org_tree(const Model& model, Diagram& view) {
   if (roots.empty()) return;
   std::stable_sort(roots.begin(), roots.end(),
                    [&](std::uint32_t a, std::uint32_t b) { return less_total(g.corner[a].x, g.corner[b].x); });
+  keep_first_reached(g, roots);
   // The trees are laid out from the left edge of the first root's node: it stays where it lies
   // (on the file's grid), its subtree begins where centring the node over it puts the start, and
   // the other roots follow. Taken from the node and not from where its subtree began, so that

@@ -78,7 +78,9 @@ OrgTree org_tree(const Model& model, const Diagram& view);
 // parent, taken in the order of their left edge): each department centred over its child
 // departments, its functions stacked below it, the roots' trees side by side with their top on
 // one line. The first root's node keeps its left edge (on the grid nearest it), the roots' top
-// goes to the smallest top edge among them. Nodes keep their size; nodes that no root reaches keep their place. Never fails. Arranging an arranged
+// goes to the smallest top edge among them. A unit drawn under several departments hangs under
+// the one nearest a root (of those at one depth, the first reached) and nowhere else. Nodes keep
+// their size; nodes that no root reaches keep their place. Never fails. Arranging an arranged
 // view moves nothing: children keep the order the arrangement gave them (a column of functions
 // by its top edges), and the start is found again where it was.
 // Every node it places lies where the model file keeps it: its left edge on the nearest point

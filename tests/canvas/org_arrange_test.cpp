@@ -1,6 +1,6 @@
 // Arranging an organigram, at random: random trees of departments and functions (several roots,
 // loose units, cycles of links with and without a root above them, links to and from elements
-// the view has no node for), on and off the grid. What one arrangement gives, the next keeps
+// the view has no node for, units drawn under two departments), on and off the grid. What one arrangement gives, the next keeps
 // exactly, the first root's node stays where it lay (on the grid nearest it), units no root
 // reaches stay where they were, and the file read back shows the arranged view and arranges to
 // it again. Then the edits that end with an arrangement (hanging a unit elsewhere through the
@@ -54,6 +54,7 @@ struct Shape {
   bool cycles = true;       // links back up a tree and rings without a root
   bool without_node = true;  // links to and from elements the view has no node for
   bool whole = true;         // whole sizes (the file keeps sizes whole)
+  bool two_parents = false;  // departments and functions drawn under a second department too
 };
 
 // A random organigram in the fixture's view; gives its departments.
@@ -110,6 +111,20 @@ Ids random_organigram(ViewFixture& f, Random& random, const Shape& shape) {
       f.connect(RelationshipType::Assignment, b, function());
     }
   }
+  if (shape.two_parents) {
+    for (int k = 1 + random.pick(2); k-- > 0;) {
+      const RecordId a = random.of(departments);
+      const RecordId b = random.of(departments);
+      if (a == b) continue;
+      if (random.one_in(2)) {
+        f.connect(RelationshipType::Composition, a, b);
+      } else {
+        const RecordId fn = function();
+        f.connect(RelationshipType::Assignment, a, fn);
+        f.connect(RelationshipType::Assignment, b, fn);
+      }
+    }
+  }
   if (shape.without_node && random.one_in(2)) {
     // A department without a node, drawn under one with a node and over a function and a
     // department that have one: those hang under it and no root reaches them.
@@ -147,7 +162,7 @@ TEST(ArrangingOrganigrams, AnArrangedViewArrangesToItselfAndReopensAsArranged) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ViewFixture f(Notation::Organigram);
-    const Shape shape{.whole = round % 4 != 3};
+    const Shape shape{.whole = round % 4 != 3, .two_parents = round % 3 == 1};
     random_organigram(f, random, shape);
     const Diagram before = f.view();
     const Ids roots = roots_in_order(f.document.model, before);

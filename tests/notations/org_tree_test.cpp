@@ -263,10 +263,81 @@ TEST(ArrangeOrgTree, UnitsWithTwoParents) {
   // Root span 160 + 30 + 160 = 350 under 400: p1 at 25, p2 at 215, onto the grid at 20 and 220.
   EXPECT_EQ(f.at(p1), (Point{20, 120}));
   EXPECT_EQ(f.at(p2), (Point{220, 120}));
-  // The department goes under the first parent that reaches it; the function keeps the place
-  // under the last (at 215 + 80 + 12 = 307, onto the grid at 300).
+  // The department and the function both go under the first parent that reaches them, p1 (the
+  // function at 25 + 80 + 12 = 117, onto the grid at 120), and p2 keeps no room for either.
   EXPECT_EQ(f.at(shared), (Point{20, 300}));
-  EXPECT_EQ(f.at(fn), (Point{300, 200}));
+  EXPECT_EQ(f.at(fn), (Point{120, 200}));
+  const Diagram arranged = f.view();
+  arrange_org_tree(f.model(), f.view());
+  EXPECT_EQ(f.view(), arranged);
+}
+
+// A unit under two parents hangs under the one nearest a root, of those at one depth the first
+// reached, wherever it lies: so arranging the result again moves nothing, and the other parent
+// keeps no room for it. Each case: where the unit goes, and nothing moving on the second and
+// third arrangement.
+TEST(ArrangeOrgTree, AUnitUnderTwoParentsHangsUnderTheNearestToARoot) {
+  struct Case {
+    const char* what;
+    std::pair<RecordId, Point> (*build)(OrgFixture&);  // the unit and where it goes
+  };
+  const Case cases[] = {
+      {"a department under its root and under a sibling goes under the root",
+       [](OrgFixture& f) {
+         const RecordId root = f.department(0, 0, 160, 60);
+         const RecordId sibling = f.department(0, 200, 160, 60);
+         const RecordId unit = f.department(300, 200, 400, 60);
+         f.link(root, sibling);
+         f.link(sibling, unit);
+         f.link(root, unit);
+         // Span 160 + 30 + 400 = 590 under the root: it begins 215 left of the root, the unit
+         // 190 further, at -25, onto the grid at -20; 50 below the root, onto the grid at 120.
+         return std::pair{unit, Point{-20, 120}};
+       }},
+      {"a department under two roots goes under the left one",
+       [](OrgFixture& f) {
+         const RecordId right = f.department(600, 0, 160, 60);
+         const RecordId left = f.department(0, 0, 160, 60);
+         const RecordId unit = f.department(900, 300, 160, 60);
+         f.link(right, unit);
+         f.link(left, unit);
+         f.link(right, f.department(600, 300, 160, 60));
+         return std::pair{unit, Point{0, 120}};
+       }},
+      {"a function under two roots goes under the left one",
+       [](OrgFixture& f) {
+         const RecordId right = f.department(600, 0, 160, 60);
+         const RecordId left = f.department(0, 0, 160, 60);
+         const RecordId unit = f.function(900, 300, 100, 40);
+         f.link(right, f.function(700, 200, 100, 40));
+         f.link(right, unit);
+         f.link(left, unit);
+         return std::pair{unit, Point{100, 80}};  // 80 + 12 right of the left root's edge
+       }},
+      {"a function under a department and one of its children goes under the upper one",
+       [](OrgFixture& f) {
+         const RecordId top = f.department(0, 0, 160, 60);
+         const RecordId child = f.department(0, 200, 160, 60);
+         const RecordId unit = f.function(300, 300, 100, 40);
+         f.link(top, child);
+         f.link(child, f.function(0, 400, 100, 40));
+         f.link(child, unit);
+         f.link(top, unit);
+         return std::pair{unit, Point{100, 80}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrgFixture f;
+    const auto [unit, at] = c.build(f);
+    arrange_org_tree(f.model(), f.view());
+    EXPECT_EQ(f.at(unit), at);
+    const Diagram arranged = f.view();
+    for (int again = 0; again < 2; ++again) {
+      arrange_org_tree(f.model(), f.view());
+      for (const Node& n : arranged.nodes) EXPECT_EQ(f.rect(n.element), n.rect) << n.element.to_text();
+    }
+  }
 }
 
 // Forty layers of two departments, each linked to both of the next layer: 2^40 paths, each
