@@ -83,6 +83,8 @@ enum class OrgShape {
   Chain,
   // Every unit under the first department.
   Fan,
+  // Scattered, and every tenth unit drawn under a second department too.
+  TwoParents,
 };
 
 // An organigram view of `units` units of that shape, all drawn.
@@ -105,6 +107,12 @@ Document make_organigram(int units, OrgShape shape = OrgShape::Scattered) {
       const Result<RecordId> link = add_relationship(
           d.model, department ? RelationshipType::Composition : RelationshipType::Assignment, parent, e);
       if (link.ok()) view.ensure_connection(*link, Routing::Straight);
+      const RecordId other = departments[rng() % departments.size()];
+      if (shape == OrgShape::TwoParents && i % 10 == 0 && other != parent) {
+        const Result<RecordId> second = add_relationship(
+            d.model, department ? RelationshipType::Composition : RelationshipType::Assignment, other, e);
+        if (second.ok()) view.ensure_connection(*second, Routing::Straight);
+      }
     }
     if (department) departments.push_back(e);
   }
@@ -137,6 +145,7 @@ BENCHMARK(BM_ArrangeOrgTree)
     ->Args({20'000, static_cast<int>(OrgShape::OneSpot)})
     ->Args({20'000, static_cast<int>(OrgShape::Chain)})
     ->Args({20'000, static_cast<int>(OrgShape::Fan)})
+    ->Args({20'000, static_cast<int>(OrgShape::TwoParents)})
     ->Unit(benchmark::kMillisecond);
 
 // The first arrangement of an organigram whose nodes all lie on one spot.

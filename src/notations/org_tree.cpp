@@ -16,6 +16,15 @@ float finite_size(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 bool less_total(float a, float b) { return std::strong_order(a, b) < 0; }
 
+// The order of the children of one unit: by the left edge of their node, equal left edges by
+// the top edge (so the functions an arrangement stacked in one column, or that the user moved up
+// or down it, keep their order), both in the total order of floats; a stable sort keeps
+// connection order for the rest.
+bool placed_before(Point a, Point b) {
+  const std::strong_ordering x = std::strong_order(a.x, b.x);
+  return x != 0 ? x < 0 : less_total(a.y, b.y);
+}
+
 // The tree of one view with dense indices: one entry per node element (its first node), its
 // child lists already sorted, split and free of repeats.
 struct OrgGraph {
@@ -23,7 +32,7 @@ struct OrgGraph {
   std::vector<std::size_t> node_position;  // in view.nodes
   std::vector<float> width;
   std::vector<float> height;
-  std::vector<float> left;
+  std::vector<Point> corner;  // top-left of the node as the view holds it
   std::vector<std::vector<std::uint32_t>> departments;
   std::vector<std::vector<std::uint32_t>> functions;
   std::vector<std::uint8_t> has_parent;
@@ -47,7 +56,7 @@ OrgGraph build_graph(const Model& model, const Diagram& view) {
     g.node_position.push_back(p);
     g.width.push_back(finite_size(n.rect.width()));
     g.height.push_back(finite_size(n.rect.height()));
-    g.left.push_back(n.rect.min.x);
+    g.corner.push_back(n.rect.min);
     const Element* e = model.element(n.element);
     is_role.push_back(e != nullptr && e->kind == ElementType::Role ? 1 : 0);
   }
@@ -56,7 +65,7 @@ OrgGraph build_graph(const Model& model, const Diagram& view) {
   g.functions.resize(n);
   g.has_parent.assign(n, 0);
 
-  // Children in connection order first; sorted by their left edge afterwards.
+  // Children in connection order first; sorted by where their node lies afterwards.
   std::vector<std::vector<std::uint32_t>> children(n);
   for (const Connection& c : view.connections) {
     const Relationship* r = model.relationship(c.relationship);
@@ -73,7 +82,7 @@ OrgGraph build_graph(const Model& model, const Diagram& view) {
     std::vector<std::uint32_t>& list = children[s];
     if (list.empty()) continue;
     std::stable_sort(list.begin(), list.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return less_total(g.left[a], g.left[b]); });
+                     [&](std::uint32_t a, std::uint32_t b) { return placed_before(g.corner[a], g.corner[b]); });
     for (const std::uint32_t t : list) {
       if (listed_by[t] == s) continue;
       listed_by[t] = s;
@@ -83,12 +92,42 @@ OrgGraph build_graph(const Model& model, const Diagram& view) {
   return g;
 }
 
+// Keeps under each unit only the children it is the first to reach, breadth first from the roots
+// in their order and each unit's children in theirs: a unit drawn under several departments
+// hangs under the one nearest a root (of those at the same depth, the first reached), and a
+// link back up a tree is no child. What is left is a forest, so the layout places every unit
+// once and leaves no room for a unit it places elsewhere. Which parent a unit gets does not
+// depend on where a layout put it (only on the roots' order and each parent's order of the
+// children it keeps, which the layout keeps), so arranging an arranged view changes nothing.
+void keep_first_reached(OrgGraph& g, std::span<const std::uint32_t> roots) {
+  std::vector<std::uint32_t> owner(g.size(), kNone);
+  std::vector<std::uint32_t> queue(roots.begin(), roots.end());
+  for (const std::uint32_t r : roots) owner[r] = r;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::uint32_t u = queue[head];
+    for (const std::uint32_t c : g.departments[u]) {
+      if (owner[c] != kNone) continue;
+      owner[c] = u;
+      queue.push_back(c);
+    }
+    for (const std::uint32_t f : g.functions[u]) {
+      if (owner[f] == kNone) owner[f] = u;
+    }
+  }
+  for (std::uint32_t u = 0; u < g.size(); ++u) {
+    std::erase_if(g.departments[u], [&](std::uint32_t c) { return owner[c] != u; });
+    std::erase_if(g.functions[u], [&](std::uint32_t f) { return owner[f] != u; });
+  }
+}
+
 // Measures and places the trees of one graph.
 class OrgLayout {
  public:
-  explicit OrgLayout(const OrgGraph& graph)
-      : g_(graph), extent_(graph.size(), 0.0f), subtree_(graph.size(), 0.0f), state_(graph.size(), 0),
-        placed_(graph.size(), 0) {
+  // Left edges are laid out relative to `anchor_x`, a point on the file's grid (or any point
+  // where the grid is no longer exact): x = 0 is that point.
+  OrgLayout(const OrgGraph& graph, float anchor_x)
+      : g_(graph), anchor_x_(anchor_x), extent_(graph.size(), 0.0f), subtree_(graph.size(), 0.0f),
+        state_(graph.size(), 0) {
     for (std::size_t i = 0; i < g_.size(); ++i) {
       float e = g_.width[i];
       for (const std::uint32_t f : g_.functions[i]) {
@@ -98,9 +137,12 @@ class OrgLayout {
     }
   }
 
+  // The own extent: the node's width, or wider to hold its functions beside the centre line.
+  float extent(std::uint32_t i) const { return extent_[i]; }
+
   // The subtree width: the wider of the own extent and the span of the child departments
   // (their widths above 0 with the sibling gap between). Measured once per layout; a child
-  // that is still being measured (a cycle) counts 0.
+  // that is still being measured (which a forest never has) counts 0.
   float subtree_width(std::uint32_t root) {
     if (state_[root] == kMeasured) return subtree_[root];
     struct Frame {
@@ -136,11 +178,9 @@ class OrgLayout {
     return subtree_[root];
   }
 
-  // Places the tree of one root at (x, y) into the rectangles of `view`. Every element placed
-  // or stacked as a function under this root is visited: a department reached again is not
-  // placed again, a function is placed under each of its departments in turn.
+  // Places the tree of one root at (x, y) into the rectangles of `view`; the graph is a forest
+  // (keep_first_reached), so every unit is placed once.
   void place_tree(std::uint32_t root, float x, float y, Diagram& view) {
-    ++stamp_;
     struct Item {
       std::uint32_t element;
       float x;
@@ -152,20 +192,16 @@ class OrgLayout {
       const Item item = stack.back();
       stack.pop_back();
       const std::uint32_t i = item.element;
-      if (placed_[i] == stamp_) continue;
-      placed_[i] = stamp_;
       const float subtree = subtree_width(i);
       const float w = g_.width[i];
       const float left = item.x + (subtree - extent_[i]) / 2.0f;
       float bottom = put(view, i, left, item.y);
       for (const std::uint32_t f : g_.functions[i]) {
         bottom = put(view, f, left + w / 2.0f + kOrgFunctionIndent, file_grid_ceil(bottom + kOrgFunctionGap));
-        placed_[f] = stamp_;
       }
       kids.clear();
       float total = 0.0f;
       for (const std::uint32_t c : g_.departments[i]) {
-        if (placed_[c] == stamp_) continue;
         const float cw = subtree_width(c);
         kids.emplace_back(c, cw);
         total += cw;
@@ -193,10 +229,10 @@ class OrgLayout {
     ++frame.kept;
   }
 
-  // Places the node with its left edge on the file's grid nearest x and its top edge at y (on
-  // the grid already); gives its bottom edge.
+  // Places the node with its left edge on the file's grid nearest x (relative to the anchor) and
+  // its top edge at y (on the grid already); gives its bottom edge.
   float put(Diagram& view, std::uint32_t i, float x, float y) const {
-    const float left = finite_coord(file_grid_nearest(x));
+    const float left = finite_coord(anchor_x_ + file_grid_nearest(x));
     const float top = finite_coord(y);
     const float bottom = finite_coord(top + g_.height[i]);
     view.nodes[g_.node_position[i]].rect = Rect{Point{left, top}, Point{finite_coord(left + g_.width[i]), bottom}};
@@ -204,11 +240,10 @@ class OrgLayout {
   }
 
   const OrgGraph& g_;
+  float anchor_x_;
   std::vector<float> extent_;
   std::vector<float> subtree_;
   std::vector<std::uint8_t> state_;
-  std::vector<std::uint32_t> placed_;
-  std::uint32_t stamp_ = 0;
 };
 
 }  // namespace
@@ -239,17 +274,17 @@ std::optional<OrgParent> org_parent_in_view(const Model& model, const Diagram& v
 std::vector<RecordId> org_children(const Model& model, const Diagram& view, const RecordId& element) {
   struct Child {
     RecordId id;
-    float left;
+    Point corner;
   };
   std::vector<Child> children;
   for (const Connection& c : view.connections) {
     const Relationship* r = model.relationship(c.relationship);
     if (r == nullptr || r->source != element || r->target == element || !is_org_link(model, *r)) continue;
     const Node* n = view.node(r->target);
-    if (n != nullptr) children.push_back({r->target, n->rect.min.x});
+    if (n != nullptr) children.push_back({r->target, n->rect.min});
   }
   std::stable_sort(children.begin(), children.end(),
-                   [](const Child& a, const Child& b) { return less_total(a.left, b.left); });
+                   [](const Child& a, const Child& b) { return placed_before(a.corner, b.corner); });
   std::vector<RecordId> ids;
   IdSet seen;
   for (const Child& c : children) {
@@ -277,11 +312,11 @@ std::vector<RecordId> org_descendants(const Model& model, const Diagram& view, c
   std::vector<std::uint32_t> queue{start};
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const std::uint32_t i = queue[head];
-    // org_children order: departments and functions together by their left edge.
+    // org_children order: departments and functions together by where their node lies.
     std::vector<std::uint32_t> kids = g.departments[i];
     kids.insert(kids.end(), g.functions[i].begin(), g.functions[i].end());
     std::stable_sort(kids.begin(), kids.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return less_total(g.left[a], g.left[b]); });
+                     [&](std::uint32_t a, std::uint32_t b) { return placed_before(g.corner[a], g.corner[b]); });
     for (const std::uint32_t c : kids) {
       if (seen[c] != 0) continue;
       seen[c] = 1;
@@ -309,23 +344,28 @@ OrgTree org_tree(const Model& model, const Diagram& view) {
 }
 
 void arrange_org_tree(const Model& model, Diagram& view) {
-  const OrgGraph g = build_graph(model, view);
+  OrgGraph g = build_graph(model, view);
   std::vector<std::uint32_t> roots;
   for (std::uint32_t i = 0; i < g.size(); ++i) {
     if (g.has_parent[i] == 0) roots.push_back(i);
   }
   if (roots.empty()) return;
   std::stable_sort(roots.begin(), roots.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return less_total(g.left[a], g.left[b]); });
-  float origin_x = view.nodes[g.node_position[roots.front()]].rect.min.x;
-  float origin_y = view.nodes[g.node_position[roots.front()]].rect.min.y;
-  for (const std::uint32_t r : roots) {
-    const Rect& rect = view.nodes[g.node_position[r]].rect;
-    origin_x = min_ignoring_nan(origin_x, rect.min.x);
-    origin_y = min_ignoring_nan(origin_y, rect.min.y);
-  }
-  OrgLayout layout(g);
-  float x = finite_coord(origin_x);
+                   [&](std::uint32_t a, std::uint32_t b) { return less_total(g.corner[a].x, g.corner[b].x); });
+  keep_first_reached(g, roots);
+  // The trees are laid out from the left edge of the first root's node: it stays where it lies
+  // (on the file's grid), its subtree begins where centring the node over it puts the start, and
+  // the other roots follow. Taken from the node and not from where its subtree began, so that
+  // arranging an arranged view finds the same start and moves nothing. A root whose left edge
+  // is NaN does not give the start.
+  std::size_t first = 0;
+  while (first + 1 < roots.size() && std::isnan(g.corner[roots[first]].x)) ++first;
+  float origin_y = g.corner[roots.front()].y;
+  for (const std::uint32_t r : roots) origin_y = min_ignoring_nan(origin_y, g.corner[r].y);
+  OrgLayout layout(g, file_grid_nearest(finite_coord(g.corner[roots[first]].x)));
+  const std::uint32_t anchor = roots[first];
+  float x = -(layout.subtree_width(anchor) - layout.extent(anchor)) / 2.0f;
+  for (std::size_t k = first; k-- > 0;) x = finite_coord(x - layout.subtree_width(roots[k]) - kOrgSiblingGap);
   const float y = finite_coord(file_grid_nearest(origin_y));
   for (const std::uint32_t r : roots) {
     const float w = layout.subtree_width(r);

@@ -42,8 +42,9 @@ struct OrgParent {
 std::optional<OrgParent> org_parent_in_view(const Model& model, const Diagram& view, const RecordId& element);
 
 // The targets of the view's organigram-link connections from the element, leaving out a link
-// to itself and targets without a node in the view, ordered by the left edge of their node
-// (total order of floats; equal edges keep connection order), each once.
+// to itself and targets without a node in the view, ordered by the left edge of their node,
+// equal left edges by the top edge (total order of floats; equal corners keep connection
+// order), each once.
 std::vector<RecordId> org_children(const Model& model, const Diagram& view, const RecordId& element);
 
 // The ids of Role elements (functions) and all other ids (departments), order kept.
@@ -74,9 +75,14 @@ struct OrgTree {
 OrgTree org_tree(const Model& model, const Diagram& view);
 
 // Lays the view out as top-down trees from its roots (the node elements without an organigram
-// parent, taken in the order of their left edge), starting at the smallest left and top edge
-// of the roots: each department centred over its child departments, its functions stacked
-// below it. Nodes keep their size; nodes that no root reaches keep their place. Never fails.
+// parent, taken in the order of their left edge): each department centred over its child
+// departments, its functions stacked below it, the roots' trees side by side with their top on
+// one line. The first root's node keeps its left edge (on the grid nearest it), the roots' top
+// goes to the smallest top edge among them. A unit drawn under several departments hangs under
+// the one nearest a root (of those at one depth, the first reached) and nowhere else. Nodes keep
+// their size; nodes that no root reaches keep their place. Never fails. Arranging an arranged
+// view moves nothing: children keep the order the arrangement gave them (a column of functions
+// by its top edges), and the start is found again where it was.
 // Every node it places lies where the model file keeps it: its left edge on the nearest point
 // of the file's grid, its top edge on the file's grid at or below where the distances above put
 // it from the bottom above it (so a function lies at least 10 below what is above it, child

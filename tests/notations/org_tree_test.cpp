@@ -139,6 +139,87 @@ TEST(ArrangeOrgTree, RootsInTheOrderOfTheirLeftEdge) {
   EXPECT_EQ(f.rect(later).size(), (Point{160, 60}));
 }
 
+// What an arrangement gives is what the next one keeps: the first root's node stays where it
+// lies (on the grid nearest it), whatever its subtree's width, and units that share a left edge
+// (the functions of one column, departments the user stacked) go in the order of their top edge.
+// Each case: where the first arrangement puts the units, and that a second and a third move
+// nothing.
+TEST(ArrangeOrgTree, AnArrangedTreeStaysAsArranged) {
+  struct Expected {
+    RecordId unit;
+    Point at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Expected> (*build)(OrgFixture&);
+  };
+  const Case cases[] = {
+      {"a root over children wider than itself keeps its left edge",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         // Children span 160 + 30 + 160 = 350 under a root 160 wide: the subtree begins 95 left
+         // of the root, the children at 100 - 95 and 100 + 95, each onto the grid nearest it.
+         const RecordId root = f.department(100, 40, 160, 60);
+         const RecordId c1 = f.department(0, 300, 160, 60);
+         const RecordId c2 = f.department(400, 300, 160, 60);
+         f.link(root, c1);
+         f.link(root, c2);
+         return {{root, {100, 40}}, {c1, {0, 160}}, {c2, {200, 160}}};
+       }},
+      {"an unarranged first root stays where the user put it, on the grid; the next root follows",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId root = f.department(107, 33, 160, 60);
+         const RecordId c1 = f.department(0, 300, 160, 60);
+         const RecordId c2 = f.department(400, 300, 160, 60);
+         const RecordId next = f.department(900, 200, 160, 60);
+         f.link(root, c2);
+         f.link(root, c1);
+         // The next subtree begins at 107 - 95 + 350 + 30 = 392, onto the grid at 380 (at 100 +
+         // 285, as every left edge goes onto the grid from the first root's).
+         return {{root, {100, 40}}, {c1, {0, 160}}, {c2, {200, 160}}, {next, {380, 40}}};
+       }},
+      {"functions stacked in the order of their left edge keep that order",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId d = f.department(0, 0, 160, 60);
+         const RecordId f1 = f.function(500, 500, 100, 40);
+         const RecordId f2 = f.function(300, 600, 100, 40);
+         f.link(d, f1);
+         f.link(d, f2);
+         return {{d, {0, 0}}, {f2, {100, 80}}, {f1, {100, 140}}};
+       }},
+      {"a function moved up its column goes up",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId d = f.department(0, 0, 160, 60);
+         const RecordId f1 = f.function(100, 80, 100, 40);
+         const RecordId f2 = f.function(100, 140, 100, 40);
+         const RecordId f3 = f.function(100, 60, 100, 40);  // dragged above the first
+         for (const RecordId& u : {f1, f2, f3}) f.link(d, u);
+         return {{f3, {100, 80}}, {f1, {100, 140}}, {f2, {100, 200}}};
+       }},
+      {"departments stacked at one left edge go side by side from the top one",
+       [](OrgFixture& f) -> std::vector<Expected> {
+         const RecordId root = f.department(0, 0, 400, 60);
+         const RecordId low = f.department(0, 400, 160, 60);
+         const RecordId high = f.department(0, 200, 160, 60);
+         f.link(root, low);
+         f.link(root, high);
+         // Span 350 under 400: the first at 25, the second at 215, onto the grid at 20 and 220.
+         return {{high, {20, 120}}, {low, {220, 120}}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrgFixture f;
+    const std::vector<Expected> expected = c.build(f);
+    arrange_org_tree(f.model(), f.view());
+    for (const Expected& e : expected) EXPECT_EQ(f.at(e.unit), e.at) << e.unit.to_text();
+    const Diagram arranged = f.view();
+    for (int again = 0; again < 2; ++again) {
+      arrange_org_tree(f.model(), f.view());
+      for (const Node& n : arranged.nodes) EXPECT_EQ(f.rect(n.element), n.rect) << n.element.to_text();
+    }
+  }
+}
+
 TEST(ArrangeOrgTree, CyclesEnd) {
   // A over B over A: no root, nothing moves.
   OrgFixture f;
@@ -182,10 +263,81 @@ TEST(ArrangeOrgTree, UnitsWithTwoParents) {
   // Root span 160 + 30 + 160 = 350 under 400: p1 at 25, p2 at 215, onto the grid at 20 and 220.
   EXPECT_EQ(f.at(p1), (Point{20, 120}));
   EXPECT_EQ(f.at(p2), (Point{220, 120}));
-  // The department goes under the first parent that reaches it; the function keeps the place
-  // under the last (at 215 + 80 + 12 = 307, onto the grid at 300).
+  // The department and the function both go under the first parent that reaches them, p1 (the
+  // function at 25 + 80 + 12 = 117, onto the grid at 120), and p2 keeps no room for either.
   EXPECT_EQ(f.at(shared), (Point{20, 300}));
-  EXPECT_EQ(f.at(fn), (Point{300, 200}));
+  EXPECT_EQ(f.at(fn), (Point{120, 200}));
+  const Diagram arranged = f.view();
+  arrange_org_tree(f.model(), f.view());
+  EXPECT_EQ(f.view(), arranged);
+}
+
+// A unit under two parents hangs under the one nearest a root, of those at one depth the first
+// reached, wherever it lies: so arranging the result again moves nothing, and the other parent
+// keeps no room for it. Each case: where the unit goes, and nothing moving on the second and
+// third arrangement.
+TEST(ArrangeOrgTree, AUnitUnderTwoParentsHangsUnderTheNearestToARoot) {
+  struct Case {
+    const char* what;
+    std::pair<RecordId, Point> (*build)(OrgFixture&);  // the unit and where it goes
+  };
+  const Case cases[] = {
+      {"a department under its root and under a sibling goes under the root",
+       [](OrgFixture& f) {
+         const RecordId root = f.department(0, 0, 160, 60);
+         const RecordId sibling = f.department(0, 200, 160, 60);
+         const RecordId unit = f.department(300, 200, 400, 60);
+         f.link(root, sibling);
+         f.link(sibling, unit);
+         f.link(root, unit);
+         // Span 160 + 30 + 400 = 590 under the root: it begins 215 left of the root, the unit
+         // 190 further, at -25, onto the grid at -20; 50 below the root, onto the grid at 120.
+         return std::pair{unit, Point{-20, 120}};
+       }},
+      {"a department under two roots goes under the left one",
+       [](OrgFixture& f) {
+         const RecordId right = f.department(600, 0, 160, 60);
+         const RecordId left = f.department(0, 0, 160, 60);
+         const RecordId unit = f.department(900, 300, 160, 60);
+         f.link(right, unit);
+         f.link(left, unit);
+         f.link(right, f.department(600, 300, 160, 60));
+         return std::pair{unit, Point{0, 120}};
+       }},
+      {"a function under two roots goes under the left one",
+       [](OrgFixture& f) {
+         const RecordId right = f.department(600, 0, 160, 60);
+         const RecordId left = f.department(0, 0, 160, 60);
+         const RecordId unit = f.function(900, 300, 100, 40);
+         f.link(right, f.function(700, 200, 100, 40));
+         f.link(right, unit);
+         f.link(left, unit);
+         return std::pair{unit, Point{100, 80}};  // 80 + 12 right of the left root's edge
+       }},
+      {"a function under a department and one of its children goes under the upper one",
+       [](OrgFixture& f) {
+         const RecordId top = f.department(0, 0, 160, 60);
+         const RecordId child = f.department(0, 200, 160, 60);
+         const RecordId unit = f.function(300, 300, 100, 40);
+         f.link(top, child);
+         f.link(child, f.function(0, 400, 100, 40));
+         f.link(child, unit);
+         f.link(top, unit);
+         return std::pair{unit, Point{100, 80}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrgFixture f;
+    const auto [unit, at] = c.build(f);
+    arrange_org_tree(f.model(), f.view());
+    EXPECT_EQ(f.at(unit), at);
+    const Diagram arranged = f.view();
+    for (int again = 0; again < 2; ++again) {
+      arrange_org_tree(f.model(), f.view());
+      for (const Node& n : arranged.nodes) EXPECT_EQ(f.rect(n.element), n.rect) << n.element.to_text();
+    }
+  }
 }
 
 // Forty layers of two departments, each linked to both of the next layer: 2^40 paths, each
