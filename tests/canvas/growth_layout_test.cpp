@@ -151,12 +151,16 @@ TEST(SavingGrowth, GrownViewsSaveUnchangedAndReopenAsShown) {
         const Rect& r = n.rect;
         const Rect& b = before[i].rect;
         if (!child_set.contains(n.element)) {
-          if (r.min.x != b.min.x) EXPECT_EQ(on_file_grid(r.min.x), r.min.x);
-          if (r.min.y != b.min.y) EXPECT_EQ(on_file_grid(r.min.y), r.min.y);
-          if (r.min.x != b.min.x || r.max.x != b.max.x) EXPECT_EQ(std::round(r.width()), r.width());
-          if (r.min.y != b.min.y || r.max.y != b.max.y) EXPECT_EQ(std::round(r.height()), r.height());
+          if (r.min.x != b.min.x) { EXPECT_EQ(on_file_grid(r.min.x), r.min.x); }
+          if (r.min.y != b.min.y) { EXPECT_EQ(on_file_grid(r.min.y), r.min.y); }
+          if (r.min.x != b.min.x || r.max.x != b.max.x) {
+            EXPECT_EQ(std::round(r.width()), r.width());
+          }
+          if (r.min.y != b.min.y || r.max.y != b.max.y) {
+            EXPECT_EQ(std::round(r.height()), r.height());
+          }
         }
-        if (kept_by_file(b)) EXPECT_TRUE(kept_by_file(r));
+        if (kept_by_file(b)) { EXPECT_TRUE(kept_by_file(r)); }
       }
 
       Document saved = f.document;

@@ -182,7 +182,7 @@ TEST(ArrangingOrganigrams, AnArrangedViewArrangesToItselfAndReopensAsArranged) {
     for (const Node& n : arranged.nodes) {
       const Rect& was = before.node(n.element)->rect;
       EXPECT_EQ(n.rect.size(), was.size());
-      if (n.rect != was) EXPECT_EQ(n.rect.min, as_filed(n.rect).min) << text_of(n.rect);
+      if (n.rect != was) { EXPECT_EQ(n.rect.min, as_filed(n.rect).min) << text_of(n.rect); }
     }
 
     // Arranged again, and again: nothing moves.

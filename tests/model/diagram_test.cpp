@@ -189,10 +189,14 @@ TEST(GrowParentsOnTheFilesGrid, WhatGrowsIsKeptByTheFile) {
     // What grew the file keeps: a moved left or top edge lies on its grid, a grown side leaves a
     // whole size.
     const Rect& was = c.parent;
-    if (grown.min.x != was.min.x) EXPECT_EQ(on_file_grid(grown.min.x), grown.min.x);
-    if (grown.min.y != was.min.y) EXPECT_EQ(on_file_grid(grown.min.y), grown.min.y);
-    if (grown.min.x != was.min.x || grown.max.x != was.max.x) EXPECT_EQ(std::round(grown.width()), grown.width());
-    if (grown.min.y != was.min.y || grown.max.y != was.max.y) EXPECT_EQ(std::round(grown.height()), grown.height());
+    if (grown.min.x != was.min.x) { EXPECT_EQ(on_file_grid(grown.min.x), grown.min.x); }
+    if (grown.min.y != was.min.y) { EXPECT_EQ(on_file_grid(grown.min.y), grown.min.y); }
+    if (grown.min.x != was.min.x || grown.max.x != was.max.x) {
+      EXPECT_EQ(std::round(grown.width()), grown.width());
+    }
+    if (grown.min.y != was.min.y || grown.max.y != was.max.y) {
+      EXPECT_EQ(std::round(grown.height()), grown.height());
+    }
     // As the file gives both back, the child lies inside with at least the margin.
     const Rect filed = as_filed(grown), child = as_filed(c.child);
     EXPECT_TRUE(filed.min.x <= child.min.x - 10 && filed.min.y <= child.min.y - 10 &&

@@ -91,7 +91,9 @@ class CurrentViewSession {
     const bool nothing_selected = !state().canvas.selection && state().canvas.selected_nodes.empty();
     EXPECT_EQ(n.tab, n.canvas) << "tab strip";
     // (A row scrolled out of the Views pane is not drawn: then no other row may be selected.)
-    if (n.views_row || !n.canvas || views_row(*n.canvas) != nullptr) EXPECT_EQ(n.views_row, n.canvas) << "Views pane";
+    if (n.views_row || !n.canvas || views_row(*n.canvas) != nullptr) {
+      EXPECT_EQ(n.views_row, n.canvas) << "Views pane";
+    }
     EXPECT_EQ(n.notation_bar, std::optional<std::string>(notation_label(state().palette_notation)));
     if (n.canvas) {
       EXPECT_EQ(state().palette_notation, current_diagram(state())->notation) << "palette";

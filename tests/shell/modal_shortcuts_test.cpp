@@ -155,7 +155,7 @@ std::vector<ModalCase> modal_cases() {
        }},
       // Its name field keeps its own undo: Ctrl+Z there takes back the last letter typed, and Enter
       // makes the view (of a template with content, which the JPG export after the window shows).
-      {"sjablonen", [](ModalSession& t) { t.state().template_picker = TemplatePicker{.chosen = 1}; },
+      {"sjablonen", [](ModalSession& t) { t.state().template_picker = TemplatePicker{.name = {}, .chosen = 1}; },
        [](ModalSession& t) {
          t.driver->click("Naam van de view");
          t.driver->tap(Key::A, ModalSession::kCtrl);
