@@ -19,16 +19,21 @@ namespace {
 constexpr float kHeightTolerance = 0.5f;
 // How far the file's grid moves a position at most: half a grid step.
 constexpr float kGridRounding = kGridSize / 2.0f;
-// The room children_bounds keeps around a node nested in a lane.
+// The room children_bounds keeps around a node nested in a lane, and the width it gives a lane
+// nested in another that holds no node.
 constexpr float kContentMargin = 10.0f;
+constexpr float kEmptyLaneWidth = 80.0f;
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// The larger of a node's right edge and the right edge the model file gives back for it (its
-// left edge on the file's grid, its width rounded), so that a pool wide enough for what it holds
-// on screen is also wide enough for it as the file gives both back.
+// The right edge of a node as it is painted (the larger x of its corners: a damaged file may
+// give a negative width), on screen and as the model file gives it back (its x on the file's
+// grid, its width rounded), so that a pool wide enough for what it holds on screen is also wide
+// enough for it as the file gives both back.
 float right_on_screen_and_filed(const Rect& r) {
-  return max_ignoring_nan(r.max.x, finite_add(file_grid_nearest(r.min.x), std::round(r.max.x - r.min.x)));
+  const float filed_x = file_grid_nearest(r.min.x);
+  const float filed_right = max_ignoring_nan(filed_x, finite_add(filed_x, std::round(r.max.x - r.min.x)));
+  return max_ignoring_nan(max_ignoring_nan(r.min.x, r.max.x), filed_right);
 }
 
 // `size` made whole, upwards, where an extent of that size from `lo` keeps it exactly (far from
@@ -120,6 +125,16 @@ class PoolPass {
     // The child lists only where there are pools to arrange: a view without pools pays no
     // frame for its nesting.
     children_ = view_.child_nodes();
+    // A pool or lane with a negative width or height (a damaged file's) is painted over the
+    // extent its corners span; it is arranged as that rectangle with its corners in order.
+    for (const Node* pool : pools_) {
+      put_corners_in_order(*pool);
+      if (const std::vector<const Node*>* children = children_of(pool->element)) {
+        for (const Node* child : *children) {
+          if (child->bpmn == BpmnShape::Lane) put_corners_in_order(*child);
+        }
+      }
+    }
     // Every pool where the model file keeps it exactly: its top-left on the file's grid, moved
     // there with everything in it. Its width and its sizes follow from there; what its content
     // needs across does not change as its lanes are stacked.
@@ -149,6 +164,15 @@ class PoolPass {
   void set_bottom(const Node& n, float value) {
     if (same(n.rect.max.y, value)) return;
     at(&n).rect.max.y = value;
+    changed_ = true;
+  }
+
+  void put_corners_in_order(const Node& n) {
+    const Rect& r = n.rect;
+    if (!(r.max.x < r.min.x) && !(r.max.y < r.min.y)) return;
+    Rect& ordered = at(&n).rect;
+    if (ordered.max.x < ordered.min.x) std::swap(ordered.min.x, ordered.max.x);
+    if (ordered.max.y < ordered.min.y) std::swap(ordered.min.y, ordered.max.y);
     changed_ = true;
   }
 
@@ -249,35 +273,40 @@ class PoolPass {
 
   // The right edge the content of a lane reaches with its margin, on screen and as the model
   // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
-  // count as children_bounds measures them.
-  float content_right(const RecordId& lane) const {
+  // count as children_bounds takes them in: through the nodes they hold, a nested lane without
+  // nodes (or one met again in a damaged view's cycle) by the 80 wide box from its corner.
+  float content_right(const Node& lane) {
     float right = -std::numeric_limits<float>::infinity();
-    const std::vector<const Node*>* children = children_of(lane);
-    if (children == nullptr) return right;
-    bool lanes_inside = false;
-    for (const Node* child : *children) {
-      if (child->bpmn == BpmnShape::Lane) {
-        lanes_inside = true;
-      } else {
-        right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+    if (children_of(lane.element) == nullptr) return right;
+    walked_.resize(nodes().size(), 0);
+    walk_.assign(1, &lane);
+    walked_[position(&lane)] = 1;
+    for (std::size_t k = 0; k < walk_.size(); ++k) {
+      for (const Node* child : *children_of(walk_[k]->element)) {
+        if (child->bpmn != BpmnShape::Lane) {
+          right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+        } else if (walked_[position(child)] == 0 && children_of(child->element) != nullptr) {
+          walked_[position(child)] = 1;
+          walk_.push_back(child);
+        } else {
+          const float corner = max_ignoring_nan(child->rect.min.x, file_grid_nearest(child->rect.min.x));
+          right = max_ignoring_nan(right, finite_add(corner, kEmptyLaneWidth));
+        }
       }
     }
-    if (lanes_inside) {
-      if (const std::optional<Rect> content = view_.children_bounds(lane, children_))
-        right = max_ignoring_nan(right, content->max.x);
-    }
+    for (const Node* n : walk_) walked_[position(n)] = 0;
     return right;
   }
 
   // How wide the pool must be for its content, measured from its left edge: its lanes' content
   // and every other node nested in it; -inf for a pool without content.
-  float content_width(const Node& pool) const {
+  float content_width(const Node& pool) {
     float width = -std::numeric_limits<float>::infinity();
     const std::vector<const Node*>* children = children_of(pool.element);
     if (children == nullptr) return width;
     const float left = pool.rect.min.x;
     for (const Node* child : *children) {
-      const float right = child->bpmn == BpmnShape::Lane ? content_right(child->element)
+      const float right = child->bpmn == BpmnShape::Lane ? content_right(*child)
                                                          : right_on_screen_and_filed(child->rect);
       width = max_ignoring_nan(width, right - left);
     }
@@ -326,7 +355,7 @@ class PoolPass {
   // of the pools before it that it meets from left to right goes, with everything in it, onto
   // the file's grid at least kPoolGap below that bottom. Every pool then lies below all those
   // before it that it meets, so that the next pass finds them in the same order and moves none.
-  // A pool whose rectangle is not in order (a damaged file's) takes no part.
+  // A pool with a coordinate that is not a number takes no part.
   void push_pools_apart() {
     std::vector<const Node*> order;
     order.reserve(pools_.size());

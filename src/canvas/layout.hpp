@@ -51,7 +51,10 @@ enum class LaneMove {
 // back within half a grid step (LaneMove::GridRoundingAlone). One pass settles any arrangement,
 // each pool and lane moved once with what it holds (at the cost of what it holds, not of the
 // view), so a view laid out once stays exactly as it is: a frame on it changes no coordinate and
-// reaches no node for writing. Whether anything moved.
+// reaches no node for writing. A pool or lane of a pool with a negative width or height (as a
+// damaged file may give it) is painted over the extent its corners span, and is arranged as that
+// rectangle, its corners put in order; what pools and lanes hold is measured by the extent it is
+// painted over too, and kept as it is. Whether anything moved.
 bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
                         LaneMove lane_move = LaneMove::WithContents);
 
