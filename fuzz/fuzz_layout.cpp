@@ -1,8 +1,9 @@
 // A model file on arbitrary bytes as the program opens, shows and saves it: read and repaired,
 // its views settled after reading, each view shown for a few frames (the canvas's layout passes:
 // the BPMN pool and lane arrangement, the ERD fit; then the view painted whole), saved, and the
-// saved file opened, shown and saved again, twice. Every saved text opens, and the second and the third save are the same
-// bytes: a file the program wrote is a fixed point of opening, showing and saving.
+// saved file opened, shown and saved again, twice. Every saved text opens, and the three saves
+// are the same bytes: a file the program wrote is a fixed point of opening, showing and saving,
+// and what the first opening shows is what opening its save shows again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> first = open_show_and_save(text);
   if (!first) return 0;
   const std::optional<std::string> second = open_show_and_save(*first);
-  if (!second) __builtin_trap();
+  if (!second || *second != *first) __builtin_trap();
   const std::optional<std::string> third = open_show_and_save(*second);
   if (!third || *third != *second) __builtin_trap();
   return 0;

@@ -11,6 +11,7 @@
 
 #include "canvas/view_math.hpp"
 #include "notations/erd_edit.hpp"
+#include "persist/view_forms.hpp"
 
 namespace korvane {
 
@@ -427,8 +428,69 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
   run_passes(document.model, view, state.selection);
 }
 
+namespace {
+
+// Whether the line file keeps the value, a position on its grid or a whole size, as it is
+// rather than saturated to its 32-bit integers.
+bool line_file_keeps(float value) { return static_cast<float>(saturate_to_i32(value)) == value; }
+
+// One axis of a rectangle, from `lo` to `hi`, as the line file gives it back where the file
+// cannot keep it (its position on the grid or its size beyond its integers); else left as it
+// is. Whether it was brought.
+bool into_line_file_range(float& lo, float& hi) {
+  const float filed_lo = on_file_grid(lo);
+  const float size = std::round(hi - lo);
+  if (line_file_keeps(filed_lo) && line_file_keeps(size)) return false;
+  lo = static_cast<float>(saturate_to_i32(filed_lo));
+  hi = lo + static_cast<float>(saturate_to_i32(size));
+  return true;
+}
+
+bool into_line_file_range(Rect& r) {
+  const bool x = into_line_file_range(r.min.x, r.max.x);
+  const bool y = into_line_file_range(r.min.y, r.max.y);
+  return x || y;
+}
+
+// A bendpoint coordinate likewise.
+bool into_line_file_range(float& v) {
+  const float filed = on_file_grid(v);
+  if (line_file_keeps(filed)) return false;
+  v = static_cast<float>(saturate_to_i32(filed));
+  return true;
+}
+
+// A view read from a whole-document text may hold any float; the line file every save writes
+// holds integers of 32 bits. What lies beyond them is brought to what the file gives back for
+// it, as saving and opening again would, so that the layout passes work on the view the file
+// reopens: the first save is then what opening it again gives. Reached for writing only where a
+// value changes.
+void keep_in_line_file_range(Diagram& view) {
+  const auto bring = [](auto& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      Rect r = std::as_const(list)[i].rect;
+      if (into_line_file_range(r)) list[i].rect = r;
+    }
+  };
+  bring(view.nodes);
+  bring(view.view_refs);
+  bring(view.notes);
+  for (std::size_t i = 0; i < view.connections.size(); ++i) {
+    const std::vector<Point>& bends = std::as_const(view.connections)[i].bendpoints;
+    for (std::size_t k = 0; k < bends.size(); ++k) {
+      Point p = bends[k];
+      const bool x = into_line_file_range(p.x);
+      const bool y = into_line_file_range(p.y);
+      if (x || y) view.connections[i].bendpoints[k] = p;
+    }
+  }
+}
+
+}  // namespace
+
 void settle_views_after_reading(Document& document) {
   for (Diagram& view : document.diagrams) {
+    keep_in_line_file_range(view);
     if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
     if (view.notation == Notation::Erd) {
       move_erd_containers_back(document.model, view, kGridRounding);

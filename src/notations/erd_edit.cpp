@@ -244,16 +244,15 @@ namespace {
 // gives both back (further out a float is too coarse for the file's grid to mean anything).
 constexpr float kFileExact = 4194304.0f;  // 2^22
 
-bool within_file_range(const Rect& r) {
-  // False for NaN.
-  return std::fabs(r.min.x) <= kFileExact && std::fabs(r.min.y) <= kFileExact && std::fabs(r.max.x) <= kFileExact &&
-         std::fabs(r.max.y) <= kFileExact;
-}
-
 struct Span {
   float lo;
   float hi;
 };
+
+bool within_file_range(Span s) {
+  // False for NaN.
+  return std::fabs(s.lo) <= kFileExact && std::fabs(s.hi) <= kFileExact;
+}
 
 bool whole(float size) { return std::fabs(size - std::round(size)) < 1.0f / 1024.0f; }
 
@@ -297,21 +296,26 @@ struct Hold {
 
 // The rectangle of a node holding others as the fit leaves it: grown around what it holds with
 // the margin, a database 30 above its highest nested node, on screen and as the file gives it
-// and them back, each axis by hold_span. Where a coordinate is out of the file's exact range,
-// grown on screen only.
+// and them back, each axis by hold_span. An axis with a coordinate out of the file's exact range
+// is grown on screen only; the other is held as the file gives it back all the same, so that
+// one far edge (a damaged file's) does not leave the margin on the other axis to the file's grid.
 Rect held_rect(const Rect& r, Hold hold, bool database) {
   if (database) {
     hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
     hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
   }
   const Rect grown = rect_union(r, hold.need);
-  if (!within_file_range(rect_union(grown, hold.filed_need))) return grown;
-  const Span x = hold_span({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x},
-                           {hold.filed_need.min.x, hold.filed_need.max.x});
-  const Span y = hold_span({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y},
-                           {hold.filed_need.min.y, hold.filed_need.max.y});
-  const Rect held{{x.lo, y.lo}, {x.hi, y.hi}};
-  return within_file_range(held) ? held : grown;
+  const Rect reach = rect_union(grown, hold.filed_need);
+  const auto axis = [](Span at, Span need, Span filed_need, Span reach, Span grown) {
+    if (!within_file_range(reach)) return grown;
+    const Span held = hold_span(at, need, filed_need);
+    return within_file_range(held) ? held : grown;
+  };
+  const Span x = axis({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x}, {hold.filed_need.min.x, hold.filed_need.max.x},
+                      {reach.min.x, reach.max.x}, {grown.min.x, grown.max.x});
+  const Span y = axis({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y}, {hold.filed_need.min.y, hold.filed_need.max.y},
+                      {reach.min.y, reach.max.y}, {grown.min.y, grown.max.y});
+  return Rect{{x.lo, y.lo}, {x.hi, y.hi}};
 }
 
 }  // namespace

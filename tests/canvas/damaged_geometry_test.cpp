@@ -1,8 +1,9 @@
 // Views whose geometry only a damaged, generated or hand-written file holds, opened, shown and
 // saved as the program does it: pools, lanes and what they hold with negative widths and heights
-// (the line file keeps them, the repair leaves them), and lanes in lanes off the grid. The first
-// save is already what opening it again saves, and the pools and lanes come out as the
-// rectangles they were painted as, stacked in the order they were painted in.
+// (the line file keeps them, the repair leaves them), and coordinates beyond the line file's
+// 32-bit integers (a whole-document text holds any float). The first save is already what
+// opening it again saves, and the pools and lanes come out as the rectangles they were painted
+// as, stacked in the order they were painted in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace {
 
 using canvas_test::box;
 using paint_test::ViewFixture;
+
+constexpr float kBeyondIntegers = 1.36e29f;
 
 // The text as the program opens it (the repair, the settling after reading), shows each view for
 // two frames with nothing selected and saves it; the document as shown in `shown`.
@@ -149,6 +152,39 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
        [&](const Document& d) {
          // As wide as the task with its margin, as the file gives the task back.
          EXPECT_EQ(d.diagrams[0].node(id(1))->rect, box(0, 0, 315, 200));
+       }},
+      {"a pool whose left edge lies beyond the file's integers, beside a sound one",
+       [] {
+         Shapes f;
+         f.shape(BpmnShape::Pool, box(0, 0, 600, 240));
+         const RecordId far = f.shape(BpmnShape::Pool, Rect{{kBeyondIntegers, 460}, {kBeyondIntegers, 700}});
+         f.shape(BpmnShape::Lane, Rect{{kBeyondIntegers, 460}, {kBeyondIntegers, 580}}, far);
+         return f.document;
+       },
+       true, nullptr},
+      {"a pool painted from beyond the file's integers back to the origin",
+       [] {
+         Shapes f;
+         f.shape(BpmnShape::Pool, Rect{{kBeyondIntegers, 460}, {513, 680}});
+         return f.document;
+       },
+       true, nullptr},
+      {"an ERD database whose bottom lies beyond the file's integers, holding a table",
+       [] {
+         ViewFixture f(Notation::Erd);
+         const RecordId database = f.node(ElementType::DataObject, "db", Rect{{47.7f, 43.1f}, {444.3f, 3.3e38f}});
+         const RecordId table = f.node(ElementType::Artifact, "t", box(26.3f, 71.9f, 158, 44.4f), database);
+         f.element_of(table).columns.assign(3, default_key_column());
+         f.node_of(table).nesting = f.connect(RelationshipType::Realization, table, database);
+         return f.document;
+       },
+       true,
+       [&](const Document& d) {
+         // Held with the margin across as the file gives both back, whatever its bottom.
+         const Rect db = as_filed(d.diagrams[0].node(id(1))->rect);
+         const Rect table = as_filed(d.diagrams[0].node(id(2))->rect);
+         EXPECT_LE(db.min.x + 10, table.min.x);
+         EXPECT_LE(table.max.x + 10, db.max.x);
        }},
   };
   for (const Case& c : cases) {
