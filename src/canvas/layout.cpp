@@ -126,21 +126,15 @@ class PoolPass {
     // The child lists only where there are pools to arrange: a view without pools pays no
     // frame for its nesting.
     children_ = view_.child_nodes();
-    // A pool or lane with a negative width or height (a damaged file's) is painted over the
-    // extent its corners span; it is arranged as that rectangle with its corners in order.
-    for (const Node* pool : pools_) {
-      put_corners_in_order(*pool);
-      if (const std::vector<const Node*>* children = children_of(pool->element)) {
-        for (const Node* child : *children) {
-          if (child->bpmn == BpmnShape::Lane) put_corners_in_order(*child);
-        }
-      }
-    }
     // Every pool where the model file keeps it exactly: its top-left on the file's grid, moved
     // there with everything in it. Its width and its sizes follow from there; what its content
-    // needs across does not change as its lanes are stacked.
+    // needs across does not change as its lanes are stacked. A pool or lane with a negative
+    // width or height (a damaged file's) is painted over the extent its corners span and is
+    // arranged as that rectangle, its corners put in order first (a pool's here, its lanes' as
+    // content_width meets them).
     content_widths_.reserve(pools_.size());
     for (const Node* pool : pools_) {
+      put_corners_in_order(*pool);
       move_to(*pool, {file_grid_nearest(pool->rect.min.x), file_grid_nearest(pool->rect.min.y)});
       content_widths_.push_back(content_width(*pool));
     }
@@ -274,11 +268,27 @@ class PoolPass {
 
   // The right edge the content of a lane reaches with its margin, on screen and as the model
   // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
-  // count as children_bounds takes them in: through the nodes they hold, a nested lane without
-  // nodes (or one met again in a damaged view's cycle) by the 80 wide box from its corner.
+  // count as children_bounds takes them in (nested_lanes_right).
   float content_right(const Node& lane) {
     float right = -std::numeric_limits<float>::infinity();
-    if (children_of(lane.element) == nullptr) return right;
+    const std::vector<const Node*>* children = children_of(lane.element);
+    if (children == nullptr) return right;
+    bool lanes_inside = false;
+    for (const Node* child : *children) {
+      if (child->bpmn == BpmnShape::Lane) {
+        lanes_inside = true;
+      } else {
+        right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+      }
+    }
+    return lanes_inside ? max_ignoring_nan(right, nested_lanes_right(lane)) : right;
+  }
+
+  // The right edge of what the lanes in a lane hold, walked down through them: the nodes they
+  // hold with the margin, a nested lane without nodes (or one met again in a damaged view's cycle)
+  // by the 80 wide box from its corner, each on screen and as the file gives it back.
+  float nested_lanes_right(const Node& lane) {
+    float right = -std::numeric_limits<float>::infinity();
     walked_.resize(nodes().size(), 0);
     walk_.assign(1, &lane);
     walked_[position(&lane)] = 1;
@@ -300,15 +310,21 @@ class PoolPass {
   }
 
   // How wide the pool must be for its content, measured from its left edge: its lanes' content
-  // and every other node nested in it; -inf for a pool without content.
+  // and every other node nested in it; -inf for a pool without content. Puts the corners of its
+  // lanes in order.
   float content_width(const Node& pool) {
     float width = -std::numeric_limits<float>::infinity();
     const std::vector<const Node*>* children = children_of(pool.element);
     if (children == nullptr) return width;
     const float left = pool.rect.min.x;
     for (const Node* child : *children) {
-      const float right = child->bpmn == BpmnShape::Lane ? content_right(*child)
-                                                         : right_on_screen_and_filed(child->rect);
+      float right;
+      if (child->bpmn == BpmnShape::Lane) {
+        put_corners_in_order(*child);
+        right = content_right(*child);
+      } else {
+        right = right_on_screen_and_filed(child->rect);
+      }
       width = max_ignoring_nan(width, right - left);
     }
     return width;
