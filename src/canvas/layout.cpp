@@ -11,7 +11,6 @@
 
 #include "canvas/view_math.hpp"
 #include "notations/erd_edit.hpp"
-#include "persist/view_forms.hpp"
 
 namespace korvane {
 
@@ -446,57 +445,47 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
 
 namespace {
 
-// Whether the line file keeps the value, a position on its grid or a whole size, as it is
-// rather than saturated to its 32-bit integers.
-bool line_file_keeps(float value) { return static_cast<float>(saturate_to_i32(value)) == value; }
+// How far from the origin an opened view's coordinates are kept: half the range of the line
+// file's 32-bit integers. The file keeps a node's corner and its size and gives its far corner
+// back as their sum in a float; a size that reaches 2^31 it saturates (a width written as
+// 2147483647 reads back 2^31 wide and is written next as 2147483520), and a view that holds such
+// a size cannot be saved as it is shown. Within half the range a size stays below that also
+// where the layout passes push or widen a node a little. Nothing the program lays out itself
+// comes near it.
+constexpr float kFarthest = 1073741824.0f;  // 2^30
 
-// One axis of a rectangle, from `lo` to `hi`, as the line file gives it back where the file
-// cannot keep it (its position on the grid or its size beyond its integers); else left as it
-// is. Whether it was brought.
-bool into_line_file_range(float& lo, float& hi) {
-  const float filed_lo = on_file_grid(lo);
-  const float size = std::round(hi - lo);
-  if (line_file_keeps(filed_lo) && line_file_keeps(size)) return false;
-  lo = static_cast<float>(saturate_to_i32(filed_lo));
-  hi = lo + static_cast<float>(saturate_to_i32(size));
+// Whether the coordinate changed.
+bool keep_near(float& v) {
+  const float kept = std::clamp(v, -kFarthest, kFarthest);  // NaN, which no file holds, stays
+  if (same(kept, v)) return false;
+  v = kept;
   return true;
 }
 
-bool into_line_file_range(Rect& r) {
-  const bool x = into_line_file_range(r.min.x, r.max.x);
-  const bool y = into_line_file_range(r.min.y, r.max.y);
-  return x || y;
+bool keep_near(Rect& r) {
+  const bool a = keep_near(r.min.x), b = keep_near(r.min.y), c = keep_near(r.max.x), d = keep_near(r.max.y);
+  return a || b || c || d;
 }
 
-// A bendpoint coordinate likewise.
-bool into_line_file_range(float& v) {
-  const float filed = on_file_grid(v);
-  if (line_file_keeps(filed)) return false;
-  v = static_cast<float>(saturate_to_i32(filed));
-  return true;
-}
-
-// A view read from a whole-document text may hold any float; the line file every save writes
-// holds integers of 32 bits. What lies beyond them is brought to what the file gives back for
-// it, as saving and opening again would, so that the layout passes work on the view the file
-// reopens: the first save is then what opening it again gives. Reached for writing only where a
-// value changes.
-void keep_in_line_file_range(Diagram& view) {
-  const auto bring = [](auto& list) {
+// A view read from a file with every coordinate within kFarthest of the origin (a whole-document
+// text holds any float, the line file integers up to 2^31), each clamped by itself, so that the
+// layout passes work on what the file can keep: the first save is then what opening it again
+// gives. Reached for writing only where a value changes.
+void keep_near_the_origin(Diagram& view) {
+  const auto keep = [](auto& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       Rect r = std::as_const(list)[i].rect;
-      if (into_line_file_range(r)) list[i].rect = r;
+      if (keep_near(r)) list[i].rect = r;
     }
   };
-  bring(view.nodes);
-  bring(view.view_refs);
-  bring(view.notes);
+  keep(view.nodes);
+  keep(view.view_refs);
+  keep(view.notes);
   for (std::size_t i = 0; i < view.connections.size(); ++i) {
     const std::vector<Point>& bends = std::as_const(view.connections)[i].bendpoints;
     for (std::size_t k = 0; k < bends.size(); ++k) {
       Point p = bends[k];
-      const bool x = into_line_file_range(p.x);
-      const bool y = into_line_file_range(p.y);
+      const bool x = keep_near(p.x), y = keep_near(p.y);
       if (x || y) view.connections[i].bendpoints[k] = p;
     }
   }
@@ -506,7 +495,7 @@ void keep_in_line_file_range(Diagram& view) {
 
 void settle_views_after_reading(Document& document) {
   for (Diagram& view : document.diagrams) {
-    keep_in_line_file_range(view);
+    keep_near_the_origin(view);
     if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
     if (view.notation == Notation::Erd) {
       move_erd_containers_back(document.model, view, kGridRounding);

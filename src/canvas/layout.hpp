@@ -64,11 +64,11 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
 // A document just read from its file, before it is installed: every view as the canvas leaves
 // it with nothing selected, with what the file's grid moved told apart from a change. Lanes
 // the grid moved go back alone (LaneMove::GridRoundingAlone); nodes it moved off the tables
-// they hold go back around them (move_erd_containers_back). A coordinate or size beyond the
-// line file's 32-bit integers (a whole-document text holds any float) becomes first what the
-// file gives back for it, as saving and opening again would. So a saved file shows its views as
-// they were saved, the canvas's first frames on them change nothing, and the first save of any
-// file is what opening that save gives.
+// they hold go back around them (move_erd_containers_back). Every coordinate is first clamped
+// to 2^30 from the origin (a whole-document text holds any float; beyond that the line file's
+// integers saturate a size). So a saved file shows its views as they were saved, the canvas's
+// first frames on them change nothing, and the first save of any file is what opening that
+// save gives.
 void settle_views_after_reading(Document& document);
 
 // The view the canvas shows while a document is saved: its index, the canvas's selection, and

@@ -14,9 +14,6 @@ Point snap_point(Point p, bool to_grid) { return {snap_coordinate(p.x, to_grid),
 
 namespace {
 
-// Up to here every multiple of the grid, and every whole size, is exact in a float.
-constexpr float kFileGridExact = 4194304.0f;  // 2^22
-
 bool on_exact_grid(float v) { return std::fabs(v) <= kFileGridExact; }  // false for NaN
 
 }  // namespace

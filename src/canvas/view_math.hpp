@@ -28,6 +28,10 @@ inline constexpr float kZoomFactorPerNotch = 1.2f;
 float snap_coordinate(float v, bool to_grid);
 Point snap_point(Point p, bool to_grid);
 
+// Up to here from the origin every multiple of the file's grid, and every whole size, is exact
+// in a float.
+inline constexpr float kFileGridExact = 4194304.0f;  // 2^22
+
 // The model file keeps a node's top-left on its grid and its size in whole units (as_filed).
 // Top-level BPMN pools are kept so at edit time, whatever the snapping, so that saving finds
 // nothing to move. These put a coordinate onto that grid (the nearest point, halves away from
