@@ -311,10 +311,12 @@ Rect held_rect(const Rect& r, Hold hold, bool database) {
     const Span held = hold_span(at, need, filed_need);
     return within_file_range(held) ? held : grown;
   };
-  const Span x = axis({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x}, {hold.filed_need.min.x, hold.filed_need.max.x},
-                      {reach.min.x, reach.max.x}, {grown.min.x, grown.max.x});
-  const Span y = axis({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y}, {hold.filed_need.min.y, hold.filed_need.max.y},
-                      {reach.min.y, reach.max.y}, {grown.min.y, grown.max.y});
+  const Span x = axis({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x},
+                      {hold.filed_need.min.x, hold.filed_need.max.x}, {reach.min.x, reach.max.x},
+                      {grown.min.x, grown.max.x});
+  const Span y = axis({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y},
+                      {hold.filed_need.min.y, hold.filed_need.max.y}, {reach.min.y, reach.max.y},
+                      {grown.min.y, grown.max.y});
   return Rect{{x.lo, y.lo}, {x.hi, y.hi}};
 }
 

@@ -6,7 +6,6 @@
 // as, stacked in the order they were painted in.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +21,7 @@
 namespace korvane {
 namespace {
 
+// A rectangle from its corner (x, y) by a width and height of any sign, as the file gives it.
 using canvas_test::box;
 using paint_test::ViewFixture;
 
@@ -49,16 +49,14 @@ bool in_order(const Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; 
 struct Shapes : ViewFixture {
   explicit Shapes(Notation notation = Notation::Bpmn) : ViewFixture(notation) {}
   RecordId shape(BpmnShape s, Rect r, std::optional<RecordId> parent = std::nullopt) {
-    const ElementType kind =
-        s == BpmnShape::Pool ? ElementType::BusinessActor : s == BpmnShape::Lane ? ElementType::Role : ElementType::Process;
+    const ElementType kind = s == BpmnShape::Pool   ? ElementType::BusinessActor
+                             : s == BpmnShape::Lane ? ElementType::Role
+                                                    : ElementType::Process;
     const RecordId id = node(kind, "", r, parent);
     node_of(id).bpmn = s;
     return id;
   }
 };
-
-// A rectangle from its corner (x, y) by a width and height of any sign, as the file gives it.
-Rect span(float x, float y, float w, float h) { return Rect{{x, y}, {x + w, y + h}}; }
 
 // Every top-level pool and its lanes in order, the lanes stacked from its top 30 in, in the
 // order `lanes` names them (top to bottom), and the pool ending with the last.
@@ -89,10 +87,10 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
       {"a pool, two lanes and a task with negative sizes, the lanes painted upwards",
        [] {
          Shapes f;
-         const RecordId pool = f.shape(BpmnShape::Pool, span(0, 40, 310, -91));
-         const RecordId first = f.shape(BpmnShape::Lane, span(40, -20, 280, -41), pool);
-         f.shape(BpmnShape::Lane, span(40, 40, 280, -50), pool);
-         f.shape(BpmnShape::Task, span(440, 0, -140, -60), first);
+         const RecordId pool = f.shape(BpmnShape::Pool, box(0, 40, 310, -91));
+         const RecordId first = f.shape(BpmnShape::Lane, box(40, -20, 280, -41), pool);
+         f.shape(BpmnShape::Lane, box(40, 40, 280, -50), pool);
+         f.shape(BpmnShape::Task, box(440, 0, -140, -60), first);
          return f.document;
        },
        false,
@@ -107,11 +105,11 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
       {"a pool painted leftwards from its corner, its lanes one of each",
        [] {
          Shapes f;
-         const RecordId pool = f.shape(BpmnShape::Pool, span(640, 0, -640, 240));
-         f.shape(BpmnShape::Lane, span(30, 240, 610, -120), pool);
-         const RecordId upper = f.shape(BpmnShape::Lane, span(30, 0, 610, 120), pool);
-         f.shape(BpmnShape::Task, span(60, 20, 120, 70), upper);
-         f.shape(BpmnShape::Pool, span(0, 200, 640, 240));
+         const RecordId pool = f.shape(BpmnShape::Pool, box(640, 0, -640, 240));
+         f.shape(BpmnShape::Lane, box(30, 240, 610, -120), pool);
+         const RecordId upper = f.shape(BpmnShape::Lane, box(30, 0, 610, 120), pool);
+         f.shape(BpmnShape::Task, box(60, 20, 120, 70), upper);
+         f.shape(BpmnShape::Pool, box(0, 200, 640, 240));
          return f.document;
        },
        false,
@@ -128,16 +126,16 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
          Shapes f;
          const RecordId pool = f.shape(BpmnShape::Pool, box(0, 0, 600, 300));
          f.shape(BpmnShape::Lane, box(30, 0, 570, 100), pool);
-         const RecordId middle = f.shape(BpmnShape::Lane, span(30, 200, 570, -100), pool);
+         const RecordId middle = f.shape(BpmnShape::Lane, box(30, 200, 570, -100), pool);
          f.shape(BpmnShape::Lane, box(30, 200, 570, 100), pool);
-         f.shape(BpmnShape::Task, span(100, 200, 120, -70), middle);
+         f.shape(BpmnShape::Task, box(100, 200, 120, -70), middle);
          return f.document;
        },
        false,
        [&](const Document& d) {
          const Diagram& view = d.diagrams[0];
          expect_stacked(view, id(1), {id(2), id(3), id(4)});
-         EXPECT_EQ(view.node(id(5))->rect, span(100, 200, 120, -70));
+         EXPECT_EQ(view.node(id(5))->rect, box(100, 200, 120, -70));
        }},
       {"a pool off the grid whose lane holds a lane holding a task past the pool's right edge",
        [] {
