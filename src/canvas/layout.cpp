@@ -265,6 +265,17 @@ class PoolPass {
     if (!same(whole, height)) set_bottom(node, finite_add(node.rect.min.y, whole));
   }
 
+  // A lane's height made whole, upwards, and at least a step of the file's grid. Lanes stacked
+  // from their pool's top then start on distinct points of that grid, and the file, which puts
+  // each top onto it by itself, gives them back in the order they are stacked: a lower lane (as
+  // only a file holds one: resizing keeps a lane 30 high) could come back on the point of the
+  // next and be stacked after it.
+  void make_lane_height(const Node& lane) {
+    const float height = lane.rect.height();
+    const float wanted = whole_extent(lane.rect.min.y, std::max(height, kFileGrid));  // NaN stays
+    if (!same(wanted, height)) set_bottom(lane, finite_add(lane.rect.min.y, wanted));
+  }
+
   // The right edge the content of a lane reaches with its margin, on screen and as the model
   // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
   // count as children_bounds takes them in (nested_lanes_right).
@@ -343,7 +354,7 @@ class PoolPass {
 
     float total = 0.0f;
     for (const Node* lane : lanes) {
-      make_height_whole(*lane);
+      make_lane_height(*lane);
       total += lane->rect.height();
     }
     const float height = pool.rect.height();

@@ -44,9 +44,10 @@ enum class LaneMove {
 // pool whose height no longer matches its lanes gives the difference to its last lane, which
 // keeps room for its content. A top-level pool off the file's grid goes, with everything in it,
 // to the nearest point of that grid; its width, its height and its lanes' heights become whole
-// (upwards). Pools that meet are pushed apart in the order of their tops (equal tops in node
-// order): each pool that reaches up to the lowest bottom of the pools before it that it meets
-// from left to right goes onto the grid at least kPoolGap below that bottom. So the file keeps
+// (upwards), a lane at least a grid step (20) high so that the file keeps the lanes' order.
+// Pools that meet are pushed apart in the order of their tops (equal tops in node order): each
+// pool that reaches up to the lowest bottom of the pools before it that it meets from left to
+// right goes onto the grid at least kPoolGap below that bottom. So the file keeps
 // every pool and every lane's size exactly, and a lane's position (30 in, off the grid) comes
 // back within half a grid step (LaneMove::GridRoundingAlone). One pass settles any arrangement,
 // each pool and lane moved once with what it holds (at the cost of what it holds, not of the

@@ -137,6 +137,21 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
          expect_stacked(view, id(1), {id(2), id(3), id(4)});
          EXPECT_EQ(view.node(id(5))->rect, box(100, 200, 120, -70));
        }},
+      {"a lane lower than a grid step, stacked between two lanes before it in the node list",
+       [] {
+         Shapes f;
+         const RecordId pool = f.shape(BpmnShape::Pool, box(40, 40, 640, 330));
+         f.shape(BpmnShape::Lane, box(80, 40, 610, 110), pool);
+         f.shape(BpmnShape::Lane, box(80, 260, 600, 110), pool);
+         f.shape(BpmnShape::Lane, box(80, 160, 610, 10), pool);
+         return f.document;
+       },
+       false,
+       [&](const Document& d) {
+         // As high as a grid step, so that the file keeps its top apart from the next lane's.
+         expect_stacked(d.diagrams[0], id(1), {id(2), id(4), id(3)});
+         EXPECT_EQ(d.diagrams[0].node(id(4))->rect.height(), 20);
+       }},
       {"a pool off the grid whose lane holds a lane holding a task past the pool's right edge",
        [] {
          Shapes f;
