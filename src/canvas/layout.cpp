@@ -49,6 +49,10 @@ bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.
 // A rectangle with both extents in order (so none is NaN).
 bool proper(const Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
+// Whether a coordinate lies farther from the origin than a float keeps the file's grid exactly.
+bool far_out(float v) { return std::fabs(v) > kFileGridExact; }
+bool far_out(const Rect& r) { return far_out(r.min.x) || far_out(r.min.y) || far_out(r.max.x) || far_out(r.max.y); }
+
 // The lowest bottom so far of the pools placed over a stretch of x, each pool covering the
 // stretch from its left to its right edge, both included. A tree over the edges of all pools:
 // each of its nodes keeps the lowest bottom of the pools that cover its whole stretch, and the
@@ -117,9 +121,15 @@ class PoolPass {
       : view_(view), selected_(selected), lane_move_(lane_move) {}
 
   bool run() {
+    // A pool that reaches farther out than the file's grid is exact is not arranged: there a
+    // position the pass worked out comes back from the file moved (a pool pushed below another
+    // came back into it, to be pushed again with its content, at every open). It and what it
+    // holds stay as they are, as the file keeps them; other pools are still pushed clear of it.
     for (std::size_t i = 0; i < nodes().size(); ++i) {
       const Node& n = nodes()[i];
-      if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(&n);
+      if (n.bpmn != BpmnShape::Pool || n.parent) continue;
+      top_level_.push_back(&n);
+      if (!far_out(n.rect)) pools_.push_back(&n);
     }
     if (pools_.empty()) return false;
     // The child lists only where there are pools to arrange: a view without pools pays no
@@ -382,13 +392,14 @@ class PoolPass {
   // of the pools before it that it meets from left to right goes, with everything in it, onto
   // the file's grid at least kPoolGap below that bottom. Every pool then lies below all those
   // before it that it meets, so that the next pass finds them in the same order and moves none.
-  // A pool with a coordinate that is not a number takes no part.
+  // A pool with a coordinate that is not a number takes no part; one far out (not arranged)
+  // stays where it is, and the others are pushed clear of it.
   void push_pools_apart() {
     std::vector<const Node*> order;
-    order.reserve(pools_.size());
+    order.reserve(top_level_.size());
     std::vector<float> edges;
-    edges.reserve(2 * pools_.size());
-    for (const Node* pool : pools_) {
+    edges.reserve(2 * top_level_.size());
+    for (const Node* pool : top_level_) {
       if (!proper(pool->rect)) continue;
       order.push_back(pool);
       edges.push_back(pool->rect.min.x);
@@ -399,7 +410,7 @@ class PoolPass {
     for (const Node* pool : order) {
       const Rect r = pool->rect;
       const float lowest = placed.lowest(r.min.x, r.max.x);
-      if (lowest >= r.min.y) move_to(*pool, {r.min.x, file_grid_ceil(finite_add(lowest, kPoolGap))});
+      if (lowest >= r.min.y && !far_out(r)) move_to(*pool, {r.min.x, file_grid_ceil(finite_add(lowest, kPoolGap))});
       placed.place(r.min.x, r.max.x, pool->rect.max.y);
     }
   }
@@ -408,7 +419,8 @@ class PoolPass {
   const std::optional<RecordId>& selected_;
   const LaneMove lane_move_;
   Diagram::ChildNodes children_;
-  std::vector<const Node*> pools_;
+  std::vector<const Node*> top_level_;  // every top-level pool, in node order
+  std::vector<const Node*> pools_;      // those arranged: top_level_ but those far_out
   std::vector<float> content_widths_;  // per pool
   // The walk of a move, and a mark per node position for what it has reached (made at the
   // first move).
@@ -454,59 +466,8 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
   run_passes(document.model, view, state.selection);
 }
 
-namespace {
-
-// How far from the origin an opened view's coordinates are kept: half the range of the line
-// file's 32-bit integers. The file keeps a node's corner and its size and gives its far corner
-// back as their sum in a float; a size that reaches 2^31 it saturates (a width written as
-// 2147483647 reads back 2^31 wide and is written next as 2147483520), and a view that holds such
-// a size cannot be saved as it is shown. Within half the range a size stays below that also
-// where the layout passes push or widen a node a little. Nothing the program lays out itself
-// comes near it.
-constexpr float kFarthest = 1073741824.0f;  // 2^30
-
-// Whether the coordinate changed.
-bool keep_near(float& v) {
-  const float kept = std::clamp(v, -kFarthest, kFarthest);  // NaN, which no file holds, stays
-  if (same(kept, v)) return false;
-  v = kept;
-  return true;
-}
-
-bool keep_near(Rect& r) {
-  const bool a = keep_near(r.min.x), b = keep_near(r.min.y), c = keep_near(r.max.x), d = keep_near(r.max.y);
-  return a || b || c || d;
-}
-
-// A view read from a file with every coordinate within kFarthest of the origin (a whole-document
-// text holds any float, the line file integers up to 2^31), each clamped by itself, so that the
-// layout passes work on what the file can keep: the first save is then what opening it again
-// gives. Reached for writing only where a value changes.
-void keep_near_the_origin(Diagram& view) {
-  const auto keep = [](auto& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      Rect r = std::as_const(list)[i].rect;
-      if (keep_near(r)) list[i].rect = r;
-    }
-  };
-  keep(view.nodes);
-  keep(view.view_refs);
-  keep(view.notes);
-  for (std::size_t i = 0; i < view.connections.size(); ++i) {
-    const std::vector<Point>& bends = std::as_const(view.connections)[i].bendpoints;
-    for (std::size_t k = 0; k < bends.size(); ++k) {
-      Point p = bends[k];
-      const bool x = keep_near(p.x), y = keep_near(p.y);
-      if (x || y) view.connections[i].bendpoints[k] = p;
-    }
-  }
-}
-
-}  // namespace
-
 void settle_views_after_reading(Document& document) {
   for (Diagram& view : document.diagrams) {
-    keep_near_the_origin(view);
     if (view.notation == Notation::Bpmn) lay_out_bpmn_pools(view, std::nullopt, LaneMove::GridRoundingAlone);
     if (view.notation == Notation::Erd) {
       move_erd_containers_back(document.model, view, kGridRounding);

@@ -55,7 +55,11 @@ enum class LaneMove {
 // reaches no node for writing. A pool or lane of a pool with a negative width or height (as a
 // damaged file may give it) is painted over the extent its corners span, and is arranged as that
 // rectangle, its corners put in order; what pools and lanes hold is measured by the extent it is
-// painted over too, and kept as it is. Whether anything moved.
+// painted over too, and kept as it is. A pool that reaches farther from the origin than the
+// file's grid is exact in a float (kFileGridExact; only a damaged or generated file's does) is
+// neither arranged nor moved: there a position worked out comes back from the file moved, and
+// such a pool stays as the file keeps it; the others are pushed clear of it. Whether anything
+// moved.
 bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
                         LaneMove lane_move = LaneMove::WithContents);
 
@@ -65,11 +69,8 @@ void run_layout_passes(CanvasState& state, Document& document, Diagram& view);
 // A document just read from its file, before it is installed: every view as the canvas leaves
 // it with nothing selected, with what the file's grid moved told apart from a change. Lanes
 // the grid moved go back alone (LaneMove::GridRoundingAlone); nodes it moved off the tables
-// they hold go back around them (move_erd_containers_back). Every coordinate is first clamped
-// to 2^30 from the origin (a whole-document text holds any float; beyond that the line file's
-// integers saturate a size). So a saved file shows its views as they were saved, the canvas's
-// first frames on them change nothing, and the first save of any file is what opening that
-// save gives.
+// they hold go back around them (move_erd_containers_back). So a saved file shows its views as
+// they were saved, and the canvas's first frames on them change nothing.
 void settle_views_after_reading(Document& document);
 
 // The view the canvas shows while a document is saved: its index, the canvas's selection, and
