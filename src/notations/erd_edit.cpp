@@ -297,26 +297,23 @@ struct Hold {
 // The rectangle of a node holding others as the fit leaves it: grown around what it holds with
 // the margin, a database 30 above its highest nested node, on screen and as the file gives it
 // and them back, each axis by hold_span. An axis with a coordinate out of the file's exact range
-// is grown on screen only; the other is held as the file gives it back all the same, so that
-// one far edge (a damaged file's) does not leave the margin on the other axis to the file's grid.
+// (a damaged file's) is left as it is: grown there, a node came back from the file grown short
+// of what it holds, to be grown again at every open. The other axis is held all the same.
 Rect held_rect(const Rect& r, Hold hold, bool database) {
   if (database) {
     hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
     hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
   }
-  const Rect grown = rect_union(r, hold.need);
-  const Rect reach = rect_union(grown, hold.filed_need);
-  const auto axis = [](Span at, Span need, Span filed_need, Span reach, Span grown) {
-    if (!within_file_range(reach)) return grown;
+  const Rect reach = rect_union(rect_union(r, hold.need), hold.filed_need);
+  const auto axis = [](Span at, Span need, Span filed_need, Span reach) {
+    if (!within_file_range(reach)) return at;
     const Span held = hold_span(at, need, filed_need);
-    return within_file_range(held) ? held : grown;
+    return within_file_range(held) ? held : at;
   };
   const Span x = axis({r.min.x, r.max.x}, {hold.need.min.x, hold.need.max.x},
-                      {hold.filed_need.min.x, hold.filed_need.max.x}, {reach.min.x, reach.max.x},
-                      {grown.min.x, grown.max.x});
+                      {hold.filed_need.min.x, hold.filed_need.max.x}, {reach.min.x, reach.max.x});
   const Span y = axis({r.min.y, r.max.y}, {hold.need.min.y, hold.need.max.y},
-                      {hold.filed_need.min.y, hold.filed_need.max.y}, {reach.min.y, reach.max.y},
-                      {grown.min.y, grown.max.y});
+                      {hold.filed_need.min.y, hold.filed_need.max.y}, {reach.min.y, reach.max.y});
   return Rect{{x.lo, y.lo}, {x.hi, y.hi}};
 }
 

@@ -199,6 +199,16 @@ TEST(DamagedGeometry, OpeningAndSavingIsAFixedPointFromTheFirstSave) {
          EXPECT_LE(db.min.x + 10, table.min.x);
          EXPECT_LE(table.max.x + 10, db.max.x);
        }},
+      {"an ERD database reaching far out across, a table sticking out of its left edge",
+       [] {
+         ViewFixture f(Notation::Erd);
+         const RecordId database = f.node(ElementType::DataObject, "db", Rect{{47.7f, 43.1f}, {444130016, 344.3f}});
+         const RecordId table = f.node(ElementType::Artifact, "t", box(26.3f, 71.9f, 158, 44.4f), database);
+         f.element_of(table).columns.assign(3, default_key_column());
+         f.node_of(table).nesting = f.connect(RelationshipType::Realization, table, database);
+         return f.document;
+       },
+       true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
