@@ -19,16 +19,21 @@ namespace {
 constexpr float kHeightTolerance = 0.5f;
 // How far the file's grid moves a position at most: half a grid step.
 constexpr float kGridRounding = kGridSize / 2.0f;
-// The room children_bounds keeps around a node nested in a lane.
+// The room children_bounds keeps around a node nested in a lane, and the width it gives a lane
+// nested in another that holds no node.
 constexpr float kContentMargin = 10.0f;
+constexpr float kEmptyLaneWidth = 80.0f;
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// The larger of a node's right edge and the right edge the model file gives back for it (its
-// left edge on the file's grid, its width rounded), so that a pool wide enough for what it holds
-// on screen is also wide enough for it as the file gives both back.
+// The right edge of a node as it is painted (the larger x of its corners: a damaged file may
+// give a negative width), on screen and as the model file gives it back (its x on the file's
+// grid, its width rounded), so that a pool wide enough for what it holds on screen is also wide
+// enough for it as the file gives both back.
 float right_on_screen_and_filed(const Rect& r) {
-  return max_ignoring_nan(r.max.x, finite_add(file_grid_nearest(r.min.x), std::round(r.max.x - r.min.x)));
+  const float filed_x = file_grid_nearest(r.min.x);
+  const float filed_right = max_ignoring_nan(filed_x, finite_add(filed_x, std::round(r.max.x - r.min.x)));
+  return max_ignoring_nan(max_ignoring_nan(r.min.x, r.max.x), filed_right);
 }
 
 // `size` made whole, upwards, where an extent of that size from `lo` keeps it exactly (far from
@@ -43,6 +48,10 @@ bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.
 
 // A rectangle with both extents in order (so none is NaN).
 bool proper(const Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
+
+// Whether a coordinate lies farther from the origin than a float keeps the file's grid exactly.
+bool far_out(float v) { return std::fabs(v) > kFileGridExact; }
+bool far_out(const Rect& r) { return far_out(r.min.x) || far_out(r.min.y) || far_out(r.max.x) || far_out(r.max.y); }
 
 // The lowest bottom so far of the pools placed over a stretch of x, each pool covering the
 // stretch from its left to its right edge, both included. A tree over the edges of all pools:
@@ -112,9 +121,15 @@ class PoolPass {
       : view_(view), selected_(selected), lane_move_(lane_move) {}
 
   bool run() {
+    // A pool that reaches farther out than the file's grid is exact is not arranged: there a
+    // position the pass worked out comes back from the file moved (a pool pushed below another
+    // came back into it, to be pushed again with its content, at every open). It and what it
+    // holds stay as they are, as the file keeps them; other pools are still pushed clear of it.
     for (std::size_t i = 0; i < nodes().size(); ++i) {
       const Node& n = nodes()[i];
-      if (n.bpmn == BpmnShape::Pool && !n.parent) pools_.push_back(&n);
+      if (n.bpmn != BpmnShape::Pool || n.parent) continue;
+      top_level_.push_back(&n);
+      if (!far_out(n.rect)) pools_.push_back(&n);
     }
     if (pools_.empty()) return false;
     // The child lists only where there are pools to arrange: a view without pools pays no
@@ -122,9 +137,13 @@ class PoolPass {
     children_ = view_.child_nodes();
     // Every pool where the model file keeps it exactly: its top-left on the file's grid, moved
     // there with everything in it. Its width and its sizes follow from there; what its content
-    // needs across does not change as its lanes are stacked.
+    // needs across does not change as its lanes are stacked. A pool or lane with a negative
+    // width or height (a damaged file's) is painted over the extent its corners span and is
+    // arranged as that rectangle, its corners put in order first (a pool's here, its lanes' as
+    // content_width meets them).
     content_widths_.reserve(pools_.size());
     for (const Node* pool : pools_) {
+      put_corners_in_order(*pool);
       move_to(*pool, {file_grid_nearest(pool->rect.min.x), file_grid_nearest(pool->rect.min.y)});
       content_widths_.push_back(content_width(*pool));
     }
@@ -149,6 +168,15 @@ class PoolPass {
   void set_bottom(const Node& n, float value) {
     if (same(n.rect.max.y, value)) return;
     at(&n).rect.max.y = value;
+    changed_ = true;
+  }
+
+  void put_corners_in_order(const Node& n) {
+    const Rect& r = n.rect;
+    if (!(r.max.x < r.min.x) && !(r.max.y < r.min.y)) return;
+    Rect& ordered = at(&n).rect;
+    if (ordered.max.x < ordered.min.x) std::swap(ordered.min.x, ordered.max.x);
+    if (ordered.max.y < ordered.min.y) std::swap(ordered.min.y, ordered.max.y);
     changed_ = true;
   }
 
@@ -247,12 +275,23 @@ class PoolPass {
     if (!same(whole, height)) set_bottom(node, finite_add(node.rect.min.y, whole));
   }
 
+  // A lane's height made whole, upwards, and at least a step of the file's grid. Lanes stacked
+  // from their pool's top then start on distinct points of that grid, and the file, which puts
+  // each top onto it by itself, gives them back in the order they are stacked: a lower lane (as
+  // only a file holds one: resizing keeps a lane 30 high) could come back on the point of the
+  // next and be stacked after it.
+  void make_lane_height(const Node& lane) {
+    const float height = lane.rect.height();
+    const float wanted = whole_extent(lane.rect.min.y, std::max(height, kFileGrid));  // NaN stays
+    if (!same(wanted, height)) set_bottom(lane, finite_add(lane.rect.min.y, wanted));
+  }
+
   // The right edge the content of a lane reaches with its margin, on screen and as the model
   // file gives the content back; -inf for a lane without nodes of its own. Lanes nested in it
-  // count as children_bounds measures them.
-  float content_right(const RecordId& lane) const {
+  // count as children_bounds takes them in (nested_lanes_right).
+  float content_right(const Node& lane) {
     float right = -std::numeric_limits<float>::infinity();
-    const std::vector<const Node*>* children = children_of(lane);
+    const std::vector<const Node*>* children = children_of(lane.element);
     if (children == nullptr) return right;
     bool lanes_inside = false;
     for (const Node* child : *children) {
@@ -262,23 +301,50 @@ class PoolPass {
         right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
       }
     }
-    if (lanes_inside) {
-      if (const std::optional<Rect> content = view_.children_bounds(lane, children_))
-        right = max_ignoring_nan(right, content->max.x);
+    return lanes_inside ? max_ignoring_nan(right, nested_lanes_right(lane)) : right;
+  }
+
+  // The right edge of what the lanes in a lane hold, walked down through them: the nodes they
+  // hold with the margin, a nested lane without nodes (or one met again in a damaged view's cycle)
+  // by the 80 wide box from its corner, each on screen and as the file gives it back.
+  float nested_lanes_right(const Node& lane) {
+    float right = -std::numeric_limits<float>::infinity();
+    walked_.resize(nodes().size(), 0);
+    walk_.assign(1, &lane);
+    walked_[position(&lane)] = 1;
+    for (std::size_t k = 0; k < walk_.size(); ++k) {
+      for (const Node* child : *children_of(walk_[k]->element)) {
+        if (child->bpmn != BpmnShape::Lane) {
+          right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
+        } else if (walked_[position(child)] == 0 && children_of(child->element) != nullptr) {
+          walked_[position(child)] = 1;
+          walk_.push_back(child);
+        } else {
+          const float corner = max_ignoring_nan(child->rect.min.x, file_grid_nearest(child->rect.min.x));
+          right = max_ignoring_nan(right, finite_add(corner, kEmptyLaneWidth));
+        }
+      }
     }
+    for (const Node* n : walk_) walked_[position(n)] = 0;
     return right;
   }
 
   // How wide the pool must be for its content, measured from its left edge: its lanes' content
-  // and every other node nested in it; -inf for a pool without content.
-  float content_width(const Node& pool) const {
+  // and every other node nested in it; -inf for a pool without content. Puts the corners of its
+  // lanes in order.
+  float content_width(const Node& pool) {
     float width = -std::numeric_limits<float>::infinity();
     const std::vector<const Node*>* children = children_of(pool.element);
     if (children == nullptr) return width;
     const float left = pool.rect.min.x;
     for (const Node* child : *children) {
-      const float right = child->bpmn == BpmnShape::Lane ? content_right(child->element)
-                                                         : right_on_screen_and_filed(child->rect);
+      float right;
+      if (child->bpmn == BpmnShape::Lane) {
+        put_corners_in_order(*child);
+        right = content_right(*child);
+      } else {
+        right = right_on_screen_and_filed(child->rect);
+      }
       width = max_ignoring_nan(width, right - left);
     }
     return width;
@@ -298,7 +364,7 @@ class PoolPass {
 
     float total = 0.0f;
     for (const Node* lane : lanes) {
-      make_height_whole(*lane);
+      make_lane_height(*lane);
       total += lane->rect.height();
     }
     const float height = pool.rect.height();
@@ -326,13 +392,14 @@ class PoolPass {
   // of the pools before it that it meets from left to right goes, with everything in it, onto
   // the file's grid at least kPoolGap below that bottom. Every pool then lies below all those
   // before it that it meets, so that the next pass finds them in the same order and moves none.
-  // A pool whose rectangle is not in order (a damaged file's) takes no part.
+  // A pool with a coordinate that is not a number takes no part; one far out (not arranged)
+  // stays where it is, and the others are pushed clear of it.
   void push_pools_apart() {
     std::vector<const Node*> order;
-    order.reserve(pools_.size());
+    order.reserve(top_level_.size());
     std::vector<float> edges;
-    edges.reserve(2 * pools_.size());
-    for (const Node* pool : pools_) {
+    edges.reserve(2 * top_level_.size());
+    for (const Node* pool : top_level_) {
       if (!proper(pool->rect)) continue;
       order.push_back(pool);
       edges.push_back(pool->rect.min.x);
@@ -343,7 +410,7 @@ class PoolPass {
     for (const Node* pool : order) {
       const Rect r = pool->rect;
       const float lowest = placed.lowest(r.min.x, r.max.x);
-      if (lowest >= r.min.y) move_to(*pool, {r.min.x, file_grid_ceil(finite_add(lowest, kPoolGap))});
+      if (lowest >= r.min.y && !far_out(r)) move_to(*pool, {r.min.x, file_grid_ceil(finite_add(lowest, kPoolGap))});
       placed.place(r.min.x, r.max.x, pool->rect.max.y);
     }
   }
@@ -352,7 +419,8 @@ class PoolPass {
   const std::optional<RecordId>& selected_;
   const LaneMove lane_move_;
   Diagram::ChildNodes children_;
-  std::vector<const Node*> pools_;
+  std::vector<const Node*> top_level_;  // every top-level pool, in node order
+  std::vector<const Node*> pools_;      // those arranged: top_level_ but those far_out
   std::vector<float> content_widths_;  // per pool
   // The walk of a move, and a mark per node position for what it has reached (made at the
   // first move).

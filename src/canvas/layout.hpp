@@ -44,14 +44,22 @@ enum class LaneMove {
 // pool whose height no longer matches its lanes gives the difference to its last lane, which
 // keeps room for its content. A top-level pool off the file's grid goes, with everything in it,
 // to the nearest point of that grid; its width, its height and its lanes' heights become whole
-// (upwards). Pools that meet are pushed apart in the order of their tops (equal tops in node
-// order): each pool that reaches up to the lowest bottom of the pools before it that it meets
-// from left to right goes onto the grid at least kPoolGap below that bottom. So the file keeps
+// (upwards), a lane at least a grid step (20) high so that the file keeps the lanes' order.
+// Pools that meet are pushed apart in the order of their tops (equal tops in node order): each
+// pool that reaches up to the lowest bottom of the pools before it that it meets from left to
+// right goes onto the grid at least kPoolGap below that bottom. So the file keeps
 // every pool and every lane's size exactly, and a lane's position (30 in, off the grid) comes
 // back within half a grid step (LaneMove::GridRoundingAlone). One pass settles any arrangement,
 // each pool and lane moved once with what it holds (at the cost of what it holds, not of the
 // view), so a view laid out once stays exactly as it is: a frame on it changes no coordinate and
-// reaches no node for writing. Whether anything moved.
+// reaches no node for writing. A pool or lane of a pool with a negative width or height (as a
+// damaged file may give it) is painted over the extent its corners span, and is arranged as that
+// rectangle, its corners put in order; what pools and lanes hold is measured by the extent it is
+// painted over too, and kept as it is. A pool that reaches farther from the origin than the
+// file's grid is exact in a float (kFileGridExact; only a damaged or generated file's does) is
+// neither arranged nor moved: there a position worked out comes back from the file moved, and
+// such a pool stays as the file keeps it; the others are pushed clear of it. Whether anything
+// moved.
 bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection,
                         LaneMove lane_move = LaneMove::WithContents);
 

@@ -52,12 +52,7 @@ Rect as_filed(const Rect& r) {
 
 namespace {
 
-// Coordinates up to this size, and the grid positions and whole sizes worked out from them, are
-// kept exactly in a float: only there does putting a node where the file keeps it mean anything
-// (further out a float is too coarse for the file's grid).
-constexpr float kFileExact = 4194304.0f;  // 2^22
-
-bool on_exact_grid(float v) { return std::fabs(v) <= kFileExact; }  // false for NaN
+bool on_exact_grid(float v) { return std::fabs(v) <= kFileGridExact; }  // false for NaN
 
 }  // namespace
 
@@ -68,11 +63,6 @@ float file_grid_ceil(float v) { return on_exact_grid(v) ? std::ceil(v / kFileGri
 float whole_size_up(float size) { return std::isfinite(size) ? std::ceil(size) : size; }
 
 namespace {
-
-bool within_file_range(const Rect& r) {
-  // False for NaN.
-  return on_exact_grid(r.min.x) && on_exact_grid(r.min.y) && on_exact_grid(r.max.x) && on_exact_grid(r.max.y);
-}
 
 struct Span {
   float lo;
@@ -105,17 +95,25 @@ Span hold_span(Span at, Span need, Span filed_need, HeldAlso also) {
   return out;
 }
 
+// One axis of rect_holding, held where all of it lies where a float keeps the file's grid
+// exactly, otherwise grown to `need` on screen only.
+Span axis_holding(Span at, Span need, Span filed_need, HeldAlso also) {
+  const Span grown{min_ignoring_nan(at.lo, need.lo), max_ignoring_nan(at.hi, need.hi)};
+  const auto exact = [](Span s) { return on_exact_grid(s.lo) && on_exact_grid(s.hi); };
+  if (!exact(grown) || !exact({min_ignoring_nan(grown.lo, filed_need.lo), max_ignoring_nan(grown.hi, filed_need.hi)}))
+    return grown;
+  const Span held = hold_span(at, need, filed_need, also);
+  return exact(held) ? held : grown;
+}
+
 }  // namespace
 
 Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also) {
-  const Rect grown = rect_union(r, need);
-  if (!within_file_range(rect_union(grown, filed_need))) return grown;
   const Span x =
-      hold_span({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x}, also);
+      axis_holding({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x}, also);
   const Span y =
-      hold_span({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y}, also);
-  const Rect held{{x.lo, y.lo}, {x.hi, y.hi}};
-  return within_file_range(held) ? held : grown;
+      axis_holding({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y}, also);
+  return Rect{{x.lo, y.lo}, {x.hi, y.hi}};
 }
 
 Rect rect_grown(const Rect& r, float margin) {

@@ -38,6 +38,9 @@ Rect rect_around(Point centre, float width, float height);
 // The model file keeps the top-left corner of a node and every bendpoint on a grid of 20 units,
 // and the size of a node in whole units, each rounded with halves away from zero.
 inline constexpr float kFileGrid = 20.0f;
+// Up to here from the origin every multiple of the file's grid, and every whole size, is exact
+// in a float.
+inline constexpr float kFileGridExact = 4194304.0f;  // 2^22
 // v on the file's grid: 20 × (v / 20 rounded).
 float on_file_grid(float v);
 // A rectangle as the model file gives it back: its top-left on the file's grid, its width and
@@ -63,9 +66,10 @@ float whole_size_up(float size);
 // given as it is. Otherwise it grows only on the sides that fall short: a left or top edge that
 // must move goes outwards onto the file's grid at or beyond all that is asked of it, and the
 // size becomes a whole one at least as large as asked, so that the file keeps exactly what was
-// grown and the margin comes back whole. Nothing shrinks. Where a coordinate lies beyond the
-// range in which a float keeps the file's grid exactly (or is NaN), the rectangle is only grown
-// to hold `need` on screen (rect_union).
+// grown and the margin comes back whole. Nothing shrinks. On an axis where a coordinate lies
+// beyond the range in which a float keeps the file's grid exactly (kFileGridExact) or is NaN,
+// the rectangle is only grown to hold `need` on screen (as rect_union); the other axis is held
+// all the same.
 // What rect_holding knows of what the node holds: everything (`need` is made of all of it), or
 // one of the nodes it holds, when whatever it held, on screen and as the file gives it back, it
 // must still hold: a low edge moved onto the file's grid no longer moves the node right or down

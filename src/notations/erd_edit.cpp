@@ -252,13 +252,27 @@ struct Hold {
 
 // The rectangle of a node holding others as the fit leaves it: grown around what it holds with
 // the margin, a database 30 above its highest nested node, on screen and as the file gives it
-// and them back (rect_holding).
+// and them back (rect_holding). An axis that reaches out of the range where a float keeps the
+// file's grid exactly (a damaged file's) is left as it is: grown there, a node came back from
+// the file grown short of what it holds, to be grown again at every open. The other axis is held
+// all the same.
 Rect held_rect(const Rect& r, Hold hold, bool database) {
   if (database) {
     hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
     hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
   }
-  return rect_holding(r, hold.need, hold.filed_need);
+  Rect held = rect_holding(r, hold.need, hold.filed_need);
+  const Rect reach = rect_union(rect_union(r, hold.need), held);
+  const auto exact = [](float lo, float hi) { return std::fabs(lo) <= kFileGridExact && std::fabs(hi) <= kFileGridExact; };
+  if (!exact(min_ignoring_nan(reach.min.x, hold.filed_need.min.x), max_ignoring_nan(reach.max.x, hold.filed_need.max.x))) {
+    held.min.x = r.min.x;
+    held.max.x = r.max.x;
+  }
+  if (!exact(min_ignoring_nan(reach.min.y, hold.filed_need.min.y), max_ignoring_nan(reach.max.y, hold.filed_need.max.y))) {
+    held.min.y = r.min.y;
+    held.max.y = r.max.y;
+  }
+  return held;
 }
 
 }  // namespace
