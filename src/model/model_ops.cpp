@@ -33,10 +33,15 @@ bool same_kind_number(RelationshipType a, RelationshipType b) { return a.code ==
 template <class Match>
 std::optional<RecordId> first_between(const Model& model, const RecordId& source, const RecordId& target,
                                       Match match) {
+  // Where a damaged file holds an id twice, a record that its id names comes first: the id of
+  // another record of that id names that other record wherever it is looked up.
+  std::optional<RecordId> shadowed;
   for (const Relationship& r : model.relationships) {
-    if (r.source == source && r.target == target && match(r.kind)) return r.id;
+    if (r.source != source || r.target != target || !match(r.kind)) continue;
+    if (model.relationship(r.id) == &r) return r.id;
+    if (!shadowed) shadowed = r.id;
   }
-  return std::nullopt;
+  return shadowed;
 }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {

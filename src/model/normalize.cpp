@@ -50,13 +50,20 @@ class ModelLookup {
   }
 
   // The first Realization in model order from the table to the container, through the lists of
-  // each element's relationships (made on the first call, for a damaged view only).
+  // each element's relationships (made on the first call, for a damaged view only). Where a
+  // damaged file holds an id twice, one whose id names it comes first: a nesting through the id
+  // of another record of that id would be found unsound again at the next open, which then
+  // picked another Realization.
   std::optional<RecordId> first_realization(const RecordId& table, const RecordId& container) const {
     const RecordList<Relationship>& relationships = model_.relationships;
+    std::optional<RecordId> shadowed;
     for (const std::uint32_t at : model_.relationships_of(table)) {
-      if (realizes_container(relationships[at], table, container)) return relationships[at].id;
+      const Relationship& r = relationships[at];
+      if (!realizes_container(r, table, container)) continue;
+      if (relationship(r.id) == &r) return r.id;
+      if (!shadowed) shadowed = r.id;
     }
-    return std::nullopt;
+    return shadowed;
   }
 
   const Model& model() const { return model_; }
