@@ -261,11 +261,31 @@ class PoolPass {
     changed_ = true;
   }
 
-  // A lane to its place: with its contents, or alone when the grid moved it there.
+  // A lane to its place: with its contents, or alone when the grid moved it there. Lanes stack
+  // off the file's grid (30 in, below lanes of any whole height), and what a lane holds moves
+  // down by whole steps of that grid, at least as far as the lane moves (so that it never
+  // comes nearer the lane above): what lay where the file keeps it stays there, and comes back
+  // from the file where it is shown. The lane grows where its content then falls short of it.
   void place_lane(const Node& lane, Point to) {
-    const bool by_grid = lane_move_ == LaneMove::GridRoundingAlone && std::fabs(lane.rect.min.x - to.x) <= kGridRounding &&
-                         std::fabs(lane.rect.min.y - to.y) <= kGridRounding;
-    move_to(lane, to, !by_grid);
+    const float dx = to.x - lane.rect.min.x;
+    const float dy = to.y - lane.rect.min.y;
+    const bool by_grid = lane_move_ == LaneMove::GridRoundingAlone && std::fabs(dx) <= kGridRounding &&
+                         std::fabs(dy) <= kGridRounding;
+    if (by_grid || same(lane.rect.min.y, to.y) || !std::isfinite(dy) || far_out(to.y)) {
+      move_to(lane, to, !by_grid);
+      return;
+    }
+    const float content_dy = file_grid_ceil(dy);
+    const Point size = lane.rect.size();
+    shift_with_contents(lane, dx, content_dy);
+    at(&lane).rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
+    changed_ = true;
+    if (content_dy == dy) return;
+    const std::optional<Rect> shown = view_.children_bounds(lane.element, children_);
+    const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, children_);
+    if (!shown || !reopened) return;
+    const float bottom = max_ignoring_nan(shown->max.y, reopened->max.y);
+    if (bottom > lane.rect.max.y) set_bottom(lane, finite_add(to.y, whole_extent(to.y, bottom - to.y)));
   }
 
   // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.

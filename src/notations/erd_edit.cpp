@@ -351,8 +351,11 @@ bool fit_erd_nodes(const Model& model, Diagram& view) {
 namespace {
 
 // The move along one axis, at most `rounding`, that brings [low, high] around [need_low,
-// need_high] without growing it; 0 when none does.
+// need_high] without growing it; 0 when none does, and on an axis reaching out of the range
+// where a float keeps the file's grid exactly: there a move changes the size by the float's
+// rounding (and the fit leaves such an axis as it is).
 float move_back(float low, float high, float need_low, float need_high, float rounding) {
+  if (!(std::fabs(low) <= kFileGridExact && std::fabs(high) <= kFileGridExact)) return 0.0f;
   if (need_low < low) {
     const float d = low - need_low;
     return d <= rounding && high - d >= need_high ? -d : 0.0f;

@@ -189,6 +189,54 @@ TEST(SavingGrowth, GrownViewsSaveUnchangedAndReopenAsShown) {
   }
 }
 
+// A lane made taller or lower with snapping off restacks the lanes below it with what they hold:
+// their content moves by whole steps of the file's grid (down rather than up, so that it never
+// comes nearer the lane above), the lane growing where it then falls short, so that what lay on
+// the grid stays there and the file read back shows every node as on screen.
+TEST(SavingLanes, LanesRestackedByAnyResizeKeepTheirContentOnTheFilesGrid) {
+  for (const float by : {13.0f, -13.0f, 7.0f, -7.0f, 20.0f, 1.0f, 57.0f}) {
+    SCOPED_TRACE("the first lane " + std::to_string(by) + " taller");
+    ViewFixture f(Notation::Bpmn);
+    const RecordId pool = f.node(ElementType::BusinessActor, "pool", box(0, 0, 640, 600));
+    f.node_of(pool).bpmn = BpmnShape::Pool;
+    std::vector<RecordId> lanes, content;
+    for (int l = 0; l < 3; ++l) {
+      const float top = 200.0f * static_cast<float>(l);
+      lanes.push_back(f.node(ElementType::Role, "baan", box(kLaneInset, top, 610, 200), pool));
+      f.node_of(lanes.back()).bpmn = BpmnShape::Lane;
+    }
+    // A task low in the second lane, a sub-process holding a task in the third.
+    content.push_back(f.node(ElementType::Process, "laag", box(100, 320, 120, 70), lanes[1]));
+    content.push_back(f.node(ElementType::Process, "sub", box(200, 420, 300, 160), lanes[2]));
+    f.node_of(content.back()).bpmn = BpmnShape::SubProcess;
+    content.push_back(f.node(ElementType::Process, "binnen", box(240, 460, 120, 70), content.back()));
+    for (const RecordId& c : content) {
+      if (!f.node_of(c).bpmn) f.node_of(c).bpmn = BpmnShape::Task;
+    }
+    ASSERT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt));
+
+    f.node_of(lanes[0]).rect.max.y += by;
+    lay_out_bpmn_pools(f.view(), std::nullopt);
+    EXPECT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt)) << "settled";
+    const Diagram shown = f.view();
+    for (const RecordId& c : content) {
+      const Node& n = *shown.node(c);
+      EXPECT_TRUE(kept_by_file(n.rect)) << f.element_of(c).name << " " << text_of(n.rect);
+      EXPECT_TRUE(holds(shown.node(*n.parent)->rect, n.rect, 10)) << f.element_of(c).name << " " << text_of(n.rect);
+    }
+    Document saved = f.document;
+    EXPECT_FALSE(settle_views_before_saving(saved));
+    const std::string file = model_file_text(saved);
+    Result<Document> read = parse_model_file(file);
+    ASSERT_TRUE(read.ok()) << read.error();
+    settle_views_after_reading(*read);
+    for (const Node& n : shown.nodes) {
+      EXPECT_EQ(text_of(read->diagrams.front().node(n.element)->rect), text_of(n.rect)) << f.element_of(n.element).name;
+    }
+    EXPECT_EQ(model_file_text(*read), file);
+  }
+}
+
 // Organigrams of random trees (departments of any width, functions of any size, several roots,
 // on and off the grid, also left of and above the origin), arranged: every node lies where the
 // model file keeps it, functions lie at least 10 below what is
