@@ -23,6 +23,8 @@ constexpr float kGridRounding = kGridSize / 2.0f;
 // nested in another that holds no node.
 constexpr float kContentMargin = 10.0f;
 constexpr float kEmptyLaneWidth = 80.0f;
+// A top edge above nothing.
+constexpr float kNoTop = std::numeric_limits<float>::infinity();
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -262,10 +264,12 @@ class PoolPass {
   }
 
   // A lane to its place: with its contents, or alone when the grid moved it there. Lanes stack
-  // off the file's grid (30 in, below lanes of any whole height), and what a lane holds moves
-  // down by whole steps of that grid, at least as far as the lane moves (so that it never
-  // comes nearer the lane above): what lay where the file keeps it stays there, and comes back
-  // from the file where it is shown. The lane grows where its content then falls short of it.
+  // off the file's grid (30 in, below lanes of any whole height), and what a lane holds moves by
+  // the whole steps of that grid nearest the lane's move (so that a lane moved down and back up
+  // brings it back where it was), by the steps at or below it where the nearest would bring the
+  // content within its margin of the lane's top: what lay where the file keeps it stays there,
+  // and comes back from the file where it is shown. The lane grows where its content then falls
+  // short of it.
   void place_lane(const Node& lane, Point to) {
     const float dx = to.x - lane.rect.min.x;
     const float dy = to.y - lane.rect.min.y;
@@ -275,7 +279,14 @@ class PoolPass {
       move_to(lane, to, !by_grid);
       return;
     }
-    const float content_dy = file_grid_ceil(dy);
+    float content_dy = file_grid_nearest(dy);
+    if (content_dy < dy) {
+      // The content's top with its margin, on screen and as the file gives it back.
+      const std::optional<Rect> shown = view_.children_bounds(lane.element, children_);
+      const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, children_);
+      const float top = min_ignoring_nan(shown ? shown->min.y : kNoTop, reopened ? reopened->min.y : kNoTop);
+      if (finite_add(top, content_dy) < to.y) content_dy = file_grid_ceil(dy);
+    }
     const Point size = lane.rect.size();
     shift_with_contents(lane, dx, content_dy);
     at(&lane).rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};

@@ -29,12 +29,14 @@ inline constexpr float kPoolGap = 40.0f;
 
 // How the pool pass moves a lane that is not at its place.
 enum class LaneMove {
-  // With everything nested in it: the arrangement while the user works.
+  // With everything nested in it (by the whole steps of the file's grid nearest the lane's
+  // move, the lane growing where its content then falls short): the arrangement while the user
+  // works.
   WithContents,
   // Lanes sit 30 in from their pool, off the 20-unit grid, and a saved file holds every node
   // on the grid: a lane at most half a grid step from its place got there by the grid and
   // goes back alone, its contents staying where the file has them. A lane farther off moves
-  // with its contents.
+  // with its contents, as with WithContents.
   GridRoundingAlone,
 };
 
@@ -49,9 +51,10 @@ enum class LaneMove {
 // pool that reaches up to the lowest bottom of the pools before it that it meets from left to
 // right goes onto the grid at least kPoolGap below that bottom. So the file keeps
 // every pool and every lane's size exactly, and a lane's position (30 in, off the grid) comes
-// back within half a grid step (LaneMove::GridRoundingAlone). One pass settles any arrangement,
-// each pool and lane moved once with what it holds (at the cost of what it holds, not of the
-// view), so a view laid out once stays exactly as it is: a frame on it changes no coordinate and
+// back within half a grid step (LaneMove::GridRoundingAlone); what a lane holds moves by whole
+// steps of the grid, so that what lay on it stays there. One pass settles any arrangement, each
+// pool and lane moved once with what it holds (at the cost of what it holds, not of the view), so
+// a view laid out once stays exactly as it is: a frame on it changes no coordinate and
 // reaches no node for writing. A pool or lane of a pool with a negative width or height (as a
 // damaged file may give it) is painted over the extent its corners span, and is arranged as that
 // rectangle, its corners put in order; what pools and lanes hold is measured by the extent it is

@@ -61,8 +61,16 @@ class IdIndex {
     const std::size_t entries_before = count_;
     const bool stale = find_slot(id) != nullptr;
     end_read();
-    std::size_t found = 0;
-    while (found < n && !(key(list[found]) == id)) ++found;
+    // From the end: where a damaged list holds an id twice, the scan finds the record that the
+    // map made from the list keeps for it (the last), so that an id names one record whatever
+    // the cache held before.
+    std::size_t found = n;
+    for (std::size_t j = n; j-- > 0;) {
+      if (key(list[j]) == id) {
+        found = j;
+        break;
+      }
+    }
     if constexpr (kFollows<List>) {
       // Made whole, so that the next miss needs no scan.
       begin_update();

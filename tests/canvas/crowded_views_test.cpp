@@ -71,7 +71,7 @@ bool meet(const Rect& a, const Rect& b) {
 // reaches no node for writing; every top-level pool lies where the model file keeps it exactly and
 // meets no other; its lanes are stacked from its top 30 in, as wide as it, and it ends with the
 // last of them; everything else kept its place in what carries it (`offsets`, node order; none
-// where lanes may have gone back alone), what a lane carries up to a grid step lower in it.
+// where lanes may have gone back alone), what a lane carries by whole grid steps.
 void expect_settled(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move,
                     const std::vector<Point>* offsets) {
   const Diagram settled = view;
@@ -113,9 +113,10 @@ void expect_settled(Diagram& view, const std::optional<Selection>& selection, La
         EXPECT_EQ(now, was) << i << " " << text_of(view.nodes[i].rect);
         continue;
       }
-      // What a lane carries goes down by whole grid steps: up to a step lower in it.
+      // What a lane carries moves by whole grid steps: up to half a step higher in it, or up to
+      // a step lower.
       EXPECT_EQ(now.x, was.x) << i << " " << text_of(view.nodes[i].rect);
-      EXPECT_GE(now.y, was.y) << i << " " << text_of(view.nodes[i].rect);
+      EXPECT_GE(now.y, was.y - kFileGrid / 2) << i << " " << text_of(view.nodes[i].rect);
       EXPECT_LT(now.y, was.y + kFileGrid) << i << " " << text_of(view.nodes[i].rect);
     }
   }

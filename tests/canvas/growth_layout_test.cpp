@@ -190,9 +190,9 @@ TEST(SavingGrowth, GrownViewsSaveUnchangedAndReopenAsShown) {
 }
 
 // A lane made taller or lower with snapping off restacks the lanes below it with what they hold:
-// their content moves by whole steps of the file's grid (down rather than up, so that it never
-// comes nearer the lane above), the lane growing where it then falls short, so that what lay on
-// the grid stays there and the file read back shows every node as on screen.
+// their content moves by whole steps of the file's grid, the lane growing where it then falls
+// short, so that what lay on the grid stays there and the file read back shows every node as on
+// screen; made as high as it was again, what they hold goes back where it was.
 TEST(SavingLanes, LanesRestackedByAnyResizeKeepTheirContentOnTheFilesGrid) {
   for (const float by : {13.0f, -13.0f, 7.0f, -7.0f, 20.0f, 1.0f, 57.0f}) {
     SCOPED_TRACE("the first lane " + std::to_string(by) + " taller");
@@ -214,6 +214,7 @@ TEST(SavingLanes, LanesRestackedByAnyResizeKeepTheirContentOnTheFilesGrid) {
       if (!f.node_of(c).bpmn) f.node_of(c).bpmn = BpmnShape::Task;
     }
     ASSERT_FALSE(lay_out_bpmn_pools(f.view(), std::nullopt));
+    const Diagram before = f.view();
 
     f.node_of(lanes[0]).rect.max.y += by;
     lay_out_bpmn_pools(f.view(), std::nullopt);
@@ -234,6 +235,13 @@ TEST(SavingLanes, LanesRestackedByAnyResizeKeepTheirContentOnTheFilesGrid) {
       EXPECT_EQ(text_of(read->diagrams.front().node(n.element)->rect), text_of(n.rect)) << f.element_of(n.element).name;
     }
     EXPECT_EQ(model_file_text(*read), file);
+
+    // Made as high as it was again: what the lanes below hold is back where it was.
+    f.node_of(lanes[0]).rect.max.y -= by;
+    lay_out_bpmn_pools(f.view(), std::nullopt);
+    for (const RecordId& c : content) {
+      EXPECT_EQ(text_of(f.node_of(c).rect), text_of(before.node(c)->rect)) << "back: " << f.element_of(c).name;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/record_list.hpp"
 #include "model/records.hpp"
 
 namespace korvane {
@@ -101,12 +102,19 @@ TEST(IdIndex, IdInMapButNotInListGivesNoneNeverAnotherRecord) {
   EXPECT_EQ(index.position(list, nth_id(99)), std::nullopt);
 }
 
-TEST(IdIndex, DuplicateIdsScanFindsFirstRebuildMapsLast) {
+// An id held twice (a damaged file's) names its last holder, whether a scan or the map made
+// from the list answers, beside a plain list and beside a record list.
+TEST(IdIndex, DuplicateIdsNameTheLastHolderWhateverTheMapHeld) {
   auto list = records(4);
   list[3].id = list[1].id;  // positions 1 and 3 share an id
   IdIndex index;
-  EXPECT_EQ(index.position(list, list[1].id), 1u);  // scan: first holder (and rebuild)
-  EXPECT_EQ(index.position(list, list[1].id), 3u);  // the rebuilt map names the last holder
+  EXPECT_EQ(index.position(list, list[1].id), 3u);  // a scan (and a rebuild)
+  EXPECT_EQ(index.position(list, list[1].id), 3u);  // the rebuilt map
+  RecordList<Rec> followed;
+  for (const Rec& r : list) followed.push_back(r);
+  IdIndex beside;
+  EXPECT_EQ(beside.position(followed, list[1].id), 3u);
+  EXPECT_EQ(beside.position(followed, list[1].id), 3u);
 }
 
 TEST(IdIndex, CopyGetsAFreshEmptyCacheAndOwnersCompareEqual) {
