@@ -29,7 +29,7 @@ using namespace korvane;
 // Frames the canvas runs on each view it shows before the user does anything.
 constexpr int kFramesShown = 2;
 
-bool exact(float v) { return std::fabs(v) <= kFileGridExact; }
+bool exact(float v) { return within_file_grid_exact(v); }
 bool exact(const Rect& r) { return exact(r.min.x) && exact(r.min.y) && exact(r.max.x) && exact(r.max.y); }
 
 // Whether every coordinate of the document lies where the file keeps it exactly.

@@ -23,8 +23,6 @@ constexpr float kGridRounding = kGridSize / 2.0f;
 // nested in another that holds no node.
 constexpr float kContentMargin = 10.0f;
 constexpr float kEmptyLaneWidth = 80.0f;
-// A top edge above nothing.
-constexpr float kNoTop = std::numeric_limits<float>::infinity();
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -52,7 +50,7 @@ bool above(const Node* a, const Node* b) { return std::strong_order(a->rect.min.
 bool proper(const Rect& r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
 // Whether a coordinate lies farther from the origin than a float keeps the file's grid exactly.
-bool far_out(float v) { return std::fabs(v) > kFileGridExact; }
+bool far_out(float v) { return !within_file_grid_exact(v) && !std::isnan(v); }
 bool far_out(const Rect& r) { return far_out(r.min.x) || far_out(r.min.y) || far_out(r.max.x) || far_out(r.max.y); }
 
 // The lowest bottom so far of the pools placed over a stretch of x, each pool covering the
@@ -279,24 +277,26 @@ class PoolPass {
       move_to(lane, to, !by_grid);
       return;
     }
-    float content_dy = file_grid_nearest(dy);
-    if (content_dy < dy) {
-      // The content's top with its margin, on screen and as the file gives it back.
+    // What the content needs with its margin, on screen and as the file gives it back.
+    const auto content = [&] {
       const std::optional<Rect> shown = view_.children_bounds(lane.element, children_);
       const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, children_);
-      const float top = min_ignoring_nan(shown ? shown->min.y : kNoTop, reopened ? reopened->min.y : kNoTop);
-      if (finite_add(top, content_dy) < to.y) content_dy = file_grid_ceil(dy);
+      return shown && reopened ? std::optional<Rect>(rect_union(*shown, *reopened)) : std::nullopt;
+    };
+    float content_dy = file_grid_nearest(dy);
+    if (content_dy < dy) {
+      const std::optional<Rect> before = content();
+      if (before && finite_add(before->min.y, content_dy) < to.y) content_dy = file_grid_ceil(dy);
     }
     const Point size = lane.rect.size();
     shift_with_contents(lane, dx, content_dy);
     at(&lane).rect = Rect{to, {finite_add(to.x, size.x), finite_add(to.y, size.y)}};
     changed_ = true;
     if (content_dy == dy) return;
-    const std::optional<Rect> shown = view_.children_bounds(lane.element, children_);
-    const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, children_);
-    if (!shown || !reopened) return;
-    const float bottom = max_ignoring_nan(shown->max.y, reopened->max.y);
-    if (bottom > lane.rect.max.y) set_bottom(lane, finite_add(to.y, whole_extent(to.y, bottom - to.y)));
+    const std::optional<Rect> after = content();
+    if (after && after->max.y > lane.rect.max.y) {
+      set_bottom(lane, finite_add(to.y, whole_extent(to.y, after->max.y - to.y)));
+    }
   }
 
   // A height made whole, upwards; a whole one (or one a float cannot make so) is left as it is.

@@ -50,16 +50,12 @@ Rect as_filed(const Rect& r) {
   return Rect{Point{x, y}, Point{x + std::round(r.max.x - r.min.x), y + std::round(r.max.y - r.min.y)}};
 }
 
-namespace {
-
-bool on_exact_grid(float v) { return std::fabs(v) <= kFileGridExact; }  // false for NaN
-
-}  // namespace
-
 // (+ 0 turns the -0 of a small negative v into 0.)
-float file_grid_nearest(float v) { return on_exact_grid(v) ? on_file_grid(v) + 0.0f : v; }
-float file_grid_floor(float v) { return on_exact_grid(v) ? std::floor(v / kFileGrid) * kFileGrid + 0.0f : v; }
-float file_grid_ceil(float v) { return on_exact_grid(v) ? std::ceil(v / kFileGrid) * kFileGrid + 0.0f : v; }
+float file_grid_nearest(float v) { return within_file_grid_exact(v) ? on_file_grid(v) + 0.0f : v; }
+float file_grid_floor(float v) {
+  return within_file_grid_exact(v) ? std::floor(v / kFileGrid) * kFileGrid + 0.0f : v;
+}
+float file_grid_ceil(float v) { return within_file_grid_exact(v) ? std::ceil(v / kFileGrid) * kFileGrid + 0.0f : v; }
 float whole_size_up(float size) { return std::isfinite(size) ? std::ceil(size) : size; }
 
 namespace {
@@ -96,23 +92,24 @@ Span hold_span(Span at, Span need, Span filed_need, HeldAlso also) {
 }
 
 // One axis of rect_holding, held where all of it lies where a float keeps the file's grid
-// exactly, otherwise grown to `need` on screen only.
-Span axis_holding(Span at, Span need, Span filed_need, HeldAlso also) {
+// exactly, otherwise grown to `need` on screen only or kept as it is.
+Span axis_holding(Span at, Span need, Span filed_need, HeldAlso also, FarAxis far) {
   const Span grown{min_ignoring_nan(at.lo, need.lo), max_ignoring_nan(at.hi, need.hi)};
-  const auto exact = [](Span s) { return on_exact_grid(s.lo) && on_exact_grid(s.hi); };
+  const Span out_of_range = far == FarAxis::KeptAsItIs ? at : grown;
+  const auto exact = [](Span s) { return within_file_grid_exact(s.lo) && within_file_grid_exact(s.hi); };
   if (!exact(grown) || !exact({min_ignoring_nan(grown.lo, filed_need.lo), max_ignoring_nan(grown.hi, filed_need.hi)}))
-    return grown;
+    return out_of_range;
   const Span held = hold_span(at, need, filed_need, also);
-  return exact(held) ? held : grown;
+  return exact(held) ? held : out_of_range;
 }
 
 }  // namespace
 
-Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also) {
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also, FarAxis far) {
   const Span x =
-      axis_holding({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x}, also);
+      axis_holding({r.min.x, r.max.x}, {need.min.x, need.max.x}, {filed_need.min.x, filed_need.max.x}, also, far);
   const Span y =
-      axis_holding({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y}, also);
+      axis_holding({r.min.y, r.max.y}, {need.min.y, need.max.y}, {filed_need.min.y, filed_need.max.y}, also, far);
   return Rect{{x.lo, y.lo}, {x.hi, y.hi}};
 }
 

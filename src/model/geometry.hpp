@@ -41,6 +41,9 @@ inline constexpr float kFileGrid = 20.0f;
 // Up to here from the origin every multiple of the file's grid, and every whole size, is exact
 // in a float.
 inline constexpr float kFileGridExact = 4194304.0f;  // 2^22
+// Whether v lies within kFileGridExact of the origin (false for NaN): only there does putting a
+// node where the file keeps it mean anything.
+inline bool within_file_grid_exact(float v) { return v >= -kFileGridExact && v <= kFileGridExact; }
 // v on the file's grid: 20 × (v / 20 rounded).
 float on_file_grid(float v);
 // A rectangle as the model file gives it back: its top-left on the file's grid, its width and
@@ -68,15 +71,20 @@ float whole_size_up(float size);
 // size becomes a whole one at least as large as asked, so that the file keeps exactly what was
 // grown and the margin comes back whole. Nothing shrinks. On an axis where a coordinate lies
 // beyond the range in which a float keeps the file's grid exactly (kFileGridExact) or is NaN,
-// the rectangle is only grown to hold `need` on screen (as rect_union); the other axis is held
-// all the same.
+// the rectangle is only grown to hold `need` on screen (as rect_union), or with
+// FarAxis::KeptAsItIs left as it is; the other axis is held all the same.
 // What rect_holding knows of what the node holds: everything (`need` is made of all of it), or
 // one of the nodes it holds, when whatever it held, on screen and as the file gives it back, it
 // must still hold: a low edge moved onto the file's grid no longer moves the node right or down
 // as the file gives it back, so its high edge then stays at least where the file put it (up to
 // half a grid step further than the new node asks).
 enum class HeldAlso { Nothing, WhatItHeld };
-Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also = HeldAlso::Nothing);
+// What rect_holding does on an axis out of the file's exact range: grows it to `need` on screen,
+// or leaves it as it is (for a pass that runs at every open: grown there, a node comes back from
+// the file grown short of what it holds by the float's rounding, and is grown again).
+enum class FarAxis { GrownOnScreen, KeptAsItIs };
+Rect rect_holding(const Rect& r, const Rect& need, const Rect& filed_need, HeldAlso also = HeldAlso::Nothing,
+                  FarAxis far = FarAxis::GrownOnScreen);
 
 // `r` enlarged by `margin` on every side.
 Rect rect_grown(const Rect& r, float margin);

@@ -108,22 +108,7 @@ void IdIndex::reserve(std::size_t entries) const {
 
 void IdIndex::put(const RecordId& id, std::size_t position) const {
   if (slots_.empty() || (count_ + 1) * 2 > slots_.size()) reserve(count_ + 1);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(keyed_id_hash(id, key0_, key1_)) & mask;
-  while (true) {
-    Slot& s = slots_[i];
-    if (s.position_plus_one == 0) {
-      s.key = id;
-      s.position_plus_one = static_cast<std::uint64_t>(position) + 1;
-      ++count_;
-      return;
-    }
-    if (s.key == id) {
-      s.position_plus_one = static_cast<std::uint64_t>(position) + 1;
-      return;
-    }
-    i = (i + 1) & mask;
-  }
+  (void)put_hashed(id, position, keyed_id_hash(id, key0_, key1_));
 }
 
 }  // namespace korvane

@@ -261,18 +261,7 @@ Rect held_rect(const Rect& r, Hold hold, bool database) {
     hold.need.min.y = min_ignoring_nan(hold.need.min.y, hold.top - kErdDatabaseHeadroom);
     hold.filed_need.min.y = min_ignoring_nan(hold.filed_need.min.y, hold.filed_top - kErdDatabaseHeadroom);
   }
-  Rect held = rect_holding(r, hold.need, hold.filed_need);
-  const Rect reach = rect_union(rect_union(r, hold.need), held);
-  const auto exact = [](float lo, float hi) { return std::fabs(lo) <= kFileGridExact && std::fabs(hi) <= kFileGridExact; };
-  if (!exact(min_ignoring_nan(reach.min.x, hold.filed_need.min.x), max_ignoring_nan(reach.max.x, hold.filed_need.max.x))) {
-    held.min.x = r.min.x;
-    held.max.x = r.max.x;
-  }
-  if (!exact(min_ignoring_nan(reach.min.y, hold.filed_need.min.y), max_ignoring_nan(reach.max.y, hold.filed_need.max.y))) {
-    held.min.y = r.min.y;
-    held.max.y = r.max.y;
-  }
-  return held;
+  return rect_holding(r, hold.need, hold.filed_need, HeldAlso::Nothing, FarAxis::KeptAsItIs);
 }
 
 }  // namespace
@@ -355,7 +344,7 @@ namespace {
 // where a float keeps the file's grid exactly: there a move changes the size by the float's
 // rounding (and the fit leaves such an axis as it is).
 float move_back(float low, float high, float need_low, float need_high, float rounding) {
-  if (!(std::fabs(low) <= kFileGridExact && std::fabs(high) <= kFileGridExact)) return 0.0f;
+  if (!within_file_grid_exact(low) || !within_file_grid_exact(high)) return 0.0f;
   if (need_low < low) {
     const float d = low - need_low;
     return d <= rounding && high - d >= need_high ? -d : 0.0f;

@@ -285,7 +285,6 @@ void App::update_title(UiFrame& ui) {
 
 void App::save(KvStore& store) { put_settings(state_, store); }
 
-
 bool App::wants_next_frame() const {
   return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
          state_.export_run.has_value() || (reading_start_up_file() && !start_up_file_waits_for_window());

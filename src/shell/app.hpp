@@ -49,8 +49,9 @@ class App final : public WindowClient {
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
   // quit is decided, an export of all views is under way or the model file of the command line
-  // is being read (not once it is read and waits for a modal window to be answered). A window that waits for an answer (the unsaved-changes question) needs no
-  // frames of its own: the input that answers it wakes the loop.
+  // is being read (not once it is read and waits for a modal window to be answered). A window
+  // that waits for an answer (the unsaved-changes question) needs no frames of its own: the
+  // input that answers it wakes the loop.
   bool wants_next_frame() const override;
 
   AppState& state() { return state_; }

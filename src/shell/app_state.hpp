@@ -225,7 +225,8 @@ void activate_made_view(AppState& state, std::size_t index);
 // are remembered (`gone_tabs`) and dropped from `open_views`; when the current view went (or is
 // no open tab), the tab next to it in the strip becomes current (the one after it, else the one
 // before it, among the tabs of its notation), else the view current before it when that is a
-// tab, else the most recently opened tab, else no view is current. The palette follows the current view's notation.
+// tab, else the most recently opened tab, else no view is current. The palette follows the
+// current view's notation.
 void follow_view_changes(AppState& state);
 
 // After a snapshot restored: the remembered tabs whose views are back open again where they

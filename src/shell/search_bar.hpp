@@ -1,8 +1,8 @@
 #pragma once
 // The search bar at the top of the Canvas pane (below the tabs), and in replace mode the
 // replace bar below it. The hits are the matching elements of the current view (none while no
-// view is current), in paint order; the bar steps through them, selecting and centring each on the canvas. The
-// model count, and replacing all, cover every matching element of the model.
+// view is current), in paint order; the bar steps through them, selecting and centring each on
+// the canvas. The model count, and replacing all, cover every matching element of the model.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

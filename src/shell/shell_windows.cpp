@@ -300,8 +300,9 @@ void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
       std::vector<CleanupEntry> entries = std::move(*state.cleanup);
       state.cleanup.reset();
       // Every marked entry counts, also one whose element has gone meanwhile, but not one whose
-      // element a view shows by now: the window is about elements that no view shows. All are removed in one pass: one by one,
-      // each with its own repair pass, thousands of them would hold the window for many seconds.
+      // element a view shows by now: the window is about elements that no view shows. All are
+      // removed in one pass: one by one, each with its own repair pass, thousands of them would
+      // hold the window for many seconds.
       const IdSet shown = elements_shown_in_views(state.document);
       std::vector<RecordId> marked;
       for (const CleanupEntry& entry : entries) {

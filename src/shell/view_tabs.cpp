@@ -90,7 +90,6 @@ void open_view_tabs(const Document& document, const std::optional<RecordId>& cur
 
   // Where the current view's tab lies in the strip, from its label to its "×".
   std::optional<std::pair<float, float>> current_span;
-  std::optional<RecordId> current_id;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const std::size_t index = shown[k];
     const Diagram& view = document.diagrams[index];
@@ -121,14 +120,13 @@ void open_view_tabs(const Document& document, const std::optional<RecordId>& cur
     if (item_log_active()) log_last_item("\u00d7 " + std::string(name));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Sluiten");
     if (current) {
-      current_id = id;
       current_span = std::pair{start, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX()};
     }
     ImGui::PopID();
     ImGui::SameLine(0.0f, 0.0f);
   }
   ImGui::NewLine();
-  if (current_span) keep_in_sight(*current_id, *current_span, strip_width);
+  if (current_span) keep_in_sight(*current_view, *current_span, strip_width);
   ImGui::EndChild();
 }
 
