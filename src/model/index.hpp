@@ -62,8 +62,8 @@ class IdIndex {
     const bool stale = find_slot(id) != nullptr;
     end_read();
     // From the end: where a damaged list holds an id twice, the scan finds the record that the
-    // map made from the list keeps for it (the last), so that an id names one record whatever
-    // the cache held before.
+    // map made from the list keeps for it (the last), so that a scan and a map made afterwards
+    // name the same record.
     std::size_t found = n;
     for (std::size_t j = n; j-- > 0;) {
       if (key(list[j]) == id) {

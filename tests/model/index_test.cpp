@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -115,6 +117,7 @@ TEST(IdIndex, DuplicateIdsNameTheLastHolderWhateverTheMapHeld) {
   IdIndex beside;
   EXPECT_EQ(beside.position(followed, list[1].id), 3u);
   EXPECT_EQ(beside.position(followed, list[1].id), 3u);
+
 }
 
 TEST(IdIndex, CopyGetsAFreshEmptyCacheAndOwnersCompareEqual) {
@@ -171,53 +174,109 @@ TEST(IdIndex, AgreesWithLinearSearchUnderRandomChanges) {
   }
 }
 
-// Beside a record list the map follows the list's change log and answers misses itself; any
-// sequence of changes leaves lookups as a scan of the list gives them (with an id given twice,
-// a record that has it).
-TEST(IdIndex, BesideARecordListAgreesWithLinearSearchUnderRandomChanges) {
+// Beside a record list the map follows the list's change log and answers misses itself. Rounds
+// of random changes, each followed by lookups, must answer as a scan from the end does, also
+// when the reader lags so far behind that the log drops its older half and reports that anything
+// may have changed. (An id that a change gave a second record while the map named the first, as
+// no edit of the program does, names one of its holders.)
+struct FollowCase {
+  const char* name;
+  ChangeLogLimits limits;
+  int most_changes_between_lookups;
+  bool log_overflows;
+
+  friend void PrintTo(const FollowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class IdIndexBesideARecordList : public ::testing::TestWithParam<FollowCase> {
+ protected:
+  void SetUp() override { set_change_log_limits(GetParam().limits); }
+  void TearDown() override { set_change_log_limits(before_); }
+
+ private:
+  ChangeLogLimits before_ = change_log_limits();
+};
+
+TEST_P(IdIndexBesideARecordList, AgreesWithAScanFromTheEndUnderRandomChanges) {
+  const FollowCase& c = GetParam();
+  int overflows = 0;
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     std::mt19937_64 rng(seed);
     RecordList<Rec> list;
     IdIndex index;
+    ListCursor lagging;  // read once a round: how often the log dropped what it had not read
     std::uint64_t next = 0;
-    const auto linear = [&](const RecordId& id) -> std::optional<std::size_t> {
-      for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto any = [&] { return rng() % list.size(); };
+    const auto last_holder = [&](const RecordId& id) -> std::optional<std::size_t> {
+      for (std::size_t i = list.size(); i-- > 0;) {
         if (std::as_const(list)[i].id == id) return i;
       }
       return std::nullopt;
     };
-    for (int step = 0; step < 4000; ++step) {
-      switch (rng() % 12) {
-        case 0: case 1: {
-          const RecordId id = nth_id(next++);
-          if (rng() % 2) index.insert(id, list.size());
-          list.push_back(Rec{id});
-          break;
-        }
-        case 2: if (!list.empty()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(rng() % list.size())); break;
-        case 3: if (!list.empty()) list.pop_back(); break;
-        case 4: if (list.size() > 1) std::swap(list[rng() % list.size()], list[rng() % list.size()]); break;
-        case 5: if (!list.empty()) list[rng() % list.size()].id = nth_id(next++); break;
-        case 6: list.insert(list.begin(), Rec{nth_id(next++)}); break;
-        case 7: erase_if(list, [&](const Rec& r) { return r.id.bytes[15] % 7 == rng() % 7; }); break;
-        case 8:
-          // Now and then an id twice.
-          if (list.size() > 1 && rng() % 8 == 0) list[rng() % list.size()].id = std::as_const(list)[0].id;
-          break;
-        default: {
-          const RecordId id = nth_id(next == 0 ? 0 : rng() % (next + 2));
-          const std::optional<std::size_t> found = index.position(list, id);
-          const std::optional<std::size_t> expected = linear(id);
-          ASSERT_EQ(found.has_value(), expected.has_value()) << "seed " << seed << " step " << step;
-          if (found) {
-            ASSERT_EQ(std::as_const(list)[*found].id, id) << "seed " << seed << " step " << step;
+    for (int round = 0; round < 1500; ++round) {
+      for (int k = 1 + static_cast<int>(rng() % c.most_changes_between_lookups); k > 0; --k) {
+        switch (rng() % 10) {
+          case 0: case 1: {
+            const RecordId id = nth_id(next++);
+            if (rng() % 2) index.insert(id, list.size());
+            list.push_back(Rec{id});
+            break;
           }
-          break;
+          case 2:  // often the first
+            if (!list.empty()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(rng() % 2 ? 0 : any()));
+            break;
+          case 3: if (!list.empty()) list.pop_back(); break;
+          case 4: if (list.size() > 1) std::swap(list[any()], list[any()]); break;
+          case 5: if (!list.empty()) list[any()].id = nth_id(next++); break;
+          case 6: {
+            const std::size_t at = list.empty() || rng() % 2 ? 0 : any();
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), Rec{nth_id(next++)});
+            break;
+          }
+          case 7: erase_if(list, [&](const Rec& r) { return r.id.bytes[15] % 7 == rng() % 7; }); break;
+          case 8:
+            // Now and then an id twice.
+            if (list.size() > 1 && rng() % 4 == 0) list[any()].id = std::as_const(list)[any()].id;
+            break;
+          default:
+            // A record reached, the reader brought up to date, then the record written: the
+            // next frame's epoch tells the reader again.
+            if (!list.empty()) {
+              Rec& reached = list[any()];
+              (void)index.position(list, reached.id);
+              reached.id = nth_id(next++);
+              begin_change_epoch();
+            }
+            break;
+        }
+      }
+      if (list.changes().read(lagging).all) ++overflows;
+      // A record's id, and one present, removed or never made.
+      for (const RecordId id : {list.empty() ? nth_id(0) : std::as_const(list)[any()].id, nth_id(rng() % (next + 2))}) {
+        const std::optional<std::size_t> found = index.position(list, id);
+        const std::optional<std::size_t> expected = last_holder(id);
+        const RecordList<Rec>& seen = list;
+        const bool held_twice =
+            expected && std::count_if(seen.begin(), seen.end(), [&](const Rec& r) { return r.id == id; }) > 1;
+        if (held_twice) {
+          ASSERT_TRUE(found && std::as_const(list)[*found].id == id) << "seed " << seed << " round " << round;
+        } else {
+          ASSERT_EQ(found, expected) << "seed " << seed << " round " << round;
         }
       }
     }
   }
+  if (c.log_overflows) {
+    EXPECT_GT(overflows, 100);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lags, IdIndexBesideARecordList,
+    ::testing::Values(FollowCase{"LookupsAfterEveryChange", {}, 1, false},
+                      FollowCase{"AFewChangesBetweenLookups", {}, 6, false},
+                      FollowCase{"SoManyThatTheLogOverflows", {4, 2}, 40, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdIndexDeathTest, LookupDuringAnUpdateStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
