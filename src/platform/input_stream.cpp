@@ -61,7 +61,34 @@ std::optional<int> reported_mods(const RawInput& event) {
 
 }  // namespace
 
-void InputStream::push(RawInput event) { queue_.push_back(std::move(event)); }
+void InputStream::push(RawInput event) {
+  if (const auto* key = std::get_if<RawKey>(&event)) {
+    const int slot = repeat_slot(key->glfw_key);
+    if (key->action == KeyAction::Repeat) {
+      if (repeat_waits_[slot]) return;
+      repeat_waits_[slot] = true;
+    } else if (key->action == KeyAction::Release) {
+      drop_waiting_repeat(slot);
+    }
+  }
+  queue_.push_back(std::move(event));
+}
+
+int InputStream::repeat_slot(int glfw_key) { return tracked(glfw_key) ? glfw_key : kKeyStates; }
+
+// The repeat that waits lies after the key's press, near the end of the stream as a rule.
+void InputStream::drop_waiting_repeat(int slot) {
+  if (!repeat_waits_[slot]) return;
+  repeat_waits_[slot] = false;
+  for (auto it = queue_.end(); it != queue_.begin();) {
+    --it;
+    const auto* key = std::get_if<RawKey>(&*it);
+    if (key != nullptr && key->action == KeyAction::Repeat && repeat_slot(key->glfw_key) == slot) {
+      queue_.erase(it);
+      return;
+    }
+  }
+}
 
 bool InputStream::take_frame() {
   const FocusRequest asked = toolkit_.focus_request();
@@ -74,6 +101,8 @@ bool InputStream::take_frame() {
       if (ends_frame(queue_.front())) break;
       RawInput event = std::move(queue_.front());
       queue_.pop_front();
+      if (const auto* key = std::get_if<RawKey>(&event); key != nullptr && key->action == KeyAction::Repeat)
+        repeat_waits_[repeat_slot(key->glfw_key)] = false;
       note(event);
       take(event);
     }
@@ -172,8 +201,8 @@ bool InputStream::ends_frame(const RawInput& event) const {
           [&](const RawButton& b) {
             return now_.button || now_.typed || now_.key_read || (b.pressed && now_.moved);
           },
-          [&](const RawPointerMove&) { return now_.button || now_.wheel || now_.key_read; },
-          [&](const RawPointerEnter&) { return now_.button || now_.wheel || now_.key_read; },
+          [&](const RawPointerMove&) { return now_.button || now_.wheel || now_.press_read; },
+          [&](const RawPointerEnter&) { return now_.button || now_.wheel || now_.press_read; },
           [&](const RawScroll&) { return now_.button; },
           [&](const RawFocus&) { return true; },
           [&](const FilesDropped&) { return now_.typed || now_.key_read || now_.button; },
@@ -190,8 +219,7 @@ bool InputStream::repeat_read_as_held(const RawKey& key) const {
 }
 
 // Such a repeat acts as the key's press does: it waits for the next frame after a read press (its
-// own key's too), another key's repeat, typed text or a pointer button. Repeats of one key in a row
-// are one repeat for the toolkit.
+// own key's too), another key's repeat, typed text or a pointer button.
 bool InputStream::repeat_ends_frame(const RawKey& key) const {
   if (!repeat_read_as_held(key)) return false;
   std::bitset<kKeyStates> others = now_.repeated;
@@ -213,6 +241,7 @@ void InputStream::note(const RawInput& event) {
     if (is_glfw_modifier_key(k->glfw_key) || k->action == KeyAction::Release) return;
     if (press_read_as_held(*k)) {
       now_.key_read = true;
+      now_.press_read = true;
       if (tracked(k->glfw_key)) now_.read_presses[k->glfw_key] = true;
     } else {
       now_.typed = true;

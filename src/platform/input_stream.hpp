@@ -93,7 +93,8 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // One ordered stream of every input event. Each frame takes events from its front until the
 // next one would change what the frame's held state means to the toolkit; that event and every
 // later one, of any kind, wait for the next frame, in their order. Nothing is dropped, doubled
-// or reordered, and the InputFrame gets the same events in the same frames as the toolkit.
+// or reordered but the window system's repeats of a held key (below), and the InputFrame gets the
+// same events in the same frames as the toolkit.
 //
 // ImGui 1.86 reads the keyboard and the pointer once a frame, as state: which keys and buttons
 // are down (and so which went down since the last frame), which modifiers are held, where the
@@ -106,9 +107,8 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 //   key a frame), and typed text after one (the field would take the text before the key); and
 //   such a press after typed text: the program reads a frame's keys too, and a key that opens a
 //   text field (F2 opens a name editor, which takes the keys of its frame) would take the text
-//   typed before it. A repeat of such a key counts as a press of it, except that the repeats of
-//   one key that follow each other (a held key repeats many times while a slow frame is drawn)
-//   stay in one frame, the toolkit's one repeat of it: a key repeats once a frame at most;
+//   typed before it. A repeat of such a key counts as a press of it here, but for the pointer
+//   moves that follow it;
 // - a modifier change after a key press that it gives a meaning (a chord let go at once stays
 //   the chord), after a pointer button or the wheel, and, except for Shift, after typed text
 //   (Ctrl going down while a letter is typed would make the letter a chord and drop its
@@ -136,6 +136,17 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // one with keys and code claims the keyboard in that frame (the claim's frame and the field's
 // follow it); a request alone holds back at most two, and a field that keeps asking holds back
 // none after its first request.
+// A repeat of a held key says that the key is still held, and is no work of its own: at most one
+// repeat of a key waits in the stream. A later repeat of the key merges into the one that waits
+// (which stays where it came, with the modifiers held then), and the key's release drops the one
+// that waits. A frame shows a held key once at most, however many repeats came while the frame
+// before was drawn; the key acts in no frame after the one that was drawn while it went up; and
+// what the user does after the release is taken by the frame that gathered it. A pointer move
+// after a repeat ends no frame (a repeat acts where the keyboard is, not where the pointer is), so
+// that moving the pointer while a key is held costs no frames. The characters that a held key
+// types as it repeats are typed text as any: none is merged or dropped, and as plain typing ends
+// no frame they reach the field in the frame that gathered them, as many on slow frames as on
+// quick ones.
 // A held key repeats when the window system reports a repeat of it, in the order of the stream,
 // and only then: the toolkit's own repeating counts how long a key is held by its frames, so that
 // a key tapped while a slow frame was drawn, and handed out over several frames, would repeat.
@@ -153,7 +164,8 @@ class InputStream {
  public:
   InputStream(InputFrame& frame, ToolkitInput& toolkit) : frame_(frame), toolkit_(toolkit) {}
 
-  // An event at the end of the stream.
+  // An event at the end of the stream; a repeat of a key whose repeat waits merges into that one,
+  // and a key's release drops the repeat of it that waits.
   void push(RawInput event);
   // Takes this frame's events from the front of the stream into the InputFrame and the
   // toolkit. Call once per frame, after gathering the window system's events. Returns whether
@@ -169,6 +181,9 @@ class InputStream {
 
  private:
   static constexpr int kKeyStates = 512;  // the toolkit's key state size
+  // A key's place among the waiting repeats: its key code, and one more for all the keys the
+  // window system gives no code (one key repeats at a time, the one pressed last).
+  static constexpr int kRepeatSlots = kKeyStates + 1;
 
   // What the frame took so far, as far as it decides where the frame ends.
   struct FrameSoFar {
@@ -178,6 +193,7 @@ class InputStream {
     std::bitset<kKeyStates> repeated;      // keys the window system repeated, read as held state
     bool typed = false;     // characters, or presses of keys the toolkit takes as their character
     bool key_read = false;  // a press (or repeat) the toolkit reads as held state
+    bool press_read = false;  // a press the toolkit reads as held state
     bool button = false;    // a pointer button went down or up
     bool wheel = false;
     bool moved = false;     // the pointer moved, came or went
@@ -193,6 +209,8 @@ class InputStream {
   bool ends_frame(const RawInput& event) const;
   bool repeat_read_as_held(const RawKey& key) const;
   bool repeat_ends_frame(const RawKey& key) const;
+  static int repeat_slot(int glfw_key);
+  void drop_waiting_repeat(int slot);
   void note(const RawInput& event);
   void take(const RawInput& event);
   void take_key(const RawKey& key);
@@ -202,6 +220,7 @@ class InputStream {
   InputFrame& frame_;
   ToolkitInput& toolkit_;
   std::deque<RawInput> queue_;
+  std::bitset<kRepeatSlots> repeat_waits_;  // the keys of which a repeat waits in queue_
   FrameSoFar now_;
   bool after_keys_ = false;  // the last frame took keys or text
   Held held_ = Held::No;     // why the last frame took no events

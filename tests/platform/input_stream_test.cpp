@@ -55,6 +55,12 @@ class Script {
   Script& press(int key) { return key_event(key, KeyAction::Press); }
   Script& release(int key) { return key_event(key, KeyAction::Release); }
   Script& repeat(int key) { return key_event(key, KeyAction::Repeat); }
+  // A repeat that the stream merges into the one of its key that waits, or drops with the release
+  // of its key: the InputFrame never receives it.
+  Script& repeat_unseen(int key) {
+    events_.push_back(RawKey{key, KeyAction::Repeat, mods_, key_from_glfw(key)});
+    return *this;
+  }
   Script& tap(int key) { return press(key).release(key); }
   Script& chord(int modifier, int key) { return press(modifier).tap(key).release(modifier); }
   Script& character(unsigned int c) {
@@ -493,14 +499,42 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
       {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
       // The window system's repeats of a held key: each frame shows the toolkit one at most.
-      {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT),
-       "K+Left | K*Left K*Left"},
-      {"a repeated key let go, and a letter", Script().repeat(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT).type("a"),
-       "K*Left | K-Left K+A Ta K-A", Script().press(GLFW_KEY_LEFT)},
+      // A later repeat merges into the one that waits; the release drops the one that waits.
+      {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT),
+       "K+Left | K*Left"},
+      {"a held key's repeats between pointer moves",
+       Script().repeat(GLFW_KEY_LEFT).move(p).repeat_unseen(GLFW_KEY_LEFT).move(p).repeat_unseen(GLFW_KEY_LEFT).move(p),
+       "K*Left move move move", Script().press(GLFW_KEY_LEFT)},
+      {"a repeated key let go, and a letter", Script().repeat_unseen(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT).type("a"),
+       "K-Left K+A Ta K-A", Script().press(GLFW_KEY_LEFT)},
+      {"a held key's repeats and moves, its release and a key after it",
+       Script()
+           .repeat_unseen(GLFW_KEY_BACKSPACE)
+           .move(p)
+           .repeat_unseen(GLFW_KEY_BACKSPACE)
+           .move(p)
+           .release(GLFW_KEY_BACKSPACE)
+           .tap(GLFW_KEY_ENTER),
+       "move move K-Backspace K+Enter | K-Enter", Script().press(GLFW_KEY_BACKSPACE)},
+      {"a repeat with a modifier held",
+       Script().holding(kShift).repeat(GLFW_KEY_LEFT).release(kShift).repeat_unseen(GLFW_KEY_LEFT),
+       "K*Left | mod", Script().press(kShift).press(GLFW_KEY_LEFT)},
       {"a letter after a repeat", Script().repeat(GLFW_KEY_LEFT).type("a"), "K*Left | K+A Ta K-A",
        Script().press(GLFW_KEY_LEFT)},
       {"a letter's repeats", Script().press(GLFW_KEY_X).character('x').repeat(GLFW_KEY_X).character('x'),
        "K+X Tx K*X Tx"},
+      // What a held letter types as it repeats is typed text: every character, in the frame that
+      // gathered it, also where the release drops the key's repeat.
+      {"a letter's repeats between pointer moves, and its release",
+       Script()
+           .repeat_unseen(GLFW_KEY_X)
+           .character('x')
+           .move(p)
+           .repeat_unseen(GLFW_KEY_X)
+           .character('x')
+           .move(p)
+           .release(GLFW_KEY_X),
+       "Tx move Tx move K-X", Script().press(GLFW_KEY_X).character('x')},
       {"a button pressed and let go", Script().button(true).button(false), "B+0 | B-0", Script().move(p)},
       {"a press after a move", Script().click(p), "move | B+0 | B-0"},
       {"two buttons", Script().button(true).button(true, 1), "B+0 | B+1", Script().move(p)},

@@ -10,8 +10,10 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "platform/imgui_input.hpp"
 #include "platform/input_stream.hpp"
 #include "support/headless_ui.hpp"
+#include "support/held_key_probe.hpp"
 
 namespace korvane {
 namespace {
@@ -187,8 +190,8 @@ TEST(KeyTiming, AKeyHeldThroughAnotherKeysTapCostsItNothing) {
 }
 
 // A key held past the window system's repeat delay repeats: at 16 ms a frame each time the window
-// system repeats it, on slow frames once in every frame that gathered repeats of it while it was
-// down, and never more than once a frame.
+// system repeats it, on slow frames once in every frame that gathered repeats of it before the
+// gathering with its release (which drops the repeat that waits), and never more than once a frame.
 TEST(KeyTiming, AKeyHeldPastTheRepeatDelayRepeatsAlsoOnSlowFrames) {
   const struct {
     double frame;
@@ -196,9 +199,11 @@ TEST(KeyTiming, AKeyHeldPastTheRepeatDelayRepeatsAlsoOnSlowFrames) {
     std::size_t least, most;  // letters taken: the press and the repeats shown
   } cases[] = {
       {0.016, 1.0, 10, 10},  // repeats from 0.66 s to 1 s, every 40 ms
-      {0.3, 1.0, 3, 3},      // the repeats fall into two gatherings
+      {0.3, 1.0, 2, 2},      // the repeats fall into two gatherings, the second with the release
       {0.5, 1.0, 2, 3},
-      {2.0, 1.5, 2, 3},      // press, repeats and release come within two gatherings
+      {0.5, 3.0, 6, 6},      // a repeat in each of five frames after the press's
+      {2.0, 1.5, 1, 1},      // press, repeats and release come within one gathering: a tap
+      {2.0, 5.0, 2, 2},      // the repeats that came with the press, in the frame after it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("held " + std::to_string(c.held) + " s, frames of " + std::to_string(c.frame) + " s");
@@ -234,6 +239,49 @@ TEST(KeyTiming, AKeyPressedWhileAnotherRepeatsActsAndEndsTheRepeating) {
       without.erase(x, 1);
       text.erase(x, 1);
       EXPECT_EQ(text, without) << field.text;
+    }
+  }
+}
+
+// A key held for seconds while the pointer moves over the window, as Backspace is held in a name
+// field over a slow view: the window system repeats it every 40 ms and the pointer moves every
+// 16 ms. Whatever the frames' length, and wherever the release falls in a frame, the key acts in
+// at most one frame drawn after its release, a key pressed after the release reaches the next
+// frame, and while it was held it acted as often as there were frames to show it (once a frame).
+TEST(KeyTiming, AHeldKeyStopsWithinAFrameOfItsReleaseWhileThePointerMoves) {
+  for (const int key : {GLFW_KEY_BACKSPACE, GLFW_KEY_LEFT}) {
+    for (const double frame : {0.016, 0.1, 0.3, 0.5, 2.0}) {
+      for (const double phase : {0.0, 0.37, 0.71}) {
+        SCOPED_TRACE(std::string(key == GLFW_KEY_LEFT ? "Left" : "Backspace") + ", frames of " +
+                     std::to_string(frame) + " s, from " + std::to_string(phase * frame) + " s");
+        testing::HeldKeyRun run;
+        run.key = key;
+        run.frame = frame;
+        run.held = 4.0;
+        run.press_at = phase * frame;
+        const testing::HeldKeyResult result = testing::HeldKeyProbe().run(run);
+        EXPECT_LE(result.frames_acting_after_release(), 1);
+        EXPECT_EQ(result.frames_until_after(), std::optional<int>(0));
+        const auto acted = std::count_if(result.frames.begin(), result.frames.end(),
+                                         [](const testing::HeldKeyFrame& f) { return f.acted; });
+        // The press, and then a repeat in each frame that gathered repeats before the release
+        // (one that came with the press waits for the frame after the press's): every repeat on
+        // quick frames.
+        using testing::HeldKeyProbe;
+        const auto repeats = static_cast<long>(
+            std::ceil((run.held - HeldKeyProbe::kRepeatDelay) / HeldKeyProbe::kRepeatInterval));
+        const auto press_frame = std::find_if(result.frames.begin(), result.frames.end(),
+                                              [&](const testing::HeldKeyFrame& f) { return f.at >= result.press_at; });
+        const auto showing = std::count_if(press_frame + 1, result.frames.end(), [&](const testing::HeldKeyFrame& f) {
+          return f.at >= result.press_at + HeldKeyProbe::kRepeatDelay + HeldKeyProbe::kRepeatInterval &&
+                 f.at < result.release_at;
+        });
+        EXPECT_GE(acted, frame < HeldKeyProbe::kRepeatInterval ? 1 + repeats : 1 + showing);
+        EXPECT_LE(acted, 1 + repeats);
+        if (key == GLFW_KEY_BACKSPACE) {
+          EXPECT_EQ(run.text - result.text.size(), static_cast<std::size_t>(acted));
+        }
+      }
     }
   }
 }
