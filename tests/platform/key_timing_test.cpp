@@ -2,8 +2,8 @@
 // layer's input stream over frames of a given length, as in the program: each gathering between
 // two frames hands out what the window system reported meanwhile, the repeats of a held key among
 // them. A key pressed briefly never repeats, however slow the frames; one held past the repeat
-// delay repeats, also on slow frames; and a key held through another key's press and release
-// never costs that key.
+// delay repeats, also on slow frames, and stops within a frame of its release, also while the
+// pointer moves; and a key held through another key's press and release never costs that key.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
