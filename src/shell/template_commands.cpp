@@ -8,6 +8,7 @@
 #include "persist/settings.hpp"
 #include "platform/field_focus.hpp"
 #include "platform/modal_layer.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -21,6 +22,8 @@ void open_save_template_dialog(AppState& state) {
     state.canvas.status = "Open eerst de view die je als sjabloon wilt bewaren.";
     return;
   }
+  // The view the dialog names is the one on screen behind it.
+  bring_canvas_pane_forward(state);
   state.save_template_dialog = SaveTemplateDialog{current_diagram(state)->name, std::string()};
   // Its Naam field asks for the focus where the dialog is drawn, which may be only in the next
   // frame (after the menu bar that chose it): the keys typed meanwhile are the field's.

@@ -17,8 +17,9 @@ namespace korvane {
 void open_template_picker(AppState& state);
 
 // "View als sjabloon bewaren…": with a current view that is open as a tab, the dialog with
-// that view's name and an empty description (replacing an open one); otherwise the status
-// message "Open eerst de view die je als sjabloon wilt bewaren." and no dialog.
+// that view's name and an empty description (replacing an open one), and the Canvas pane
+// brought in sight behind it; otherwise the status message "Open eerst de view die je als
+// sjabloon wilt bewaren." and no dialog.
 void open_save_template_dialog(AppState& state);
 
 // The name the picker proposes: "View {}" with the first n from 1 that no view has.
