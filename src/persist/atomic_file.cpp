@@ -73,25 +73,62 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-// Keeps the permissions of the regular file being replaced.
-void copy_mode(int fd, int folder, const std::string& name) {
-  struct stat existing;
-  if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
-    ::fchmod(fd, existing.st_mode & 07777);
+// Gives the file written the owner, group and permissions of the regular file it replaces: the
+// owner and group as far as the system lets this process give them (root any; another user only
+// a group of its own, else nothing), the permissions after them, since a change of owner may
+// clear the set-id bits.
+void copy_owner_and_mode(int fd, const struct stat* existing) {
+  if (existing == nullptr) return;
+  struct stat made;
+  if (::fstat(fd, &made) == 0 && (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid)) {
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+    }
   }
+  ::fchmod(fd, existing->st_mode & 07777);
+}
+
+FileStamp stamp_of(const struct stat& info, bool link) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.link = link;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  stamp.modified_nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  return stamp;
+}
+
+// What the write knows of the file it replaces and is asked to give back.
+struct Replacing {
+  const struct stat* existing = nullptr;  // the regular file at the target; null when none
+  bool link = false;                      // the path asked for is a link (for the stamp)
+  FileStamp* written = nullptr;
+};
+
+// The written file's stamp, once its bytes are on disk and before it takes the target's place.
+Status take_stamp(int fd, const Replacing& replacing) {
+  if (replacing.written == nullptr) return {};
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return errno_error(errno);
+  *replacing.written = stamp_of(info, replacing.link);
+  return {};
 }
 
 // Writes and flushes the bytes into a file that has no name yet, gives it the temporary name
 // and renames that over the target. Nothing is left behind if the process dies before the
 // name is given; a name given is the target's own temporary name. None when the file system
 // has no unnamed files, so the caller writes through a named temporary file instead.
-std::optional<Status> write_through_unnamed_file(int folder, const std::string& name, std::string_view bytes) {
+std::optional<Status> write_through_unnamed_file(int folder, const std::string& name, std::string_view bytes,
+                                                 const Replacing& replacing) {
 #if defined(O_TMPFILE)
   int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;
-  copy_mode(fd, folder, name);
+  copy_owner_and_mode(fd, replacing.existing);
   Status status = write_all(fd, bytes);
   if (status && ::fsync(fd) != 0) status = errno_error(errno);
+  if (status) status = take_stamp(fd, replacing);
   if (status) {
     const std::string temp = temporary_name(name);
     char proc[64];
@@ -116,12 +153,14 @@ std::optional<Status> write_through_unnamed_file(int folder, const std::string& 
   (void)folder;
   (void)name;
   (void)bytes;
+  (void)replacing;
   return std::nullopt;
 #endif
 }
 
 // The same through the target's temporary name from the start.
-Status write_through_named_file(int folder, const std::string& name, std::string_view bytes) {
+Status write_through_named_file(int folder, const std::string& name, std::string_view bytes,
+                                const Replacing& replacing) {
   const std::string temp = temporary_name(name);
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
   int fd = ::openat(folder, temp.c_str(), kFlags, 0644);
@@ -130,9 +169,10 @@ Status write_through_named_file(int folder, const std::string& name, std::string
     fd = ::openat(folder, temp.c_str(), kFlags, 0644);
   }
   if (fd < 0) return errno_error(errno);
-  copy_mode(fd, folder, name);
+  copy_owner_and_mode(fd, replacing.existing);
   Status status = write_all(fd, bytes);
   if (status && ::fsync(fd) != 0) status = errno_error(errno);
+  if (status) status = take_stamp(fd, replacing);
   if (::close(fd) != 0 && status) status = errno_error(errno);
   if (status && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) status = errno_error(errno);
   if (!status) ::unlinkat(folder, temp.c_str(), 0);
@@ -140,13 +180,22 @@ Status write_through_named_file(int folder, const std::string& name, std::string
 }
 
 // Writes the file `name` of the open folder; the rename never follows a link at that name.
-Status write_in_folder(int folder, const std::string& name, std::string_view bytes, AtomicWriteWay way) {
+Status write_in_folder(int folder, const std::string& name, std::string_view bytes, AtomicWriteWay way,
+                       const Replacing& replacing) {
   std::optional<Status> written;
-  if (way == AtomicWriteWay::Best) written = write_through_unnamed_file(folder, name, bytes);
-  if (!written) written = write_through_named_file(folder, name, bytes);
+  if (way == AtomicWriteWay::Best) written = write_through_unnamed_file(folder, name, bytes, replacing);
+  if (!written) written = write_through_named_file(folder, name, bytes, replacing);
   if (!*written) return *written;
   ::fsync(folder);  // makes the rename itself durable
   return {};
+}
+
+// What stands at `name` in the folder, without following a link: its status in `info`, false
+// when nothing does.
+Result<bool> entry_status(int folder, const std::string& name, struct stat& info) {
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno == ENOENT) return false;
+  return errno_error(errno);
 }
 
 // A link is followed, so saving through it updates the file it points to and keeps the link.
@@ -167,13 +216,51 @@ int open_folder(const std::filesystem::path& path) {
 
 }  // namespace
 
+FileStamp stamp_of_path(const std::filesystem::path& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return FileStamp{};
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && ::stat(path.c_str(), &info) != 0) {
+    FileStamp stamp;
+    stamp.link = true;
+    return stamp;
+  }
+  return stamp_of(info, link);
+}
+
 Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes,
                              AtomicWriteWay way) {
+  return write_file_atomically(requested, bytes, WriteTarget{}, way);
+}
+
+Status write_file_atomically(const std::filesystem::path& requested, std::string_view bytes, WriteTarget target,
+                             AtomicWriteWay way) {
   if (requested.empty() || !requested.has_filename()) return Error{"geen bestandsnaam"};
-  const std::filesystem::path path = resolve_links(requested);
+  struct stat info;
+  const bool link = ::lstat(requested.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  const std::filesystem::path path = target.follow_link ? resolve_links(requested) : requested;
   const int folder = open_folder(folder_of(path));
   if (folder < 0) return errno_error(errno);
-  Status status = write_in_folder(folder, path.filename().native(), bytes, way);
+  const std::string name = path.filename().native();
+  // Only a regular file is replaced: a rename over a pipe or a device would put a file where
+  // the system or another program expects that node.
+  Result<bool> exists = entry_status(folder, name, info);
+  Status status;
+  if (!exists) {
+    status = Error{exists.error()};
+  } else if (*exists && S_ISDIR(info.st_mode)) {
+    status = errno_error(EISDIR);
+  } else if (*exists && S_ISLNK(info.st_mode) && target.follow_link) {
+    status = errno_error(ELOOP);  // still a link after as many as are followed
+  } else if (*exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    status = Error{kTargetNotRegular};
+  } else {
+    const Replacing replacing{
+        .existing = *exists && S_ISREG(info.st_mode) ? &info : nullptr,
+        .link = link && target.follow_link,  // a link not followed is replaced
+        .written = target.written};
+    status = write_in_folder(folder, name, bytes, way, replacing);
+  }
   ::close(folder);
   return status;
 }
@@ -239,12 +326,13 @@ Result<FolderHandle> FolderHandle::sub_folder(const std::string& name) const {
 
 Status write_new_or_regular_file(const FolderHandle& folder, const std::string& name, std::string_view bytes) {
   if (Status valid = valid_entry_name(name); !valid) return valid;
-  Result<mode_t> type = entry_type(folder.fd(), name);
-  if (!type) return Error{type.error()};
-  if (*type == S_IFLNK) return Error{kTargetIsALink};
-  if (*type == S_IFDIR) return errno_error(EISDIR);
-  if (*type != 0 && *type != S_IFREG) return Error{kTargetNotRegular};
-  return write_in_folder(folder.fd(), name, bytes, AtomicWriteWay::Best);
+  struct stat info;
+  Result<bool> exists = entry_status(folder.fd(), name, info);
+  if (!exists) return Error{exists.error()};
+  if (*exists && S_ISLNK(info.st_mode)) return Error{kTargetIsALink};
+  if (*exists && S_ISDIR(info.st_mode)) return errno_error(EISDIR);
+  if (*exists && !S_ISREG(info.st_mode)) return Error{kTargetNotRegular};
+  return write_in_folder(folder.fd(), name, bytes, AtomicWriteWay::Best, Replacing{.existing = *exists ? &info : nullptr, .link = false, .written = nullptr});
 }
 
 namespace {

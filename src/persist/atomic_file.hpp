@@ -2,6 +2,7 @@
 // Whole-file reading and crash-safe writing. A write goes to a temporary file in the target's
 // folder (see AtomicWriteWay), is flushed to disk and renamed over the target; on any failure
 // the temporary file is removed and the previous file is left exactly as it was.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,10 +20,45 @@ namespace korvane {
 // next save of that target replaces.
 enum class AtomicWriteWay { Best, NamedOnly };
 
+// What stands at a path, as far as a save needs to tell whether another program has changed it
+// since it was read or written: the file's device, inode, size and modification time (to the
+// nanosecond), after following links, and whether the path itself is a link. Looked up with
+// `lstat` and `stat` only; the content is never read.
+struct FileStamp {
+  bool exists = false;  // something could be looked up at the path (after following links)
+  bool link = false;    // the path itself is a symbolic link (also one that leads nowhere)
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_seconds = 0;
+  std::int64_t modified_nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of what stands at `path` now.
+FileStamp stamp_of_path(const std::filesystem::path& path);
+
+// How write_file_atomically treats the target.
+struct WriteTarget {
+  // A link at the path is followed (the file it leads to is replaced and the link kept);
+  // false: the link itself is replaced by the file written, and what it led to stays as it is.
+  bool follow_link = true;
+  // Where given: the stamp of the file written, taken from the file itself before it took the
+  // target's place (so what another program does to the path afterwards is not in it).
+  FileStamp* written = nullptr;
+};
+
 // Writes `bytes` as the whole content of `path`, following links (saving through a link updates
-// the file it points to and keeps the link). The error text is a Dutch description of
-// what failed (without a prefix such as "opslaan mislukt: ").
+// the file it points to and keeps the link). Only a regular file is replaced: a folder at the
+// target ("het pad is een map") or anything else (kTargetNotRegular: a pipe, a socket, a
+// device), also at the end of a link, is refused before anything is written. The file
+// written takes the mode, and where the system allows it the owner and group, of the file it
+// replaces. A file with more than one hard link is replaced for this path only: the other
+// links keep the old content. The error text is a Dutch description of what failed (without a
+// prefix such as "opslaan mislukt: ").
 Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                             AtomicWriteWay way = AtomicWriteWay::Best);
+Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WriteTarget target,
                              AtomicWriteWay way = AtomicWriteWay::Best);
 
 // The refusals of a path that names something other than a regular file (a device, a pipe, a

@@ -819,8 +819,14 @@ std::string model_file_text(const Document& document) {
 }
 
 Status save_model_file(const std::filesystem::path& path, const Document& document) {
+  return save_model_file(path, document, WriteTarget{});
+}
+
+Status save_model_file(const std::filesystem::path& path, const Document& document, WriteTarget target) {
   const std::string text = model_file_text(document);
-  if (Status status = write_file_atomically(path, text); !status) return Error{"opslaan mislukt: " + status.error()};
+  if (Status status = write_file_atomically(path, text, target); !status) {
+    return Error{"opslaan mislukt: " + status.error()};
+  }
   return {};
 }
 

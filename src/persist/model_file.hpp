@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "model/document.hpp"
+#include "persist/atomic_file.hpp"
 #include "text/result.hpp"
 
 namespace korvane {
@@ -56,7 +57,12 @@ Result<Document> open_model_file(const std::filesystem::path& path, std::size_t 
 std::string model_file_text(const Document& document);
 
 // Writes model_file_text through a temporary file renamed over the target, so a failed save
-// leaves the previous file as it was: "opslaan mislukt: {}".
+// leaves the previous file as it was: "opslaan mislukt: {}". Only a regular file is replaced
+// (write_file_atomically): a target that is anything else, also at the end of a link, is left
+// alone with "opslaan mislukt: het doel is geen gewoon bestand".
 Status save_model_file(const std::filesystem::path& path, const Document& document);
+// The same, with the link at the path followed or replaced, and the stamp of the file written
+// given back, as `target` asks.
+Status save_model_file(const std::filesystem::path& path, const Document& document, WriteTarget target);
 
 }  // namespace korvane

@@ -53,6 +53,18 @@ Result<std::string> settings_to_text(const Settings& settings);
 // stand, `inf` and `NaN` included: the program's start makes them usable (below).
 Result<Settings> settings_from_text(std::string_view text);
 
+// The user's templates to store when another running program may have stored its own since
+// this one last read or wrote the store. `synced` is the list as this program last read it from
+// the store or wrote it there, `current` the list it holds now, `stored` the list in the store
+// now. By name: what this program added, replaced or deleted since `synced` wins (it is the
+// latest change: the shell stores every change of a template as it is made); a name it left as
+// it was takes the stored version, and is gone when the store no longer has it; names only the
+// store has are kept. The result keeps the order of `current`, with the names only the store
+// has after it in the store's order. Names given twice in a list count as one entry of all of
+// them.
+std::vector<Template> merge_user_templates(const std::vector<Template>& synced, const std::vector<Template>& current,
+                                           const std::vector<Template>& stored);
+
 // Template coordinates beyond this magnitude are taken for damage, not for a drawing (the
 // exchange import draws the same line for a view's coordinates).
 inline constexpr float kMaxTemplateCoordinate = 1.0e6f;

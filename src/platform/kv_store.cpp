@@ -106,6 +106,7 @@ KvStore KvStore::open(fs::path file) {
   if (text.ok()) values = decode(*text, &store.unreadable_);
   if (values) {
     store.values_ = std::move(*values);
+    store.synced_ = store.values_;
   } else {
     store.keep_unreadable_file_ = true;
   }
@@ -115,6 +116,23 @@ KvStore KvStore::open(fs::path file) {
 std::optional<std::string> KvStore::unreadable(std::string_view key) const {
   auto it = unreadable_.find(key);
   if (it == unreadable_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> KvStore::stored(std::string_view key) const {
+  if (!file_) return std::nullopt;
+  Result<std::string> text = read_whole_file(*file_);
+  if (!text) return std::nullopt;
+  std::optional<Values> values = decode(*text);
+  if (!values) return std::nullopt;
+  auto it = values->find(key);
+  if (it == values->end()) return std::nullopt;
+  return std::move(it->second);
+}
+
+std::optional<std::string> KvStore::synced(std::string_view key) const {
+  auto it = synced_.find(key);
+  if (it == synced_.end()) return std::nullopt;
   return it->second;
 }
 
@@ -160,6 +178,7 @@ Status KvStore::flush() {
   }
   Status written = write_file_atomically(*file_, encode(values_));
   if (!written.ok()) return written;
+  synced_ = values_;
   dirty_ = false;
   return {};
 }

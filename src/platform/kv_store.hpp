@@ -32,6 +32,15 @@ class KvStore {
   void set(std::string_view key, std::string value);
   void erase(std::string_view key);
 
+  // The value of `key` as the store's file holds it now, read anew (another running program may
+  // have written the file since this store read or wrote it); the store itself is not changed.
+  // None without a file (nothing else shares the store), and when the file is missing, cannot
+  // be read, is no store or has no readable value under the key.
+  std::optional<std::string> stored(std::string_view key) const;
+  // The value of `key` as this store last read it from its file (`open`) or wrote it there (a
+  // `flush` that succeeded); none when it had no value then.
+  std::optional<std::string> synced(std::string_view key) const;
+
   // The text that stood as the value of `key` on a line that could not be read (a bad escape in
   // its key or value), exactly as it stood in the file; none when there was no such line. Such a
   // line is not written back: the caller keeps its text under a key of its own if it matters.
@@ -61,6 +70,7 @@ class KvStore {
 
   std::map<std::string, std::string, std::less<>> values_;
   Values unreadable_;
+  Values synced_;  // as last read from the file or written to it
   std::optional<std::filesystem::path> file_;
   bool dirty_ = false;
   bool keep_unreadable_file_ = false;

@@ -168,14 +168,20 @@ void show_bars(AppState& state, UiFrame& ui, FramePanels& panels) {
   panels.end();
 }
 
-// Step 9: the dock in the central panel. The layout is taken out of the state while it is
-// shown, so that the panes may change the state meanwhile.
+// Step 9: the dock in the central panel. The widget shows a copy of the layout, so that the
+// panes may change the state meanwhile; they read the layout it shows (whether the Canvas pane
+// is in sight). A pane's command that brought the Canvas pane forward meanwhile (the Tools
+// pane's "Ordenen") brings it forward in what the widget leaves too.
 void show_dock(AppState& state, UiFrame& ui, FramePanels& panels, DockFrame& laid_out) {
   if (panels.begin_central("hoofdpaneel")) {
-    DockTree dock = std::exchange(state.dock, DockTree{});
+    DockTree dock = state.dock;
+    const bool canvas_shown = pane_shown(dock, Pane::Canvas) == PaneShown::Shown;
     PaneDrag drag{state.dragged_pane, state.drop_edge};
     PaneViewer viewer(drag, [&state, &ui](Pane pane) { show_pane(state, ui, pane); });
     laid_out = show_dock_area(dock, drag, viewer);
+    if (!canvas_shown && pane_shown(state.dock, Pane::Canvas) == PaneShown::Shown) {
+      bring_pane_forward(dock, Pane::Canvas);
+    }
     state.dock = std::move(dock);
     state.dragged_pane = drag.dragged_pane;
     state.drop_edge = drag.drop_edge;

@@ -91,6 +91,12 @@ struct AppState {
   CostEdit cost_edit;
   // The model file the document was read from or last saved to.
   std::optional<std::filesystem::path> current_path;
+  // What stood at `current_path` when the document was read from it or last written there
+  // (file_commands.hpp: a save to that path asks first when it differs); none when nothing was
+  // looked at.
+  std::optional<FileStamp> current_file_stamp;
+  // A save that waits for the answer of the window "bestand-gewijzigd".
+  std::optional<OverwriteQuestion> overwrite_question;
   // The folder of the last export.
   std::optional<std::filesystem::path> export_dir;
   // The export of all views under way, one step per frame (export_commands.hpp).

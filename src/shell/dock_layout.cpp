@@ -72,6 +72,21 @@ void set_pane_visible(DockTree& dock, Pane pane, bool visible) {
   }
 }
 
+PaneShown pane_shown(const DockTree& dock, Pane pane) {
+  const std::optional<DockTabLocation> at = dock.find_tab(pane);
+  if (!at) return PaneShown::Closed;
+  const DockLeaf* leaf = dock.leaf(at->surface, at->node);
+  return leaf != nullptr && leaf->active == at->tab ? PaneShown::Shown : PaneShown::Behind;
+}
+
+void bring_pane_forward(DockTree& dock, Pane pane) {
+  if (const std::optional<DockTabLocation> at = dock.find_tab(pane)) {
+    dock.set_active_tab(*at);
+    return;
+  }
+  set_pane_visible(dock, pane, true);
+}
+
 void dock_pane_at_edge(DockTree& dock, Pane pane, DockEdge edge) {
   if (std::optional<DockTabLocation> at = dock.find_tab(pane)) dock.remove_tab(*at);
   if (dock.surfaces.empty() || dock.main_surface().empty()) {

@@ -40,6 +40,16 @@ bool find_pane(const DockTree& dock, Pane pane);
 // Properties when their partner is on the main surface, otherwise at an edge.
 void set_pane_visible(DockTree& dock, Pane pane, bool visible);
 
+// How a pane is on screen: its tab the one its group shows (also in a floating window), behind
+// another tab of its group, or not in the dock at all.
+enum class PaneShown : std::uint8_t { Shown, Behind, Closed };
+PaneShown pane_shown(const DockTree& dock, Pane pane);
+
+// Brings the pane to the screen: a tab behind another of its group becomes the one its group
+// shows; an absent pane is shown at its usual place (set_pane_visible). Nothing changes for a
+// pane already shown.
+void bring_pane_forward(DockTree& dock, Pane pane);
+
 // Moves the pane (or adds it when absent) to the given edge of the whole main surface: the Canvas
 // takes 70 % of the dock, any other pane 20 % of the width or 25 % of the height.
 void dock_pane_at_edge(DockTree& dock, Pane pane, DockEdge edge);

@@ -27,6 +27,7 @@ void run_raci_command(AppState& state, const Diagram& view, EditCommand command)
     if (!shown) {
       canvas.status = kSelectMatrixHeading;
     } else if (command == EditCommand::Rename) {
+      bring_canvas_pane_forward(state);  // where the heading's name field is
       start_raci_header_rename(raci_view_context(state), heading->element);
     } else {
       raci_remove_selected(raci_view_context(state));
@@ -34,6 +35,24 @@ void run_raci_command(AppState& state, const Diagram& view, EditCommand command)
     return;
   }
   canvas.status = kNotInRaciView;
+}
+
+// Commands that take what is selected on the canvas as it is (remove it, copy it, select all
+// of the view) do nothing while the canvas is out of sight: the user would not see what they
+// act on. The others bring the canvas into sight before they change what it shows.
+bool acts_on_the_selection_as_it_is(EditCommand command) {
+  switch (command) {
+    case EditCommand::Cut:
+    case EditCommand::Copy:
+    case EditCommand::RemoveFromView:
+    case EditCommand::SelectAll:
+      return true;
+    case EditCommand::Paste:
+    case EditCommand::Duplicate:
+    case EditCommand::Rename:
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,6 +79,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
     canvas.status = kNoViewOpen;
     return;
   }
+  if (acts_on_the_selection_as_it_is(command) && !require_canvas_pane(state)) return;
   const std::size_t index = *current_view_index(state);
   Document& document = state.document;
   if (document.diagrams[index].notation == Notation::Raci) {
@@ -89,6 +109,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
         canvas.status = kNothingCopied;
         return;
       }
+      bring_canvas_pane_forward(state);
       const Point offset = paste_offset(*state.clipboard, document, document.diagrams[index]);
       const PasteResult result =
           paste_selection(document, index, *state.clipboard, false, offset, canvas.default_routing,
@@ -102,6 +123,7 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
         canvas.status = kNothingToDuplicate;
         return;
       }
+      bring_canvas_pane_forward(state);
       const PasteResult result =
           paste_selection(document, index, *copy, true, {kPasteStep, kPasteStep}, canvas.default_routing,
                           canvas.snap_to_grid);
@@ -116,7 +138,10 @@ void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand 
       return;
     case EditCommand::Rename: {
       const std::vector<ViewName> names = view_ids_and_names(document);
-      if (begin_rename_selection(canvas, document.model, document.diagrams[index], names)) return;
+      if (begin_rename_selection(canvas, document.model, document.diagrams[index], names)) {
+        bring_canvas_pane_forward(state);  // where the name editor is
+        return;
+      }
       const bool named_elsewhere =
           canvas.selection && (std::holds_alternative<Selection::Node>(canvas.selection->item) ||
                                std::holds_alternative<Selection::Connection>(canvas.selection->item));

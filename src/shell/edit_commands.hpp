@@ -22,9 +22,12 @@ inline constexpr const char* kSelectMatrixHeading = "Selecteer eerst een kop in 
 inline constexpr const char* kNotInRaciView = "Kopiëren, plakken en dupliceren werken niet in een RACI-view";
 inline constexpr const char* kNothingToPasteHere = "Niets om hier te plakken";
 
-// Carries out the command on the current view (without one: "Open eerst een view"). Copy and
-// cut hand the copied text to `system_clipboard` (which writes it at the end of the frame);
-// paste never reads the system clipboard, only the state's own last copy.
+// Carries out the command on the current view (without one: "Open eerst een view"). While the
+// Canvas pane is not shown, cut, copy, remove from view and select all do nothing but say what
+// to open first (kCanvasPaneClosed, kCanvasPaneBehind); paste, duplicate and rename bring the
+// pane in sight before they change what it shows. Copy and cut hand the copied text to
+// `system_clipboard` (which writes it at the end of the frame); paste never reads the system
+// clipboard, only the state's own last copy.
 void run_edit_command(AppState& state, Clipboard& system_clipboard, EditCommand command);
 
 // After a paste or duplicate: exactly the pasted items selected and scrolled into sight, and

@@ -6,6 +6,7 @@
 #include "exchange/view_export.hpp"
 #include "model/document_ops.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "text/file_stem.hpp"
 
 namespace korvane {
@@ -38,6 +39,8 @@ std::optional<std::string> current_export_view(AppState& state, ExportFormat for
     state.canvas.status = std::move(*refusal);
     return std::nullopt;
   }
+  // The view exported is the one on screen.
+  bring_canvas_pane_forward(state);
   return view.name;
 }
 

@@ -24,7 +24,8 @@ FileFilter export_file_filter(ExportFormat format);
 
 // The current view's name when it may be exported in `format`: it must be current and open as
 // a tab (else status kOpenViewFirst) and its notation must allow the format (else the refusal
-// as status). None after such a status.
+// as status). None after such a status. A view that may be exported is brought in sight: the
+// Canvas pane comes to the front of its group, or back when it was closed.
 std::optional<std::string> current_export_view(AppState& state, ExportFormat format);
 
 // Renders the current view in `format` and writes it as the whole file at `path`. Success:

@@ -1,5 +1,7 @@
 #include "shell/file_commands.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -135,13 +137,15 @@ namespace {
 
 // install_document with the document's snapshot made already.
 void install_document_as(AppState& state, Document document, std::optional<std::filesystem::path> path,
-                         DocumentSnapshot json) {
+                         DocumentSnapshot json, std::optional<FileStamp> stamp) {
   // The saved snapshot and the history's current text share their pieces: no copy of the text.
   state.history.reset(json);
   state.saved_snapshot = std::move(json);
   state.snapshot_countdown = 0;
   state.document = std::move(document);
   state.current_path = std::move(path);
+  state.current_file_stamp = state.current_path ? stamp : std::nullopt;
+  state.overwrite_question.reset();  // it would write this document to the other one's file
   state.current_view.set(state.document, 0);
   state.reveal_view = RevealView::WhenOutOfSight;
   state.open_views.clear();
@@ -161,17 +165,22 @@ void install_document_as(AppState& state, Document document, std::optional<std::
 
 void install_document(AppState& state, Document document, std::optional<std::filesystem::path> path) {
   DocumentSnapshot json = state.history.snapshot_of(document);
-  install_document_as(state, std::move(document), std::move(path), std::move(json));
+  std::optional<FileStamp> stamp;
+  if (path) stamp = stamp_of_path(*path);
+  install_document_as(state, std::move(document), std::move(path), std::move(json), stamp);
 }
 
 bool open_document_file(AppState& state, std::filesystem::path path) {
+  // Looked at before it is read: a change made while it is read makes the first save ask.
+  const FileStamp stamp = stamp_of_path(path);
   Result<Document> opened = open_model_file(path);
   if (!opened) {
     state.canvas.status = opened.error();
     return false;
   }
   settle_views_after_reading(*opened);
-  install_document(state, std::move(*opened), std::move(path));
+  DocumentSnapshot json = state.history.snapshot_of(*opened);
+  install_document_as(state, std::move(*opened), std::move(path), std::move(json), stamp);
   return true;
 }
 
@@ -179,13 +188,15 @@ OpenedDocumentFile read_document_file(std::filesystem::path path) {
   // A large model's elements and relationships are written into snapshot pieces while its views
   // are checked and repaired; the snapshot then takes those pieces over.
   DocumentSnapshotMaker maker;
+  const FileStamp stamp = stamp_of_path(path);
   Result<Document> document = open_model_file(path, [&maker](const Model& model) { maker.prepare(model); });
   DocumentSnapshot snapshot;
   if (document) {
     settle_views_after_reading(*document);
     snapshot = maker.make(*document);
   }
-  return OpenedDocumentFile{std::move(path), std::move(document), std::move(snapshot)};
+  return OpenedDocumentFile{
+      .path = std::move(path), .document = std::move(document), .snapshot = std::move(snapshot), .stamp = stamp};
 }
 
 bool install_document_file(AppState& state, OpenedDocumentFile opened) {
@@ -193,7 +204,8 @@ bool install_document_file(AppState& state, OpenedDocumentFile opened) {
     state.canvas.status = opened.document.error();
     return false;
   }
-  install_document_as(state, std::move(*opened.document), std::move(opened.path), std::move(opened.snapshot));
+  install_document_as(state, std::move(*opened.document), std::move(opened.path), std::move(opened.snapshot),
+                      opened.stamp);
   return true;
 }
 
@@ -252,6 +264,11 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
   }
   if (!has_file_extension(*path)) {
     path->replace_filename(path->filename().string() + "." + kModelFileExtension);
+    // A folder or a device is said to be one before any question about replacing "a file".
+    if (std::optional<std::string> refusal = save_target_refusal(*path)) {
+      state.canvas.status = std::move(*refusal);
+      return false;
+    }
     // The dialog asked only about the name as typed; the file written is this one.
     if (path_is_taken(*path) && !dialogs->confirm_replace(*path)) {
       report_dialog_failure(state, dialogs);
@@ -261,7 +278,94 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
   return write_document(state, std::move(*path));
 }
 
+namespace {
+
+// Whether two paths name the same place in the file system as written (without following links:
+// the question is about this path).
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  const std::filesystem::path absolute_a = std::filesystem::absolute(a, error).lexically_normal();
+  if (error) return a.lexically_normal() == b.lexically_normal();
+  const std::filesystem::path absolute_b = std::filesystem::absolute(b, error).lexically_normal();
+  if (error) return a.lexically_normal() == b.lexically_normal();
+  return absolute_a == absolute_b;
+}
+
+// write_document once what stands at the path may be replaced: the refusal and the question
+// are behind.
+bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link);
+
+}  // namespace
+
+std::optional<std::string> save_target_refusal(const std::filesystem::path& path) {
+  struct stat info;
+  // Nothing there, or nothing that can be looked at: the write itself says what fails.
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return "opslaan mislukt: \"" + path.filename().string() + "\" is een map";
+  if (!S_ISREG(info.st_mode)) return std::string("opslaan mislukt: ") + kTargetNotRegular;
+  return std::nullopt;
+}
+
+DiskChange disk_change(const FileStamp& recorded, const FileStamp& now) {
+  if (now == recorded) return DiskChange::None;
+  if (now.link && !recorded.link) return DiskChange::BecameALink;
+  if (!now.exists) return DiskChange::Gone;
+  return DiskChange::Changed;
+}
+
+OverwriteQuestionText overwrite_question_text(const OverwriteQuestion& question) {
+  const std::string name = "\"" + question.path.filename().string() + "\"";
+  constexpr const char* since = " sinds het hier is geopend of opgeslagen.";
+  switch (question.change) {
+    case DiskChange::Gone:
+      return {name + " is verplaatst of verwijderd" + since, "Overschrijven slaat dit model daar opnieuw op."};
+    case DiskChange::BecameALink:
+      return {name + " is vervangen door een symbolische koppeling" + since,
+              "Overschrijven zet dit model op de plaats van de koppeling; het bestand waar die naar wijst, "
+              "blijft zoals het is."};
+    case DiskChange::None:
+    case DiskChange::Changed:
+      break;
+  }
+  return {name + " is door een ander programma gewijzigd" + since,
+          "Overschrijven vervangt wat nu in het bestand staat door dit model."};
+}
+
+void answer_overwrite_question(AppState& state, FileDialogs* dialogs, OverwriteAnswer answer) {
+  if (answer == OverwriteAnswer::None || !state.overwrite_question) return;
+  OverwriteQuestion question = std::move(*state.overwrite_question);
+  state.overwrite_question.reset();
+  if (answer == OverwriteAnswer::Cancel) return;
+  if (std::optional<std::string> refusal = save_target_refusal(question.path)) {  // put there meanwhile
+    state.canvas.status = std::move(*refusal);
+    return;
+  }
+  const bool follow_link = question.change != DiskChange::BecameALink;
+  if (write_document_to(state, std::move(question.path), follow_link) && question.then) {
+    perform_file_action(state, dialogs, *question.then);
+  }
+}
+
 bool write_document(AppState& state, std::filesystem::path path) {
+  if (std::optional<std::string> refusal = save_target_refusal(path)) {
+    state.canvas.status = std::move(*refusal);
+    return false;
+  }
+  // What another program did to the file since it was read or written here is not overwritten
+  // unasked. One look at the path's entry, no read.
+  if (state.current_path && state.current_file_stamp && same_path(path, *state.current_path)) {
+    const DiskChange change = disk_change(*state.current_file_stamp, stamp_of_path(path));
+    if (change != DiskChange::None) {
+      state.overwrite_question = OverwriteQuestion{.path = std::move(path), .change = change, .then = std::nullopt};
+      return false;
+    }
+  }
+  return write_document_to(state, std::move(path), true);
+}
+
+namespace {
+
+bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link) {
   // The views as the canvas shows them, so that opening the file changes nothing. The view on
   // screen is laid out by the canvas already; what this settles lies in views not on screen (an
   // import, a paste, a repair that reached them), and it belongs to the change that left them
@@ -284,7 +388,8 @@ bool write_document(AppState& state, std::filesystem::path path) {
     reopened = view_as_reopened(state.document.model, std::as_const(state.document.diagrams)[shown->index]);
   }
   if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
-  Status saved = save_model_file(path, state.document);
+  FileStamp written;
+  Status saved = save_model_file(path, state.document, WriteTarget{.follow_link = follow_link, .written = &written});
   if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
   if (!saved) {
     if (former_name) name = std::move(*former_name);
@@ -294,9 +399,12 @@ bool write_document(AppState& state, std::filesystem::path path) {
   state.saved_snapshot = state.history.snapshot_of(state.document);
   state.snapshot_countdown = 3;
   state.current_path = std::move(path);
+  state.current_file_stamp = written;
   state.canvas.status.reset();
   return true;
 }
+
+}  // namespace
 
 void delete_view(AppState& state, std::size_t index) {
   Document& document = state.document;

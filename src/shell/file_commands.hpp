@@ -20,6 +20,7 @@
 // stops with the status message kNoFileDialogsMessage; a dialog that could not be shown stops it
 // with the dialog's failure text; a cancelled dialog stops it silently.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "model/document.hpp"
+#include "persist/atomic_file.hpp"
 #include "persist/document_snapshot.hpp"
 #include "platform/file_dialogs.hpp"
 #include "shell/app_state.hpp"
@@ -92,6 +94,8 @@ struct OpenedDocumentFile {
   std::filesystem::path path;
   Result<Document> document;
   DocumentSnapshot snapshot;
+  // What stood at the path just before it was read.
+  FileStamp stamp;
 };
 OpenedDocumentFile read_document_file(std::filesystem::path path);
 // The rest of open_document_file for what read_document_file gave.
@@ -109,14 +113,43 @@ void install_imported_document(AppState& state, Document document, std::vector<s
 // export folder and leaves the status message as it was.
 void export_repository_exchange(AppState& state, FileDialogs* dialogs);
 
+// Why nothing may be saved at `path`: a folder stands there ("opslaan mislukt: \"{name}\" is een
+// map") or something else that is no regular file, also at the end of a link ("opslaan mislukt:
+// het doel is geen gewoon bestand"). None when nothing or a regular file stands there.
+std::optional<std::string> save_target_refusal(const std::filesystem::path& path);
+
+// How `now` (what stands at the document's file) differs from `recorded` (what stood there
+// when it was read or last written).
+DiskChange disk_change(const FileStamp& recorded, const FileStamp& now);
+
+// The window "bestand-gewijzigd": its heading "Bestand overschrijven?", a line saying what
+// happened to the file, and one saying what "Overschrijven" does.
+struct OverwriteQuestionText {
+  std::string reason;
+  std::string consequence;
+};
+OverwriteQuestionText overwrite_question_text(const OverwriteQuestion& question);
+
+enum class OverwriteAnswer : std::uint8_t { None, Overwrite, Cancel };
+
+// What the frame does with the answer to the waiting save: Cancel drops it (nothing written, the
+// document still modified, a waiting file action dropped as after a cancelled save dialog);
+// Overwrite writes the document to the path (write_document without asking again; a link put
+// where a file stood is replaced, not followed) and then performs the file action that waited
+// for the save, if any and when it was written.
+void answer_overwrite_question(AppState& state, FileDialogs* dialogs, OverwriteAnswer answer);
+
 // With a current path: `write_document` to it; without: `save_document_as`.
 void save_document(AppState& state, FileDialogs* dialogs);
 
 // The save dialog with the model filter and the model's name, made safe as a file stem, with the
 // model extension as proposed name. A chosen path without extension gets ".plessdoc"; any other
-// extension stays. When the extension makes the name of an existing file, the user is asked
-// first whether it may be replaced (the dialog asked about the name as typed only); "no"
-// writes nothing. True when the document was written; false after a cancel or a failure.
+// extension stays. When the extension makes the name of a folder or of something else that
+// is no regular file, that is said (save_target_refusal) and nothing is asked; when it makes
+// the name of an existing file, the user is asked first whether it may be replaced (the dialog
+// asked about the name as typed only); "no" writes nothing. True when the document was written;
+// false after a cancel, a refusal, a failure, or when the overwrite question waits
+// (write_document).
 bool save_document_as(AppState& state, FileDialogs* dialogs);
 
 // Writes the model file (atomically: a failed write leaves the old file as it was), with the
@@ -129,6 +162,14 @@ bool save_document_as(AppState& state, FileDialogs* dialogs);
 // On success: the saved snapshot is the document's JSON, the countdown offers it to the undo
 // history on the next frames, the path is current and the status message cleared; true. On
 // failure: the status message is the error and nothing else changes; false.
+//
+// Before anything: a target that save_target_refusal refuses gets its text as the status
+// message, false. A save to the current path first looks (`stat`, no read) whether what stands
+// there is still what was read or last written (`current_file_stamp`); when it is not (another
+// program changed, replaced, moved or deleted the file, or put a link in its place), nothing is
+// written: the save waits in `overwrite_question` for the window "bestand-gewijzigd"; false.
+// A path that was a link when it was read or written is saved through the link, as any link
+// the user chose; the file written keeps the mode, owner and group of the one it replaces.
 bool write_document(AppState& state, std::filesystem::path path);
 
 // Deletes the view at `index`; the only view, or an index out of range, is left alone. The

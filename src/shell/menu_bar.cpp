@@ -14,6 +14,7 @@
 #include "shell/impact_window.hpp"
 #include "shell/item_log.hpp"
 #include "shell/notation_windows.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "shell/shell_windows.hpp"
 #include "shell/shortcuts.hpp"
 #include "shell/template_commands.hpp"
@@ -192,6 +193,8 @@ MenuEnabled menu_enabled(const AppState& state) {
 }
 
 void open_search(AppState& state, bool replace) {
+  // The bars stand above the canvas: it comes in sight with them.
+  bring_canvas_pane_forward(state);
   if (!state.search) state.search.emplace();
   state.search->focus_request = true;
   if (replace && !state.search->replace) state.search->replace.emplace();

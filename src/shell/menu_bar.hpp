@@ -85,7 +85,8 @@ void menu_bar(AppState& state, MenuActions& actions);
 // Opens the search bar (Ctrl+F, "Zoeken…"), with `replace` in replace mode (Alt+Ctrl+F,
 // "Zoeken en vervangen…"): a new search when none is open, the query field asked to take the
 // focus, and in replace mode an empty replacement text unless there is one. An open search
-// keeps its query, filter and replacement.
+// keeps its query, filter and replacement. The bars stand in the Canvas pane, which is brought
+// in sight.
 void open_search(AppState& state, bool replace);
 
 // Which items of "Bewerken" and "Repository" can be chosen; every other item always can.

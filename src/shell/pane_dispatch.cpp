@@ -71,7 +71,9 @@ void show_tools_pane(AppState& state) {
   const bool arrange = tools_pane(state.palette_notation, canvas.tool, canvas.bulk_mode, state.show_type_names);
   if (!arrange) return;
   // The current view is of the palette's notation; without one (no tab open) nothing is laid out.
+  // What it lays out is brought in sight.
   if (Diagram* view = current_diagram(state)) {
+    bring_canvas_pane_forward(state);
     arrange_org_tree(state.document.model, *view);
   } else {
     canvas.status = kNoViewOpen;
@@ -79,6 +81,22 @@ void show_tools_pane(AppState& state) {
 }
 
 }  // namespace
+
+bool require_canvas_pane(AppState& state) {
+  switch (pane_shown(state.dock, Pane::Canvas)) {
+    case PaneShown::Shown:
+      return true;
+    case PaneShown::Behind:
+      state.canvas.status = kCanvasPaneBehind;
+      return false;
+    case PaneShown::Closed:
+      break;
+  }
+  state.canvas.status = kCanvasPaneClosed;
+  return false;
+}
+
+void bring_canvas_pane_forward(AppState& state) { bring_pane_forward(state.dock, Pane::Canvas); }
 
 void reveal_shown_view(AppState& state) {
   if (state.reveal_view == RevealView::None) return;

@@ -37,6 +37,21 @@ RaciViewContext raci_view_context(AppState& state);
 // out yet. The document is not touched.
 void reveal_shown_view(AppState& state);
 
+// ---- Commands on the view the Canvas pane shows ----
+
+// What a command that will not act on a Canvas pane out of sight says to open first: the pane
+// closed (through "Venster"), or behind another tab of its group.
+inline constexpr const char* kCanvasPaneClosed = "Open eerst het Tekencanvas (Venster > Tekencanvas)";
+inline constexpr const char* kCanvasPaneBehind = "Open eerst het Tekencanvas (klik op zijn tab)";
+
+// True when the Canvas pane is shown; otherwise the status says what to open first.
+bool require_canvas_pane(AppState& state);
+
+// Brings the Canvas pane to the screen (its tab to the front of its group, or the pane back at
+// its usual place when closed), for a command that then acts on the view it shows, so that what
+// the command changes is in sight. Within the dock's showing the change takes effect after it.
+void bring_canvas_pane_forward(AppState& state);
+
 // ---- What the panes' reports do ----
 
 // A click on an element row of the repository tree. `visible` is the tree's element rows in

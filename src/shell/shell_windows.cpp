@@ -128,9 +128,24 @@ void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction actio
       const bool saved =
           state.current_path ? write_document(state, *state.current_path) : save_document_as(state, dialogs);
       if (saved) perform_file_action(state, dialogs, action);
+      // A file changed on disk is asked about first; the action waits for that answer.
+      else if (state.overwrite_question) state.overwrite_question->then = action;
       return;
     }
   }
+}
+
+// ---- The question before a file changed on disk is overwritten ----
+
+void overwrite_question_window(const OverwriteQuestion& question, OverwriteAnswer& answer) {
+  const OverwriteQuestionText text = overwrite_question_text(question);
+  strong_label("Bestand overschrijven?");
+  text_label(text.reason);
+  text_label(text.consequence);
+  gap(8.0f);
+  if (button("Overschrijven")) answer = OverwriteAnswer::Overwrite;
+  ImGui::SameLine();
+  if (button("Annuleren")) answer = OverwriteAnswer::Cancel;
 }
 
 // ---- The import report ----
@@ -319,7 +334,8 @@ void apply_cleanup_answer(AppState& state, CleanupAnswer answer) {
 // ---- The keyboard while a modal window is open ----
 
 bool modal_window_open(const AppState& state) {
-  return state.pending_action.has_value() || !state.import_messages.empty() || state.cleanup.has_value() ||
+  return state.pending_action.has_value() || state.overwrite_question.has_value() || !state.import_messages.empty() ||
+         state.cleanup.has_value() ||
          state.template_picker.has_value() || state.save_template_dialog.has_value() || state.impact.has_value();
 }
 
@@ -340,6 +356,13 @@ void show_shell_windows(AppState& state, UiFrame& ui) {
     if (begin_modal("niet-opgeslagen")) save_changes_window(answer, state.pending_action);
     end_modal();
     answer_save_changes(state, ui.dialogs, action, answer);
+  }
+
+  if (state.overwrite_question) {
+    OverwriteAnswer answer = OverwriteAnswer::None;
+    if (begin_modal("bestand-gewijzigd")) overwrite_question_window(*state.overwrite_question, answer);
+    end_modal();
+    answer_overwrite_question(state, ui.dialogs, answer);
   }
 
   if (!state.import_messages.empty()) {

@@ -4,6 +4,7 @@
 // writes an answer, which the frame loop carries out right after the window, in the same frame.
 //
 //  1 "niet-opgeslagen"  while `pending_action` is set: save, discard or cancel before a file action
+//    "bestand-gewijzigd" while `overwrite_question` is set: overwrite a file changed on disk, or not
 //  2 "importmeldingen"  while `import_messages` is not empty: the report of an exchange import
 //  3 "opruimen"         while `cleanup` is set: elements that no view shows, kept or removed
 //
@@ -22,6 +23,7 @@
 #include "platform/ui_frame.hpp"
 #include "shell/app_state.hpp"
 #include "shell/file_action.hpp"
+#include "shell/file_commands.hpp"
 #include "shell/window_states.hpp"
 
 namespace korvane {
@@ -31,7 +33,7 @@ namespace korvane {
 void show_shell_windows(AppState& state, UiFrame& ui);
 
 // Whether one of the frame's modal windows is to be shown: the unsaved-changes question, the
-// import report, cleanup, the template picker, save as template or the impact analysis. The
+// question before a changed file is overwritten, the import report, cleanup, the template picker, save as template or the impact analysis. The
 // floating windows (validation, RACI matrix, decision table) are not modal.
 bool modal_window_open(const AppState& state);
 
@@ -60,6 +62,14 @@ void save_changes_window(SaveChangesAnswer& answer, std::optional<FileAction>& p
 // the document was written; either way `pending_action` is cleared. A cancelled or failed save
 // drops the action (a failure leaves its status message).
 void answer_save_changes(AppState& state, FileDialogs* dialogs, FileAction action, SaveChangesAnswer answer);
+
+// ---- The question "bestand-gewijzigd" ----
+
+// The body, while a save waits in `overwrite_question`: "Bestand overschrijven?", what happened
+// to the file and what overwriting does (overwrite_question_text), and the buttons
+// "Overschrijven" (answer Overwrite) and "Annuleren" (answer Cancel); the frame carries the
+// answer out with answer_overwrite_question.
+void overwrite_question_window(const OverwriteQuestion& question, OverwriteAnswer& answer);
 
 // ---- The import report "importmeldingen" ----
 

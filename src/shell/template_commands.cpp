@@ -8,6 +8,7 @@
 #include "persist/settings.hpp"
 #include "platform/field_focus.hpp"
 #include "platform/modal_layer.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -21,6 +22,8 @@ void open_save_template_dialog(AppState& state) {
     state.canvas.status = "Open eerst de view die je als sjabloon wilt bewaren.";
     return;
   }
+  // The view the dialog names is the one on screen behind it.
+  bring_canvas_pane_forward(state);
   state.save_template_dialog = SaveTemplateDialog{current_diagram(state)->name, std::string()};
   // Its Naam field asks for the focus where the dialog is drawn, which may be only in the next
   // frame (after the menu bar that chose it): the keys typed meanwhile are the field's.
@@ -104,12 +107,33 @@ void show_template_windows(AppState& state, KvStore* store) {
   }
 }
 
-void put_settings(const AppState& state, KvStore& store) {
+namespace {
+
+// The user's templates of a settings text, as the start made them usable; none when the text
+// is not settings.
+std::optional<std::vector<Template>> templates_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  Result<Settings> settings = settings_from_text(*text);
+  if (!settings) return std::nullopt;
+  make_template_coordinates_usable(settings->templates);
+  return std::move(settings->templates);
+}
+
+}  // namespace
+
+void put_settings(AppState& state, KvStore& store) {
+  // Another running program may have stored its templates since this one last read or wrote the
+  // store: what it added, replaced or deleted stays so, with this run's own changes since then
+  // on top. A stored text that does not read is written over as it is.
+  if (std::optional<std::vector<Template>> stored = templates_of(store.stored(kSettingsKey))) {
+    const std::vector<Template> synced = templates_of(store.synced(kSettingsKey)).value_or(std::vector<Template>{});
+    state.user_templates = merge_user_templates(synced, state.user_templates, *stored);
+  }
   Result<std::string> text = settings_to_text(settings_of(state));
   if (text) store.set(kSettingsKey, std::move(*text));
 }
 
-void store_settings_now(const AppState& state, KvStore& store) {
+void store_settings_now(AppState& state, KvStore& store) {
   put_settings(state, store);
   (void)store.flush();
 }

@@ -17,8 +17,9 @@ namespace korvane {
 void open_template_picker(AppState& state);
 
 // "View als sjabloon bewaren…": with a current view that is open as a tab, the dialog with
-// that view's name and an empty description (replacing an open one); otherwise the status
-// message "Open eerst de view die je als sjabloon wilt bewaren." and no dialog.
+// that view's name and an empty description (replacing an open one), and the Canvas pane
+// brought in sight behind it; otherwise the status message "Open eerst de view die je als
+// sjabloon wilt bewaren." and no dialog.
 void open_save_template_dialog(AppState& state);
 
 // The name the picker proposes: "View {}" with the first n from 1 that no view has.
@@ -46,10 +47,14 @@ void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvSt
 void show_template_windows(AppState& state, KvStore* store);
 
 // Puts the settings made from the state into the store under kSettingsKey; a record that
-// cannot be written as text leaves the stored one as it was.
-void put_settings(const AppState& state, KvStore& store);
+// cannot be written as text leaves the stored one as it was. The user's templates are first
+// merged (merge_user_templates) with those the store's file holds now, which another running
+// program may have written: this run's additions, replacements and deletions since the store
+// last read or wrote its file win, the rest follows the file, and the state takes the merged
+// list. The dock, the switches, the routing and the export folder are this run's.
+void put_settings(AppState& state, KvStore& store);
 // The same, then writes the store. A store that cannot be written keeps the change for its
 // next write.
-void store_settings_now(const AppState& state, KvStore& store);
+void store_settings_now(AppState& state, KvStore& store);
 
 }  // namespace korvane

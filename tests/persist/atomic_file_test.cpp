@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "persist/atomic_file.hpp"
+#include "support/special_files.hpp"
 
 namespace korvane {
 namespace {
@@ -254,6 +256,156 @@ TEST(AtomicFileLinks, ANameNearTheLimitCanBeWritten) {
   EXPECT_TRUE(write_file_atomically(target, "inhoud").ok());
   EXPECT_EQ(*read_whole_file(target), "inhoud");
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::entry_identity;
+using testing::EntryIdentity;
+using testing::SpecialKind;
+
+class AtomicFileTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("korvane-atomic-target-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}));
+  }
+  fs::path dir_;
+};
+
+// A pipe, a socket or a device at the target, or at the end of a link there, is refused before
+// anything is written, by both ways of writing: the entry stays what it was, nothing is added.
+TEST_F(AtomicFileTarget, OnlyARegularFileIsReplaced) {
+  for (const SpecialKind kind : testing::kSpecialKinds) {
+    for (const bool through_link : {false, true}) {
+      for (const AtomicWriteWay way : {AtomicWriteWay::Best, AtomicWriteWay::NamedOnly}) {
+        SCOPED_TRACE(std::string(testing::special_kind_name(kind)) + (through_link ? " through a link" : ""));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path node = dir_ / "knoop.plessdoc";
+        if (!testing::make_special_file(kind, node)) {
+          ASSERT_EQ(kind, SpecialKind::CharacterDevice) << std::strerror(errno);
+          continue;  // making a device needs a right this run does not have
+        }
+        const fs::path target = through_link ? dir_ / "koppeling.plessdoc" : node;
+        if (through_link) fs::create_symlink("knoop.plessdoc", target);
+        const EntryIdentity before = entry_identity(node);
+        const std::size_t entries_before = entries();
+
+        FileStamp written;
+        const Status status = write_file_atomically(target, "model", WriteTarget{.follow_link = true, .written = &written}, way);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error(), kTargetNotRegular);
+        EXPECT_EQ(entry_identity(node), before);
+        EXPECT_EQ(entries(), entries_before) << "no temporary file is left";
+        EXPECT_FALSE(written.exists);
+        if (through_link) {
+          EXPECT_TRUE(fs::is_symlink(target));
+        }
+      }
+    }
+  }
+}
+
+// The stamp a write gives back is what a look at the path finds afterwards, through a link
+// too; appending, a new modification time alone, another file renamed into its place, a link
+// put there and a removal each make it differ.
+TEST_F(AtomicFileTarget, TheStampOfAWriteAndWhatChangesIt) {
+  const fs::path target = dir_ / "model.plessdoc";
+  FileStamp written;
+  ASSERT_TRUE(write_file_atomically(target, "inhoud\n", WriteTarget{.follow_link = true, .written = &written}).ok());
+  EXPECT_TRUE(written.exists);
+  EXPECT_FALSE(written.link);
+  EXPECT_EQ(written.size, 7u);
+  EXPECT_EQ(written, stamp_of_path(target));
+
+  fs::create_symlink("model.plessdoc", dir_ / "koppeling.plessdoc");
+  FileStamp through;
+  ASSERT_TRUE(write_file_atomically(dir_ / "koppeling.plessdoc", "inhoud\n",
+                                    WriteTarget{.follow_link = true, .written = &through})
+                  .ok());
+  EXPECT_TRUE(through.link);
+  EXPECT_EQ(through, stamp_of_path(dir_ / "koppeling.plessdoc"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "koppeling.plessdoc"));
+  written = stamp_of_path(target);
+
+  { std::ofstream(target, std::ios::app) << "meer\n"; }
+  EXPECT_NE(stamp_of_path(target), written) << "appended";
+  written = stamp_of_path(target);
+
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  timespec times[2] = {info.st_atim, info.st_mtim};
+  times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+  ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+  EXPECT_NE(stamp_of_path(target), written) << "only the modification time";
+  written = stamp_of_path(target);
+
+  { std::ofstream(dir_ / "ander") << "inhoud\nmeer\n"; }
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  const timespec same[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "ander").c_str(), same, 0), 0);
+  fs::rename(dir_ / "ander", target);
+  const FileStamp replaced = stamp_of_path(target);
+  EXPECT_EQ(replaced.size, written.size);
+  EXPECT_EQ(replaced.modified_nanoseconds, written.modified_nanoseconds);
+  EXPECT_NE(replaced, written) << "another file of the same size and time";
+
+  fs::rename(target, dir_ / "elders");
+  EXPECT_FALSE(stamp_of_path(target).exists) << "moved away";
+  fs::create_symlink("elders", target);
+  EXPECT_TRUE(stamp_of_path(target).link) << "a link in its place";
+}
+
+// A link that is not followed is replaced by the file itself; the file it led to stays as it was.
+TEST_F(AtomicFileTarget, ALinkNotFollowedIsReplaced) {
+  const fs::path other = dir_ / "ander.plessdoc";
+  ASSERT_TRUE(write_file_atomically(other, "van een ander").ok());
+  const fs::path target = dir_ / "model.plessdoc";
+  fs::create_symlink("ander.plessdoc", target);
+  FileStamp written;
+  ASSERT_TRUE(write_file_atomically(target, "model", WriteTarget{.follow_link = false, .written = &written}).ok());
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(*read_whole_file(target), "model");
+  EXPECT_EQ(*read_whole_file(other), "van een ander");
+  EXPECT_FALSE(written.link);
+  EXPECT_EQ(written, stamp_of_path(target));
+}
+
+// The file written takes the owner, group and mode of the one it replaces, both ways. A second
+// hard link keeps the old content: the file is replaced for the path written only. Making a
+// file of another owner needs root; without it the test is skipped.
+TEST_F(AtomicFileTarget, AFileOfAnotherOwnerKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner can be made by root only";
+  for (const AtomicWriteWay way : {AtomicWriteWay::Best, AtomicWriteWay::NamedOnly}) {
+    const fs::path target = dir_ / "model.plessdoc";
+    const fs::path second = dir_ / "tweede-naam.plessdoc";
+    fs::remove(target);
+    fs::remove(second);
+    { std::ofstream(target) << "oud"; }
+    ASSERT_EQ(::chown(target.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_hard_link(target, second);
+    ASSERT_TRUE(write_file_atomically(target, "nieuw", way).ok());
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 1234u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(*read_whole_file(target), "nieuw");
+    EXPECT_EQ(*read_whole_file(second), "oud") << "the other hard link keeps its file";
+  }
 }
 
 }  // namespace

@@ -357,5 +357,23 @@ TEST(SettingsText, AnyFaultRejectsTheWholeValue) {
   }
 }
 
+// The merge by name: this run's addition, replacement and deletion win; what it left alone
+// follows the store (replaced, deleted or added there); this run's order first, the store's
+// own names after it.
+TEST(MergeUserTemplates, ThisRunsChangesOnTopOfTheStoredList) {
+  const auto t = [](const char* name, const char* description) { return Template::make(name, description); };
+  const std::vector<Template> synced = {t("Gelaten", "1"), t("Vervangen", "1"), t("Weg", "1"), t("Daar vervangen", "1"),
+                                        t("Daar weg", "1")};
+  const std::vector<Template> current = {t("Nieuw", "1"), t("Gelaten", "1"), t("Vervangen", "2"),
+                                         t("Daar vervangen", "1"), t("Daar weg", "1")};
+  const std::vector<Template> stored = {t("Daar nieuw", "1"), t("Gelaten", "1"), t("Vervangen", "1"), t("Weg", "3"),
+                                        t("Daar vervangen", "3")};
+  const std::vector<Template> expected = {t("Nieuw", "1"), t("Gelaten", "1"), t("Vervangen", "2"),
+                                          t("Daar vervangen", "3"), t("Daar nieuw", "1")};
+  EXPECT_EQ(merge_user_templates(synced, current, stored), expected);
+  EXPECT_EQ(merge_user_templates(current, current, current), current);
+  EXPECT_EQ(merge_user_templates({}, current, {}), current);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -144,6 +145,38 @@ TEST(SetPaneVisible, RelationsGoesRightOfProperties) {
   EXPECT_EQ(describe(dock), "H0.18(V0.6(Repository,Views),H0.8(V0.72(Canvas,Properties),Tools))");
   set_pane_visible(dock, Relations, true);
   EXPECT_EQ(dock, default_dock_layout());
+}
+
+// Whether a pane is on screen, and bringing it there: a tab behind another of its group comes to
+// the front of that group and stays where it is; a closed pane comes back at its usual place.
+TEST(PaneShown, ShownBehindOrClosedAndBroughtForward) {
+  DockTree dock = default_dock_layout();
+  EXPECT_EQ(pane_shown(dock, Canvas), PaneShown::Shown);
+  bring_pane_forward(dock, Canvas);
+  EXPECT_EQ(dock, default_dock_layout()) << "a pane shown stays as it is";
+
+  // Relations dropped into the Canvas's group is the tab that group shows.
+  ASSERT_TRUE(dock.move_tab(Relations, DockInsert{0, dock.find_tab(Canvas)->node, SIZE_MAX}));
+  EXPECT_EQ(describe(dock), "H0.18(V0.6(Repository,Views),H0.8(V0.72(Canvas+Relations*,Properties),Tools))");
+  EXPECT_EQ(pane_shown(dock, Canvas), PaneShown::Behind);
+  EXPECT_EQ(pane_shown(dock, Relations), PaneShown::Shown);
+  bring_pane_forward(dock, Canvas);
+  EXPECT_EQ(describe(dock), "H0.18(V0.6(Repository,Views),H0.8(V0.72(Canvas*+Relations,Properties),Tools))");
+  EXPECT_EQ(pane_shown(dock, Relations), PaneShown::Behind);
+
+  dock = default_dock_layout();
+  set_pane_visible(dock, Canvas, false);
+  EXPECT_EQ(pane_shown(dock, Canvas), PaneShown::Closed);
+  DockTree shown_again = dock;
+  set_pane_visible(shown_again, Canvas, true);
+  bring_pane_forward(dock, Canvas);
+  EXPECT_EQ(dock, shown_again);
+  EXPECT_EQ(pane_shown(dock, Canvas), PaneShown::Shown);
+
+  // In a floating window of its own a pane is shown.
+  dock = default_dock_layout();
+  ASSERT_TRUE(dock.move_tab(Canvas, DockFloat{{10, 10, 300, 200}}));
+  EXPECT_EQ(pane_shown(dock, Canvas), PaneShown::Shown);
 }
 
 TEST(DockPaneAtEdge, FractionsByEdgeAndPane) {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "model/model_ops.hpp"
 #include "shell/app.hpp"
+#include "shell/dock_layout.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "support/fakes.hpp"
 #include "support/headless_ui.hpp"
 
@@ -240,6 +243,61 @@ TEST_F(EditCommands, RaciViewRenamesAndRemovesTheSelectedHeading) {
   EXPECT_FALSE(view().has_node(a));
   EXPECT_FALSE(state.canvas.selection);
   EXPECT_TRUE(model().element(a));
+}
+
+// With the Canvas pane closed or behind another tab of its group, no command acts on what it
+// shows out of sight: those that take the selection as it is (cut, copy, remove from view,
+// select all) do nothing but say what to open first; paste, duplicate and rename bring the pane
+// in sight and then act.
+TEST_F(EditCommands, NothingActsOnACanvasOutOfSight) {
+  using C = EditCommand;
+  const struct {
+    const char* how;
+    std::function<void(DockTree&)> hide;
+    PaneShown hidden;
+    const char* message;
+  } hidings[] = {
+      {"closed", [](DockTree& dock) { set_pane_visible(dock, Pane::Canvas, false); }, PaneShown::Closed,
+       kCanvasPaneClosed},
+      {"behind the Relations tab",
+       [](DockTree& dock) {
+         ASSERT_TRUE(dock.move_tab(Pane::Relations, DockInsert{0, dock.find_tab(Pane::Canvas)->node, SIZE_MAX}));
+       },
+       PaneShown::Behind, kCanvasPaneBehind},
+  };
+  const struct {
+    EditCommand command;
+    bool acts;  // after bringing the pane in sight
+  } commands[] = {{C::Cut, false},      {C::Copy, false},     {C::RemoveFromView, false}, {C::SelectAll, false},
+                  {C::Paste, true},     {C::Duplicate, true}, {C::Rename, true}};
+  for (const auto& hiding : hidings) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(hiding.how) + ", command " + std::to_string(static_cast<int>(c.command)));
+      state = AppState();
+      const RecordId a = node(ElementType::Goal, "A", box(0, 0));
+      node(ElementType::Goal, "B", box(300, 0));
+      state.canvas.selection = Selection::node(a);
+      run(C::Copy);
+      const std::size_t texts = clipboard.texts().size();
+      hiding.hide(state.dock);
+      ASSERT_EQ(pane_shown(state.dock, Pane::Canvas), hiding.hidden);
+      const Document document = state.document;
+      const std::optional<ClipboardSelection> copied = state.clipboard;
+      run(c.command);
+      if (c.acts) {
+        EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Shown);
+        EXPECT_TRUE(c.command == C::Rename ? state.canvas.rename.has_value() : state.document != document);
+      } else {
+        EXPECT_EQ(state.canvas.status, hiding.message);
+        EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), hiding.hidden);
+        EXPECT_EQ(state.document, document);
+        EXPECT_EQ(state.canvas.selection, Selection::node(a));
+        EXPECT_TRUE(state.canvas.selected_nodes.empty());
+        EXPECT_EQ(state.clipboard, copied);
+        EXPECT_EQ(clipboard.texts().size(), texts);
+      }
+    }
+  }
 }
 
 // The commands as the frame loop reaches them: the platform's clipboard events and the

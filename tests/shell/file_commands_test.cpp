@@ -5,8 +5,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <string>
+#include <fcntl.h>
 
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app_driver.hpp"
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "persist/model_file.hpp"
@@ -15,6 +21,7 @@
 #include "shell/file_names.hpp"
 #include "shell/shell_windows.hpp"
 #include "support/fake_file_dialogs.hpp"
+#include "support/special_files.hpp"
 
 namespace korvane {
 namespace {
@@ -535,6 +542,284 @@ TEST_F(FileCommands, SaveAsCancelledOrWithoutDialogs) {
   EXPECT_FALSE(save_document_as(state, nullptr));
   EXPECT_EQ(state.canvas.status, kNoFileDialogsMessage);
   EXPECT_FALSE(state.current_path);
+}
+
+// ---- What stands on disk at the target ----
+
+// A pipe, a socket or a device where the model is saved, or at the end of a link there: Ctrl+S
+// on a file opened there (and replaced since) and "Opslaan als…" onto it both refuse with the
+// exports' words, ask nothing and leave the entry and the document as they were.
+TEST_F(FileCommands, SaveRefusesWhatIsNoRegularFile) {
+  for (const testing::SpecialKind kind : testing::kSpecialKinds) {
+    for (const bool through_link : {false, true}) {
+      for (const bool save_as : {false, true}) {
+        SCOPED_TRACE(std::string(testing::special_kind_name(kind)) + (through_link ? " through a link" : "") +
+                     (save_as ? ", save as" : ", Ctrl+S"));
+        TempFolder here;
+        AppState s;
+        FakeFileDialogs d;
+        const std::filesystem::path path = here.path() / "m.plessdoc";
+        const std::filesystem::path node = through_link ? here.path() / "knoop" : path;
+        if (!save_as) {
+          ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+          ASSERT_TRUE(open_document_file(s, path));
+          std::filesystem::remove(path);
+        }
+        if (!testing::make_special_file(kind, node)) {
+          ASSERT_EQ(kind, testing::SpecialKind::CharacterDevice);
+          continue;  // making a device needs a right this run does not have
+        }
+        if (through_link) std::filesystem::create_symlink("knoop", path);
+        const testing::EntryIdentity before = testing::entry_identity(node);
+        add_element(s.document.model, ElementType::Goal, "Doel");
+        if (save_as) {
+          d.answer(path);
+          EXPECT_FALSE(save_document_as(s, &d));
+          EXPECT_FALSE(s.current_path);
+        } else {
+          save_document(s, &d);
+          EXPECT_EQ(s.current_path, path);
+        }
+        EXPECT_EQ(s.canvas.status, "opslaan mislukt: het doel is geen gewoon bestand");
+        EXPECT_FALSE(s.overwrite_question) << "refused, not asked about";
+        EXPECT_EQ(testing::entry_identity(node), before);
+        EXPECT_EQ(std::filesystem::is_symlink(path), through_link);
+        EXPECT_TRUE(document_modified(s));
+        EXPECT_TRUE(d.replace_questions().empty());
+        EXPECT_EQ(d.unexpected(), 0);
+      }
+    }
+  }
+}
+
+// "Opslaan als…" onto the name of a folder (the extension added or typed) says that it is a
+// folder before anything is asked.
+TEST_F(FileCommands, SaveAsOntoAFolderSaysSoFirst) {
+  std::filesystem::create_directory(folder.path() / "map.plessdoc");
+  for (const char* chosen : {"map", "map.plessdoc"}) {
+    SCOPED_TRACE(chosen);
+    AppState s;
+    FakeFileDialogs d;
+    d.answer(folder.path() / chosen);
+    EXPECT_FALSE(save_document_as(s, &d));
+    EXPECT_EQ(s.canvas.status, "opslaan mislukt: \"map.plessdoc\" is een map");
+    EXPECT_TRUE(d.replace_questions().empty()) << "no question about replacing a file";
+    EXPECT_EQ(d.unexpected(), 0);
+    EXPECT_FALSE(s.current_path);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "map.plessdoc"));
+  }
+}
+
+// What another program does to the file after it was opened: appending to it, putting another
+// file of the same bytes and time in its place, putting a link there, a new modification time
+// alone, moving it away. Ctrl+S writes nothing and asks; "Annuleren" keeps what is on disk and
+// the document modified; "Overschrijven" writes the model (a link put there is replaced, the
+// file it led to left alone), and the next save asks nothing.
+TEST_F(FileCommands, AChangeOnDiskIsAskedAboutBeforeItIsOverwritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& path, const std::filesystem::path& other)> change;
+    DiskChange expected;
+  };
+  const auto same_time = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+    struct stat info;
+    ASSERT_EQ(::stat(from.c_str(), &info), 0);
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, to.c_str(), times, 0), 0);
+  };
+  const std::vector<Case> cases = {
+      {"appended",
+       [](const std::filesystem::path& path, const std::filesystem::path&) {
+         std::ofstream(path, std::ios::app) << "{\"type\":\"element\",\"id\":\"x\"}\n";
+       },
+       DiskChange::Changed},
+      {"replaced by another file",
+       [&](const std::filesystem::path& path, const std::filesystem::path& other) {
+         TempFolder::write(other, TempFolder::read(path));
+         same_time(path, other);
+         std::filesystem::rename(other, path);
+       },
+       DiskChange::Changed},
+      {"swapped for a link",
+       [](const std::filesystem::path& path, const std::filesystem::path& other) {
+         TempFolder::write(other, "van een ander programma\n");
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink(other.filename(), path);
+       },
+       DiskChange::BecameALink},
+      {"touched",
+       [](const std::filesystem::path& path, const std::filesystem::path&) {
+         struct stat info;
+         ASSERT_EQ(::stat(path.c_str(), &info), 0);
+         timespec times[2] = {info.st_atim, info.st_mtim};
+         times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       DiskChange::Changed},
+      {"moved away",
+       [](const std::filesystem::path& path, const std::filesystem::path& other) {
+         std::filesystem::rename(path, other);
+       },
+       DiskChange::Gone},
+  };
+  for (const Case& c : cases) {
+    for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == OverwriteAnswer::Cancel ? ", Annuleren" : ", Overschrijven"));
+      TempFolder here;
+      AppState s;
+      FakeFileDialogs d;
+      const std::filesystem::path path = here.path() / "m.plessdoc";
+      const std::filesystem::path other = here.path() / "ander.plessdoc";
+      ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+      ASSERT_TRUE(open_document_file(s, path));
+      add_element(s.document.model, ElementType::Goal, "Doel");
+      c.change(path, other);
+      const std::string on_disk = TempFolder::read(path);
+      const std::string other_bytes = TempFolder::read(other);
+
+      save_document(s, &d);
+      ASSERT_TRUE(s.overwrite_question);
+      EXPECT_EQ(s.overwrite_question->path, path);
+      EXPECT_EQ(s.overwrite_question->change, c.expected);
+      EXPECT_FALSE(s.overwrite_question->then);
+      EXPECT_TRUE(modal_window_open(s));
+      EXPECT_EQ(TempFolder::read(path), on_disk) << "nothing written before the answer";
+      EXPECT_TRUE(document_modified(s));
+
+      answer_overwrite_question(s, &d, answer);
+      EXPECT_FALSE(s.overwrite_question);
+      EXPECT_TRUE(d.requests().empty());
+      EXPECT_EQ(TempFolder::read(other), other_bytes) << "the file a link led to, or the one moved away";
+      if (answer == OverwriteAnswer::Cancel) {
+        EXPECT_EQ(TempFolder::read(path), on_disk);
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.expected == DiskChange::BecameALink);
+        EXPECT_TRUE(document_modified(s));
+        continue;
+      }
+      EXPECT_FALSE(std::filesystem::is_symlink(path));
+      Result<Document> back = open_model_file(path);
+      ASSERT_TRUE(back.ok()) << back.error();
+      EXPECT_EQ(back->model.elements.size(), 2u) << "the model as edited";
+      EXPECT_FALSE(document_modified(s));
+      add_element(s.document.model, ElementType::Goal, "Nog een doel");
+      save_document(s, &d);
+      EXPECT_FALSE(s.overwrite_question) << "the file as this program wrote it";
+      EXPECT_FALSE(document_modified(s));
+    }
+  }
+}
+
+// A file saved or opened and not changed since asks nothing, also when the path is a link: the
+// save goes through it to the file it leads to, and the link stays.
+TEST_F(FileCommands, AnUnchangedFileIsSavedWithoutAQuestion) {
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "through a link" : "the file itself");
+    TempFolder here;
+    AppState s;
+    const std::filesystem::path real = here.path() / "echt.plessdoc";
+    const std::filesystem::path path = through_link ? here.path() / "koppeling.plessdoc" : real;
+    ASSERT_TRUE(save_model_file(real, sample_document()).ok());
+    if (through_link) std::filesystem::create_symlink("echt.plessdoc", path);
+    ASSERT_TRUE(open_document_file(s, path));
+    for (int save = 0; save < 2; ++save) {
+      add_element(s.document.model, ElementType::Goal, "Doel");
+      save_document(s, &dialogs);
+      EXPECT_FALSE(s.overwrite_question);
+      EXPECT_FALSE(document_modified(s));
+      EXPECT_EQ(std::filesystem::is_symlink(path), through_link);
+      EXPECT_EQ(open_model_file(real)->model.elements.size(), 2u + static_cast<std::size_t>(save));
+    }
+  }
+  EXPECT_TRUE(dialogs.requests().empty());
+}
+
+// "Opslaan" in the unsaved-changes question, for a file changed on disk, asks the same first;
+// the waiting action follows "Overschrijven" once the file is written, and goes with
+// "Annuleren".
+TEST_F(FileCommands, TheQuitQuestionsSaveAsksTheSameFirst) {
+  for (const FileAction action : {FileAction::Quit, FileAction::New}) {
+    for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(action)) + (answer == OverwriteAnswer::Cancel ? " cancel" : " overwrite"));
+      TempFolder here;
+      AppState s;
+      FakeFileDialogs d;
+      const std::filesystem::path path = here.path() / "m.plessdoc";
+      ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+      ASSERT_TRUE(open_document_file(s, path));
+      add_element(s.document.model, ElementType::Goal, "Doel");
+      std::ofstream(path, std::ios::app) << "\n";
+      const std::string on_disk = TempFolder::read(path);
+      request_file_action(s, &d, action);
+      ASSERT_EQ(s.pending_action, action);
+
+      answer_save_changes(s, &d, action, SaveChangesAnswer::Save);
+      EXPECT_FALSE(s.pending_action);
+      ASSERT_TRUE(s.overwrite_question);
+      EXPECT_EQ(s.overwrite_question->then, action);
+      EXPECT_FALSE(s.quit_confirmed);
+      EXPECT_EQ(TempFolder::read(path), on_disk);
+
+      answer_overwrite_question(s, &d, answer);
+      const bool performed = answer == OverwriteAnswer::Overwrite;
+      EXPECT_EQ(s.quit_confirmed, performed && action == FileAction::Quit);
+      EXPECT_EQ(s.current_path.has_value(), !(performed && action == FileAction::New));
+      if (performed) {
+        EXPECT_EQ(open_model_file(path)->model.elements.size(), 2u);
+      } else {
+        EXPECT_EQ(TempFolder::read(path), on_disk);
+        EXPECT_TRUE(document_modified(s));
+      }
+    }
+  }
+}
+
+// The words of the question, for each thing that can have happened to the file.
+TEST_F(FileCommands, TheWordsOfTheOverwriteQuestion) {
+  const std::filesystem::path path = folder.path() / "m.plessdoc";
+  const auto text = [&](DiskChange change) {
+    return overwrite_question_text(OverwriteQuestion{.path = path, .change = change, .then = std::nullopt});
+  };
+  EXPECT_EQ(text(DiskChange::Changed).reason,
+            "\"m.plessdoc\" is door een ander programma gewijzigd sinds het hier is geopend of opgeslagen.");
+  EXPECT_EQ(text(DiskChange::Changed).consequence, "Overschrijven vervangt wat nu in het bestand staat door dit model.");
+  EXPECT_EQ(text(DiskChange::Gone).reason, "\"m.plessdoc\" is verplaatst of verwijderd sinds het hier is geopend of opgeslagen.");
+  EXPECT_EQ(text(DiskChange::BecameALink).reason,
+            "\"m.plessdoc\" is vervangen door een symbolische koppeling sinds het hier is geopend of opgeslagen.");
+  EXPECT_EQ(text(DiskChange::BecameALink).consequence,
+            "Overschrijven zet dit model op de plaats van de koppeling; het bestand waar die naar wijst, blijft zoals "
+            "het is.");
+}
+
+// In the running program: Ctrl+S on a file changed on disk shows the question as a modal window;
+// its "Annuleren" writes nothing, its "Overschrijven" writes the model.
+TEST(OverwriteQuestionWindow, IsAskedInTheFrame) {
+  constexpr Modifiers kCtrl{.ctrl = true};
+  TempFolder here;
+  const std::filesystem::path path = here.path() / "m.plessdoc";
+  ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+  testing::AppDriver driver;
+  ASSERT_TRUE(open_document_file(driver.state(), path));
+  driver.frames(2);
+  add_element(driver.state().document.model, ElementType::Goal, "Doel");
+  std::ofstream(path, std::ios::app) << "\n";
+  const std::string on_disk = TempFolder::read(path);
+
+  driver.tap(Key::S, kCtrl);
+  driver.frames(1);
+  ASSERT_TRUE(driver.state().overwrite_question);
+  EXPECT_TRUE(driver.shown("Overschrijven"));
+  driver.click("Annuleren");
+  EXPECT_FALSE(driver.state().overwrite_question);
+  EXPECT_FALSE(driver.shown("Overschrijven"));
+  EXPECT_EQ(TempFolder::read(path), on_disk);
+  EXPECT_TRUE(document_modified(driver.state()));
+
+  driver.tap(Key::S, kCtrl);
+  driver.frames(1);
+  driver.click("Overschrijven");
+  EXPECT_FALSE(driver.state().overwrite_question);
+  EXPECT_EQ(open_model_file(path)->model.elements.size(), 2u);
+  EXPECT_FALSE(document_modified(driver.state()));
 }
 
 // ---- Deleting a view ----

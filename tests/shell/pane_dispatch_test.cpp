@@ -2,21 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "exchange/view_export.hpp"
 #include "model/document_ops.hpp"
 #include "model/folders.hpp"
 #include "model/model_ops.hpp"
+#include "app_driver.hpp"
 #include "shell/app.hpp"
 #include "notations/erd_sql.hpp"
 #include "platform/temp_folder.hpp"
+#include "shell/dock_layout.hpp"
+#include "shell/edit_commands.hpp"
+#include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/menu_bar.hpp"
 #include "shell/notation_properties.hpp"
 #include "shell/pane_dispatch.hpp"
+#include "shell/template_commands.hpp"
+#include "support/fake_file_dialogs.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -426,6 +436,158 @@ TEST(SearchActive, BlankQueriesAndFilters) {
   search->filter = ElementFilter::all();
   search->query = " x ";
   EXPECT_TRUE(search_is_active(search));
+}
+
+// ---- Commands while the Canvas pane is out of sight ----
+
+// The two ways the Canvas pane is out of sight: closed through "Venster", or behind another tab
+// (`other`) of its group.
+struct CanvasHiding {
+  const char* how;
+  PaneShown hidden;
+  const char* message;
+};
+constexpr CanvasHiding kHidings[] = {{"closed", PaneShown::Closed, kCanvasPaneClosed},
+                                     {"behind another tab", PaneShown::Behind, kCanvasPaneBehind}};
+
+void hide_canvas(DockTree& dock, const CanvasHiding& hiding, Pane other = Pane::Relations) {
+  if (hiding.hidden == PaneShown::Closed) {
+    set_pane_visible(dock, Pane::Canvas, false);
+  } else {
+    ASSERT_TRUE(dock.move_tab(other, DockInsert{0, dock.find_tab(Pane::Canvas)->node, SIZE_MAX}));
+  }
+  ASSERT_EQ(pane_shown(dock, Pane::Canvas), hiding.hidden);
+}
+
+// A view with two nodes and a connection between them.
+void fill_current_view(AppState& state) {
+  Model& model = state.document.model;
+  Diagram& view = *current_diagram(state);
+  const RecordId a = add_element(model, ElementType::ApplicationComponent, "App");
+  const RecordId b = add_element(model, ElementType::Service, "Dienst");
+  view.add_node(a, Point{100, 100});
+  view.add_node(b, Point{400, 100});
+  view.ensure_connection(*add_relationship(model, RelationshipType::Serving, a, b), Routing::Straight);
+}
+
+// "Venster" > "Tekencanvas" closes the pane (or its group shows the Relations tab), a click in
+// the Relations pane, Ctrl+A, "Bewerken" > "Verwijderen uit view": nothing is selected and
+// nothing leaves the view; the status bar says what to open first.
+TEST(CanvasOutOfSight, SelectAllAndRemoveFromViewDoNothing) {
+  for (const CanvasHiding& hiding : kHidings) {
+    SCOPED_TRACE(hiding.how);
+    testing::AppDriver driver;
+    AppState& state = driver.state();
+    fill_current_view(state);
+    driver.frames(3);
+    if (hiding.hidden == PaneShown::Closed) {
+      driver.click("Venster");
+      driver.click("Tekencanvas");
+    } else {
+      hide_canvas(state.dock, hiding);
+      driver.frames(2);
+    }
+    ASSERT_EQ(pane_shown(state.dock, Pane::Canvas), hiding.hidden);
+    const Document before = state.document;
+
+    const DockTabInfo* relations = driver.app.last_dock_frame().tab(Pane::Relations);
+    ASSERT_NE(relations, nullptr);
+    const DockLeafInfo* group = driver.app.last_dock_frame().leaf(relations->surface, relations->node);
+    driver.click_at(ImVec2(group->body.center().x, group->body.max.y - 10));
+    driver.tap(Key::A, Modifiers{.ctrl = true});
+    EXPECT_EQ(state.canvas.status, hiding.message);
+    EXPECT_FALSE(state.canvas.selection);
+    EXPECT_TRUE(state.canvas.selected_nodes.empty());
+
+    state.canvas.status.reset();
+    driver.click("Bewerken");
+    driver.click("Verwijderen uit view");
+    EXPECT_EQ(state.canvas.status, hiding.message);
+    EXPECT_EQ(state.document, before);
+    EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), hiding.hidden);
+  }
+}
+
+// The other commands on the view shown bring the Canvas pane in sight before they act: the
+// search (whose bars stand in it), "View als sjabloon bewaren…", the exports of the view.
+TEST(CanvasOutOfSight, CommandsOnTheViewBringItInSight) {
+  const testing::TempFolder folder;
+  const struct {
+    const char* what;
+    std::function<void(AppState&, testing::FakeFileDialogs&)> run;
+    std::function<bool(const AppState&)> done;
+  } commands[] = {
+      {"Zoeken…", [](AppState& s, testing::FakeFileDialogs&) { open_search(s, false); },
+       [](const AppState& s) { return s.search.has_value(); }},
+      {"Zoeken en vervangen…", [](AppState& s, testing::FakeFileDialogs&) { open_search(s, true); },
+       [](const AppState& s) { return s.search && s.search->replace; }},
+      {"View als sjabloon bewaren…", [](AppState& s, testing::FakeFileDialogs&) { open_save_template_dialog(s); },
+       [](const AppState& s) { return s.save_template_dialog.has_value(); }},
+      {"Exporteer view als PNG",
+       [&](AppState& s, testing::FakeFileDialogs& d) {
+         d.answer(folder.path() / "view.png");
+         pick_export_file(s, &d, ExportFormat::Png);
+       },
+       [&](const AppState&) { return std::filesystem::exists(folder.path() / "view.png"); }},
+      {"Ctrl+J",
+       [&](AppState& s, testing::FakeFileDialogs& d) {
+         s.export_dir = folder.path();
+         export_view_jpg_to_last_folder(s, &d);
+       },
+       [&](const AppState& s) { return s.canvas.status && s.canvas.status->starts_with("View geëxporteerd naar"); }},
+  };
+  for (const CanvasHiding& hiding : kHidings) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(hiding.how) + ", " + command.what);
+      std::filesystem::remove(folder.path() / "view.png");
+      AppState state;
+      testing::FakeFileDialogs dialogs;
+      fill_current_view(state);
+      hide_canvas(state.dock, hiding);
+      command.run(state, dialogs);
+      EXPECT_TRUE(command.done(state));
+      EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Shown);
+    }
+  }
+  // A view the format does not suit is not exported, and the pane stays as it was.
+  AppState state;
+  testing::FakeFileDialogs dialogs;
+  hide_canvas(state.dock, kHidings[0]);
+  pick_export_file(state, &dialogs, ExportFormat::Bpmn);
+  EXPECT_EQ(state.canvas.status, kBpmnExportRefusal);
+  EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Closed);
+}
+
+// "Ordenen" in the Tools pane, drawn within the dock, brings the Canvas pane in sight with the
+// organigram it lays out: back when it was closed, in front of the Tools tab that hid it.
+TEST(CanvasOutOfSight, OrdenenShowsTheOrganigramItLaysOut) {
+  for (const CanvasHiding& hiding : kHidings) {
+    SCOPED_TRACE(hiding.how);
+    testing::AppDriver driver;
+    AppState& state = driver.state();
+    Model& model = state.document.model;
+    const RecordId top = add_element(model, ElementType::BusinessActor, "Directie");
+    const RecordId unit = add_element(model, ElementType::BusinessActor, "Afdeling");
+    ASSERT_TRUE(add_relationship(model, RelationshipType::Composition, top, unit));
+    const std::size_t view = add_diagram(state.document, "Org");
+    Diagram& org = state.document.diagrams[view];
+    org.notation = Notation::Organigram;
+    org.add_node(top, Point{500, 500});
+    org.add_node(unit, Point{100, 100});
+    org.ensure_connection(model.relationships.back().id, Routing::Straight);
+    activate_view(state, view);
+    hide_canvas(state.dock, hiding, Pane::Tools);
+    driver.frames(3);
+    driver.click("Ordenen");
+    EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Shown);
+    const Diagram& laid_out = state.document.diagrams[view];
+    EXPECT_LT(laid_out.node(top)->rect.min.y, laid_out.node(unit)->rect.min.y);
+    driver.frames(2);
+    EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Shown) << "the dock's own frame keeps it";
+    const DockTabInfo* canvas = driver.app.last_dock_frame().tab(Pane::Canvas);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->active);
+  }
 }
 
 }  // namespace

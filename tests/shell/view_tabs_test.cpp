@@ -219,6 +219,51 @@ TEST_F(TabStrip, TabsThatDoNotFitScrollAndKeepTheCurrentOneInSight) {
   EXPECT_TRUE(tab("Vierde view met een lange naam")->ticked);
 }
 
+// A double click on a tab's "×" closes that tab only: the strip closes up and the next tab's "×"
+// comes to lie under the pointer, where it stays disarmed until the pointer has left it.
+TEST_F(TabStrip, ADoubleClickOnACrossClosesOneTab) {
+  state.document.diagrams[a].name = "View 1";
+  state.document.diagrams[c].name = "View 2";
+  const std::size_t d = add_diagram(state.document, "View 3");
+  activate_view(state, d);
+  frame();
+  const ShownItem* first = tab("\u00d7 View 1");
+  ASSERT_NE(first, nullptr);
+  const ImVec2 at((first->min.x + first->max.x) / 2, (first->min.y + first->max.y) / 2);
+  const auto press_and_release = [&] {
+    ui.mouse_down();
+    frame();
+    ui.mouse_up();
+    frame();
+  };
+  ui.move_mouse(at);
+  frame();
+  press_and_release();
+  ASSERT_EQ(requests.close, id(a));
+  apply_tab_requests(state, requests);
+  press_and_release();
+  EXPECT_FALSE(requests.close) << "the second click closes nothing";
+  const ShownItem* next = tab("\u00d7 View 2");
+  ASSERT_NE(next, nullptr);
+  EXPECT_LE(next->min.x, at.x);
+  EXPECT_GE(next->max.x, at.x) << "the next tab's × lies under the pointer";
+  EXPECT_FALSE(next->enabled);
+  EXPECT_TRUE(tab("\u00d7 View 3")->enabled);
+
+  // Still on it, later: nothing either. Off it and back: it closes its tab.
+  frame();
+  frame();
+  press_and_release();
+  EXPECT_FALSE(requests.close);
+  ui.move_mouse(ImVec2(at.x, at.y + 100));
+  frame();
+  ui.move_mouse(at);
+  frame();
+  EXPECT_TRUE(tab("\u00d7 View 2")->enabled);
+  press_and_release();
+  EXPECT_EQ(requests.close, id(c));
+}
+
 TEST(LabelText, KeepsWhatALabelCanShow) {
   EXPECT_EQ(label_text("Klant").view(), "Klant");
   EXPECT_FALSE(label_text("Klant").cut());
