@@ -185,7 +185,8 @@ class CurrentViewSession {
   // palette's notation first, then the notation bar's order; by lower-cased name, then document
   // order: the runs make no folders); otherwise the view shown stays. A view that came back and
   // is shown follows the tabs' rules, and so does a view shown before that went.
-  void expect_step_shows_what_it_changed(const std::vector<Diagram>& before, const std::optional<RecordId>& shown_before,
+  // Whether the step was to show another view than the one shown.
+  bool expect_step_shows_what_it_changed(const std::vector<Diagram>& before, const std::optional<RecordId>& shown_before,
                                          Notation palette_before, const std::string& where) {
     SCOPED_TRACE(where);
     const Document& document = state().document;
@@ -197,13 +198,13 @@ class CurrentViewSession {
       }
       return nullptr;
     };
-    if (now && was(*now) == nullptr) return;
+    if (now && was(*now) == nullptr) return false;
     if (shown_before) {
       const std::optional<std::size_t> at = view_position(document, *shown_before);
-      if (!at) return;
+      if (!at) return false;
       if (!same_content(*was(*shown_before), document.diagrams[*at])) {
         EXPECT_EQ(now, shown_before) << "the view shown changed: it stays";
-        return;
+        return false;
       }
     }
     std::vector<std::size_t> changed;
@@ -216,7 +217,7 @@ class CurrentViewSession {
       if (shown_before) {
         EXPECT_EQ(now, shown_before) << "nothing else changed: the view shown stays";
       }
-      return;
+      return false;
     }
     const auto rank = [&](Notation n) {
       if (n == palette_before) return 0;
@@ -234,9 +235,11 @@ class CurrentViewSession {
       const Diagram& b = document.diagrams[y];
       return std::tuple(rank(a.notation), lower(a.name), x) < std::tuple(rank(b.notation), lower(b.name), y);
     });
-    ASSERT_TRUE(now) << "a view changed and none is shown";
+    EXPECT_TRUE(now) << "a view changed and none is shown";
+    if (!now) return true;
     EXPECT_EQ(document.diagrams[*view_position(document, *now)].name, document.diagrams[first].name)
         << "the first view changed";
+    return true;
   }
 };
 
@@ -640,11 +643,12 @@ TEST_F(UndoShowsTheView, AnUndoThatLeavesWhatOtherViewsDrawAsItWasSwitchesToNoVi
 // redos: after every step the window agrees on one view, a placing lands in the view shown, and
 // an undo or redo shows the view whose drawing it changed when it left the one shown as it was.
 TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
-  for (const unsigned seed : {11u, 29u, 47u, 83u, 101u, 131u}) {
+  int switches = 0;  // undos and redos that were to show another view
+  for (const unsigned seed : {11u, 29u, 47u, 83u, 101u, 131u, 173u, 197u}) {
     CurrentViewSession s;
     std::mt19937 random(seed);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    for (int step = 0; step < 70; ++step) {
+    for (int step = 0; step < 90; ++step) {
       std::string did;
       const std::optional<std::string> before = s.shown();
       const std::vector<Diagram> views_before(s.state().document.diagrams.cbegin(), s.state().document.diagrams.cend());
@@ -735,9 +739,10 @@ TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
           stepped = true;
           break;
       }
-      if (stepped) {
-        s.expect_step_shows_what_it_changed(views_before, shown_before, palette_before,
-                                            "seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + did);
+      if (stepped && s.expect_step_shows_what_it_changed(views_before, shown_before, palette_before,
+                                                         "seed " + std::to_string(seed) + " step " +
+                                                             std::to_string(step) + ": " + did)) {
+        ++switches;
       }
       s.state().canvas.selection.reset();
       s.state().canvas.selected_nodes.clear();
@@ -746,6 +751,7 @@ TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+  EXPECT_GT(switches, 0) << "the runs change views out of sight and undo that";
 }
 
 }  // namespace
