@@ -81,7 +81,6 @@ Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::opti
   return restore_from(state, state.history.snapshot_of(state.document), text, made);
 }
 
-
 namespace {
 
 // A change the history has not recorded yet (made in a frame in which a text field still held the
@@ -91,10 +90,6 @@ namespace {
 void record_unrecorded_change(AppState& state) {
   if (state.snapshot_countdown > 0) state.history.record(state.history.snapshot_of(state.document));
 }
-
-}  // namespace
-
-namespace {
 
 // What a step may change of the views, seen before it: the view on the canvas, and copies of the
 // views whose text the step changes or may change (those whose pieces the snapshot stepped to does
