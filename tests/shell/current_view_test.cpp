@@ -632,6 +632,8 @@ TEST_F(UndoShowsTheView, AnUndoThatLeavesWhatOtherViewsDrawAsItWasSwitchesToNoVi
   const ImVec2 from = first_node_on_screen();
   driver.drag(from, ImVec2(from.x + 100, from.y));
   click("\u00d7 B");
+  driver.ui.move_mouse(canvas_point());
+  driver.frames(2);
   click("\u00d7 A");
   ASSERT_FALSE(shown());
   undo_key();

@@ -298,6 +298,12 @@ class FirstShown : public ViewReveal {
     driver.frames(3);
   }
   const Diagram& shown_view() { return *current_diagram(driver.state()); }
+  // The pointer leaves the spot where a tab's "×" closed a tab, where the next "×" may come to lie.
+  void away_from_the_tabs() {
+    const ScreenRect area = canvas().canvas_rect;
+    driver.ui.move_mouse(ImVec2((area.min.x + area.max.x) / 2, (area.min.y + area.max.y) / 2));
+    driver.frames(2);
+  }
   // The pan that puts the view's content's top-left corner at the reveal margin.
   Vec2 placed(const Diagram& view) {
     const std::optional<Rect> content = diagram_bounds(driver.state().document, view);
@@ -415,6 +421,7 @@ TEST_F(FirstShown, EachTabKeepsItsOwnPan) {
   // opened again.
   driver.click("\u00d7 A");
   driver.frames(2);
+  away_from_the_tabs();
   driver.click("\u00d7 B");
   driver.frames(2);
   ASSERT_FALSE(current_view_is_shown(driver.state()));
