@@ -1,10 +1,13 @@
 #include "shell/app_state.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
+#include "canvas/view_math.hpp"
 #include "model/document_ops.hpp"
+#include "paint/geometry.hpp"
 #include "persist/whole_document.hpp"
 
 namespace korvane {
@@ -57,6 +60,34 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
   return std::nullopt;
 }
 
+namespace {
+
+// The current view leaves the canvas: where the canvas stands in it is kept. Not while the
+// canvas has still to bring it into sight (its pan is still the one of the view shown before).
+void keep_pan_of_current(AppState& state) {
+  const std::optional<RecordId>& id = state.current_view.id();
+  if (!id || state.reveal_view != RevealView::None) return;
+  state.view_pans.insert_or_assign(*id, ViewPan{state.canvas.pan, state.canvas.zoom});
+}
+
+// The pan that shows the view where it was left, scaled to the canvas's zoom; or, for a view
+// not shown before, the one that puts its content's top-left corner at the reveal margin.
+void show_pan_of(AppState& state, const Diagram& view) {
+  CanvasState& canvas = state.canvas;
+  state.reveal_view = RevealView::None;
+  if (const auto kept = state.view_pans.find(view.id); kept != state.view_pans.end()) {
+    const ViewPan& at = kept->second;
+    const float scale = at.zoom > 0.0f ? canvas.zoom / at.zoom : 1.0f;
+    const Vec2 pan{at.pan.x * scale, at.pan.y * scale};
+    if (std::isfinite(pan.x) && std::isfinite(pan.y)) canvas.pan = pan;
+    return;
+  }
+  const std::optional<Rect> content = diagram_bounds(state.document, view);
+  if (const std::optional<Vec2> pan = pan_to_place(content ? content->min : Point{}, canvas.zoom)) canvas.pan = *pan;
+}
+
+}  // namespace
+
 void activate_view(AppState& state, std::size_t index) {
   const Document& document = state.document;
   if (index >= document.diagrams.size()) return;
@@ -64,7 +95,10 @@ void activate_view(AppState& state, std::size_t index) {
   const RecordId id = view.id;
   const bool was_current = state.current_view.is(id);
   // Showing the view that is shown already is no new showing: where the user panned stays.
-  if (!was_current || !current_view_is_shown(state)) state.reveal_view = RevealView::WhenOutOfSight;
+  if (!was_current || !current_view_is_shown(state)) {
+    keep_pan_of_current(state);
+    show_pan_of(state, view);
+  }
   if (!is_view_open(state, id)) state.open_views.push_back(id);
   state.palette_notation = view.notation;
   // The name editors belong to the view they were opened on; switching drops their text.
@@ -79,6 +113,7 @@ void activate_view(AppState& state, std::size_t index) {
 }
 
 void clear_current_view(AppState& state) {
+  keep_pan_of_current(state);
   state.current_view.reset();
   // Nothing of the view that was current stays with the canvas: its selection, its name editors,
   // its palette's tool.
@@ -210,6 +245,11 @@ void keep_current_view_sound(AppState& state) {
 }
 
 void forget_document_state(AppState& state) {
+  forget_derived_state(state);
+  state.view_pans.clear();
+}
+
+void forget_derived_state(AppState& state) {
   state.search_matches.forget();
   state.analysis.forget();
   state.properties_lists.forget();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/analysis_cache.hpp"
@@ -46,13 +47,22 @@ namespace korvane {
 // How the canvas brings the view it shows next into sight (reveal_shown_view in pane_dispatch.hpp).
 enum class RevealView : std::uint8_t {
   None,
-  // A view shown anew (opened, switched to, its document installed): its content near the
-  // canvas's top-left corner when none of it is in sight; otherwise the pan stays.
+  // The first view of a document just installed: its content near the canvas's top-left corner
+  // when none of it is in sight; otherwise the pan stays. (A view switched to is shown where it
+  // was left, or placed, at once: activate_view.)
   WhenOutOfSight,
   // A view a command made and shows at once (a new view, one from a template, one a notation
   // switch made): its content's top-left corner, or an empty view's origin, near the canvas's
   // top-left corner, whatever the pan of the view shown before showed of it.
   Place,
+};
+
+// Where the canvas stood in a view when another view took its place: the pan, and the zoom that
+// pan was for (the zoom is the canvas's, for every view; a pan kept at another zoom is scaled so
+// that the model point at the canvas's top-left corner stays there).
+struct ViewPan {
+  Vec2 pan;
+  float zoom = 1.0f;
 };
 
 // A tab whose view went (deleted, or taken away by an undo or redo): where it stood in the
@@ -153,6 +163,10 @@ struct AppState {
   std::optional<RecordId> previous_view;
   // The current view was just shown: how the next canvas frame brings it into sight.
   RevealView reveal_view = RevealView::None;
+  // Where the canvas stood in each view shown since the document was installed, when another
+  // view took its place (its tab switched away from, closed, or its view gone): shown again, a
+  // view opens where it was left. Forgotten when another document is installed.
+  std::unordered_map<RecordId, ViewPan, RecordIdHash> view_pans;
   // The folder selected in the views panel.
   std::optional<RecordId> selected_folder;
   // The picker's preview, painted again only when its template changes.
@@ -215,12 +229,15 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 // following its notation, the canvas selection cleared, the tool back to Select and, when it
 // was not current yet, the canvas's name editors closed without their text. An index
 // past the end does nothing. The one way a view becomes current, whoever opens it. When the
-// view shown changes (another view, or the current one not shown) asks the canvas to bring
-// the view's content into sight when none of it is (`reveal_view`).
+// view shown changes (another view, or the current one not shown), the pan of the view left is
+// kept (`view_pans`) and the canvas shows the view where it was left, or, shown for the first
+// time since its document was installed, with its content's top-left corner (an empty view's
+// origin) at the reveal margin from the canvas's top-left corner, at the canvas's zoom. The pan
+// is set at once, so that a jump to a node of the view after it centres that node.
 void activate_view(AppState& state, std::size_t index);
 
 // No view is current any more (its tab closed with no other of its notation open): the canvas
-// shows its hint; its selection, name editors and tool go.
+// shows its hint; its selection, name editors and tool go, its pan is kept.
 void clear_current_view(AppState& state);
 
 // activate_view for a view a command has just made: the canvas places its content in sight
@@ -244,11 +261,15 @@ void follow_restored_views(AppState& state);
 // the current view is gone or no open tab does it follow_view_changes.
 void keep_current_view_sound(AppState& state);
 
-// Forgets what the state holds about a document that is replaced (a document installed, a
-// snapshot restored): the search matches and analyses derived from the document, and the
-// canvas's editing under way (name editors, drags, the relationship choice, the open context
-// menu). The pane fields' texts go with forget_edit_texts.
+// Forgets what the state holds about a document that is replaced by a document installed:
+// forget_derived_state, and where the canvas stood in its views (`view_pans`).
 void forget_document_state(AppState& state);
+
+// Forgets what the state derived from a document read anew (a snapshot restored by reading it
+// whole): the search matches and analyses derived from the document, and the canvas's editing
+// under way (name editors, drags, the relationship choice, the open context menu). The pane
+// fields' texts go with forget_edit_texts.
+void forget_derived_state(AppState& state);
 
 // Forgets the canvas's editing under way and the notation windows' matrices, but keeps what
 // follows the document's change logs: for a document that was changed into another one record

@@ -28,7 +28,12 @@ Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::opti
 // The commands behind Ctrl+Z, Shift+Ctrl+Z and the menu's "Ongedaan maken" and "Opnieuw".
 // Nothing to step to: nothing happens. The history moves only when the text it steps to is
 // restored, so its current text always describes the document; a text that cannot be read
-// back leaves the history where it was, with the error as the status message.
+// back leaves the history where it was, with the error as the status message. A step that
+// changes what views other than the one shown draw (their nodes, connections, view references or
+// notes), views there before and after, and leaves the one shown as it was, shows the first of
+// them in the Views pane's order (the palette's notation first), where the canvas stood in it or,
+// shown for the first time, with its content in sight; a step that changes only the model or the
+// view shown switches to no other view.
 void undo(AppState& state);
 void redo(AppState& state);
 

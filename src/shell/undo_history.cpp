@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "persist/snapshot_tokens.hpp"
 #include "shell/snapshot_text.hpp"
 
 namespace korvane {
@@ -166,6 +167,50 @@ std::optional<Status> UndoHistory::redo_with(const Restore& restore) {
   Status restored = restore(redo_.back(), made);
   if (restored.ok()) step_forward(std::move(made));
   return restored;
+}
+
+namespace {
+
+using ViewPieces = std::vector<std::vector<const SnapshotPiece*>>;
+
+// The pieces of each view of a snapshot, in the order of the views: a view's pieces run from the
+// one that starts with its head to the one before the next piece that starts a group (no piece
+// holds units of two groups).
+std::optional<ViewPieces> pieces_by_view(const DocumentSnapshot& snapshot) {
+  if (snapshot.empty()) return std::nullopt;
+  ViewPieces views;
+  bool in_view = false;
+  for (const SnapshotChunkPtr& chunk : snapshot.chunks()) {
+    for (const SnapshotPiecePtr& piece : chunk->pieces) {
+      if (piece->first_unit == SnapshotPiece::kNoUnit) return std::nullopt;
+      const auto unit = static_cast<snapshot::Unit>(piece->first_unit);
+      if (snapshot::starts_group(unit)) {
+        in_view = unit == snapshot::Unit::ViewHead;
+        if (in_view) views.emplace_back();
+      }
+      if (in_view) views.back().push_back(piece.get());
+    }
+  }
+  return views;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::size_t>> views_not_kept(const DocumentSnapshot& from, std::size_t views,
+                                                       const DocumentSnapshot& to) {
+  const std::optional<ViewPieces> before = pieces_by_view(from);
+  const std::optional<ViewPieces> after = pieces_by_view(to);
+  if (!before || !after || before->size() != views) return std::nullopt;
+  // A view's first piece holds its id: it starts no other view's pieces.
+  std::unordered_map<const SnapshotPiece*, std::size_t> starting;
+  starting.reserve(after->size());
+  for (std::size_t j = 0; j < after->size(); ++j) starting.emplace((*after)[j].front(), j);
+  std::vector<std::size_t> not_kept;
+  for (std::size_t k = 0; k < before->size(); ++k) {
+    const auto found = starting.find((*before)[k].front());
+    if (found == starting.end() || (*after)[found->second] != (*before)[k]) not_kept.push_back(k);
+  }
+  return not_kept;
 }
 
 }  // namespace korvane

@@ -121,4 +121,13 @@ class UndoHistory {
   mutable DocumentSnapshotMaker maker_;
 };
 
+// The views of the document `from` was made of (with `views` views, in their order) whose text
+// `to` does not hold as it is, by their positions in that document: the views a step from `from`
+// to `to` may change or take away. The snapshots of one history share the pieces of every view
+// that did not change between them, so this walks the pieces' pointers and reads no text. A view
+// reported may still have the same text (written anew into other pieces). None when a snapshot is
+// not cut into pieces by views (a plain text) or `from` holds another number of views.
+std::optional<std::vector<std::size_t>> views_not_kept(const DocumentSnapshot& from, std::size_t views,
+                                                       const DocumentSnapshot& to);
+
 }  // namespace korvane

@@ -5,15 +5,20 @@
 // The whole program on the headless window, driven as a user drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app_driver.hpp"
 #include "model/document_ops.hpp"
+#include "model/folders.hpp"
 #include "model/model_ops.hpp"
 #include "platform/temp_folder.hpp"
 #include "exchange/view_export.hpp"
@@ -167,6 +172,74 @@ class CurrentViewSession {
       if (items[i].label == name && !is_tab(items, i)) return &items[i];
     }
     return nullptr;
+  }
+
+  // What the canvas draws of a view.
+  static bool same_content(const Diagram& a, const Diagram& b) {
+    return a.nodes == b.nodes && a.connections == b.connections && a.view_refs == b.view_refs && a.notes == b.notes;
+  }
+
+  // After an undo or redo from `before` (the views, the view shown and the palette before it): when
+  // it changed what views other than the one shown draw, views there before and after, and left
+  // the one shown as it was, the view shown is the first of them as the Views pane lists them (the
+  // palette's notation first, then the notation bar's order; by lower-cased name, then document
+  // order: the runs make no folders); otherwise the view shown stays. A view that came back and
+  // is shown follows the tabs' rules, and so does a view shown before that went.
+  // Whether the step was to show another view than the one shown.
+  bool expect_step_shows_what_it_changed(const std::vector<Diagram>& before, const std::optional<RecordId>& shown_before,
+                                         Notation palette_before, const std::string& where) {
+    SCOPED_TRACE(where);
+    const Document& document = state().document;
+    const std::optional<RecordId> now =
+        current_view_is_shown(state()) ? state().current_view.id() : std::optional<RecordId>();
+    const auto was = [&](const RecordId& id) -> const Diagram* {
+      for (const Diagram& d : before) {
+        if (d.id == id) return &d;
+      }
+      return nullptr;
+    };
+    if (now && was(*now) == nullptr) return false;
+    if (shown_before) {
+      const std::optional<std::size_t> at = view_position(document, *shown_before);
+      if (!at) return false;
+      if (!same_content(*was(*shown_before), document.diagrams[*at])) {
+        EXPECT_EQ(now, shown_before) << "the view shown changed: it stays";
+        return false;
+      }
+    }
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < document.diagrams.size(); ++i) {
+      const Diagram& view = document.diagrams[i];
+      const Diagram* earlier = was(view.id);
+      if (earlier != nullptr && view.id != shown_before && !same_content(*earlier, view)) changed.push_back(i);
+    }
+    if (changed.empty()) {
+      if (shown_before) {
+        EXPECT_EQ(now, shown_before) << "nothing else changed: the view shown stays";
+      }
+      return false;
+    }
+    const auto rank = [&](Notation n) {
+      if (n == palette_before) return 0;
+      for (std::size_t k = 0; k < std::size(kNotationLabels); ++k) {
+        if (kNotationLabels[k].first == n) return static_cast<int>(k) + 1;
+      }
+      return 99;
+    };
+    const auto lower = [](std::string text) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return text;
+    };
+    const std::size_t first = *std::min_element(changed.begin(), changed.end(), [&](std::size_t x, std::size_t y) {
+      const Diagram& a = document.diagrams[x];
+      const Diagram& b = document.diagrams[y];
+      return std::tuple(rank(a.notation), lower(a.name), x) < std::tuple(rank(b.notation), lower(b.name), y);
+    });
+    EXPECT_TRUE(now) << "a view changed and none is shown";
+    if (!now) return true;
+    EXPECT_EQ(document.diagrams[*view_position(document, *now)].name, document.diagrams[first].name)
+        << "the first view changed";
+    return true;
   }
 };
 
@@ -382,17 +455,210 @@ TEST_F(CurrentView, ADoubleClickOnViewVerwijderenDeletesOneView) {
   expect_agreement("after a deliberate click");
 }
 
-// Random sequences of view commands, notation switches, tab clicks, placings, undos and redos:
-// after every step the window agrees on one view, and a placing lands in the view shown.
+// ---- An undo or redo shows the view it changes ----
+
+// Views A and B (ArchiMate, a goal each at the same place) and Organigram 1 and 2 (a department
+// over a unit, the unit lying above it); A shown, the other three opened once.
+Document views_to_change() {
+  Document document = new_document();
+  Model& model = document.model;
+  document.diagrams.front().name = "A";
+  const RecordId a = add_element(model, ElementType::Goal, "Doel A");
+  document.diagrams.front().nodes.push_back(Node{a, {{100, 100}, {240, 160}}, {}, {}, {}, {}});
+  const std::size_t b = add_diagram(document, "B");
+  const RecordId goal = add_element(model, ElementType::Goal, "Doel B");
+  document.diagrams[b].nodes.push_back(Node{goal, {{100, 100}, {240, 160}}, {}, {}, {}, {}});
+  for (const char* name : {"Organigram 1", "Organigram 2"}) {
+    const std::size_t org = add_diagram(document, name);
+    const RecordId top = add_element(model, ElementType::BusinessActor, std::string("Directie ") + name);
+    const RecordId unit = add_element(model, ElementType::BusinessActor, std::string("Afdeling ") + name);
+    const RecordId link = add_relationship(model, RelationshipType::Composition, top, unit).value();
+    Diagram& view = document.diagrams[org];
+    view.notation = Notation::Organigram;
+    view.add_node(top, Point{300, 300});
+    view.add_node(unit, Point{100, 100});
+    view.ensure_connection(link, Routing::Straight);
+  }
+  return document;
+}
+
+class UndoShowsTheView : public CurrentView {
+ protected:
+  void SetUp() override {
+    install_document(state(), views_to_change(), std::nullopt);
+    driver.frames(3);
+  }
+  const Diagram& view(const std::string& name) {
+    for (const Diagram& d : state().document.diagrams) {
+      if (d.name == name) return d;
+    }
+    ADD_FAILURE() << "no view " << name;
+    return state().document.diagrams.front();
+  }
+  void click_tab(const std::string& name) {
+    const std::vector<ShownItem>& items = driver.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].label == name && is_tab(items, i)) {
+        driver.click_at(AppDriver::centre(items[i]));
+        driver.frames(25);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no tab " << name;
+  }
+  void open_row(const std::string& name) {
+    const ShownItem* row = views_row(name);
+    ASSERT_NE(row, nullptr) << name;
+    driver.click_at(AppDriver::centre(*row));
+    driver.frames(25);
+  }
+  // The screen point of the centre of the first node of the view shown.
+  ImVec2 first_node_on_screen() {
+    const Rect r = current_diagram(state())->nodes.front().rect;
+    const Vec2 at = state().canvas.view_transform().to_screen(Point{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2});
+    return ImVec2(at.x, at.y);
+  }
+  void chord(Key key) {
+    driver.tap(key, Modifiers{.ctrl = true});
+    driver.frames(25);
+  }
+};
+
+// A drag, a paste, a removal from the view and "Ordenen" in one view; another tab clicked; Ctrl+Z
+// shows the view it changed back, where the canvas stood in it, and Shift+Ctrl+Z, from the other
+// tab again, shows it changed once more.
+TEST_F(UndoShowsTheView, UndoAndRedoOfAChangeInAViewOutOfSightShowIt) {
+  const struct {
+    const char* edit;
+    const char* view;
+    const char* other;
+  } cases[] = {
+      {"drag", "B", "A"}, {"paste", "B", "A"}, {"remove from view", "B", "A"},
+      {"Ordenen", "Organigram 2", "Organigram 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    SetUp();
+    if (std::string(c.view) == "Organigram 2") {
+      click("Organigram");
+      ASSERT_EQ(shown(), "Organigram 1");
+    }
+    open_row(c.view);
+    ASSERT_EQ(shown(), c.view);
+    const RecordList<Node> before = view(c.view).nodes;
+    const std::string edit = c.edit;
+    if (edit == "drag") {
+      const ImVec2 from = first_node_on_screen();
+      driver.drag(from, ImVec2(from.x + 120, from.y + 80));
+    } else if (edit == "paste") {
+      driver.click_at(first_node_on_screen());
+      chord(Key::C);
+      chord(Key::V);
+    } else if (edit == "remove from view") {
+      driver.click_at(first_node_on_screen());
+      driver.tap(Key::Delete);
+      driver.frames(25);
+    } else {
+      click("Ordenen");
+    }
+    const RecordList<Node> after = view(c.view).nodes;
+    ASSERT_NE(after, before);
+    const Vec2 pan = state().canvas.pan;
+    click_tab(c.other);
+    ASSERT_EQ(shown(), c.other);
+
+    undo_key();
+    expect_agreement("after Ctrl+Z");
+    EXPECT_EQ(shown(), c.view);
+    EXPECT_EQ(view(c.view).nodes, before);
+    EXPECT_EQ(state().canvas.pan, pan) << "where the canvas stood in the view";
+
+    click_tab(c.other);
+    redo_key();
+    expect_agreement("after Shift+Ctrl+Z");
+    EXPECT_EQ(shown(), c.view);
+    EXPECT_EQ(view(c.view).nodes, after);
+    // Undone and redone in the view shown: it stays.
+    undo_key();
+    EXPECT_EQ(shown(), c.view);
+    EXPECT_EQ(view(c.view).nodes, before);
+  }
+}
+
+// A change of the model only (an element's name, a view's name, a view moved into a folder) made
+// while B was shown and undone while A is shown leaves A shown; so does an undo that changes A
+// as well as B. With no tab open, an undo that changes B shows it.
+TEST_F(UndoShowsTheView, AnUndoThatLeavesWhatOtherViewsDrawAsItWasSwitchesToNoView) {
+  open_row("B");
+  ASSERT_EQ(shown(), "B");
+  const RecordId b = current_diagram(state())->id;
+  const auto change = [&](const std::function<void(Document&)>& edit) {
+    edit(state().document);
+    state().snapshot_countdown = 3;
+    driver.frames(5);
+  };
+  const std::pair<const char*, std::function<void(Document&)>> edits[] = {
+      {"element renamed", [](Document& d) { d.model.elements.back().name = "Anders"; }},
+      {"view renamed", [&](Document& d) { d.diagrams[*view_position(d, b)].name = "B2"; }},
+      {"view in a folder",
+       [&](Document& d) { d.diagrams[*view_position(d, b)].folder = add_folder(d, "Map", std::nullopt); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    change(edit);
+    click_tab("A");
+    ASSERT_EQ(shown(), "A");
+    undo_key();
+    expect_agreement("after Ctrl+Z");
+    EXPECT_EQ(shown(), "A");
+    redo_key();
+    EXPECT_EQ(shown(), "A");
+    undo_key();
+    open_row("B");
+  }
+
+  // A change in A and in B at once, undone in A: A stays.
+  ASSERT_EQ(shown(), "B");
+  change([&](Document& d) {
+    for (Diagram& v : d.diagrams) v.nodes.front().rect.min.x -= 40;
+  });
+  click_tab("A");
+  undo_key();
+  EXPECT_EQ(shown(), "A");
+
+  // No tab open: the view the undo changes is shown.
+  redo_key();
+  open_row("B");
+  const ImVec2 from = first_node_on_screen();
+  driver.drag(from, ImVec2(from.x + 100, from.y));
+  click("\u00d7 B");
+  driver.ui.move_mouse(canvas_point());
+  driver.frames(2);
+  click("\u00d7 A");
+  ASSERT_FALSE(shown());
+  undo_key();
+  expect_agreement("after Ctrl+Z with no tab open");
+  EXPECT_EQ(shown(), "B");
+}
+
+// Random sequences of view commands, notation switches, tab clicks, placings, drags, undos and
+// redos: after every step the window agrees on one view, a placing lands in the view shown, and
+// an undo or redo shows the view whose drawing it changed when it left the one shown as it was.
 TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
-  for (const unsigned seed : {11u, 29u, 47u, 83u}) {
+  int switches = 0;  // undos and redos that were to show another view
+  for (const unsigned seed : {11u, 29u, 47u, 83u, 101u, 131u, 173u, 197u}) {
     CurrentViewSession s;
     std::mt19937 random(seed);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 90; ++step) {
       std::string did;
       const std::optional<std::string> before = s.shown();
-      switch (pick(10)) {
+      const std::vector<Diagram> views_before(s.state().document.diagrams.cbegin(), s.state().document.diagrams.cend());
+      const std::optional<RecordId> shown_before =
+          current_view_is_shown(s.state()) ? s.state().current_view.id() : std::optional<RecordId>();
+      const Notation palette_before = s.state().palette_notation;
+      bool stepped = false;
+      switch (pick(11)) {
         case 0:
           did = "+ Nieuwe view";
           s.click("+ Nieuwe view");
@@ -456,11 +722,29 @@ TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
         case 8:
           did = "Ctrl+Z";
           s.undo_key();
+          stepped = true;
           break;
+        case 9: {
+          did = "drag a node";
+          const Diagram* view = current_view_is_shown(s.state()) ? current_diagram(s.state()) : nullptr;
+          if (view == nullptr || view->nodes.empty() || view->notation == Notation::Raci) break;
+          const Rect r = view->nodes[pick(view->nodes.size())].rect;
+          const Vec2 at = s.state().canvas.view_transform().to_screen(Point{r.min.x + 10, r.min.y + 10});
+          const ImVec2 from(at.x, at.y);
+          if (!s.state().canvas.canvas_rect.contains(at)) break;
+          s.driver.drag(from, ImVec2(from.x + 40.0f, from.y + 20.0f * static_cast<float>(pick(3))));
+          break;
+        }
         default:
           did = "Shift+Ctrl+Z";
           s.redo_key();
+          stepped = true;
           break;
+      }
+      if (stepped && s.expect_step_shows_what_it_changed(views_before, shown_before, palette_before,
+                                                         "seed " + std::to_string(seed) + " step " +
+                                                             std::to_string(step) + ": " + did)) {
+        ++switches;
       }
       s.state().canvas.selection.reset();
       s.state().canvas.selected_nodes.clear();
@@ -469,6 +753,7 @@ TEST(CurrentViewRandom, EveryStepLeavesTheWindowAgreeingOnOneView) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+  EXPECT_GT(switches, 0) << "the runs change views out of sight and undo that";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <vector>
 
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
 #include "shell/undo_history.hpp"
 
 namespace korvane {
@@ -122,6 +125,39 @@ TEST(UndoHistory, StepsWithARestoreMoveOnlyWhenTheRestoreSucceeds) {
   EXPECT_FALSE(h.undo_with(accept).has_value());
   EXPECT_EQ(h.current(), "z");
   EXPECT_EQ(h.undo_bytes(), 0u);
+}
+
+// The views whose text a step changes are told by the pieces two snapshots of one history share:
+// of forty views of thirty nodes each, a node moved in one is that one view; an element renamed
+// is none; a view deleted is that view, and stepping back to it none. Plain texts tell nothing.
+TEST(UndoHistory, TheViewsAStepChangesAreThoseWhosePiecesItDoesNotShare) {
+  Document d = new_document();
+  d.diagrams.clear();
+  constexpr std::size_t kViews = 40;
+  for (std::size_t v = 0; v < kViews; ++v) {
+    const std::size_t view = add_diagram(d, "View " + std::to_string(v));
+    for (int n = 0; n < 30; ++n) {
+      const RecordId element = add_element(d.model, ElementType::Goal, "Doel " + std::to_string(n));
+      const float x = 200.0f * static_cast<float>(n);
+      d.diagrams[view].nodes.push_back(Node{element, {{x, 100}, {x + 140, 160}}, {}, {}, {}, {}});
+    }
+  }
+  const UndoHistory h;
+  const DocumentSnapshot start = h.snapshot_of(d);
+  d.diagrams[17].nodes[3].rect.min.x += 20;
+  const DocumentSnapshot moved = h.snapshot_of(d);
+  EXPECT_EQ(views_not_kept(start, kViews, moved), std::vector<std::size_t>{17});
+  EXPECT_EQ(views_not_kept(moved, kViews, start), std::vector<std::size_t>{17});
+  d.model.elements[5].name = "Anders";
+  const DocumentSnapshot renamed = h.snapshot_of(d);
+  EXPECT_EQ(views_not_kept(moved, kViews, renamed), std::vector<std::size_t>{});
+  d.diagrams.erase(d.diagrams.begin() + 3);
+  const DocumentSnapshot deleted = h.snapshot_of(d);
+  EXPECT_EQ(views_not_kept(renamed, kViews, deleted), std::vector<std::size_t>{3});
+  EXPECT_EQ(views_not_kept(deleted, kViews - 1, renamed), std::vector<std::size_t>{});
+
+  EXPECT_FALSE(views_not_kept(DocumentSnapshot(start.text()), kViews, moved));
+  EXPECT_FALSE(views_not_kept(start, kViews - 1, moved));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // zoom and pan stay as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app_driver.hpp"
 #include "canvas/view_math.hpp"
@@ -13,6 +16,7 @@
 #include "model/templates.hpp"
 #include "paint/geometry.hpp"
 #include "shell/file_commands.hpp"
+#include "shell/validation_window.hpp"
 
 namespace korvane {
 namespace {
@@ -236,16 +240,207 @@ TEST_F(ViewReveal, AViewACommandMakesOpensWithItsContentInSight) {
     EXPECT_EQ(canvas().pan.y, kRevealMargin.y);
   }
 
-  // Switching back to a view that exists keeps the pan while some of it is in sight.
+  // Switching back to a view shown before shows it where it was left: the loop panned
+  // "Bedrijfsproces" away before "+ Nieuwe view" took its place, whatever the pan of the view
+  // shown before it is.
   driver.click("ArchiMate");
   driver.frames(2);
-  const Vec2 partly{corner_only.x, corner_only.y};
-  canvas().pan = partly;
+  canvas().pan = Vec2{corner_only.x, corner_only.y};
   driver.click("Bedrijfsproces");
   driver.frames(2);
   ASSERT_EQ(current_diagram(driver.state())->name, "Bedrijfsproces");
-  EXPECT_EQ(canvas().pan.x, partly.x);
-  EXPECT_EQ(canvas().pan.y, partly.y);
+  EXPECT_EQ(canvas().pan.x, -7000.0f);
+  EXPECT_EQ(canvas().pan.y, 3000.0f);
+}
+
+// ---- A view shown for the first time, and each view's own pan ----
+
+// View A (a box at 100, 100, and a reference to view C at 400, 100), view B (a box from
+// x = -180, partly left of the canvas's edge under A's pan), view C (a box from y = -50), BPMN
+// view "Proces 1" (a pool from x = -180), DMN view "Beslismodel 1" (a decision across the
+// canvas's bottom edge under A's pan, `bottom` being the canvas's height), and view D, whose box
+// only a jump opens.
+Document first_time_views(float bottom) {
+  Document document = new_document();
+  Model& model = document.model;
+  const auto add = [&](std::size_t view, ElementType type, const char* name, Rect rect) {
+    const RecordId id = add_element(model, type, name);
+    document.diagrams[view].nodes.push_back(Node{id, rect, {}, {}, {}, {}});
+    return id;
+  };
+  document.diagrams.front().name = "A";
+  add(0, ElementType::BusinessActor, "In A", {{100, 100}, {240, 160}});
+  const std::size_t b = add_diagram(document, "B");
+  add(b, ElementType::BusinessActor, "In B", {{-180, 100}, {60, 160}});
+  const std::size_t c = add_diagram(document, "C");
+  add(c, ElementType::BusinessActor, "In C", {{300, -50}, {440, 10}});
+  document.diagrams.front().view_refs.push_back(ViewRef{document.diagrams[c].id, {{400, 100}, {520, 160}}});
+  const std::size_t bpmn = add_diagram(document, "Proces 1");
+  document.diagrams[bpmn].notation = Notation::Bpmn;
+  const RecordId pool = add_element(model, ElementType::BusinessActor, "Klant");
+  document.diagrams[bpmn].nodes.push_back(Node{pool, {{-180, 60}, {620, 300}}, {}, {}, BpmnShape::Pool, {}});
+  const std::size_t dmn = add_diagram(document, "Beslismodel 1");
+  document.diagrams[dmn].notation = Notation::Dmn;
+  const RecordId decision = add_element(model, ElementType::BusinessObject, "Besluit");
+  const float top = std::round(bottom - kRevealMargin.y - 30.0f);
+  document.diagrams[dmn].nodes.push_back(Node{decision, {{200, top}, {380, top + 80}}, {}, {}, {}, DmnShape::Decision});
+  const std::size_t d = add_diagram(document, "D");
+  add(d, ElementType::BusinessActor, "In D", {{900, 700}, {1040, 760}});
+  return document;
+}
+
+class FirstShown : public ViewReveal {
+ protected:
+  void SetUp() override {
+    ViewReveal::SetUp();
+    const ScreenRect area = canvas().canvas_rect;
+    install_document(driver.state(), first_time_views(area.max.y - area.min.y), std::nullopt);
+    driver.frames(3);
+  }
+  const Diagram& shown_view() { return *current_diagram(driver.state()); }
+  // The pointer leaves the spot where a tab's "×" closed a tab, where the next "×" may come to lie.
+  void away_from_the_tabs() {
+    const ScreenRect area = canvas().canvas_rect;
+    driver.ui.move_mouse(ImVec2((area.min.x + area.max.x) / 2, (area.min.y + area.max.y) / 2));
+    driver.frames(2);
+  }
+  // The pan that puts the view's content's top-left corner at the reveal margin.
+  Vec2 placed(const Diagram& view) {
+    const std::optional<Rect> content = diagram_bounds(driver.state().document, view);
+    return Vec2{kRevealMargin.x - content->min.x * canvas().zoom, kRevealMargin.y - content->min.y * canvas().zoom};
+  }
+  void expect_pan(Vec2 pan) {
+    EXPECT_EQ(canvas().pan.x, pan.x);
+    EXPECT_EQ(canvas().pan.y, pan.y);
+  }
+  void click_tab(const std::string& name) {
+    const std::vector<ShownItem>& items = driver.items();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+      if (items[i].label == name && items[i + 1].label == "\u00d7 " + name) {
+        driver.click_at(testing::AppDriver::centre(items[i]));
+        driver.frames(2);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no tab " << name;
+  }
+  // The row of the Views pane (not the tab) with the name.
+  void click_row(const std::string& name) {
+    const std::vector<ShownItem>& items = driver.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const bool tab = i + 1 < items.size() && items[i + 1].label == "\u00d7 " + name;
+      if (items[i].label == name && !tab) {
+        driver.click_at(testing::AppDriver::centre(items[i]));
+        driver.frames(2);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << name;
+  }
+};
+
+// Every way a view is first shown (a row of the Views pane, a notation switch, a double click on a
+// view reference) opens it with its content's top-left corner at the margin, also when some of the
+// content lies in sight under the pan of the view shown before; a jump of the validation to a
+// node of a view not shown yet centres the node.
+TEST_F(FirstShown, AViewShownForTheFirstTimeOpensWithItsContentPlaced) {
+  ASSERT_EQ(shown_view().name, "A");
+  const Vec2 a_pan = canvas().pan;
+  const struct {
+    const char* route;
+    const char* view;
+  } routes[] = {{"row", "B"}, {"BPMN 2.0", "Proces 1"}, {"DMN", "Beslismodel 1"}, {"view reference", "C"}};
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    const Diagram* target = nullptr;
+    for (const Diagram& v : driver.state().document.diagrams) {
+      if (v.name == r.view) target = &v;
+    }
+    ASSERT_NE(target, nullptr);
+    bool partly = false;
+    for (const Node& node : target->nodes) partly = partly || in_sight(node.rect);
+    ASSERT_TRUE(partly) << "some of the content is in sight under A's pan";
+    const std::string route = r.route;
+    if (route == "row") {
+      click_row(r.view);
+    } else if (route == "view reference") {
+      const Rect ref = shown_view().view_refs.front().rect;
+      const Vec2 at = canvas().view_transform().to_screen(Point{(ref.min.x + ref.max.x) / 2, (ref.min.y + ref.max.y) / 2});
+      driver.ui.click(ImVec2(at.x, at.y), driver.draw);
+      driver.ui.click(ImVec2(at.x, at.y), driver.draw);
+      driver.frames(3);
+    } else {
+      driver.click(r.route);
+      driver.frames(2);
+    }
+    ASSERT_EQ(shown_view().name, r.view);
+    expect_pan(placed(shown_view()));
+    // Back to A: where it was left.
+    driver.click("ArchiMate");
+    driver.frames(2);
+    if (shown_view().name != "A") click_tab("A");
+    ASSERT_EQ(shown_view().name, "A");
+    expect_pan(a_pan);
+  }
+
+  // "Tonen" for the box of D, which no view shown has: D opens with the box centred, and it stays.
+  const RecordId in_d = driver.state().document.diagrams.back().nodes.front().element;
+  show_finding(driver.state(), ShowRequest{SubjectKind::Element, in_d, std::nullopt});
+  driver.frames(3);
+  ASSERT_EQ(shown_view().name, "D");
+  const ScreenRect area = canvas().canvas_rect;
+  const Vec2 centre = canvas().view_transform().to_screen(Point{970, 730});
+  EXPECT_FLOAT_EQ(centre.x, (area.min.x + area.max.x) / 2);
+  EXPECT_FLOAT_EQ(centre.y, (area.min.y + area.max.y) / 2);
+}
+
+// Each tab keeps its own pan: switching tabs, closing a tab and opening its view again, at another
+// zoom (the model point at the canvas's top-left corner stays there). A model opened again
+// forgets them: its views are shown for the first time again.
+TEST_F(FirstShown, EachTabKeepsItsOwnPan) {
+  click_row("B");
+  expect_pan(placed(shown_view()));
+  const Vec2 b_pan{-300.0f, 10.0f};
+  canvas().pan = b_pan;
+  click_tab("A");
+  const Vec2 a_pan{-20.0f, 70.0f};
+  canvas().pan = a_pan;
+  click_tab("B");
+  expect_pan(b_pan);
+  click_tab("A");
+  expect_pan(a_pan);
+
+  // B's tab closed and its view opened again.
+  driver.click("\u00d7 B");
+  driver.frames(2);
+  ASSERT_EQ(shown_view().name, "A");
+  click_row("B");
+  ASSERT_EQ(shown_view().name, "B");
+  expect_pan(b_pan);
+  // The shown view's own tab closed (no other tab of its notation left after A's too), then
+  // opened again.
+  driver.click("\u00d7 A");
+  driver.frames(2);
+  away_from_the_tabs();
+  driver.click("\u00d7 B");
+  driver.frames(2);
+  ASSERT_FALSE(current_view_is_shown(driver.state()));
+  click_row("B");
+  expect_pan(b_pan);
+
+  // At twice the zoom, A shows the same model point at the top-left corner.
+  canvas().zoom = 2.0f;
+  click_row("A");
+  expect_pan(Vec2{a_pan.x * 2.0f, a_pan.y * 2.0f});
+  canvas().zoom = 1.0f;
+
+  // The model opened again: B is shown for the first time.
+  install_document(driver.state(), first_time_views(canvas().canvas_rect.max.y - canvas().canvas_rect.min.y),
+                   std::nullopt);
+  driver.frames(3);
+  canvas().pan = b_pan;
+  click_row("B");
+  expect_pan(placed(shown_view()));
 }
 
 TEST(PanToReveal, OnlyContentOutOfSightIsBroughtToTheTopLeft) {
