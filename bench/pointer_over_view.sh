@@ -3,9 +3,10 @@
 # bench/grid_view.hpp, shown from its top-left): the CPU time of the program's main thread over
 # some seconds of pointer moves, for a view of 2,000 nodes and one of 100,000, on a virtual X
 # display.
-# usage: pointer_over_view.sh BUILD_DIR [SECONDS]
+# usage: pointer_over_view.sh BUILD_DIR [SECONDS [PROGRAM]]
+#   PROGRAM: another build's korvane to measure on the same files (the build before a change)
 set -u
-build=$(cd "$1" && pwd); seconds=${2:-10}
+build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}
 work=$(mktemp -d /tmp/korvane-pointer-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
@@ -20,7 +21,7 @@ main_thread_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
 for nodes in 2000 100000; do
   model="$work/raster-$nodes.plessdoc"
   "$build/bench/write_grid_model" "$model" "$nodes" || fail "model niet geschreven"
-  "$build/korvane" "$model" >"$work/korvane.log" 2>&1 &
+  "$program" "$model" >"$work/korvane.log" 2>&1 &
   app_pid=$!
   wait_for_window 60
   expected="raster-$nodes.plessdoc - Korvane"
