@@ -25,24 +25,26 @@ for nodes in 2000 100000; do
   app_pid=$!
   wait_for_window 60
   expected="raster-$nodes.plessdoc - Korvane"
-  for _ in $(seq 600); do
-    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$expected" ] && break
+  title=""
+  for _ in $(seq 3000); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$title" = "$expected" ] && break
     sleep 0.1
   done
+  [ "$title" = "$expected" ] || fail "titel is '$title'"
   sleep 3  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  before=$(main_thread_ticks "$app_pid")
-  end=$(($(date +%s) + seconds))
-  i=0
-  while [ "$(date +%s)" -lt "$end" ]; do
-    # Back and forth across the middle of the window, where the canvas lies.
-    x=$((WIDTH / 3 + (i % 40) * WIDTH / 120)); y=$((HEIGHT / 3 + (i % 17) * HEIGHT / 60))
-    xdotool mousemove --window "$window" "$x" "$y"
-    i=$((i + 1))
-    sleep 0.01
+  # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
+  # the canvas lies.
+  moves=$((seconds * 50))
+  script=()
+  for i in $(seq 0 $((moves - 1))); do
+    script+=(mousemove --window "$window" $((WIDTH / 3 + (i % 40) * WIDTH / 120)) $((HEIGHT / 3 + (i % 17) * HEIGHT / 60)) sleep 0.02)
   done
-  after=$(main_thread_ticks "$app_pid")
-  echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $seconds" | bc) kern over ${seconds} s, $i bewegingen"
+  before=$(main_thread_ticks "$app_pid"); start=$(date +%s.%N)
+  xdotool "${script[@]}"
+  after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
+  echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen"
   "$build/tests/smoke_xclose" "$window"
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$app_pid" 2>/dev/null
