@@ -2,8 +2,10 @@
 // neighbour.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "model/document.hpp"
@@ -41,6 +43,34 @@ void join_grid_neighbours(Document& doc, Diagram& view, int columns, int rows, K
     join(i, row * columns + (col + 1) % columns);  // wraps at the right edge
     join(i, ((row + 1) % rows) * columns + col);   // wraps at the bottom
   }
+}
+
+// Node pitch of grid_landscape: five columns and six rows of its 140 × 60 nodes fill an
+// 800 × 600 canvas at zoom 1.
+inline constexpr float kLandscapePitchX = 160.0f;
+inline constexpr float kLandscapePitchY = 100.0f;
+
+// One ArchiMate view of about `nodes` application components in a square grid from (20, 20) on,
+// each joined by a flow to its right and lower neighbour (grid_neighbours): a generated
+// landscape of which a canvas opened at its top-left shows about 30 nodes.
+inline Document grid_landscape(int nodes) {
+  const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(nodes))));
+  const int rows = (nodes + columns - 1) / columns;
+  Document doc;
+  Diagram view("Landschap");
+  for (int i = 0; i < columns * rows; ++i) {
+    Element e;
+    e.id = grid_id(1, static_cast<std::uint64_t>(i));
+    e.kind = ElementType::ApplicationComponent;
+    e.name = "Component " + std::to_string(i);
+    doc.model.elements.push_back(e);
+    const float x = 20.0f + static_cast<float>(i % columns) * kLandscapePitchX;
+    const float y = 20.0f + static_cast<float>(i / columns) * kLandscapePitchY;
+    view.nodes.push_back(Node{e.id, {{x, y}, {x + 140.0f, y + 60.0f}}, {}, {}, {}, {}});
+  }
+  join_grid_neighbours(doc, view, columns, rows, [](std::uint64_t) { return RelationshipType::Flow; });
+  doc.diagrams.push_back(std::move(view));
+  return doc;
 }
 
 }  // namespace korvane::bench

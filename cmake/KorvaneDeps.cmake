@@ -23,6 +23,7 @@ find_package(JPEG REQUIRED)
 # GUI libraries: only the UI layer links these.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(glfw3 REQUIRED)
+find_package(X11 REQUIRED)  # the main window's display errors (platform/window_watch)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 

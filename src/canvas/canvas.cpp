@@ -248,7 +248,7 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const CanvasInput& inp
     }
   }
   paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),
-                PaintStyle{state.zoom, colours.text, colours.background}, highlight);
+                PaintStyle{state.zoom, colours.text, colours.background}, highlight, &state.scratch.sight);
 
   paint_handles(canvas, selection_handles(state, frame.document(), frame.view()), frame.transform(),
                 colours.background);
@@ -361,7 +361,8 @@ void show_canvas(CanvasState& state, UiFrame& ui, Document& document, std::size_
   state.canvas_rect = area->rect;
   if (!state.tool.is_bulk_capable()) state.bulk_mode = false;
 
-  CanvasFrame frame(ui, document, view, state.view_transform(), pointer, state.scratch.view_names);
+  CanvasFrame frame(ui, document, view, state.view_transform(), pointer, state.scratch.view_names,
+                    &state.scratch.sight);
 
   // The interaction: hit shapes in paint order, then the steps in their order. The view
   // transform is final by now.

@@ -22,6 +22,7 @@
 #include "paint/display_list.hpp"
 #include "paint/selection.hpp"
 #include "paint/vec2.hpp"
+#include "paint/view_sight.hpp"
 
 namespace korvane {
 
@@ -120,6 +121,9 @@ struct CanvasScratch {
   // Whether the last frame held back the layout passes of that view (a pointer button was held):
   // the view on screen is then not laid out for the gesture under way.
   bool passes_held = false;
+  // What of the shown view lies in sight: its paint order and the grid of its items' bounds,
+  // kept between frames and following the view's changes.
+  ViewSight sight;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}

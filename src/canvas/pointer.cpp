@@ -359,16 +359,23 @@ void register_hit_shapes(CanvasState& state, CanvasFrame& frame, const CanvasInp
   if (shapes_matter && input.pointer.over_canvas && input.pointer.position) {
     const ViewTransform& transform = frame.transform();
     const Diagram& view = frame.view();
+    // Only a shape under the pointer matters; the pointer lies on the canvas. The shapes of
+    // what meets the canvas (or the pointer) are registered, in their order.
+    const Vec2 p = *input.pointer.position;
+    const ScreenRect& canvas = state.canvas_rect;
+    const ScreenRect reach{{std::min(canvas.min.x, p.x), std::min(canvas.min.y, p.y)},
+                           {std::max(canvas.max.x, p.x), std::max(canvas.max.y, p.y)}};
     if (!state.tool.is(ToolKind::Pan)) {
-      for (const RecordId& element : frame.paint_order()) {
-        if (const Node* node = view.node(element)) arbiter.add(HitKey::node(element), transform.to_screen(node->rect));
+      for (const std::uint32_t at : frame.nodes_meeting(reach)) {
+        const Node& node = view.nodes[at];
+        arbiter.add(HitKey::node(node.element), transform.to_screen(node.rect));
       }
     }
     if (state.tool.is(ToolKind::Select)) {
-      for (std::size_t i = 0; i < view.view_refs.size(); ++i) {
+      for (const std::uint32_t i : frame.view_refs_meeting(reach)) {
         arbiter.add(HitKey::view_ref(i), transform.to_screen(view.view_refs[i].rect));
       }
-      for (std::size_t i = 0; i < view.notes.size(); ++i) {
+      for (const std::uint32_t i : frame.notes_meeting(reach)) {
         arbiter.add(HitKey::note(i), transform.to_screen(view.notes[i].rect));
       }
     }

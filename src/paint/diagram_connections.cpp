@@ -38,43 +38,60 @@ void to_screen_points(std::span<const Point> route, const ViewTransform& transfo
 
 }  // namespace
 
-void paint_connections(Call& call) {
+namespace {
+
+void paint_connection(Call& call, const Connection& connection, const IdSet& nested, ConnectionPainter notation_painter,
+                      std::vector<Vec2>& screen) {
   const Diagram& diagram = call.diagram;
   const Model& model = call.document.model;
-  const IdSet nested = diagram.nesting_relationships();
-  const ConnectionPainter notation_painter = connection_painter(diagram.notation);
   const bool erd = diagram.notation == Notation::Erd;
   const float zoom = call.style.zoom;
+  const RecordId& id = connection.relationship;
+  if (!nested.empty() && nested.contains(id)) return;
+  std::optional<RectangleRoute> made = connection_rectangle_route(call.document, diagram, id);
+  if (!made) return;
+  // What lies out of sight is passed over before its ends are put on the outlines.
+  to_screen_points(made->route.points, call.transform, screen);
+  for (const Node* end : {made->source, made->target}) {
+    screen.push_back(call.transform.to_screen(end->rect.min));
+    screen.push_back(call.transform.to_screen(end->rect.max));
+  }
+  if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) return;
+  place_connection_ends(model, diagram, *made);
+  const ConnectionRoute* route = &made->route;
+  if (route->points.size() < 2) return;
+  to_screen_points(route->points, call.transform, screen);
+  if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) return;
+
+  const Relationship* relationship = model.relationship(id);
+  Painter p = connection_painter_for(call, relationship).tagged(ItemTag::connection(id));
+  const bool emphasised = call.highlight.selection && call.highlight.selection->is_connection(id);
+  const Rgba colour = emphasised ? kSelectionBlue : call.style.text_colour;
+  if (erd) {
+    paint_erd_connection(p, route->kind, route->extra, multiplicities_of(relationship), screen, zoom, emphasised,
+                         colour, call.style.background);
+  } else {
+    notation_painter(p, route->kind, route->extra, screen, zoom, emphasised, colour, call.style.background);
+  }
+}
+
+}  // namespace
+
+void paint_connections(Call& call) {
+  const Diagram& diagram = call.diagram;
+  const ConnectionPainter notation_painter = connection_painter(diagram.notation);
   std::vector<Vec2> screen;
-
+  if (call.area) {
+    const IdSet& nested = call.sight->nesting_relationships();
+    call.sight->connections_meeting(*call.area, call.found);
+    for (const std::uint32_t at : call.found) {
+      paint_connection(call, diagram.connections[at], nested, notation_painter, screen);
+    }
+    return;
+  }
+  const IdSet nested = diagram.nesting_relationships();
   for (const Connection& connection : diagram.connections) {
-    const RecordId& id = connection.relationship;
-    if (!nested.empty() && nested.contains(id)) continue;
-    std::optional<RectangleRoute> made = connection_rectangle_route(call.document, diagram, id);
-    if (!made) continue;
-    // What lies out of sight is passed over before its ends are put on the outlines.
-    to_screen_points(made->route.points, call.transform, screen);
-    for (const Node* end : {made->source, made->target}) {
-      screen.push_back(call.transform.to_screen(end->rect.min));
-      screen.push_back(call.transform.to_screen(end->rect.max));
-    }
-    if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
-    place_connection_ends(model, diagram, *made);
-    const ConnectionRoute* route = &made->route;
-    if (route->points.size() < 2) continue;
-    to_screen_points(route->points, call.transform, screen);
-    if (!call.painter.meets_clip(ScreenRect::bounding(screen).grown(call.cull_margin()))) continue;
-
-    const Relationship* relationship = model.relationship(id);
-    Painter p = connection_painter_for(call, relationship).tagged(ItemTag::connection(id));
-    const bool emphasised = call.highlight.selection && call.highlight.selection->is_connection(id);
-    const Rgba colour = emphasised ? kSelectionBlue : call.style.text_colour;
-    if (erd) {
-      paint_erd_connection(p, route->kind, route->extra, multiplicities_of(relationship), screen, zoom, emphasised,
-                           colour, call.style.background);
-    } else {
-      notation_painter(p, route->kind, route->extra, screen, zoom, emphasised, colour, call.style.background);
-    }
+    paint_connection(call, connection, nested, notation_painter, screen);
   }
 }
 

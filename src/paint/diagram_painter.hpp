@@ -2,7 +2,8 @@
 // The diagram painter: draws one view of a document in its notation onto a painter. The
 // canvas calls it every frame, the template preview for a scratch document and the view
 // export once onto the export's list (with an unbounded clip, so nothing is culled). It
-// keeps no state between calls and changes nothing in the document.
+// changes nothing in the document; the canvas hands it the view's sight (view_sight.hpp),
+// kept between frames, so that a frame visits only what meets the clip.
 //
 //   Painter painter(list, canvas_rect);
 //   paint_diagram(painter, document, view, view_names(document),
@@ -46,6 +47,8 @@ struct PaintHighlight {
 // Opacity factor of the painter that draws dimmed items.
 inline constexpr float kDimmedOpacity = 0.25f;
 
+class ViewSight;
+
 // A view's id and name, for the labels of view references.
 using ViewName = std::pair<RecordId, std::string>;
 
@@ -58,5 +61,13 @@ std::vector<ViewName> view_names(const Document& document);
 void paint_diagram(Painter& painter, const Document& document, const Diagram& diagram,
                    std::span<const ViewName> view_names, const ViewTransform& transform, const PaintStyle& style,
                    const PaintHighlight& highlight);
+// The same through the view's sight, brought up to date first: only the items whose bounds
+// come near the clip are visited, and view references and notes whose bounds (their texts
+// included), grown by 80 × zoom, miss the clip add no shapes either. What meets the clip is
+// drawn exactly as above. With a clip that is unbounded, a sight that cannot stand in for the
+// view (see ViewSight::usable) or none, the whole view is walked as above.
+void paint_diagram(Painter& painter, const Document& document, const Diagram& diagram,
+                   std::span<const ViewName> view_names, const ViewTransform& transform, const PaintStyle& style,
+                   const PaintHighlight& highlight, ViewSight* sight);
 
 }  // namespace korvane

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <vector>
+#include <cstdint>
 
 #include "model/diagram.hpp"
 #include "paint/diagram_painter.hpp"
+#include "paint/view_sight.hpp"
 
 namespace korvane::diagram_paint {
 
@@ -42,6 +45,10 @@ struct Call {
   const PaintHighlight& highlight;
   IdLookup selected;
   std::optional<IdLookup> highlighted;  // set while a highlight list is present
+  // The view's sight and the model area it is asked about, while the frame is culled through it.
+  ViewSight* sight = nullptr;
+  std::optional<Rect> area;
+  std::vector<std::uint32_t> found;  // positions the sight gave
 
   // The margin by which item extents are grown before they are tested against the clip.
   float cull_margin() const { return 80.0f * style.zoom; }

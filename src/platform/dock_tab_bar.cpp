@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/dock_widget_internal.hpp"
+#include "platform/layout_settling.hpp"
 
 namespace korvane::dock_detail {
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr ImGuiWindowFlags kPopupFlags =
     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings;
-constexpr float kTooltipDelay = 0.5f;
+// The run loop draws the frame at the end of this delay (layout_settling.hpp).
+constexpr float kTooltipDelay = kTooltipDelaySeconds;
 
 // Where ImGui's tab draws its close button: a square at the right end of the tab.
 DockRect close_button_rect(const DockRect& tab) {
@@ -44,7 +46,9 @@ bool Showing::bar_button(ImGuiID id, const DockRect& rect, bool cross) {
     draw->AddLine(ImVec2(c.x - extent, c.y), ImVec2(c.x + extent + 1.0f, c.y), colour, 1.0f);
     draw->AddLine(ImVec2(c.x, c.y - extent), ImVec2(c.x, c.y + extent + 1.0f), colour, 1.0f);
   }
-  if (hovered && g.HoveredIdTimer > kTooltipDelay) ImGui::SetTooltip("%s", cross ? "Alle tabbladen sluiten" : "Toevoegen");
+  if (hovered && hovered_longer_than(kTooltipDelay)) {
+    ImGui::SetTooltip("%s", cross ? "Alle tabbladen sluiten" : "Toevoegen");
+  }
   return pressed;
 }
 
@@ -162,7 +166,7 @@ void Showing::draw_tab_bar(const DockLeafInfo& leaf, const std::vector<Pane>& ta
     ImGui::TabItemLabelAndCloseButton(draw, to_imrect(t.rect), ImGuiTabItemFlags_None, g.Style.FramePadding,
                                       titles[i].c_str(), id, close_id, t.active, &just_closed, &clipped);
     if (just_closed && viewer_.on_close(pane)) actions_.push_back({Action::Kind::Close, pane, {}});
-    if (clipped && hovered && !held && g.HoveredId == id && g.HoveredIdTimer > kTooltipDelay) {
+    if (clipped && hovered && !held && g.HoveredId == id && hovered_longer_than(kTooltipDelay)) {
       ImGui::SetTooltip("%s", titles[i].c_str());
     }
     if (options_.tab_context_menus && response.secondary_clicked) {

@@ -103,8 +103,8 @@ HeldInput held_input_now() {
 
 class GtkFileDialogs final : public FileDialogs {
  public:
-  GtkFileDialogs(GLFWwindow* parent, AfterDialog after_dialog)
-      : parent_(parent), after_dialog_(std::move(after_dialog)) {}
+  GtkFileDialogs(GLFWwindow* parent, AfterDialog after_dialog, ParentGone parent_gone)
+      : parent_(parent), after_dialog_(std::move(after_dialog)), parent_gone_(std::move(parent_gone)) {}
 
   std::optional<std::filesystem::path> open_file(const OpenFileRequest& request) override {
     ChooserSetup setup;
@@ -214,7 +214,11 @@ class GtkFileDialogs final : public FileDialogs {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     GdkWindow* foreign_parent = keep_above_parent(dialog);
+    // A dialog over a window that another client destroyed is cancelled: nobody waits for it.
+    ParentWatch watch{GTK_DIALOG(dialog), &parent_gone_};
+    const guint watching = parent_gone_ ? g_timeout_add(kParentCheckMilliseconds, check_parent, &watch) : 0;
     answer(gtk_dialog_run(GTK_DIALOG(dialog)));
+    if (watching != 0 && !watch.gone) g_source_remove(watching);
     // Hidden first, and its pending events handled while every widget still stands: the
     // location field's completion popup and its folder loading otherwise get their last
     // events and callbacks after the dialog is gone (GTK then complains on the terminal).
@@ -245,8 +249,23 @@ class GtkFileDialogs final : public FileDialogs {
 #endif
   }
 
+  static constexpr guint kParentCheckMilliseconds = 250;
+  struct ParentWatch {
+    GtkDialog* dialog;
+    const ParentGone* gone_now;
+    bool gone = false;
+  };
+  static gboolean check_parent(gpointer data) {
+    auto* watch = static_cast<ParentWatch*>(data);
+    if (!(*watch->gone_now)()) return G_SOURCE_CONTINUE;
+    watch->gone = true;
+    gtk_dialog_response(watch->dialog, GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_REMOVE;
+  }
+
   GLFWwindow* parent_;
   AfterDialog after_dialog_;
+  ParentGone parent_gone_;
   std::optional<std::string> failure_;
 };
 
@@ -265,8 +284,9 @@ void prepare_file_dialogs() {
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
 }
 
-std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog) {
-  return std::make_unique<GtkFileDialogs>(parent, std::move(after_dialog));
+std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog,
+                                                   ParentGone parent_gone) {
+  return std::make_unique<GtkFileDialogs>(parent, std::move(after_dialog), std::move(parent_gone));
 }
 
 }  // namespace korvane

@@ -19,9 +19,14 @@ namespace korvane {
 // when it closed: their releases went to the dialog, not to the program's window.
 using AfterDialog = std::function<void(const HeldInput& held)>;
 
+// Asked now and then while a dialog is open: true once the program's window is gone (another
+// client destroyed it). The dialog then closes as cancelled, so that the program can end.
+using ParentGone = std::function<bool()>;
+
 // `parent`, when given, is the window the dialogs belong to (kept above it by the window
 // manager).
-std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog);
+std::unique_ptr<FileDialogs> make_gtk_file_dialogs(GLFWwindow* parent, AfterDialog after_dialog,
+                                                   ParentGone parent_gone = {});
 
 // Readies the process for the dialogs; call it first in `main`, before any thread starts,
 // since it may set an environment variable.

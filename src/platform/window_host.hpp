@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/frame_pacer.hpp"
 #include "platform/png_image.hpp"
 #include "platform/ui_frame.hpp"
 
@@ -31,8 +32,14 @@ class WindowClient {
   // Draws one frame; ImGui's frame is open while this runs.
   virtual void frame(UiFrame& ui) = 0;
   // True while the client needs the next frame at once rather than on the next event
-  // (an undo countdown, a drag, an open dialog, a pending quit).
+  // (an undo countdown, a drag, a pending quit, work in progress). Asked after every frame.
   virtual bool wants_next_frame() const { return false; }
+  // When the client needs a frame although nothing happens (a message that is to disappear), in
+  // seconds of UiFrame::time; kNever when it needs none. Asked after every frame.
+  virtual double next_frame_due() const { return kNever; }
+  // Whether the client holds work that is not saved (then the message of a window that is gone
+  // says that it is lost). Asked after every frame; should be cheap.
+  virtual bool has_unsaved_work() { return false; }
   // Stores what should survive the run; called every save interval and once at exit.
   virtual void save(KvStore& /*store*/) {}
 };
@@ -43,8 +50,13 @@ using ClientFactory = std::function<std::unique_ptr<WindowClient>(KvStore* store
 
 // Opens the window and runs frames until it is closed, then saves. A close request reaches
 // the client as an input event; the window closes after that frame unless the client
-// cancels the close through the viewport. Returns the process exit status; when no window
-// or GL context can be made, prints a Dutch message to stderr and returns 1.
+// cancels the close through the viewport. A frame is drawn only when something asks for one
+// (frame_pacer.hpp); in between the loop waits for the next event or timer. Returns the process
+// exit status; when no window or GL context can be made, prints a Dutch message to stderr and
+// returns 1. When the window is destroyed by another client, the loop draws no further frame,
+// saves, prints a Dutch message (window_watch.hpp) and returns 1; when the connection to the
+// display breaks, the process ends at once with such a message and status 1. With the environment
+// variable KORVANE_FRAME_LOG set, the time and cause of every frame drawn go to stderr.
 int run_window(const WindowOptions& options, const ClientFactory& make_client);
 
 // The store key under which the widget toolkit's own UI memory is kept.

@@ -88,6 +88,13 @@ bool text_edit_open(const AppState& state) {
   return has_keyboard_focus() || state.canvas.rename || state.canvas.view_rename || state.raci_rename;
 }
 
+// After a frame: a text field holds the keyboard in the next frame as well (it did in this one and
+// still does, or code asked the focus for one).
+bool keyboard_held_next_frame() {
+  const ImGuiContext* context = ImGui::GetCurrentContext();
+  return context != nullptr && context->WantTextInputNextFrame == 1;
+}
+
 // Step 3, whatever has focus, but not behind a modal window.
 void run_search_shortcut(AppState& state, UiFrame& ui) {
   const SearchShortcut shortcut = search_shortcut(ui);
@@ -292,8 +299,15 @@ void App::update_title(UiFrame& ui) {
 void App::save(KvStore& store) { put_settings(state_, store); }
 
 bool App::wants_next_frame() const {
-  return state_.snapshot_countdown > 0 || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
+  // The undo countdown counts only frames in which no text field holds the keyboard: while one
+  // does, the frames would count nothing, and the input that makes it let go wakes the loop.
+  const bool countdown_runs = state_.snapshot_countdown > 0 && !keyboard_held_next_frame();
+  return countdown_runs || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
          state_.export_run.has_value() || (reading_start_up_file() && !start_up_file_waits_for_window());
+}
+
+bool App::has_unsaved_work() {
+  return modified() || state_.snapshot_countdown > 0 || text_edit_open(state_);
 }
 
 }  // namespace korvane

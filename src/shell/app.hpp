@@ -47,12 +47,16 @@ class App final : public WindowClient {
   void save(KvStore& store) override;
 
   void frame(UiFrame& ui) override { update(ui); }
-  // While the undo countdown runs, a pointer button is held (a drag), a tab is dragged, the
+  // While the undo countdown runs (not while a text field holds the keyboard, which holds the
+  // countdown), a pointer button is held (a drag), a tab is dragged, the
   // quit is decided, an export of all views is under way or the model file of the command line
   // is being read (not once it is read and waits for a modal window to be answered). A window
   // that waits for an answer (the unsaved-changes question) needs no frames of its own: the
   // input that answers it wakes the loop.
   bool wants_next_frame() const override;
+  // The document differs from the saved one as the history recorded it, a change waits to be
+  // recorded, or a text edit is open.
+  bool has_unsaved_work() override;
 
   AppState& state() { return state_; }
   const AppState& state() const { return state_; }

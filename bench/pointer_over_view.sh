@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program with the pointer moving over one large ArchiMate view (a grid of components,
+# bench/grid_view.hpp, shown from its top-left): the CPU time of the program's main thread over
+# some seconds of pointer moves, for a view of 2,000 nodes and one of 100,000, on a virtual X
+# display.
+# usage: pointer_over_view.sh BUILD_DIR [SECONDS [PROGRAM]]
+#   PROGRAM: another build's korvane to measure on the same files (the build before a change)
+set -u
+build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}
+work=$(mktemp -d /tmp/korvane-pointer-XXXXXX)
+source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
+cleanup() { end_started_processes; rm -rf "$work"; }
+trap cleanup EXIT
+start_virtual_display "$work"
+export XDG_DATA_HOME="$work/data"
+ticks=$(getconf CLK_TCK)
+
+# Main-thread CPU ticks (user + system) of a process.
+main_thread_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
+
+for nodes in 2000 100000; do
+  model="$work/raster-$nodes.plessdoc"
+  "$build/bench/write_grid_model" "$model" "$nodes" || fail "model niet geschreven"
+  "$program" "$model" >"$work/korvane.log" 2>&1 &
+  app_pid=$!
+  wait_for_window 60
+  expected="raster-$nodes.plessdoc - Korvane"
+  title=""
+  for _ in $(seq 3000); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$title" = "$expected" ] && break
+    sleep 0.1
+  done
+  [ "$title" = "$expected" ] || fail "titel is '$title'"
+  sleep 3  # opened and settled
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
+  # the canvas lies.
+  moves=$((seconds * 50))
+  script=()
+  for i in $(seq 0 $((moves - 1))); do
+    script+=(mousemove --window "$window" $((WIDTH / 3 + (i % 40) * WIDTH / 120)) $((HEIGHT / 3 + (i % 17) * HEIGHT / 60)) sleep 0.02)
+  done
+  before=$(main_thread_ticks "$app_pid"); start=$(date +%s.%N)
+  xdotool "${script[@]}"
+  after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
+  echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen"
+  "$build/tests/smoke_xclose" "$window"
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+done

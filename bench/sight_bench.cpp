@@ -1,0 +1,124 @@
+// Whole canvas frames (hit shapes, pointer steps, painting) on one large view of which only a
+// corner is in sight: a grid of nodes, each joined to its right and lower neighbour, opened at
+// its top-left in an 800 × 600 canvas at zoom 1 (about 30 nodes in sight). The pointer moving
+// over 2,000 and 100,000 nodes, and a drag of one node of the 100,000, each frame through the
+// view's sight (the program's frames) and, for comparison, walking the whole view.
+#include <benchmark/benchmark.h>
+
+
+#include "canvas/canvas_frame.hpp"
+#include "canvas/layout.hpp"
+#include "canvas/pointer.hpp"
+#include "grid_view.hpp"
+#include "paint/diagram_painter.hpp"
+#include "support/fakes.hpp"
+
+namespace korvane {
+namespace {
+
+struct Host {
+  InputFrame input;
+  testing::RecordingViewport viewport;
+  testing::RecordingClipboard clipboard;
+  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
+};
+
+constexpr ViewTransform kTransform{1.0f, {0.0f, 0.0f}};
+constexpr ScreenRect kCanvas{{0.0f, 0.0f}, {800.0f, 600.0f}};
+constexpr float kPitchX = bench::kLandscapePitchX;
+constexpr float kPitchY = bench::kLandscapePitchY;
+
+const Document& grid_of(int nodes) {
+  static const Document small = bench::grid_landscape(2'000);
+  static const Document large = bench::grid_landscape(100'000);
+  return nodes == 2'000 ? small : large;
+}
+
+CanvasInput pointer_at(Point p, bool held = false) {
+  CanvasInput input;
+  input.pointer.position = Vec2{p.x, p.y};
+  input.pointer.over_canvas = true;
+  input.button_held = held;
+  return input;
+}
+
+// One frame of the canvas as show_canvas runs it, less the toolkit.
+void canvas_frame(Host& host, CanvasState& state, Document& document, const CanvasInput& input, bool through_sight,
+                  DisplayList& list) {
+  ViewSight* sight = through_sight ? &state.scratch.sight : nullptr;
+  CanvasFrame frame(host.ui, document, 0, kTransform, input.pointer.position, {}, sight);
+  register_hit_shapes(state, frame, input);
+  InteractionReport report;
+  run_pointer_steps(state, frame, input, report);
+  if (!input.button_held) run_layout_passes(state, document, frame.view());
+  list.clear();
+  Painter painter(list, kCanvas);
+  paint_diagram(painter, document, frame.view(), frame.view_names(), kTransform, PaintStyle{1.0f, kBlack, kWhite},
+                state.scratch.highlight, sight);
+}
+
+Point node_centre(int k) {
+  return {20.0f + 70.0f + static_cast<float>(k % 5) * kPitchX, 20.0f + 30.0f + static_cast<float>((k / 5) % 6) * kPitchY};
+}
+
+// The pointer moving from node to node in sight. Args: nodes, through the sight (1) or not.
+void BM_SightHoverFrame(benchmark::State& bench) {
+  Document document = grid_of(static_cast<int>(bench.range(0)));
+  const bool through_sight = bench.range(1) != 0;
+  Host host;
+  CanvasState state;
+  state.canvas_rect = kCanvas;
+  DisplayList list;
+  int k = 0;
+  canvas_frame(host, state, document, pointer_at(node_centre(k)), through_sight, list);
+  for (auto _ : bench) {
+    canvas_frame(host, state, document, pointer_at(node_centre(++k)), through_sight, list);
+    benchmark::DoNotOptimize(list.size());
+  }
+  if (!state.arbiter.hovered() || state.arbiter.hovered()->kind != HitKind::Node) bench.SkipWithError("no node hovered");
+  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
+  bench.counters["shapes"] = static_cast<double>(list.size());
+  bench.counters["orders"] = static_cast<double>(state.scratch.sight.order_builds());
+  bench.counters["placings"] = static_cast<double>(state.scratch.sight.connection_builds());
+}
+BENCHMARK(BM_SightHoverFrame)
+    ->Args({2'000, 1})
+    ->Args({100'000, 1})
+    ->Args({2'000, 0})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// A drag of one node in sight, 20 units (a grid step) each frame, back and forth.
+void BM_SightDragFrame(benchmark::State& bench) {
+  Document document = grid_of(static_cast<int>(bench.range(0)));
+  const bool through_sight = bench.range(1) != 0;
+  Host host;
+  CanvasState state;
+  state.canvas_rect = kCanvas;
+  DisplayList list;
+  const Point start = node_centre(7);
+  canvas_frame(host, state, document, pointer_at(start), through_sight, list);
+  CanvasInput press = pointer_at(start, true);
+  press.pointer.pressed = PointerButton::Primary;
+  canvas_frame(host, state, document, press, through_sight, list);
+  if (!state.arbiter.press_target() || state.arbiter.press_target()->kind != HitKind::Node) {
+    bench.SkipWithError("the press missed the node");
+  }
+  Point at = start;
+  float step = 20.0f;
+  for (auto _ : bench) {
+    at.x += step;
+    if (at.x > 700.0f || at.x < 100.0f) step = -step;
+    canvas_frame(host, state, document, pointer_at(at, true), through_sight, list);
+    benchmark::DoNotOptimize(list.size());
+  }
+  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
+}
+BENCHMARK(BM_SightDragFrame)
+    ->Args({2'000, 1})
+    ->Args({100'000, 1})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvane

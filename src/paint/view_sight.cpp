@@ -1,0 +1,492 @@
+#include "paint/view_sight.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korvane {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr std::uint32_t kNoRank = std::numeric_limits<std::uint32_t>::max();
+// Cell indexes stay well inside 32 bits; bounds beyond them count as wide.
+constexpr double kCellLimit = 1 << 30;
+// An item over more cells than this (a container around a whole view) is met by every area.
+constexpr std::int64_t kMostCells = 4096;
+
+// Font sizes and offsets of the texts of view references and notes at zoom 1 (model units).
+constexpr float kViewRefLabelSize = 13.0f;
+constexpr float kNoteTextSize = 12.5f;
+constexpr float kNoteTextInset = 6.0f;
+
+std::uint64_t cell_key(std::int32_t x, std::int32_t y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+bool finite_rect(const Rect& r) {
+  return std::isfinite(r.min.x) && std::isfinite(r.min.y) && std::isfinite(r.max.x) && std::isfinite(r.max.y);
+}
+
+// Bounds that every area meets: those of an item with a coordinate that is not finite, which
+// the caller's own test then judges.
+constexpr Rect kEverywhere{{-kInfinity, -kInfinity}, {kInfinity, kInfinity}};
+
+// The smallest rectangle holding the rectangles and points added; everywhere once a coordinate
+// is not finite.
+struct Span {
+  Rect r{{kInfinity, kInfinity}, {-kInfinity, -kInfinity}};
+  bool odd = false;
+
+  void add(Point p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      odd = true;
+      return;
+    }
+    r.min.x = std::min(r.min.x, p.x);
+    r.min.y = std::min(r.min.y, p.y);
+    r.max.x = std::max(r.max.x, p.x);
+    r.max.y = std::max(r.max.y, p.y);
+  }
+  void add(const Rect& box) {
+    add(box.min);
+    add(box.max);
+  }
+  Rect bounds() const { return odd ? kEverywhere : r; }
+};
+
+Rect node_bounds(const Rect& r) { return finite_rect(r) ? r : kEverywhere; }
+
+std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+
+std::string_view label_of(std::span<const ViewName> names, const RecordId& view) {
+  for (const ViewName& entry : names) {
+    if (entry.first == view) return entry.second;
+  }
+  return "?";
+}
+
+}  // namespace
+
+// ---- BoundsGrid ----
+
+void BoundsGrid::reset(std::size_t count) {
+  cells_.clear();
+  wide_.clear();
+  places_.assign(count, Place{});
+  seen_.assign(count, 0);
+  round_ = 0;
+}
+
+void BoundsGrid::remove(std::uint32_t item) {
+  Place& p = places_[item];
+  if (p.kind == Kind::Wide) {
+    const std::uint32_t last = wide_.back();
+    wide_[p.wide_at] = last;
+    places_[last].wide_at = p.wide_at;
+    wide_.pop_back();
+  } else if (p.kind == Kind::Cells) {
+    for (std::int32_t x = p.x0; x <= p.x1; ++x) {
+      for (std::int32_t y = p.y0; y <= p.y1; ++y) {
+        const auto it = cells_.find(cell_key(x, y));
+        if (it == cells_.end()) continue;
+        std::vector<std::uint32_t>& items = it->second;
+        const auto at = std::find(items.begin(), items.end(), item);
+        if (at != items.end()) {
+          *at = items.back();
+          items.pop_back();
+        }
+        if (items.empty()) cells_.erase(it);
+      }
+    }
+  }
+  p.kind = Kind::None;
+}
+
+void BoundsGrid::place(std::uint32_t item, const std::optional<Rect>& bounds) {
+  if (item >= places_.size()) {
+    places_.resize(item + 1);
+    seen_.resize(item + 1, 0);
+  }
+  remove(item);
+  if (!bounds) return;
+  Place& p = places_[item];
+  const Rect& b = *bounds;
+  const double x0 = std::floor(static_cast<double>(b.min.x) / kCell), x1 = std::floor(static_cast<double>(b.max.x) / kCell);
+  const double y0 = std::floor(static_cast<double>(b.min.y) / kCell), y1 = std::floor(static_cast<double>(b.max.y) / kCell);
+  const bool in_range = finite_rect(b) && x0 <= x1 && y0 <= y1 && std::fabs(x0) < kCellLimit &&
+                        std::fabs(x1) < kCellLimit && std::fabs(y0) < kCellLimit && std::fabs(y1) < kCellLimit;
+  if (!finite_rect(b) || !in_range || (x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<double>(kMostCells)) {
+    // Not finite, turned inside out or too large for cells: met everywhere.
+    p.kind = Kind::Wide;
+    p.wide_at = static_cast<std::uint32_t>(wide_.size());
+    wide_.push_back(item);
+    return;
+  }
+  p.kind = Kind::Cells;
+  p.x0 = static_cast<std::int32_t>(x0);
+  p.x1 = static_cast<std::int32_t>(x1);
+  p.y0 = static_cast<std::int32_t>(y0);
+  p.y1 = static_cast<std::int32_t>(y1);
+  for (std::int32_t x = p.x0; x <= p.x1; ++x) {
+    for (std::int32_t y = p.y0; y <= p.y1; ++y) cells_[cell_key(x, y)].push_back(item);
+  }
+}
+
+void BoundsGrid::visit(std::uint32_t item, std::vector<std::uint32_t>& out) {
+  if (seen_[item] == round_) return;
+  seen_[item] = round_;
+  out.push_back(item);
+}
+
+void BoundsGrid::gather(const Rect& area, std::vector<std::uint32_t>& out) {
+  if (++round_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    round_ = 1;
+  }
+  for (const std::uint32_t item : wide_) visit(item, out);
+  if (cells_.empty()) return;
+  const double x0 = std::floor(static_cast<double>(area.min.x) / kCell), x1 = std::floor(static_cast<double>(area.max.x) / kCell);
+  const double y0 = std::floor(static_cast<double>(area.min.y) / kCell), y1 = std::floor(static_cast<double>(area.max.y) / kCell);
+  if (!(x0 <= x1) || !(y0 <= y1)) {
+    if (!std::isnan(x0 + x1 + y0 + y1)) return;  // an empty area meets nothing
+  }
+  const double cells = (x1 - x0 + 1) * (y1 - y0 + 1);
+  if (!(cells <= static_cast<double>(cells_.size()))) {
+    // A larger area than the cells held (or one that is not a number): through the cells held.
+    for (const auto& [key, items] : cells_) {
+      const auto x = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32)));
+      const auto y = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key)));
+      if (std::isnan(cells) || (x0 <= x && x <= x1 && y0 <= y && y <= y1)) {
+        for (const std::uint32_t item : items) visit(item, out);
+      }
+    }
+    return;
+  }
+  for (auto x = static_cast<std::int64_t>(x0); x <= static_cast<std::int64_t>(x1); ++x) {
+    for (auto y = static_cast<std::int64_t>(y0); y <= static_cast<std::int64_t>(y1); ++y) {
+      const auto it = cells_.find(cell_key(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+      if (it == cells_.end()) continue;
+      for (const std::uint32_t item : it->second) visit(item, out);
+    }
+  }
+}
+
+// ---- ViewSight ----
+
+namespace {
+
+// Whether the log's changes since the last reading leave every record where it was: records
+// changed in place and records added at the end (`size` the list's length as last seen).
+bool in_place_or_appended(const ListChanges& changes, std::size_t size) {
+  if (changes.all) return false;
+  for (const ListChange& c : changes.changes) {
+    if (c.kind == ListChange::Kind::Changed) continue;
+    if (c.kind == ListChange::Kind::Inserted && c.at == size) {
+      size += c.count;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ViewSight::follow(const Document& document, const Diagram& view, std::span<const ViewName> names,
+                       TextLayout& layout) {
+  const Model& model = document.model;
+
+  // Nodes: a rectangle changed in place moves the node's cells; anything else makes the paint
+  // order and the grids anew.
+  const ListChanges node_changes = view.nodes.changes().read(nodes_seen_);
+  bool nodes_anew = !nodes_sound_ || node_changes.all || nodes_.size() != view.nodes.size();
+  std::vector<std::uint32_t>& moved = scratch_;
+  moved.clear();
+  if (!nodes_anew) {
+    for (const ListChange& c : node_changes.changes) {
+      if (c.kind != ListChange::Kind::Changed || c.at >= nodes_.size()) {
+        nodes_anew = true;
+        break;
+      }
+      const Node& now = view.nodes[c.at];
+      NodeKey& was = nodes_[c.at];
+      if (!(now.element == was.element) || now.parent != was.parent || now.nesting != was.nesting) {
+        nodes_anew = true;
+        break;
+      }
+      if (!(now.rect == was.rect)) {
+        was.rect = now.rect;
+        node_grid_.place(c.at, node_bounds(now.rect));
+        moved.push_back(c.at);
+      }
+    }
+  }
+  if (nodes_anew) build_nodes(view);
+
+  // Connections follow their own list, the model's relationships (their ends) and the nodes
+  // at their ends.
+  const ListChanges connection_changes = view.connections.changes().read(connections_seen_);
+  const ListChanges relationship_changes = model.relationships.changes().read(relationships_seen_);
+  const bool connections_anew = nodes_anew || !connections_sound_ ||
+                                !in_place_or_appended(connection_changes, ends_.size()) ||
+                                !in_place_or_appended(relationship_changes, relationships_size_);
+  relationships_size_ = model.relationships.size();
+  if (connections_anew) {
+    build_connections(model, view);
+  } else {
+    bool changed = false;
+    for (const ListChange& c : connection_changes.changes) {
+      for (std::uint32_t i = c.at; i < c.at + (c.kind == ListChange::Kind::Changed ? 1 : c.count); ++i) {
+        if (i < view.connections.size()) place_connection(model, view, i);
+      }
+      changed = true;
+    }
+    for (const ListChange& c : relationship_changes.changes) {
+      for (std::uint32_t i = c.at; i < c.at + (c.kind == ListChange::Kind::Changed ? 1 : c.count); ++i) {
+        if (i >= model.relationships.size()) continue;
+        const std::optional<std::size_t> at =
+            view.connection_index.position(view.connections, model.relationships[i].id);
+        if (at) place_connection(model, view, static_cast<std::uint32_t>(*at));
+      }
+    }
+    if (changed) connections_unique_ = view.connection_index.made_whole(view.connections);
+    for (const std::uint32_t node : moved) {
+      const auto it = of_element_.find(nodes_[node].element);
+      if (it == of_element_.end()) continue;
+      for (const std::uint32_t c : it->second) place_connection(model, view, c);
+    }
+  }
+
+  // View references and notes: their rectangles and texts.
+  const ListChanges ref_changes = view.view_refs.changes().read(view_refs_seen_);
+  const bool new_layout = layout_ != &layout;
+  layout_ = &layout;
+  if (new_layout || names_changed(names) || !in_place_or_appended(ref_changes, view_ref_bounds_.size()) ||
+      view_ref_bounds_.size() != view.view_refs.size()) {
+    build_view_refs(view, names, layout);
+  } else {
+    for (const ListChange& c : ref_changes.changes) {
+      for (std::uint32_t i = c.at; i < c.at + (c.kind == ListChange::Kind::Changed ? 1 : c.count); ++i) {
+        if (i < view.view_refs.size()) place_view_ref(view, i, names, layout);
+      }
+    }
+  }
+  const ListChanges note_changes = view.notes.changes().read(notes_seen_);
+  if (new_layout || !in_place_or_appended(note_changes, note_bounds_.size()) ||
+      note_bounds_.size() != view.notes.size()) {
+    build_notes(view, layout);
+  } else {
+    for (const ListChange& c : note_changes.changes) {
+      for (std::uint32_t i = c.at; i < c.at + (c.kind == ListChange::Kind::Changed ? 1 : c.count); ++i) {
+        if (i < view.notes.size()) place_note(view, i, layout);
+      }
+    }
+  }
+  usable_ = nodes_unique_ && connections_unique_;
+}
+
+void ViewSight::build_nodes(const Diagram& view) {
+  ++order_builds_;
+  const std::size_t n = view.nodes.size();
+  nodes_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Node& node = view.nodes[i];
+    nodes_[i] = NodeKey{node.element, node.parent, node.nesting, node.rect};
+  }
+  // The view's own order, as positions: each node once where the view shows each element once.
+  const std::vector<RecordId> order = view.paint_order();
+  order_.clear();
+  order_.reserve(n);
+  rank_.assign(n, kNoRank);
+  nodes_unique_ = order.size() == n;
+  for (std::size_t k = 0; k < order.size() && nodes_unique_; ++k) {
+    const std::optional<std::size_t> at = view.node_index.position(view.nodes, order[k]);
+    if (!at || rank_[*at] != kNoRank) {
+      nodes_unique_ = false;
+      break;
+    }
+    rank_[*at] = static_cast<std::uint32_t>(k);
+    order_.push_back(static_cast<std::uint32_t>(*at));
+  }
+  nesting_ = view.nesting_relationships();
+  node_grid_.reset(n);
+  for (std::size_t i = 0; i < n; ++i) node_grid_.place(static_cast<std::uint32_t>(i), node_bounds(view.nodes[i].rect));
+  nodes_sound_ = true;
+}
+
+void ViewSight::link(const RecordId& element, std::uint32_t connection) { of_element_[element].push_back(connection); }
+
+void ViewSight::unlink(const RecordId& element, std::uint32_t connection) {
+  const auto it = of_element_.find(element);
+  if (it == of_element_.end()) return;
+  std::vector<std::uint32_t>& list = it->second;
+  const auto at = std::find(list.begin(), list.end(), connection);
+  if (at != list.end()) {
+    *at = list.back();
+    list.pop_back();
+  }
+  if (list.empty()) of_element_.erase(it);
+}
+
+void ViewSight::place_connection(const Model& model, const Diagram& view, std::uint32_t at) {
+  if (at >= ends_.size()) ends_.resize(at + 1);
+  const Connection& connection = view.connections[at];
+  const Relationship* r = model.relationship(connection.relationship);
+  Ends now;
+  if (r != nullptr) now = Ends{r->source, r->target, true};
+  Ends& was = ends_[at];
+  if (was.known != now.known || !(was.source == now.source) || !(was.target == now.target)) {
+    if (was.known) {
+      unlink(was.source, at);
+      unlink(was.target, at);
+    }
+    if (now.known) {
+      link(now.source, at);
+      link(now.target, at);
+    }
+    was = now;
+  }
+  // The route runs within its end nodes' rectangles and its bendpoints (as the painter finds
+  // them: the connection of the relationship and the nodes of its ends).
+  std::optional<Rect> bounds;
+  if (r != nullptr) {
+    const Node* source = view.node(r->source);
+    const Node* target = view.node(r->target);
+    const Connection* shown = view.connection(connection.relationship);
+    if (source != nullptr && target != nullptr && shown != nullptr) {
+      Span span;
+      span.add(source->rect);
+      span.add(target->rect);
+      for (const Point p : shown->bendpoints) span.add(p);
+      bounds = span.bounds();
+    }
+  }
+  connection_grid_.place(at, bounds);
+}
+
+void ViewSight::build_connections(const Model& model, const Diagram& view) {
+  ++connection_builds_;
+  const std::size_t n = view.connections.size();
+  connections_unique_ = view.connection_index.made_whole(view.connections);
+  ends_.assign(n, Ends{});
+  of_element_.clear();
+  connection_grid_.reset(n);
+  for (std::size_t i = 0; i < n; ++i) place_connection(model, view, static_cast<std::uint32_t>(i));
+  relationships_size_ = model.relationships.size();
+  connections_sound_ = true;
+}
+
+bool ViewSight::names_changed(std::span<const ViewName> names) const {
+  if (names.size() != names_.size()) return true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!(names[i].first == names_[i].first) || names[i].second != names_[i].second) return true;
+  }
+  return false;
+}
+
+void ViewSight::place_view_ref(const Diagram& view, std::size_t i, std::span<const ViewName> names,
+                               TextLayout& layout) {
+  if (i >= view_ref_bounds_.size()) view_ref_bounds_.resize(i + 1);
+  const ViewRef& ref = view.view_refs[i];
+  // The label is centred on the box, one line per line feed.
+  const std::string_view label = label_of(names, ref.view);
+  const float half_width = layout.line_width(label, kViewRefLabelSize) / 2.0f;
+  const float half_height = kViewRefLabelSize * static_cast<float>(line_count(label)) / 2.0f;
+  const Point c{(ref.rect.min.x + ref.rect.max.x) * 0.5f, (ref.rect.min.y + ref.rect.max.y) * 0.5f};
+  Span span;
+  span.add(ref.rect);
+  span.add(Point{c.x - half_width, c.y - half_height});
+  span.add(Point{c.x + half_width, c.y + half_height});
+  view_ref_bounds_[i] = span.bounds();
+  view_ref_grid_.place(static_cast<std::uint32_t>(i), view_ref_bounds_[i]);
+}
+
+void ViewSight::build_view_refs(const Diagram& view, std::span<const ViewName> names, TextLayout& layout) {
+  names_.assign(names.begin(), names.end());
+  view_ref_bounds_.assign(view.view_refs.size(), std::nullopt);
+  view_ref_grid_.reset(view.view_refs.size());
+  for (std::size_t i = 0; i < view.view_refs.size(); ++i) place_view_ref(view, i, names, layout);
+}
+
+void ViewSight::place_note(const Diagram& view, std::size_t i, TextLayout& layout) {
+  if (i >= note_bounds_.size()) note_bounds_.resize(i + 1);
+  const Note& note = view.notes[i];
+  // The text starts just right of the bracket and is centred on the note's height; no line is
+  // wider than the whole text on one line, and every line holds at least one byte of it.
+  const float width = layout.line_width(note.text, kNoteTextSize);
+  const float half_height = kNoteTextSize * static_cast<float>(note.text.size() + 1) / 2.0f;
+  const float middle = (note.rect.min.y + note.rect.max.y) * 0.5f;
+  Span span;
+  span.add(note.rect);
+  span.add(Point{note.rect.min.x + kNoteTextInset + width, middle - half_height});
+  span.add(Point{note.rect.min.x, middle + half_height});
+  note_bounds_[i] = span.bounds();
+  note_grid_.place(static_cast<std::uint32_t>(i), note_bounds_[i]);
+}
+
+void ViewSight::build_notes(const Diagram& view, TextLayout& layout) {
+  note_bounds_.assign(view.notes.size(), std::nullopt);
+  note_grid_.reset(view.notes.size());
+  for (std::size_t i = 0; i < view.notes.size(); ++i) place_note(view, i, layout);
+}
+
+void ViewSight::sort_by_rank(std::vector<std::uint32_t>& positions) const {
+  std::sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) { return rank_[a] < rank_[b]; });
+}
+
+void ViewSight::nodes_meeting(const Rect& area, std::vector<std::uint32_t>& out) {
+  out.clear();
+  node_grid_.gather(area, out);
+  sort_by_rank(out);
+}
+
+void ViewSight::connections_meeting(const Rect& area, std::vector<std::uint32_t>& out) {
+  out.clear();
+  connection_grid_.gather(area, out);
+  std::sort(out.begin(), out.end());
+}
+
+void ViewSight::view_refs_meeting(const Rect& area, std::vector<std::uint32_t>& out) {
+  out.clear();
+  view_ref_grid_.gather(area, out);
+  std::sort(out.begin(), out.end());
+}
+
+void ViewSight::notes_meeting(const Rect& area, std::vector<std::uint32_t>& out) {
+  out.clear();
+  note_grid_.gather(area, out);
+  std::sort(out.begin(), out.end());
+}
+
+std::optional<RecordId> ViewSight::node_at(const Diagram& view, Point point, std::span<const RecordId> skipped) {
+  std::vector<std::uint32_t> found;
+  nodes_meeting(Rect{point, point}, found);
+  for (std::size_t k = found.size(); k-- > 0;) {
+    const Node& node = view.nodes[found[k]];
+    if (std::find(skipped.begin(), skipped.end(), node.element) != skipped.end()) continue;
+    if (node.rect.contains(point)) return node.element;
+  }
+  return std::nullopt;
+}
+
+std::optional<Rect> model_area(const ScreenRect& clip, const ViewTransform& transform, float margin) {
+  const double scale = transform.scale;
+  if (clip.is_unbounded() || !std::isfinite(scale) || !(scale > 0.0) || !is_finite(transform.offset) ||
+      !std::isfinite(margin) || margin < 0.0f || !(clip.min.x <= clip.max.x) || !(clip.min.y <= clip.max.y)) {
+    return std::nullopt;
+  }
+  const double m = margin;
+  const double x0 = (clip.min.x - m - transform.offset.x) / scale, x1 = (clip.max.x + m - transform.offset.x) / scale;
+  const double y0 = (clip.min.y - m - transform.offset.y) / scale, y1 = (clip.max.y + m - transform.offset.y) / scale;
+  // The painter's own test works in floats on screen; what its rounding may add, and more.
+  const double reach = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) +
+                       (std::fabs(transform.offset.x) + std::fabs(transform.offset.y)) / scale;
+  const double slack = 1.0 + 1e-4 * reach;
+  const Rect area{{static_cast<float>(x0 - slack), static_cast<float>(y0 - slack)},
+                  {static_cast<float>(x1 + slack), static_cast<float>(y1 + slack)}};
+  if (!finite_rect(area)) return std::nullopt;
+  return area;
+}
+
+}  // namespace korvane

@@ -1,0 +1,164 @@
+#pragma once
+// What of a view lies in sight. The canvas paints, hit-tests and hovers each frame only what
+// meets its area; a `ViewSight` kept beside the canvas between frames tells what that is
+// without a walk of the view: the view's nodes in paint order, the nesting relationships, and a
+// grid of the bounds of its nodes, connections, view references and notes.
+//
+// It follows the view through the change logs of the view's four lists and of the model's
+// relationships, so nothing has to tell it of a change: a frame in which nothing changed reads
+// the logs and does nothing more; a node that moves (a drag) costs its own cells and those of
+// its connections; a change of the node list or of the nesting makes the paint order anew
+// (once, in the frame after the edit). Whatever needs the whole view (exports, select all,
+// layout passes, the reveal) walks the view itself.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/diagram.hpp"
+#include "model/document.hpp"
+#include "paint/diagram_painter.hpp"
+#include "paint/text_layout.hpp"
+
+namespace korvane {
+
+// Items (numbered from 0) with rectangular bounds in model units, found by the area they meet.
+// The bounds go into square cells; an item with bounds that are not finite, or that span
+// more cells than a wide container would, is met by every area (the caller tests it).
+class BoundsGrid {
+ public:
+  // `count` items, none with bounds.
+  void reset(std::size_t count);
+  std::size_t size() const { return places_.size(); }
+  // Sets (or with none removes) the bounds of `item`, which may be one past the last.
+  void place(std::uint32_t item, const std::optional<Rect>& bounds);
+  // Appends to `out`, each once and in no particular order, every item whose bounds meet
+  // `area` (edges included) and some near it.
+  void gather(const Rect& area, std::vector<std::uint32_t>& out);
+
+  static constexpr float kCell = 256.0f;
+
+ private:
+  enum class Kind : std::uint8_t { None, Cells, Wide };
+  struct Place {
+    Kind kind = Kind::None;
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::uint32_t wide_at = 0;
+  };
+  void remove(std::uint32_t item);
+  void visit(std::uint32_t item, std::vector<std::uint32_t>& out);
+
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  std::vector<Place> places_;
+  std::vector<std::uint32_t> wide_;
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t round_ = 0;
+};
+
+class ViewSight {
+ public:
+  // Brings the sight up to date with `view` of `document`; view references are labelled from
+  // `names` and labels and note texts measured with `layout`, as the painter draws them.
+  void follow(const Document& document, const Diagram& view, std::span<const ViewName> names, TextLayout& layout);
+
+  // False when the sight cannot stand in for a walk of the view: the view shows an element or
+  // a relationship twice (a damaged view, until its repair), or the sight was never followed.
+  bool usable() const { return usable_; }
+
+  // Node positions in paint order (outer nodes first); their ranks.
+  const std::vector<std::uint32_t>& paint_order() const { return order_; }
+  // The `nesting` of every node that has one.
+  const IdSet& nesting_relationships() const { return nesting_; }
+
+  // The positions of the nodes, connections, view references and notes whose bounds may meet
+  // `area` (model units): every one whose bounds do, and some near them. Nodes come in paint
+  // order, the others in list order. Node bounds are their rectangles; a connection's span its
+  // end nodes' rectangles and its bendpoints (which hold its route); a view reference's and a
+  // note's hold its text as well.
+  void nodes_meeting(const Rect& area, std::vector<std::uint32_t>& out);
+  void connections_meeting(const Rect& area, std::vector<std::uint32_t>& out);
+  void view_refs_meeting(const Rect& area, std::vector<std::uint32_t>& out);
+  void notes_meeting(const Rect& area, std::vector<std::uint32_t>& out);
+
+  // The bounds of the view reference or note at a position (its rectangle and its text).
+  const std::optional<Rect>& view_ref_bounds(std::size_t i) const { return view_ref_bounds_[i]; }
+  const std::optional<Rect>& note_bounds(std::size_t i) const { return note_bounds_[i]; }
+
+  // Diagram::node_at through the grid: the topmost node whose rectangle holds the point,
+  // skipping `skipped`.
+  std::optional<RecordId> node_at(const Diagram& view, Point point, std::span<const RecordId> skipped);
+
+  // How often the paint order was made and the connections placed anew (for tests and
+  // benchmarks).
+  std::size_t order_builds() const { return order_builds_; }
+  std::size_t connection_builds() const { return connection_builds_; }
+
+ private:
+  struct NodeKey {
+    RecordId element;
+    std::optional<RecordId> parent;
+    std::optional<RecordId> nesting;
+    Rect rect;
+  };
+  struct Ends {
+    RecordId source;
+    RecordId target;
+    bool known = false;
+  };
+
+  void build_nodes(const Diagram& view);
+  void build_connections(const Model& model, const Diagram& view);
+  void place_connection(const Model& model, const Diagram& view, std::uint32_t at);
+  void link(const RecordId& element, std::uint32_t connection);
+  void unlink(const RecordId& element, std::uint32_t connection);
+  void build_view_refs(const Diagram& view, std::span<const ViewName> names, TextLayout& layout);
+  void place_view_ref(const Diagram& view, std::size_t i, std::span<const ViewName> names, TextLayout& layout);
+  void build_notes(const Diagram& view, TextLayout& layout);
+  void place_note(const Diagram& view, std::size_t i, TextLayout& layout);
+  bool names_changed(std::span<const ViewName> names) const;
+  void sort_by_rank(std::vector<std::uint32_t>& positions) const;
+
+  bool usable_ = false;
+  bool nodes_sound_ = false;
+  bool nodes_unique_ = false;
+  bool connections_sound_ = false;
+  bool connections_unique_ = false;
+  std::size_t relationships_size_ = 0;
+  ListCursor nodes_seen_;
+  ListCursor connections_seen_;
+  ListCursor relationships_seen_;
+  ListCursor view_refs_seen_;
+  ListCursor notes_seen_;
+  const TextLayout* layout_ = nullptr;
+  std::vector<std::pair<RecordId, std::string>> names_;
+
+  std::vector<NodeKey> nodes_;
+  std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> rank_;
+  IdSet nesting_;
+  BoundsGrid node_grid_;
+
+  std::vector<Ends> ends_;
+  std::unordered_map<RecordId, std::vector<std::uint32_t>, RecordIdHash> of_element_;
+  BoundsGrid connection_grid_;
+
+  std::vector<std::optional<Rect>> view_ref_bounds_;
+  BoundsGrid view_ref_grid_;
+  std::vector<std::optional<Rect>> note_bounds_;
+  BoundsGrid note_grid_;
+
+  std::vector<std::uint32_t> scratch_;
+  std::size_t order_builds_ = 0;
+  std::size_t connection_builds_ = 0;
+};
+
+// The model rectangle that `clip` (screen) covers under `transform`, grown by `margin` screen
+// units and a little more for rounding: what an item must meet to reach the clip grown by the
+// margin. None when there is no such finite rectangle (an unbounded clip, as an export's, or a
+// transform that is not finite or does not scale up).
+std::optional<Rect> model_area(const ScreenRect& clip, const ViewTransform& transform, float margin);
+
+}  // namespace korvane

@@ -1,0 +1,114 @@
+// What the frame loop tells the run loop after a frame, for a run loop that draws only when asked
+// (platform/frame_pacer): an idle program asks for nothing and draws the same picture again, a
+// field being edited asks for its caret's blinks but not for the undo countdown it holds, and the
+// unsaved work that a lost window takes with it is known.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/layout_settling.hpp"
+#include "shell/app.hpp"
+#include "support/headless_ui.hpp"
+
+namespace korvane {
+namespace {
+
+using testing::HeadlessUi;
+
+class IdleFrames : public ::testing::Test {
+ protected:
+  void frame() {
+    ui.frame([&](UiFrame& f) { app.update(f); });
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  void chord(Modifiers held, Key key) {
+    ui.set_modifiers(held);
+    ui.key_down(key);
+    frame();
+    ui.key_up(key);
+    ui.set_modifiers(Modifiers{});
+    frame();
+  }
+  // Whether the frame just drawn asks the run loop for a frame of its own accord.
+  bool asks_for_a_frame() {
+    ImGuiMouseCursor shape = ImGui::GetMouseCursor();
+    const WidgetTimers timers = widget_timers(true);
+    return app.wants_next_frame() || ui.next_frame_requested() || layout_settling() || widgets_animating(shape) ||
+           std::isfinite(timers.caret) || std::isfinite(timers.hover) || std::isfinite(app.next_frame_due());
+  }
+
+  HeadlessUi ui;
+  App app;
+};
+
+// An idle program (the pointer outside the window, no field edited) settles within a few frames:
+// then it asks for no frame, and a frame drawn anyway draws the same picture as the one before,
+// so that the run loop may wait for the next event without a time limit.
+TEST_F(IdleFrames, AnIdleProgramSettlesAndAsksForNothing) {
+  ui.mouse_leaves();
+  int frames_until_settled = 0;
+  while (asks_for_a_frame() || frames_until_settled < 2) {
+    frame();
+    ASSERT_LT(++frames_until_settled, 20) << "the idle program keeps asking for frames";
+  }
+  frames(2);
+  const std::uint64_t picture = drawn_output_fingerprint();
+  for (int i = 0; i < 5; ++i) {
+    frame();
+    EXPECT_EQ(drawn_output_fingerprint(), picture) << "idle frame " << i << " draws another picture";
+    EXPECT_FALSE(asks_for_a_frame()) << "idle frame " << i;
+  }
+  EXPECT_FALSE(app.has_unsaved_work());
+}
+
+// While a text field holds the keyboard the undo countdown waits for it to let go; the loop needs
+// no frames for it meanwhile (they would count nothing), only for the caret's blinks.
+TEST_F(IdleFrames, AFieldBeingEditedHoldsTheCountdownWithoutFrames) {
+  ui.mouse_leaves();
+  frames(3);
+  chord(Modifiers{.ctrl = true}, Key::F);
+  frames(2);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the search field holds the keyboard";
+  ui.type_text("klant");
+  frames(3);
+  app.state().snapshot_countdown = 3;
+  frames(3);
+  EXPECT_EQ(app.state().snapshot_countdown, 3) << "the countdown waits for the field";
+  EXPECT_FALSE(app.wants_next_frame()) << "no frames while the countdown waits";
+  EXPECT_TRUE(std::isfinite(widget_timers(true).caret)) << "the caret blinks";
+  EXPECT_TRUE(app.has_unsaved_work()) << "a change waits to be recorded";
+
+  // The field lets go: the countdown runs to its end in the frames that follow at once.
+  chord(Modifiers{}, Key::Escape);
+  int frames_run = 0;
+  while (app.wants_next_frame() && frames_run < 10) {
+    frame();
+    ++frames_run;
+  }
+  EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+  EXPECT_EQ(app.state().snapshot_countdown, 0);
+  EXPECT_TRUE(std::isinf(widget_timers(true).caret));
+}
+
+TEST_F(IdleFrames, AChangeRecordedOrNotIsUnsavedWork) {
+  ui.mouse_leaves();
+  frames(2);
+  EXPECT_FALSE(app.has_unsaved_work());
+  app.state().document.model.name = "Gewijzigd";
+  app.state().snapshot_countdown = 3;
+  EXPECT_TRUE(app.has_unsaved_work()) << "not yet recorded";
+  frames(4);
+  EXPECT_EQ(app.state().snapshot_countdown, 0);
+  EXPECT_TRUE(app.has_unsaved_work()) << "recorded, not saved";
+  app.state().saved_snapshot = app.state().history.current();
+  frame();
+  EXPECT_FALSE(app.has_unsaved_work());
+}
+
+}  // namespace
+}  // namespace korvane
