@@ -142,13 +142,18 @@ class PoolPass {
     // arranged as that rectangle, its corners put in order first (a pool's here, its lanes' as
     // content_width meets them).
     content_widths_.reserve(pools_.size());
+    nesting_.reserve(pools_.size());
     for (const Node* pool : pools_) {
       put_corners_in_order(*pool);
       move_to(*pool, {file_grid_nearest(pool->rect.min.x), file_grid_nearest(pool->rect.min.y)});
+      nests_ = false;
       content_widths_.push_back(content_width(*pool));
+      nesting_.push_back(nests_ ? 1 : 0);
     }
     const float width = common_width();
-    for (std::size_t k = 0; k < pools_.size(); ++k) arrange_pool(*pools_[k], width, content_widths_[k]);
+    for (std::size_t k = 0; k < pools_.size(); ++k) {
+      arrange_pool(*pools_[k], width, content_widths_[k], nesting_[k] != 0);
+    }
     push_pools_apart();
     return changed_;
   }
@@ -329,15 +334,18 @@ class PoolPass {
       if (child->bpmn == BpmnShape::Lane) {
         lanes_inside = true;
       } else {
+        if (child->bpmn == BpmnShape::Pool) nests_ = true;
         right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
       }
     }
+    if (lanes_inside) nests_ = true;
     return lanes_inside ? max_ignoring_nan(right, nested_lanes_right(lane)) : right;
   }
 
   // The right edge of what the lanes in a lane hold, walked down through them: the nodes they
-  // hold with the margin, a nested lane without nodes (or one met again in a damaged view's cycle)
-  // by the 80 wide box from its corner, each on screen and as the file gives it back.
+  // hold with the margin, every nested lane itself, and a nested lane without nodes (or one met
+  // again in a damaged view's cycle) by the 80 wide box from its corner too, each on screen and as
+  // the file gives it back.
   float nested_lanes_right(const Node& lane) {
     float right = -std::numeric_limits<float>::infinity();
     walked_.resize(nodes().size(), 0);
@@ -347,7 +355,11 @@ class PoolPass {
       for (const Node* child : *children_of(walk_[k]->element)) {
         if (child->bpmn != BpmnShape::Lane) {
           right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
-        } else if (walked_[position(child)] == 0 && children_of(child->element) != nullptr) {
+          continue;
+        }
+        // A nested lane is held itself too (settle_nested keeps it in its lane, on the grid).
+        right = max_ignoring_nan(right, right_on_screen_and_filed(child->rect));
+        if (walked_[position(child)] == 0 && children_of(child->element) != nullptr) {
           walked_[position(child)] = 1;
           walk_.push_back(child);
         } else {
@@ -382,8 +394,9 @@ class PoolPass {
   }
 
   // The pool as wide as `common` or its content (`content`, content_width), its sizes whole, its
-  // lanes stacked from its top in one walk.
-  void arrange_pool(const Node& pool, float common, float content) {
+  // lanes stacked from its top in one walk; where a lane holds lanes or pools (`nests`), those
+  // settled in it (settle_nested).
+  void arrange_pool(const Node& pool, float common, float content, bool nests) {
     const float left = pool.rect.min.x;
     const float width = whole_extent(left, max_ignoring_nan(common, content));
     const std::vector<const Node*> lanes = lanes_of(pool.element);
@@ -416,6 +429,88 @@ class PoolPass {
     }
     set_right(pool, finite_add(left, width));
     set_bottom(pool, y);
+    if (nests) {
+      for (const Node* lane : lanes) settle_nested(*lane);
+    }
+  }
+
+  // The lanes and pools nested below a lane of a pool (lanes in lanes at any depth, pools in
+  // lanes and their lanes; only a hand-written or damaged file holds them), from the outside in,
+  // each in the node it lies in once that one is settled: where the model file keeps it exactly,
+  // its top-left on the file's grid and its sizes whole, and inside that node (nest_span). So the
+  // file gives each back as it is, and opening it again moves none: a lane 30 in from a pool in a
+  // lane, off the grid, came back from the file on it, 10 further right, sticking out of its
+  // pool. Such a node moves alone as far as the file's grid would move it (half a step on either
+  // axis), so that what it holds stays where the file keeps it; farther, it takes what it holds
+  // along by the whole steps of the grid nearest its move.
+  void settle_nested(const Node& lane) {
+    if (children_of(lane.element) == nullptr) return;
+    nested_.assign(1, &lane);
+    // Each node has one parent, so each is reached once; the bound only guards a damaged view.
+    for (std::size_t k = 0; k < nested_.size() && k <= nodes().size(); ++k) {
+      const Node& outer = *nested_[k];
+      const std::vector<const Node*>* children = children_of(outer.element);
+      if (children == nullptr) continue;
+      for (const Node* child : *children) {
+        if (child->bpmn != BpmnShape::Lane && child->bpmn != BpmnShape::Pool) continue;
+        place_nested(*child, outer);
+        nested_.push_back(child);
+      }
+    }
+  }
+
+  // One axis of a nested lane or pool, [lo, hi] where it lies now, inside [from, to] of the node
+  // holding it (its inner edges, margins taken off): its low edge on the file's grid nearest it,
+  // its size whole (upwards), both within [from, to]: the low edge at or after `from` on the
+  // grid, moved back onto the grid so far that the node ends by `to`, made smaller only where
+  // even so it would not. Where there is not a whole unit from the first point of the grid to
+  // `to`, the margins are left out ([edge_from, edge_to], the holding node's own edges); where
+  // even then there is none, the node cannot lie in it and only goes onto the grid.
+  struct Span {
+    float lo;
+    float hi;
+  };
+  static float room_in(float from, float to) { return std::floor(to - file_grid_ceil(from)); }
+  static Span nest_span(Span at, float from, float to, float edge_from, float edge_to) {
+    if (!(room_in(from, to) >= 1.0f)) {
+      from = edge_from;
+      to = edge_to;
+    }
+    float size = whole_size_up(at.hi - at.lo);
+    float lo = file_grid_nearest(at.lo);
+    const float first = file_grid_ceil(from);
+    const float room = room_in(from, to);
+    if (room >= 1.0f) {
+      size = std::min(size, room);
+      if (lo + size > to) lo = std::max(first, file_grid_floor(to - size));
+      lo = std::max(lo, first);
+      if (lo + size > to) size = std::floor(to - lo);
+    }
+    return {lo, lo + size};
+  }
+
+  void place_nested(const Node& n, const Node& outer) {
+    put_corners_in_order(n);
+    const Rect& in = outer.rect;
+    if (!proper(n.rect) || !proper(in) || far_out(n.rect) || far_out(in)) return;
+    // Lanes lie in a lane edge to edge and in a pool right of its label band; a pool lies in what
+    // holds it with the room children_bounds keeps around content.
+    const bool pool = n.bpmn == BpmnShape::Pool;
+    const float margin = pool ? kContentMargin : 0.0f;
+    const float band = !pool && outer.bpmn == BpmnShape::Pool ? kLaneInset : margin;
+    const Span x =
+        nest_span({n.rect.min.x, n.rect.max.x}, in.min.x + band, in.max.x - margin, in.min.x, in.max.x);
+    const Span y =
+        nest_span({n.rect.min.y, n.rect.max.y}, in.min.y + margin, in.max.y - margin, in.min.y, in.max.y);
+    const Rect to{{x.lo, y.lo}, {x.hi, y.hi}};
+    if (far_out(to) || n.rect == to) return;
+    const float dx = to.min.x - n.rect.min.x;
+    const float dy = to.min.y - n.rect.min.y;
+    if (std::fabs(dx) > kGridRounding || std::fabs(dy) > kGridRounding) {
+      shift_with_contents(n, file_grid_nearest(dx), file_grid_nearest(dy));
+    }
+    at(&n).rect = to;
+    changed_ = true;
   }
 
   // Pools that overlap or touch are pushed apart in one walk down the view: in the order of
@@ -453,10 +548,15 @@ class PoolPass {
   std::vector<const Node*> top_level_;  // every top-level pool, in node order
   std::vector<const Node*> pools_;      // those arranged: top_level_ but those far_out
   std::vector<float> content_widths_;  // per pool
+  // Per pool, whether a lane of it holds a lane or a pool (settle_nested); nests_ is what
+  // content_right has met for the pool being measured.
+  std::vector<char> nesting_;
+  bool nests_ = false;
   // The walk of a move, and a mark per node position for what it has reached (made at the
   // first move).
   std::vector<const Node*> walk_;
   std::vector<char> walked_;
+  std::vector<const Node*> nested_;  // the lanes and pools settle_nested has placed, to walk into
   bool changed_ = false;
 };
 

@@ -52,7 +52,12 @@ enum class LaneMove {
 // right goes onto the grid at least kPoolGap below that bottom. So the file keeps
 // every pool and every lane's size exactly, and a lane's position (30 in, off the grid) comes
 // back within half a grid step (LaneMove::GridRoundingAlone); what a lane holds moves by whole
-// steps of the grid, so that what lay on it stays there. One pass settles any arrangement, each
+// steps of the grid, so that what lay on it stays there. Lanes and pools nested below a lane (lanes
+// in lanes at any depth, pools in lanes, their lanes; only a hand-written or damaged file holds
+// them) lie on the file's grid with whole sizes, each inside what holds it (a lane in a pool right
+// of its label band, a pool with the room around content), moved there alone within half a grid
+// step and with what they hold by whole grid steps farther; a nested lane's right edge counts for
+// its pool's width. So the file keeps them exactly too. One pass settles any arrangement, each
 // pool and lane moved once with what it holds (at the cost of what it holds, not of the view), so
 // a view laid out once stays exactly as it is: a frame on it changes no coordinate and
 // reaches no node for writing. A pool or lane of a pool with a negative width or height (as a

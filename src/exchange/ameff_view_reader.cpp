@@ -235,23 +235,22 @@ class ViewBuilder {
   // Each nested node takes as nesting a relationship of a nesting kind between its container's
   // element and its own, either way: the one a NestingRelationship connection of the view
   // names, else the first the view draws, else the first; those from the container come
-  // before those to it, each in model order. Without any it leaves the container and stays
-  // where it is.
+  // before those to it, each in model order. Without any it stays in its container, nested
+  // without a relationship (parent set, no nesting), as a BPMN view holds an event in a lane
+  // and as the repair pass and the model file keep it: made top-level, it was painted and hit
+  // by its nesting depth under the fill of the nodes it lay in, where no one could see or
+  // click it. Validation names such a nesting ("genest zonder relatie").
   void nest_imported_nodes(Diagram& view) {
     // The connections drawn so far; the nesting relationships added below do not count.
     auto was_drawn = [&](std::uint32_t r) { return drawn(r); };
     auto is_marked = [&](std::uint32_t r) { return std::find(marked_.begin(), marked_.end(), r) != marked_.end(); };
     std::vector<std::pair<std::size_t, std::uint32_t>> chosen_nestings;
     for (std::size_t i = 0; i < view.nodes.size(); ++i) {
-      Node& node = view.nodes[i];
       const auto [own, parent] = node_records_[i];
       if (parent == kNone) continue;
       const auto outward = candidates_.between(parent, own);
       const auto inward = candidates_.between(own, parent);
-      if (outward.empty() && inward.empty()) {
-        node.parent.reset();
-        continue;
-      }
+      if (outward.empty() && inward.empty()) continue;  // nested without a relationship
       std::optional<std::uint32_t> chosen;
       for (int preference = 0; preference < 2 && !chosen; ++preference) {
         for (const auto* list : {&outward, &inward}) {

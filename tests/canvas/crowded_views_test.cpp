@@ -63,6 +63,21 @@ Point offset_in(const Diagram& view, const Node& n) {
   return c == nullptr ? Point{} : Point{n.rect.min.x - c->rect.min.x, n.rect.min.y - c->rect.min.y};
 }
 
+// The lane or pool nested below a lane of a top-level pool that `n` is or lies in, the outermost
+// one; none for the rest. The pass puts such a node on the file's grid inside what holds it.
+const Node* nested_container(const Diagram& view, const Node& n) {
+  const Node* inner = &n;
+  const Node* found = nullptr;
+  for (std::size_t steps = 0; inner->parent && steps <= view.nodes.size(); ++steps) {
+    const Node* outer = view.node(*inner->parent);
+    if (outer == nullptr || top_level_pool(*inner)) return nullptr;
+    if (top_level_pool(*outer)) return inner->bpmn == BpmnShape::Lane ? found : nullptr;
+    if (inner->bpmn == BpmnShape::Lane || inner->bpmn == BpmnShape::Pool) found = inner;
+    inner = outer;
+  }
+  return nullptr;
+}
+
 bool meet(const Rect& a, const Rect& b) {
   return a.max.y >= b.min.y && b.max.y >= a.min.y && a.max.x >= b.min.x && b.max.x >= a.min.x;
 }
@@ -70,8 +85,9 @@ bool meet(const Rect& a, const Rect& b) {
 // What one pass must leave, checked on the view it left: a second pass changes nothing and
 // reaches no node for writing; every top-level pool lies where the model file keeps it exactly and
 // meets no other; its lanes are stacked from its top 30 in, as wide as it, and it ends with the
-// last of them; everything else kept its place in what carries it (`offsets`, node order; none
-// where lanes may have gone back alone), what a lane carries by whole grid steps.
+// last of them; every lane and pool nested below one of those lanes lies where the file keeps it
+// exactly, inside what holds it; everything else kept its place in what carries it (`offsets`,
+// node order; none where lanes may have gone back alone), what a lane carries by whole grid steps.
 void expect_settled(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move,
                     const std::vector<Point>* offsets) {
   const Diagram settled = view;
@@ -104,11 +120,22 @@ void expect_settled(Diagram& view, const std::optional<Selection>& selection, La
       EXPECT_EQ(r.max.y, y);
     }
   }
+  for (const Node& n : view.nodes) {
+    if (nested_container(view, n) != &n) continue;
+    EXPECT_EQ(as_filed(n.rect), n.rect) << text_of(n.rect);
+    const Rect& in = view.node(*n.parent)->rect;
+    EXPECT_TRUE(in.min.x <= n.rect.min.x && n.rect.max.x <= in.max.x && in.min.y <= n.rect.min.y &&
+                n.rect.max.y <= in.max.y)
+        << text_of(n.rect) << " in " << text_of(in);
+  }
   if (offsets != nullptr) {
     for (std::size_t i = 0; i < view.nodes.size(); ++i) {
       const Node* c = carrier(view, view.nodes[i]);
       const Point now = offset_in(view, view.nodes[i]);
       const Point was = (*offsets)[i];
+      // A nested lane or pool goes where it fits in what holds it (the generator nests them in
+      // lanes of any height), and what it holds with it.
+      if (nested_container(view, view.nodes[i]) != nullptr) continue;
       if (c == nullptr || c->bpmn != BpmnShape::Lane) {
         EXPECT_EQ(now, was) << i << " " << text_of(view.nodes[i].rect);
         continue;

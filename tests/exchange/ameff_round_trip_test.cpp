@@ -17,10 +17,11 @@
 //  8. a nested node keeps its container and nesting relationship (whichever way it runs); where
 //     another relationship of a nesting kind joins the same two elements, the nesting's own
 //     relationship comes after the other connections, Straight; a node nested without
-//     relationship comes back at the top level when no relationship of a nesting kind joins
-//     it to its container, else nested through the first of those the view draws, or the first
-//     (those from the container first); a nesting relationship that the view did not draw gets
-//     a Straight connection;
+//     relationship comes back in its container without relationship when no relationship of a
+//     nesting kind joins it to its container (so that it is still painted and hit above it),
+//     else nested through the first of those the view draws, or the first (those from the
+//     container first); a nesting relationship that the view did not draw gets a Straight
+//     connection;
 //  9. the folders come back in the order of the tree, empty ones too.
 #include <gtest/gtest.h>
 
@@ -155,10 +156,7 @@ Document expected_round_trip(const Document& original) {
             if (!first_drawn && drawn.contains(r.id)) first_drawn = r.id;
           }
         }
-        if (!first) {
-          n.parent.reset();
-          continue;
-        }
+        if (!first) continue;  // nested without relationship, as it was
         n.nesting = first_drawn ? first_drawn : first;
       }
       if (drawn.insert(*n.nesting).second) connections.push_back(connection_with(*n.nesting, Routing::Straight));

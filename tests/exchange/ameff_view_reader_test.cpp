@@ -66,10 +66,11 @@ TEST(AmeffViewReader, NodesTakeTheirRectanglesAndElementsOnce) {
   EXPECT_EQ(view.notation, Notation::ArchiMate);
 }
 
-TEST(AmeffViewReader, NestedNodesTakeANestingRelationshipOrLeaveTheirContainer) {
+TEST(AmeffViewReader, NestedNodesTakeANestingRelationshipOrStayInTheirContainerWithoutOne) {
   // b nested in a: of the two Aggregations the one the view draws wins, without connections
-  // the first. c nested in d (only a Serving from d to b, nothing to c): top level. d nested
-  // in a container without element: read as nested in a, which has no relationship to it.
+  // the first. c nested in d (only a Serving from d to b, nothing to c): nested in d without
+  // relationship. d nested in a container without element: read as nested in a, which has no
+  // relationship to it, so nested in a without relationship.
   const std::string nodes =
       "<node identifier=\"na\" elementRef=\"a\" x=\"0\" y=\"0\" w=\"300\" h=\"300\">"
       "<node identifier=\"nb\" elementRef=\"b\" x=\"10\" y=\"10\" w=\"50\" h=\"50\"/>"
@@ -85,12 +86,20 @@ TEST(AmeffViewReader, NestedNodesTakeANestingRelationshipOrLeaveTheirContainer) 
   EXPECT_EQ(b->parent, drawn.model.elements[0].id);
   EXPECT_EQ(b->nesting, drawn.model.relationships[1].id);
   ASSERT_EQ(view.connections.size(), 1u);
-  for (const Node& n : view.nodes) {
-    if (n.element != b->element) {
-      EXPECT_EQ(n.parent, std::nullopt);
-    }
-  }
+  const Node* c = view.node(drawn.model.elements[2].id);
+  const Node* d = view.node(drawn.model.elements[3].id);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(view.nodes[0].parent, std::nullopt);
+  EXPECT_EQ(d->parent, drawn.model.elements[0].id);
+  EXPECT_EQ(d->nesting, std::nullopt);
+  EXPECT_EQ(c->parent, d->element);
+  EXPECT_EQ(c->nesting, std::nullopt);
   EXPECT_EQ(view.nodes[2].rect, (Rect{{110, 110}, {210, 210}}));  // left where it was
+  // Each is painted and hit above what it lay in.
+  EXPECT_EQ(view.paint_order(), view.node_elements());
+  EXPECT_EQ(view.node_at(Point{145, 145}, {}), c->element);
+  EXPECT_EQ(view.node_at(Point{200, 200}, {}), d->element);
 
   const Document undrawn = import_of(with_views(diagrams(view_xml("v", "V", nodes))));
   const Diagram& plain = undrawn.diagrams.at(0);
