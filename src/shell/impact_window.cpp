@@ -14,6 +14,7 @@
 #include "shell/file_commands.hpp"
 #include "shell/file_names.hpp"
 #include "shell/item_log.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "shell/ui_text.hpp"
 #include "text/money_text.hpp"
 #include "model/queries.hpp"
@@ -423,6 +424,7 @@ void show_impact_window(AppState& state, UiFrame& ui) {
   // shows is centred where the window leaves the canvas in sight; when the window leaves too
   // little room for it there, the window moves aside to the bottom of the main window.
   if (answer.jump) {
+    bring_canvas_pane_forward(state);  // the jump shows on the canvas: it comes back first
     if (const Diagram* view = current_diagram(state)) {
       if (!state.impact_window_aside && !room_beside(state.canvas, *view, *answer.jump, window)) {
         state.impact_window_aside = true;

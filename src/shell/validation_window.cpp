@@ -8,6 +8,7 @@
 #include "model/document_ops.hpp"
 #include "platform/modal_layer.hpp"
 #include "shell/item_log.hpp"
+#include "shell/pane_dispatch.hpp"
 #include "shell/ui_text.hpp"
 
 namespace korvane {
@@ -171,6 +172,8 @@ void validation_panel_ui(const std::vector<Finding>& findings, ValidationFilter&
 }
 
 void show_finding(AppState& state, const ShowRequest& request, const ScreenRect& covering) {
+  // What is shown is shown on the canvas: a closed or hidden Canvas pane comes back first.
+  bring_canvas_pane_forward(state);
   switch (request.kind) {
     case SubjectKind::View:
       if (const std::optional<std::size_t> index = view_position(state.document, request.subject)) {

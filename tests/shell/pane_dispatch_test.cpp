@@ -26,6 +26,7 @@
 #include "shell/notation_properties.hpp"
 #include "shell/pane_dispatch.hpp"
 #include "shell/template_commands.hpp"
+#include "shell/validation_window.hpp"
 #include "support/fake_file_dialogs.hpp"
 #include "support/headless_ui.hpp"
 
@@ -556,6 +557,20 @@ TEST(CanvasOutOfSight, CommandsOnTheViewBringItInSight) {
   pick_export_file(state, &dialogs, ExportFormat::Bpmn);
   EXPECT_EQ(state.canvas.status, kBpmnExportRefusal);
   EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Closed);
+}
+
+// Validation's "Tonen" selects and centres on the canvas: a hidden Canvas pane comes back first.
+TEST(CanvasOutOfSight, ShowingAFindingBringsItInSight) {
+  for (const CanvasHiding& hiding : kHidings) {
+    SCOPED_TRACE(hiding.how);
+    AppState state;
+    fill_current_view(state);
+    const RecordId shown = current_diagram(state)->nodes.back().element;
+    hide_canvas(state.dock, hiding);
+    show_finding(state, ShowRequest{.kind = SubjectKind::Element, .subject = shown, .view = std::nullopt});
+    EXPECT_EQ(pane_shown(state.dock, Pane::Canvas), PaneShown::Shown);
+    EXPECT_EQ(state.canvas.selection, Selection::node(shown));
+  }
 }
 
 // "Ordenen" in the Tools pane, drawn within the dock, brings the Canvas pane in sight with the
