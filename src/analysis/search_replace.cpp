@@ -130,6 +130,11 @@ std::string search_counter_text(std::size_t current, std::size_t hits, std::size
   return text + " · " + std::to_string(total) + " in het model";
 }
 
+std::string search_counter_text_none_shown(std::size_t hits, std::size_t total) {
+  const std::string text = hits == 0 ? "niets in deze view" : std::to_string(hits) + " in deze view";
+  return text + " · " + std::to_string(total) + " in het model";
+}
+
 std::vector<std::pair<std::string, ElementFilter>> element_type_filter_options() {
   std::vector<std::pair<std::string, ElementFilter>> options;
   options.emplace_back("Alle typen", ElementFilter::all());

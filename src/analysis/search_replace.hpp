@@ -73,6 +73,9 @@ std::size_t stepped_hit(std::size_t current, std::int64_t step, std::size_t hits
 // The counter of an active search: "{} · {} in het model" with "niets in deze view" or
 // "{} van {} in deze view".
 std::string search_counter_text(std::size_t current, std::size_t hits, std::size_t total);
+// The same while no hit is shown (the view on screen changed since one was): "{} · {} in het
+// model" with "niets in deze view" or "{} in deze view", the number of hits.
+std::string search_counter_text_none_shown(std::size_t hits, std::size_t total);
 
 // The filter choices: "Alle typen"; then per category (Strategy … Implementation & Migration)
 // the category followed by its types in declaration order, each labelled with four blanks and

@@ -69,6 +69,7 @@ void query_field(SearchState& search, const UiFrame& ui, SearchBarRequests& requ
   if (search.query != before) {
     search.current = 0;
     requests.step = 0;
+    requests.from_first = true;
   }
   if (enter) {
     requests.step = ui.input.modifiers().shift ? -1 : 1;
@@ -89,6 +90,7 @@ void filter_combo(SearchState& search, SearchBarRequests& requests) {
         search.filter = options[i].second;
         search.current = 0;
         requests.step = 0;
+        requests.from_first = true;
       }
       log_last_item(options[i].first);
       ImGui::PopID();
@@ -113,10 +115,59 @@ std::size_t model_count(AppState& state) {
   return state.search_matches.of(state.document.model, *state.search).size();
 }
 
+// The view the canvas (or the RACI grid) shows, or null.
+const Diagram* view_on_screen(const AppState& state) {
+  return current_view_is_shown(state) ? current_diagram(state) : nullptr;
+}
+
+std::optional<std::size_t> position_in(const std::vector<RecordId>& hits, const RecordId& element) {
+  const auto at = std::find(hits.begin(), hits.end(), element);
+  if (at == hits.end()) return std::nullopt;
+  return static_cast<std::size_t>(at - hits.begin());
+}
+
+// The position of the shown hit among the hits of the view on screen. The shown hit is
+// forgotten when the view on screen is not the one it was shown in (another view, or none),
+// when the bar was not drawn in the frame before (the view on screen may have changed unseen)
+// or when its element is no hit of the view.
+std::optional<std::size_t> shown_position(AppState& state, const std::vector<RecordId>& hits) {
+  SearchMatches& memory = state.search_matches;
+  std::optional<ShownHit>& shown = memory.shown_hit();
+  if (!shown) return std::nullopt;
+  const Diagram* view = view_on_screen(state);
+  const int frame = ImGui::GetFrameCount();
+  if (view != nullptr && view->id == shown->view && (shown->frame == frame - 1 || shown->frame == frame)) {
+    if (const std::optional<std::size_t> at = position_in(hits, shown->element)) {
+      shown->frame = frame;
+      return at;
+    }
+  }
+  memory.forget_shown_hit();
+  return std::nullopt;
+}
+
+constexpr const char* kReplaceHover = "Vervang in de getoonde treffer en ga naar de volgende";
+constexpr const char* kShowFirstHover = "Toont eerst de treffer; de volgende klik vervangt erin";
+constexpr const char* kShownFirstStatus = "Treffer getoond: klik nog eens op Vervangen om erin te vervangen";
+
 }  // namespace
 
-void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std::size_t total,
-                   SearchBarRequests& requests) {
+bool hit_replaceable(const AppState& state, const Diagram& view, const RecordId& element) {
+  const CanvasState& canvas = state.canvas;
+  if (!canvas.selected_nodes.empty() || canvas.selection != Selection::node(element)) return false;
+  const Node* node = view.node(element);
+  if (node == nullptr) return false;
+  // The RACI grid shows every row and column whatever the pan.
+  if (view.notation == Notation::Raci) return true;
+  const ScreenRect& area = canvas.canvas_rect;
+  if (!(area.min.x < area.max.x) || !(area.min.y < area.max.y)) return true;
+  const Rect& r = node->rect;
+  const Vec2 centre = canvas.view_transform().to_screen(Point{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2});
+  return area.min.x <= centre.x && centre.x <= area.max.x && area.min.y <= centre.y && centre.y <= area.max.y;
+}
+
+void search_bar_ui(SearchState& search, const UiFrame& ui, std::optional<std::size_t> shown, std::size_t hits,
+                   std::size_t total, SearchBarRequests& requests) {
   ImGui::PushID("zoekbalk");
   query_field(search, ui, requests);
   ImGui::SameLine();
@@ -133,7 +184,8 @@ void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std
   const float close_x = ImGui::GetWindowContentRegionMax().x - close_width;
   if (search_is_active(search)) {
     ImGui::SameLine();
-    const std::string counter = search_counter_text(search.current, hits, total);
+    const std::string counter =
+        shown ? search_counter_text(*shown, hits, total) : search_counter_text_none_shown(hits, total);
     const float room = close_x - style.ItemSpacing.x - ImGui::GetCursorPosX();
     ImGui::AlignTextToFramePadding();
     fitted_label(counter, room, weak_text_colour());
@@ -145,15 +197,15 @@ void search_bar_ui(SearchState& search, const UiFrame& ui, std::size_t hits, std
   ImGui::PopID();
 }
 
-void replace_bar_ui(std::string& replacement, const SearchState& search, std::size_t hits, std::size_t total,
-                    SearchBarRequests& requests) {
+void replace_bar_ui(std::string& replacement, const SearchState& search, std::size_t hits, bool replaces_shown,
+                    std::size_t total, SearchBarRequests& requests) {
   ImGui::PushID("vervangbalk");
   ImGui::SetNextItemWidth(field_width(kQueryHint));  // lined up with the query field
   ImGui::InputTextWithHint("##vervangen", "Vervangen door", &replacement);
   log_last_item("vervangen", replacement);
   const bool query = !trim(search.query).empty();
   ImGui::SameLine();
-  if (button("Vervangen", query && hits > 0, "Vervang in de getoonde treffer en ga naar de volgende")) {
+  if (button("Vervangen", query && hits > 0, replaces_shown ? kReplaceHover : kShowFirstHover)) {
     requests.replace_current = true;
   }
   ImGui::SameLine();
@@ -169,19 +221,43 @@ void replace_bar_ui(std::string& replacement, const SearchState& search, std::si
 void search_and_replace_ui(AppState& state, UiFrame& ui) {
   if (!state.search) return;
   std::vector<RecordId> hits = current_hits(state);
+  std::optional<std::size_t> shown = shown_position(state, hits);
   const std::size_t total = model_count(state);
+  const Diagram* on_screen = view_on_screen(state);
+  const bool replaces_shown = shown && on_screen != nullptr && hit_replaceable(state, *on_screen, hits[*shown]);
 
   SearchBarRequests requests;
-  search_bar_ui(*state.search, ui, hits.size(), total, requests);
-  if (state.search->replace) replace_bar_ui(*state.search->replace, *state.search, hits.size(), total, requests);
+  search_bar_ui(*state.search, ui, shown, hits.size(), total, requests);
+  if (state.search->replace) {
+    replace_bar_ui(*state.search->replace, *state.search, hits.size(), replaces_shown, total, requests);
+  }
   ImGui::Separator();
 
   SearchState& search = *state.search;
   Model& model = state.document.model;
-  if (requests.replace_current) {
-    if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, hits)) {
-      if (outcome->status) state.canvas.status = *outcome->status;
-      requests.step = outcome->step;
+  SearchMatches& memory = state.search_matches;
+  // Where a step starts: the shown hit's position; none while no hit is shown, and then a step
+  // shows the first hit (the last for a step back).
+  bool anchored = shown.has_value();
+  std::size_t anchor = shown.value_or(0);
+  if (requests.from_first) {
+    memory.forget_shown_hit();
+    anchored = false;
+  }
+  bool replaced = false;
+  if (requests.replace_current && !hits.empty()) {
+    if (replaces_shown && !requests.from_first) {
+      search.current = *shown;
+      if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, hits)) {
+        if (outcome->status) state.canvas.status = *outcome->status;
+        requests.step = outcome->step;
+        replaced = true;
+      }
+    } else {
+      // No hit shown in this view, or its node is no longer selected or in sight: the click
+      // shows it (or the first hit) and the next one replaces in it.
+      requests.step = 0;
+      state.canvas.status = kShownFirstStatus;
     }
   }
   if (requests.replace_all) {
@@ -190,15 +266,28 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
     state.canvas.status = replace_all_message(changed);
   }
 
-  // The names may have changed; the query or the filter may have too.
+  // The names may have changed; the query or the filter may have too. After replacing in the
+  // shown hit a step goes on from its position (0 there names the next hit when it dropped out).
   hits = current_hits(state);
+  if (anchored && !replaced) {
+    const std::optional<ShownHit>& hit = memory.shown_hit();
+    const std::optional<std::size_t> at = hit ? position_in(hits, hit->element) : std::nullopt;
+    anchored = at.has_value();
+    anchor = at.value_or(0);
+  }
   if (requests.step && !hits.empty()) {
-    search.current = stepped_hit(search.current, *requests.step, hits.size());
+    const std::size_t count = hits.size();
+    const std::size_t at = anchored ? stepped_hit(anchor, *requests.step, count) : (*requests.step < 0 ? count - 1 : 0);
+    search.current = at;
     if (const Diagram* view = current_diagram(state)) {
-      select_and_reveal(state.canvas, SelectionSet{{hits[search.current]}, {}, {}}, *view, Reveal::Centre);
+      select_and_reveal(state.canvas, SelectionSet{{hits[at]}, {}, {}}, *view, Reveal::Centre);
+      memory.show_hit(ShownHit{view->id, hits[at], ImGui::GetFrameCount()});
     }
   }
-  if (requests.close) state.search.reset();
+  if (requests.close) {
+    state.search.reset();
+    memory.forget_shown_hit();
+  }
 }
 
 }  // namespace korvane

@@ -5,7 +5,11 @@
 // frame in which nothing changed matches nothing, a changed element is matched alone, and a new
 // query is matched against tokens kept from before (only the earlier matches when it asks at
 // least what the earlier query asked). Installing or restoring a document calls `forget`.
+//
+// Beside them the hit the search bar last selected and centred, named by its view's id and its
+// element's id: a hit is shown only in the view it was shown in (search_bar.hpp).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +20,28 @@
 
 namespace korvane {
 
+// The hit the search bar showed last: the element whose node it selected and centred, in the
+// view (by id) the canvas showed then; and the last frame (the toolkit's frame count) in which
+// the bar was drawn with it, so that a frame without the bar (the Canvas pane closed or behind
+// another pane, where the view on screen may change unseen) leaves no hit shown.
+struct ShownHit {
+  RecordId view;
+  RecordId element;
+  int frame = 0;
+  friend bool operator==(const ShownHit&, const ShownHit&) = default;
+};
+
 class SearchMatches {
  public:
-  // Another document: everything is made anew on the next call.
+  // Another document: everything is made anew on the next call, and no hit is shown.
   void forget();
+
+  // The hit shown last, while it counts as shown (the search bar forgets it when the view on
+  // screen changes, the query or the filter changes, or its element leaves the hits).
+  const std::optional<ShownHit>& shown_hit() const { return shown_; }
+  std::optional<ShownHit>& shown_hit() { return shown_; }
+  void show_hit(const ShownHit& hit) { shown_ = hit; }
+  void forget_shown_hit() { shown_.reset(); }
 
   // The ids of the elements of `model` that pass the filter and the query of `search`, in
   // model order.
@@ -42,6 +64,7 @@ class SearchMatches {
   bool ids_known_ = false;
   std::vector<RecordId> ids_;
   std::vector<bool> passes_;  // per model position
+  std::optional<ShownHit> shown_;
 };
 
 }  // namespace korvane

@@ -218,6 +218,8 @@ TEST(Search, HitsStepsAndCounter) {
   EXPECT_EQ(search_counter_text(0, 0, 4), "niets in deze view · 4 in het model");
   EXPECT_EQ(search_counter_text(1, 3, 4), "2 van 3 in deze view · 4 in het model");
   EXPECT_EQ(search_counter_text(8, 3, 4), "3 van 3 in deze view · 4 in het model");
+  EXPECT_EQ(search_counter_text_none_shown(0, 4), "niets in deze view · 4 in het model");
+  EXPECT_EQ(search_counter_text_none_shown(3, 4), "3 in deze view · 4 in het model");
 }
 
 }  // namespace
