@@ -113,14 +113,34 @@ void repository_category_list(RepositoryIndex& index, const RepositorySection& s
   }
 }
 
+void follow_view_elements(RepositoryIndex& index, const Diagram* view) {
+  if (view == nullptr) {
+    index.view_elements.clear();
+    index.view_node_elements.clear();
+    index.view_nodes_cursor = ListCursor{};
+    return;
+  }
+  const RecordList<Node>& nodes = view->nodes;
+  // Another view's list, or changes the log no longer holds, read as everything changed.
+  const ListChanges changes = nodes.changes().read(index.view_nodes_cursor);
+  bool same = !changes.all && index.view_node_elements.size() == nodes.size();
+  for (std::size_t i = 0; same && i < changes.changes.size(); ++i) {
+    const ListChange& change = changes.changes[i];
+    same = change.kind == ListChange::Kind::Changed && change.at < nodes.size() &&
+           nodes[change.at].element == index.view_node_elements[change.at];
+  }
+  if (same) return;
+  index.view_node_elements.clear();
+  for (const Node& node : nodes) index.view_node_elements.push_back(node.element);
+  index.view_elements = index.view_node_elements;
+  std::sort(index.view_elements.begin(), index.view_elements.end());
+  ++index.view_element_sorts;
+}
+
 void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame) {
   if (dragged_payload(kElementsPayload).empty()) index.dragged_row.reset();
   index.refresh(model);
-  index.view_elements.clear();
-  if (frame.view != nullptr) {
-    for (const Node& node : frame.view->nodes) index.view_elements.push_back(node.element);
-    std::sort(index.view_elements.begin(), index.view_elements.end());
-  }
+  follow_view_elements(index, frame.view);
   // Every row of an open section takes part in range selection, also those scrolled out of
   // sight.
   std::uint64_t open_sections = 0;

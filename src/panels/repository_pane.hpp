@@ -40,6 +40,10 @@ struct RepositoryFrame {
   std::optional<RecordId> impact_request;
 };
 
+// The current view's elements in `index` (which rows are "in deze view") brought up to `view`
+// (none: no view is current).
+void follow_view_elements(RepositoryIndex& index, const Diagram* view);
+
 // The sections, then the label "{} relaties". `index` is the pane's memory of the model's
 // rows (repository_rows.hpp), refreshed here.
 void repository_tree(RepositoryIndex& index, const Model& model, Notation notation, RepositoryFrame& frame);

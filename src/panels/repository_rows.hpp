@@ -78,9 +78,13 @@ class RepositoryIndex {
   // drag lasts.
   std::optional<RecordId> dragged_row;
 
-  // A buffer of one frame, kept for its storage so that an idle frame allocates nothing for
-  // it: the elements of the current view, sorted.
+  // The elements of the current view, sorted, and in the order of its nodes; they follow the
+  // view's node list through its change log, so that a frame in which the view's nodes kept
+  // their elements (none changed, or only moved or resized) sorts nothing.
   std::vector<RecordId> view_elements;
+  std::vector<RecordId> view_node_elements;
+  ListCursor view_nodes_cursor;
+  std::size_t view_element_sorts = 0;  // for tests and benchmarks
 
  private:
   struct Record {

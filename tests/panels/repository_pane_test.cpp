@@ -4,6 +4,10 @@
 #include "panels/repository_pane.hpp"
 
 #include <imgui.h>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
 #include <imgui_internal.h>
 
 #include "canvas/drag_payloads.hpp"
@@ -213,6 +217,50 @@ TEST_F(RepositoryTree, AddingAnElementAtFullCapacityIsSeenSafely) {
   click("Nieuw");
   ASSERT_FALSE(clicks.empty());
   EXPECT_EQ(clicks.back().element, model.elements.back().id);
+}
+
+// Which elements the current view shows follows its nodes: moved or resized nodes sort nothing
+// again, a node added, removed or given another element, another view or none are seen at once.
+TEST(ViewElements, FollowTheViewsNodesAndSortOnlyWhenTheirElementsChange) {
+  Diagram view{"View"};
+  for (std::uint64_t n : {5, 3, 9}) view.nodes.push_back(testing::node(id(n)));
+  RepositoryIndex index;
+  const auto sorted = [](std::initializer_list<std::uint64_t> ns) {
+    std::vector<RecordId> ids;
+    for (std::uint64_t n : ns) ids.push_back(id(n));
+    return ids;
+  };
+  const auto follow = [&](const Diagram* v) {
+    follow_view_elements(index, v);
+    return index.view_elements;
+  };
+  EXPECT_EQ(follow(&view), sorted({3, 5, 9}));
+  EXPECT_EQ(index.view_element_sorts, 1u);
+  view.nodes[1].rect.min.x += 40;  // a drag
+  view.nodes[2].rect.max.y += 20;  // a resize
+  EXPECT_EQ(follow(&view), sorted({3, 5, 9}));
+  EXPECT_EQ(follow(&view), sorted({3, 5, 9}));
+  EXPECT_EQ(index.view_element_sorts, 1u);
+
+  const struct {
+    const char* what;
+    std::function<void(Diagram&)> change;
+    std::vector<RecordId> shown;
+  } changes[] = {
+      {"added", [](Diagram& v) { v.nodes.push_back(testing::node(id(1))); }, sorted({1, 3, 5, 9})},
+      {"element changed", [](Diagram& v) { v.nodes[0].element = id(7); }, sorted({1, 3, 7, 9})},
+      {"removed", [](Diagram& v) { v.nodes.erase(v.nodes.begin() + 1); }, sorted({1, 7, 9})},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change(view);
+    EXPECT_EQ(follow(&view), c.shown);
+  }
+  Diagram other{"Other"};
+  other.nodes.push_back(testing::node(id(4)));
+  EXPECT_EQ(follow(&other), sorted({4}));
+  EXPECT_EQ(follow(nullptr), sorted({}));
+  EXPECT_EQ(follow(&view), sorted({1, 7, 9}));
 }
 
 }  // namespace
