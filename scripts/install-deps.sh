@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev sqlite3
   # window, GUI toolkit and GL
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libgtk-3-dev
+  # the main window's display errors: Xlib's error handlers
+  libx11-dev
   # formats and text
   rapidjson-dev libpugixml-dev uuid-dev libicu-dev
   # fingerprints of undo snapshot pieces; UTF-8 validation of large model files
