@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "persist/atomic_file.hpp"
-#include "support/special_files.hpp"
+#include "support/non_regular_files.hpp"
 
 namespace korvane {
 namespace {
@@ -267,7 +267,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::entry_identity;
 using testing::EntryIdentity;
-using testing::SpecialKind;
+using testing::NonRegularKind;
 
 class AtomicFileTarget : public ::testing::Test {
  protected:
@@ -287,15 +287,15 @@ class AtomicFileTarget : public ::testing::Test {
 // A pipe, a socket or a device at the target, or at the end of a link there, is refused before
 // anything is written, by both ways of writing: the entry stays what it was, nothing is added.
 TEST_F(AtomicFileTarget, OnlyARegularFileIsReplaced) {
-  for (const SpecialKind kind : testing::kSpecialKinds) {
+  for (const NonRegularKind kind : testing::kNonRegularKinds) {
     for (const bool through_link : {false, true}) {
       for (const AtomicWriteWay way : {AtomicWriteWay::Best, AtomicWriteWay::NamedOnly}) {
-        SCOPED_TRACE(std::string(testing::special_kind_name(kind)) + (through_link ? " through a link" : ""));
+        SCOPED_TRACE(std::string(testing::non_regular_kind_name(kind)) + (through_link ? " through a link" : ""));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const fs::path node = dir_ / "knoop.plessdoc";
-        if (!testing::make_special_file(kind, node)) {
-          ASSERT_EQ(kind, SpecialKind::CharacterDevice) << std::strerror(errno);
+        if (!testing::make_non_regular_file(kind, node)) {
+          ASSERT_EQ(kind, NonRegularKind::CharacterDevice) << std::strerror(errno);
           continue;  // making a device needs a right this run does not have
         }
         const fs::path target = through_link ? dir_ / "koppeling.plessdoc" : node;

@@ -21,7 +21,7 @@
 #include "shell/file_names.hpp"
 #include "shell/shell_windows.hpp"
 #include "support/fake_file_dialogs.hpp"
-#include "support/special_files.hpp"
+#include "support/non_regular_files.hpp"
 
 namespace korvane {
 namespace {
@@ -550,10 +550,10 @@ TEST_F(FileCommands, SaveAsCancelledOrWithoutDialogs) {
 // on a file opened there (and replaced since) and "Opslaan als…" onto it both refuse with the
 // exports' words, ask nothing and leave the entry and the document as they were.
 TEST_F(FileCommands, SaveRefusesWhatIsNoRegularFile) {
-  for (const testing::SpecialKind kind : testing::kSpecialKinds) {
+  for (const testing::NonRegularKind kind : testing::kNonRegularKinds) {
     for (const bool through_link : {false, true}) {
       for (const bool save_as : {false, true}) {
-        SCOPED_TRACE(std::string(testing::special_kind_name(kind)) + (through_link ? " through a link" : "") +
+        SCOPED_TRACE(std::string(testing::non_regular_kind_name(kind)) + (through_link ? " through a link" : "") +
                      (save_as ? ", save as" : ", Ctrl+S"));
         TempFolder here;
         AppState s;
@@ -565,8 +565,8 @@ TEST_F(FileCommands, SaveRefusesWhatIsNoRegularFile) {
           ASSERT_TRUE(open_document_file(s, path));
           std::filesystem::remove(path);
         }
-        if (!testing::make_special_file(kind, node)) {
-          ASSERT_EQ(kind, testing::SpecialKind::CharacterDevice);
+        if (!testing::make_non_regular_file(kind, node)) {
+          ASSERT_EQ(kind, testing::NonRegularKind::CharacterDevice);
           continue;  // making a device needs a right this run does not have
         }
         if (through_link) std::filesystem::create_symlink("knoop", path);

@@ -14,25 +14,25 @@
 
 namespace korvane::testing {
 
-enum class SpecialKind { Fifo, Socket, CharacterDevice };
+enum class NonRegularKind { Fifo, Socket, CharacterDevice };
 
-inline constexpr SpecialKind kSpecialKinds[] = {SpecialKind::Fifo, SpecialKind::Socket, SpecialKind::CharacterDevice};
+inline constexpr NonRegularKind kNonRegularKinds[] = {NonRegularKind::Fifo, NonRegularKind::Socket, NonRegularKind::CharacterDevice};
 
-inline const char* special_kind_name(SpecialKind kind) {
+inline const char* non_regular_kind_name(NonRegularKind kind) {
   switch (kind) {
-    case SpecialKind::Fifo: return "pipe";
-    case SpecialKind::Socket: return "socket";
-    case SpecialKind::CharacterDevice: return "character device";
+    case NonRegularKind::Fifo: return "pipe";
+    case NonRegularKind::Socket: return "socket";
+    case NonRegularKind::CharacterDevice: return "character device";
   }
   return "?";
 }
 
 // Makes the entry at `path`; false when it could not be made (a device without the right to).
-inline bool make_special_file(SpecialKind kind, const std::filesystem::path& path) {
+inline bool make_non_regular_file(NonRegularKind kind, const std::filesystem::path& path) {
   switch (kind) {
-    case SpecialKind::Fifo:
+    case NonRegularKind::Fifo:
       return ::mkfifo(path.c_str(), 0600) == 0;
-    case SpecialKind::Socket: {
+    case NonRegularKind::Socket: {
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
       if (path.native().size() >= sizeof address.sun_path) return false;
@@ -43,7 +43,7 @@ inline bool make_special_file(SpecialKind kind, const std::filesystem::path& pat
       ::close(fd);  // the entry stays
       return bound;
     }
-    case SpecialKind::CharacterDevice:
+    case NonRegularKind::CharacterDevice:
       return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
   }
   return false;
