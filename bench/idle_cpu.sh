@@ -31,7 +31,7 @@ cpu_seconds() {
 models=("$@")
 if [ ${#models[@]} -eq 0 ]; then
   cp "$here/../tests/smoke/fixture.plessdoc" "$work/klein.plessdoc"
-  "$build/bench/write_route_model" "$work/route-300000.plessdoc" route 300000 || fail "route niet geschreven"
+  "$build/bench/write_route_model" "$work/route-300000.plessdoc" 300000 || fail "route niet geschreven"
   "$build/bench/write_crowded_model" "$work/databases-stacked-1000.plessdoc" databases-stacked 1000 ||
     fail "databases niet geschreven"
   "$build/bench/write_grid_model" "$work/nodes-1000000.plessdoc" 1000000 || fail "raster niet geschreven"
