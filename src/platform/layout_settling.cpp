@@ -124,6 +124,13 @@ WidgetTimers widget_timers(bool window_focused) {
   return timers;
 }
 
+void report_widgets(FrameReport& report, ImGuiMouseCursor& pointer_shape, double frame_began, bool window_focused) {
+  const WidgetTimers timers = widget_timers(window_focused);
+  report.widgets_settling = widgets_animating(pointer_shape) || layout_settling();
+  report.caret_due = frame_began + timers.caret;
+  report.hover_due = frame_began + timers.hover;
+}
+
 std::uint64_t drawn_output_fingerprint() {
   const ImDrawData* data = ImGui::GetDrawData();
   if (data == nullptr || !data->Valid) return 0;

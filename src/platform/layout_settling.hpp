@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "platform/frame_pacer.hpp"
+
 namespace korvane {
 
 // How long an item is hovered before its delayed tooltip shows (the dock's tab buttons and
@@ -48,6 +50,11 @@ struct WidgetTimers {
 // `window_focused`: whether the window has the keyboard focus; a caret blinks only in a focused
 // window (it keeps the state it had when the focus went).
 WidgetTimers widget_timers(bool window_focused);
+
+// Into the report of the frame just drawn (after ImGui::Render), what the toolkit leaves for the
+// next: whether its widgets settle (layout_settling, widgets_animating with `pointer_shape`), and
+// when the caret blinks and a hover delay ends, counted from `frame_began`.
+void report_widgets(FrameReport& report, ImGuiMouseCursor& pointer_shape, double frame_began, bool window_focused);
 
 // A fingerprint of what the frame just drawn hands to the renderer (after ImGui::Render): its
 // vertices, indices, draw commands and display. Two frames with the same fingerprint show the

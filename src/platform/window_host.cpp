@@ -280,17 +280,14 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
       const bool compared = took_input || cause == WakeCause::WindowChanged || cause == WakeCause::Settling ||
                             cause == WakeCause::OutputChanged;
       const std::uint64_t output = compared ? drawn_output_fingerprint() : 0;
-      const WidgetTimers timers = widget_timers(glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0);
       FrameReport report;
       report.took_input = took_input;
       report.client_busy = client->wants_next_frame();
       report.frame_requested = ui.next_frame_requested;
       report.dialog_closed = std::exchange(dialog_shown, false);
-      report.widgets_settling = widgets_animating(pointer_shape) || layout_settling();
+      report_widgets(report, pointer_shape, frame_began, glfwGetWindowAttrib(window, GLFW_FOCUSED) != 0);
       report.output_changed = compared && output != std::exchange(last_output, output);
       if (!compared) last_output = 0;
-      report.caret_due = frame_began + timers.caret;
-      report.hover_due = frame_began + timers.hover;
       report.client_due = client->next_frame_due();
       input.frame_done();
       report.events_waiting = input.events_waiting();

@@ -12,6 +12,7 @@
 #include "platform/layout_settling.hpp"
 #include "shell/app.hpp"
 #include "support/headless_ui.hpp"
+#include "support/paced_loop.hpp"
 
 namespace korvane {
 namespace {
@@ -108,6 +109,36 @@ TEST_F(IdleFrames, AChangeRecordedOrNotIsUnsavedWork) {
   app.state().saved_snapshot = app.state().history.current();
   frame();
   EXPECT_FALSE(app.has_unsaved_work());
+}
+
+// The program under the run loop's own pacing: wherever the loop comes to rest, after the start,
+// a click on the canvas, a menu opened and closed, a timer, the picture is final: a frame drawn
+// again draws the same.
+TEST_F(IdleFrames, WhereTheLoopRestsAFrameDrawnAgainDrawsTheSame) {
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+  const auto rest = [&](const char* after) {
+    ASSERT_TRUE(loop.settle()) << after << ": the loop keeps drawing";
+    EXPECT_EQ(loop.redraw_differs(), "") << after;
+  };
+  rest("start");
+  ui.move_mouse(ImVec2(600, 400));
+  rest("pointer over the canvas");
+  ui.mouse_down();
+  loop.pass();
+  ui.mouse_up();
+  rest("click on the canvas");
+  ui.move_mouse(ImVec2(20, 10));
+  ui.mouse_down();
+  loop.pass();
+  ui.mouse_up();
+  rest("menu opened");
+  for (int i = 0; i < 4; ++i) {
+    loop.wait_for_timer();
+    rest("timer");
+  }
+  ui.mouse_leaves();
+  rest("pointer gone");
+  EXPECT_GT(loop.frames_drawn(), 5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <utility>
+
 #include "model/record_list.hpp"
 #include "platform/field_focus.hpp"
 #include "platform/fonts.hpp"
@@ -12,6 +14,9 @@ namespace korvane::testing {
 namespace {
 
 ScreenPoint point_of(ImVec2 p) { return {p.x, p.y}; }
+
+// What one frame takes on the headless clock.
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // `held` with the modifier of one GLFW modifier key set or cleared.
 Modifiers modifiers_with(Modifiers held, int glfw_key, bool down) {
@@ -33,7 +38,7 @@ HeadlessUi::HeadlessUi(ImVec2 display_size) {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.DisplaySize = display_size;
-  io.DeltaTime = 1.0f / 60.0f;
+  io.DeltaTime = static_cast<float>(kFrameSeconds);
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   add_ui_font(*io.Fonts);
   unsigned char* pixels = nullptr;
@@ -76,6 +81,12 @@ void HeadlessUi::frame(const UiDraw& draw) {
   ImGui::SetCurrentContext(context_);
   // A frame is an epoch of the document's change logs, as in the program's frame loop.
   begin_change_epoch();
+  ImGuiIO& io = ImGui::GetIO();
+  // The frame's own length (1/60 s unless a test set another), and the time let pass before it.
+  const float length = io.DeltaTime;
+  if (const double passed = std::exchange(time_passed_, 0.0); passed > 0) {
+    io.DeltaTime = static_cast<float>(length + passed);
+  }
   ImGui::NewFrame();
   UiFrame ui{.input = input_,
              .viewport = viewport_,
@@ -88,13 +99,19 @@ void HeadlessUi::frame(const UiDraw& draw) {
   settle_keyboard_for_next_frame();
   next_frame_requested_ = ui.next_frame_requested;
   input_.next_frame();
-  time_ += ImGui::GetIO().DeltaTime;
-  ImGuiIO& io = ImGui::GetIO();
+  io.DeltaTime = length;
+  time_ += length;
   io.MouseWheel = 0.0f;
   io.MouseWheelH = 0.0f;
 }
 
 void HeadlessUi::frame(const Draw& draw) { frame(ignoring_frame(draw)); }
+
+void HeadlessUi::pass_time(double seconds) {
+  if (!(seconds > 0)) return;
+  time_ += seconds;
+  time_passed_ += seconds;
+}
 
 // The forms without the UiFrame run the same frames with a drawing that ignores it.
 HeadlessUi::UiDraw HeadlessUi::ignoring_frame(const Draw& draw) {

@@ -80,8 +80,11 @@ class HeadlessUi {
   RecordingClipboard& clipboard() { return clipboard_; }
   FakeFileDialogs& dialogs() { return dialogs_; }
   KvStore& store() { return store_; }
-  // Seconds of the frames run so far (1/60 s each).
+  // The clock: seconds of the frames run so far (1/60 s each) and of the time let pass between them.
   double time() const { return time_; }
+  // Lets `seconds` pass before the next frame, as a run loop that waits for an event or a timer:
+  // the clock moves on, and the toolkit's next frame sees the gap (its hover and caret timers).
+  void pass_time(double seconds);
   // Whether the last frame asked for the next one at once.
   bool next_frame_requested() const { return next_frame_requested_; }
 
@@ -100,6 +103,7 @@ class HeadlessUi {
   FakeFileDialogs dialogs_;
   KvStore store_;
   double time_ = 0;
+  double time_passed_ = 0;  // let pass since the last frame, beyond its 1/60 s
   bool next_frame_requested_ = false;
 };
 

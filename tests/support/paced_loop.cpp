@@ -1,0 +1,95 @@
+#include "support/paced_loop.hpp"
+
+#include <imgui.h>
+
+#include "platform/layout_settling.hpp"
+
+namespace korvane::testing {
+
+namespace {
+
+// The frames a native dialog or question was shown in, counted from what the fake recorded.
+std::size_t dialogs_shown(const FakeFileDialogs& dialogs) {
+  return dialogs.requests().size() + dialogs.replace_questions().size();
+}
+
+bool input_given(HeadlessUi& ui) { return !ui.input().events().empty(); }
+
+}  // namespace
+
+PacedLoop::PacedLoop(HeadlessUi& ui, WindowClient& client, HeadlessUi::UiDraw draw, double save_interval_seconds)
+    : ui_(ui),
+      client_(client),
+      draw_(std::move(draw)),
+      pacer_(ui.time(), save_interval_seconds),
+      pointer_shape_(ImGui::GetMouseCursor()) {}
+
+bool PacedLoop::waiting() const {
+  return pacer_.plan(ui_.time()).kind != WaitPlan::Kind::Poll && !input_given(ui_);
+}
+
+PacedLoop::Pass PacedLoop::pass(bool let_time_pass) {
+  const WaitPlan plan = pacer_.plan(ui_.time());
+  const bool input = input_given(ui_);
+  if (plan.kind != WaitPlan::Kind::Poll && !input) {
+    if (plan.kind != WaitPlan::Kind::WaitUntil || !let_time_pass) return {};
+    ui_.pass_time(plan.until - ui_.time());
+  }
+  Pass done;
+  const double woke = ui_.time();
+  if (pacer_.save_due(woke)) {
+    client_.save(ui_.store());
+    (void)ui_.store().flush();
+    done.saved = true;
+  }
+  done.cause = pacer_.woken(plan, Woken{.input = input}, woke);
+  if (done.cause != WakeCause::None) draw_frame(done.cause);
+  return done;
+}
+
+bool PacedLoop::settle(int limit) {
+  for (int i = 0; i < limit && !waiting(); ++i) pass();
+  return waiting();
+}
+
+void PacedLoop::draw_frame(WakeCause cause) {
+  const bool took_input = input_given(ui_);
+  const std::size_t dialogs_before = dialogs_shown(ui_.dialogs());
+  const double began = ui_.time();
+  ui_.frame(draw_);
+  // As the host: only a frame that a settling frame follows, and a settling frame, are compared
+  // with the one before them.
+  const bool compared = took_input || cause == WakeCause::WindowChanged || cause == WakeCause::Settling ||
+                        cause == WakeCause::OutputChanged;
+  const std::uint64_t picture = drawn_output_fingerprint();
+  FrameReport report;
+  report.took_input = took_input;
+  report.client_busy = client_.wants_next_frame();
+  report.frame_requested = ui_.next_frame_requested();
+  report.dialog_closed = dialogs_shown(ui_.dialogs()) != dialogs_before;
+  report_widgets(report, pointer_shape_, began, true);
+  report.output_changed = compared && picture != last_output_;
+  last_output_ = compared ? picture : 0;
+  report.client_due = client_.next_frame_due();
+  pacer_.frame_drawn(cause, report);
+  last_picture_ = picture;
+  last_cause_ = cause;
+  ++frames_drawn_;
+}
+
+std::string PacedLoop::redraw_differs() {
+  if (!waiting()) return "the loop has a frame due at once";
+  const WaitPlan plan = pacer_.plan(ui_.time());
+  if (plan.kind == WaitPlan::Kind::WaitUntil && plan.until <= ui_.time() + ImGui::GetIO().DeltaTime) return {};
+  const std::uint64_t before = last_picture_;
+  const WakeCause cause_before = last_cause_;
+  const int vertices_before = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
+  draw_frame(WakeCause::Exposed);
+  if (last_picture_ == before) return {};
+  const int vertices_after = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
+  return "a frame drawn again after a frame of cause '" + std::string(wake_cause_name(cause_before)) +
+         "' draws another picture (" + std::to_string(vertices_before) + " vertices before, " +
+         std::to_string(vertices_after) + " after)";
+}
+
+}  // namespace korvane::testing
