@@ -23,13 +23,7 @@
 namespace korvane {
 namespace {
 
-// What a frame of the canvas needs of the window, with nothing shown.
-struct Host {
-  InputFrame input;
-  testing::RecordingViewport viewport;
-  testing::RecordingClipboard clipboard;
-  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
-};
+using Host = testing::FrameHost;
 
 // The canvas at the screen's origin, zoom 1, so that screen points are model units.
 constexpr ViewTransform kTransform{1.0f, {0.0f, 0.0f}};

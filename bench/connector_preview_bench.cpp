@@ -16,12 +16,7 @@
 namespace korvane {
 namespace {
 
-struct Host {
-  InputFrame input;
-  testing::RecordingViewport viewport;
-  testing::RecordingClipboard clipboard;
-  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
-};
+using Host = testing::FrameHost;
 
 // Zoom 1 at the origin and no clip: every node of the view is on screen and gets its outline.
 constexpr ViewTransform kTransform{1.0f, {0.0f, 0.0f}};

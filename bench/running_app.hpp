@@ -23,6 +23,9 @@ struct RunningApp {
   void frame() {
     ui.frame([&](UiFrame& f) { app->update(f); });
   }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
   // A command run as a key does it at the start of a frame, in which the panes and windows then
   // catch up; the key arms the countdown of the snapshot offers.
   void step(void (*command)(AppState&)) {

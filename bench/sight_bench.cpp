@@ -1,37 +1,43 @@
 // Whole canvas frames (hit shapes, pointer steps, painting) on one large view of which only a
 // corner is in sight: a grid of nodes, each joined to its right and lower neighbour, opened at
 // its top-left in an 800 × 600 canvas at zoom 1 (about 30 nodes in sight). The pointer moving
-// over 2,000 and 100,000 nodes, and a drag of one node of the 100,000, each frame through the
-// view's sight (the program's frames) and, for comparison, walking the whole view.
+// over 2,000 and 100,000 nodes, and a drag of one node of 2,000, 100,000 and 1,000,000, each
+// frame through the view's sight (the program's frames) and, for comparison, walking the whole
+// view; and the drag as whole frames of the program (panes, canvas, undo countdown).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
 #include "canvas/pointer.hpp"
 #include "grid_view.hpp"
 #include "paint/diagram_painter.hpp"
+#include "running_app.hpp"
 #include "support/fakes.hpp"
 
 namespace korvane {
 namespace {
 
-struct Host {
-  InputFrame input;
-  testing::RecordingViewport viewport;
-  testing::RecordingClipboard clipboard;
-  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
-};
+using Host = testing::FrameHost;
 
 constexpr ViewTransform kTransform{1.0f, {0.0f, 0.0f}};
 constexpr ScreenRect kCanvas{{0.0f, 0.0f}, {800.0f, 600.0f}};
 constexpr float kPitchX = bench::kLandscapePitchX;
 constexpr float kPitchY = bench::kLandscapePitchY;
 
+// Made on first use: the million-node grid takes seconds and a gigabyte.
 const Document& grid_of(int nodes) {
-  static const Document small = bench::grid_landscape(2'000);
-  static const Document large = bench::grid_landscape(100'000);
-  return nodes == 2'000 ? small : large;
+  if (nodes == 2'000) {
+    static const Document small = bench::grid_landscape(2'000);
+    return small;
+  }
+  if (nodes == 100'000) {
+    static const Document large = bench::grid_landscape(100'000);
+    return large;
+  }
+  static const Document huge = bench::grid_landscape(1'000'000);
+  return huge;
 }
 
 CanvasInput pointer_at(Point p, bool held = false) {
@@ -117,7 +123,62 @@ void BM_SightDragFrame(benchmark::State& bench) {
 BENCHMARK(BM_SightDragFrame)
     ->Args({2'000, 1})
     ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
     ->Args({100'000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same drag as whole frames of the program on the headless window: the shortcuts, the
+// bars, every pane (the Repository pane lists the view's elements), the canvas and the undo
+// countdown. Args: nodes; with a search for "Component" open (1), which every element matches, so
+// that the canvas highlights every node.
+void BM_AppDragFrame(benchmark::State& bench) {
+  bench::RunningApp app(grid_of(static_cast<int>(bench.range(0))));
+  if (bench.range(1) != 0) {
+    app.app->state().search.emplace();
+    app.app->state().search->query = "Component";
+  }
+  testing::HeadlessUi& ui = app.ui;
+  ui.move_mouse(ImVec2(0, 0));
+  app.frames(3);
+  const CanvasState& canvas = app.app->state().canvas;
+  const Diagram& view = app.app->state().document.diagrams.front();
+  // The third node of the second row of the grid.
+  const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(bench.range(0)))));
+  const Node& node = view.nodes[columns + 2];
+  const RecordId grabbed = node.element;
+  const ScreenRect on_screen = canvas.view_transform().to_screen(node.rect);
+  ImVec2 at((on_screen.min.x + on_screen.max.x) / 2, (on_screen.min.y + on_screen.max.y) / 2);
+  ui.move_mouse(at);
+  app.frames(2);
+  ui.mouse_down();
+  app.frames(1);
+  float step = 20.0f;
+  // The drag starts untimed: its first frame selects the node, and the panes make what they
+  // show of a selected element (its relationships, its properties) once.
+  for (int i = 0; i < 2; ++i) {
+    at.x += step;
+    ui.move_mouse(at);
+    app.frame();
+  }
+  const float left = canvas.canvas_rect.min.x + 60.0f, right = canvas.canvas_rect.max.x - 60.0f;
+  for (auto _ : bench) {
+    at.x += step;
+    if (at.x > right || at.x < left) step = -step;
+    ui.move_mouse(at);
+    app.frame();
+  }
+  if (canvas.drag_item != HitKey::node(grabbed)) bench.SkipWithError("the press missed the node");
+  ui.mouse_up();
+  app.frames(1);
+  bench.counters["nodes"] = static_cast<double>(view.nodes.size());
+}
+BENCHMARK(BM_AppDragFrame)
+    ->Args({2'000, 0})
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({2'000, 1})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

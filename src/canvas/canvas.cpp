@@ -217,6 +217,36 @@ std::vector<RecordId> view_highlight(const Model& model, const Diagram& view, co
   return kept;
 }
 
+// Whether the view's changes may have brought an id the painter asks about that is in the
+// highlight list (`listed()`, in id order) but not among those kept for it (`kept`, in id
+// order): a node of such an element, or a connection with such an end. Ids that went leave
+// `kept` a little more than the painter asks about, which paints the same; so a drag, which
+// changes rectangles and bendpoints, is looked at in what it moved.
+template <class Listed>
+bool highlight_gains(const Model& model, const Diagram& view, const ListChanges& nodes, const ListChanges& connections,
+                     Listed listed, const std::vector<RecordId>& kept) {
+  if (nodes.all || connections.all) return true;
+  const auto in = [](const std::vector<RecordId>& ids, const RecordId& id) {
+    return std::binary_search(ids.begin(), ids.end(), id);
+  };
+  const auto gained = [&](const RecordId& id) { return !in(kept, id) && in(listed(), id); };
+  // Positions are those of the list as it stands only while no record came or went.
+  const auto in_place = [](const ListChanges& changes) {
+    return std::all_of(changes.changes.begin(), changes.changes.end(),
+                       [](const ListChange& c) { return c.kind == ListChange::Kind::Changed; });
+  };
+  if (!in_place(nodes) || !in_place(connections)) return true;
+  for (const ListChange& c : nodes.changes) {
+    if (c.at < view.nodes.size() && gained(view.nodes[c.at].element)) return true;
+  }
+  for (const ListChange& c : connections.changes) {
+    if (c.at >= view.connections.size()) continue;
+    const Relationship* r = model.relationship(view.connections[c.at].relationship);
+    if (r != nullptr && (gained(r->source) || gained(r->target))) return true;
+  }
+  return false;
+}
+
 // The frame's drawing, clipped to the canvas: background, grid, the view, then the handles
 // of the selection, the rubber band, the drop and connector previews and the line of an open
 // relationship choice.
@@ -235,16 +265,39 @@ void paint_canvas(CanvasState& state, CanvasFrame& frame, const CanvasInput& inp
   PaintHighlight& highlight = scratch.highlight;
   highlight.selection = state.selection;
   highlight.selected = state.selected_nodes;
+  highlight.highlight_sorted = true;  // view_highlight keeps it in id order
   if (!state.highlight) {
     highlight.highlight.reset();
   } else {
     const Diagram& view = frame.view();
+    const Model& model = frame.document().model;
     // Read both logs every frame, so that the cursors stand at the present either way.
-    const bool nodes_changed = !view.nodes.changes().read(scratch.highlight_nodes).none();
-    const bool connections_changed = !view.connections.changes().read(scratch.highlight_connections).none();
-    if (!highlight.highlight || nodes_changed || connections_changed || scratch.highlight_source != *state.highlight) {
-      scratch.highlight_source = *state.highlight;
-      highlight.highlight = view_highlight(frame.document().model, view, *state.highlight);
+    const ListChanges node_changes = view.nodes.changes().read(scratch.highlight_nodes);
+    const ListChanges connection_changes = view.connections.changes().read(scratch.highlight_connections);
+    const bool same_list = state.highlight_version != 0 ? scratch.highlight_version == state.highlight_version
+                                                        : scratch.highlight_source == *state.highlight;
+    if (!highlight.highlight || !same_list) {
+      scratch.highlight_version = state.highlight_version;
+      if (state.highlight_version == 0) {
+        scratch.highlight_source = *state.highlight;
+      } else {
+        scratch.highlight_source.clear();
+      }
+      scratch.highlight_sorted.reset();
+      highlight.highlight = view_highlight(model, view, *state.highlight);
+    } else {
+      // The list in id order, made where a change first asks about it: the search gives another
+      // list at every key typed, a drag asks about it in every frame.
+      const auto listed = [&]() -> const std::vector<RecordId>& {
+        if (!scratch.highlight_sorted) {
+          scratch.highlight_sorted = *state.highlight;
+          std::sort(scratch.highlight_sorted->begin(), scratch.highlight_sorted->end());
+        }
+        return *scratch.highlight_sorted;
+      };
+      if (highlight_gains(model, view, node_changes, connection_changes, listed, *highlight.highlight)) {
+        highlight.highlight = view_highlight(model, view, *state.highlight);
+      }
     }
   }
   paint_diagram(painter, frame.document(), frame.view(), frame.view_names(), frame.transform(),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/arbiter.hpp"
+#include "canvas/node_children.hpp"
 #include "canvas/tool.hpp"
 #include "canvas/view_math.hpp"
 #include "model/diagram.hpp"
@@ -109,10 +110,14 @@ struct CanvasScratch {
   DisplayList list;
   std::vector<ViewName> view_names;
   PaintHighlight highlight;
-  // The highlight list as last given; `highlight.highlight` holds, in id order, those of its
-  // ids that the painter asks about (the view's elements and the ends of its connections' relationships),
-  // which it looks up by halving. Made again only when the list or the view changes.
+  // The highlight list as last given (its version, or while it comes without one the list), and
+  // in id order once asked for; `highlight.highlight` holds, in id order, those of its ids that
+  // the painter asks about (the view's elements and the ends of its connections' relationships),
+  // which it looks up by halving. Made again only when the list changes or the view's changes
+  // bring one it lacks.
   std::vector<RecordId> highlight_source;
+  std::uint64_t highlight_version = 0;
+  std::optional<std::vector<RecordId>> highlight_sorted;
   ListCursor highlight_nodes;
   ListCursor highlight_connections;
   // The view the canvas showed in its last frame: the name editors close when another one
@@ -124,6 +129,9 @@ struct CanvasScratch {
   // What of the shown view lies in sight: its paint order and the grid of its items' bounds,
   // kept between frames and following the view's changes.
   ViewSight sight;
+  // The nesting of the shown view's nodes for node drags and their release, stamped with the
+  // sight's paint-order build it was made at: valid while the sight makes no new one.
+  NodeChildren node_children;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}
@@ -152,6 +160,9 @@ struct CanvasState {
   // Elements to emphasise; while set every other node is dimmed. The Canvas pane writes it
   // every frame before it shows the canvas; the canvas only passes it on.
   std::optional<std::vector<RecordId>> highlight;
+  // Names the ids `highlight` holds where its writer knows them by a version (the search's
+  // matches; never 0), so that the canvas compares versions instead of the lists. 0: not known.
+  std::uint64_t highlight_version = 0;
   // The single selection.
   std::optional<Selection> selection;
   // Offset in screen points of model point (0, 0) from the canvas's top-left corner.

@@ -28,52 +28,22 @@ void select_only(CanvasState& state, Selection selection) {
   state.selected_nodes.clear();
 }
 
-// The positions of the view's nodes below each node, built once for a whole move or drop:
-// for each node position the positions of the nodes whose parent it is, in node order.
-class ChildPositions {
- public:
-  explicit ChildPositions(const Diagram& view) : start_(view.nodes.size() + 1, 0) {
-    const std::size_t n = view.nodes.size();
-    std::vector<std::size_t> parent_at(n, n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::optional<RecordId>& parent = view.nodes[i].parent;
-      if (!parent) continue;
-      if (const std::optional<std::size_t> p = view.node_index.position(view.nodes, *parent)) {
-        parent_at[i] = *p;
-        ++start_[*p + 1];
-      }
-    }
-    for (std::size_t p = 0; p < n; ++p) start_[p + 1] += start_[p];
-    children_.resize(start_[n]);
-    std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (parent_at[i] < n) children_[next[parent_at[i]]++] = i;
-    }
+// The nesting of the shown view by node position: the canvas's own, made again only after the
+// sight made a new paint order (a node came or went, or changed its element, parent or
+// nesting), so that a drag frame does not walk the view; where the frame has no sight that
+// stands in for the view, made from the view now into `made`.
+NodeChildren& node_children(CanvasState& state, CanvasFrame& frame, NodeChildren& made) {
+  const ViewSight* sight = frame.sight();
+  if (sight == nullptr || sight != &state.scratch.sight) {
+    made.make(frame.view());
+    return made;
   }
-  // Marks the node at `root` and every node nested in it, at any depth, in `marked` (one flag
-  // per node position) and appends the newly marked positions to `found`. Each node is
-  // marked once, so parents in a cycle end the walk.
-  void mark_subtree(std::size_t root, std::vector<char>& marked, std::vector<std::size_t>& found) const {
-    if (marked[root]) return;
-    marked[root] = 1;
-    const std::size_t first = found.size();
-    found.push_back(root);
-    for (std::size_t k = first; k < found.size(); ++k) {
-      const std::size_t at = found[k];
-      for (std::size_t c = start_[at]; c < start_[at + 1]; ++c) {
-        const std::size_t child = children_[c];
-        if (!marked[child]) {
-          marked[child] = 1;
-          found.push_back(child);
-        }
-      }
-    }
+  NodeChildren& kept = state.scratch.node_children;
+  if (!kept.made_for(sight->order_builds()) || kept.size() != frame.view().nodes.size()) {
+    kept.make(frame.view(), sight->order_builds());
   }
-
- private:
-  std::vector<std::size_t> start_;
-  std::vector<std::size_t> children_;
-};
+  return kept;
+}
 
 // The nodes a drag or release of `grabbed` acts on: the top members of the multi-selection
 // when `grabbed` is one of them, else `grabbed` alone.
@@ -82,18 +52,54 @@ std::vector<RecordId> dragged_roots(const CanvasState& state, const Diagram& vie
   return {grabbed};
 }
 
-// The positions of the nodes a drag of `grabbed` moves: its roots with every node nested in
-// them.
-std::vector<std::size_t> dragged_positions(const CanvasState& state, const Diagram& view, const RecordId& grabbed) {
-  const ChildPositions children(view);
-  std::vector<char> marked(view.nodes.size(), 0);
+// The positions of `elements`' nodes, those the view shows, in that order.
+std::vector<std::size_t> node_positions(const Diagram& view, std::span<const RecordId> elements) {
   std::vector<std::size_t> positions;
-  for (const RecordId& root : dragged_roots(state, view, grabbed)) {
-    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, root)) {
-      children.mark_subtree(*at, marked, positions);
-    }
+  positions.reserve(elements.size());
+  for (const RecordId& element : elements) {
+    if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, element)) positions.push_back(*at);
   }
   return positions;
+}
+
+// The positions of the nodes a drag of `grabbed` moves: its roots with every node nested in
+// them.
+std::vector<std::size_t> dragged_positions(CanvasState& state, CanvasFrame& frame, const RecordId& grabbed) {
+  const Diagram& view = frame.view();
+  NodeChildren made;
+  NodeChildren& children = node_children(state, frame, made);
+  std::vector<std::size_t> positions;
+  children.subtrees(node_positions(view, dragged_roots(state, view, grabbed)), positions);
+  return positions;
+}
+
+// The connections whose bendpoints a move of the nodes of `moved` carries along, as positions
+// in ascending order: those with bendpoints whose relationship has both ends among them (the
+// ones Diagram::shift_inner_bendpoints moves). Through the sight only the connections of the
+// moved nodes are looked at.
+std::vector<std::size_t> carried_connections(CanvasFrame& frame, const IdSet& moved) {
+  const Diagram& view = frame.view();
+  const Model& model = frame.document().model;
+  const auto carried = [&](const Connection& c) {
+    if (c.bendpoints.empty()) return false;
+    const Relationship* r = model.relationship(c.relationship);
+    return r != nullptr && moved.contains(r->source) && moved.contains(r->target);
+  };
+  std::vector<std::size_t> found;
+  if (const ViewSight* sight = frame.sight()) {
+    for (const RecordId& element : moved) {
+      for (const std::uint32_t at : sight->connections_of(element)) {
+        if (at < view.connections.size() && carried(view.connections[at])) found.push_back(at);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  } else {
+    for (std::size_t i = 0; i < view.connections.size(); ++i) {
+      if (carried(view.connections[i])) found.push_back(i);
+    }
+  }
+  return found;
 }
 
 // Drag frames of an item move it only when its own drag set the origin.
@@ -187,13 +193,13 @@ void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report
   if (r.drag_started) {
     if (!listed(state.selected_nodes, element)) select_only(state, Selection::node(element));
     start_drag(state, key, node->rect);
-    state.dragged_start = dragged_start(state, view, frame.document().model, element);
+    state.dragged_start = dragged_start(state, frame, element);
   }
   if (r.dragged && owns_drag(state, key)) {
     const Point d = node_drag_offset(state, r, view, *node);
     const float dx = d.x, dy = d.y;
     if ((dx != 0.0f || dy != 0.0f) && std::isfinite(dx) && std::isfinite(dy)) {
-      move_dragged_nodes(state, view, frame.document().model, element, dx, dy);
+      move_dragged_nodes(state, frame, element, dx, dy);
     }
   }
   if (r.drag_stopped && owns_drag(state, key)) {
@@ -413,27 +419,45 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
   run_keys(state, frame, input.keys);
 }
 
-std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
-                                         const RecordId& grabbed, float dx, float dy) {
+std::vector<RecordId> move_dragged_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& grabbed, float dx,
+                                         float dy) {
+  Diagram& view = frame.view();
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
+  const std::vector<std::size_t> positions = dragged_positions(state, frame, grabbed);
   std::vector<RecordId> moved;
-  const std::vector<std::size_t> positions = dragged_positions(state, view, grabbed);
   moved.reserve(positions.size());
-  for (std::size_t i : positions) {
+  IdSet set;
+  set.reserve(positions.size());
+  for (const std::size_t i : positions) {
+    moved.push_back(nodes[i].element);
+    set.insert(nodes[i].element);
+  }
+  const bool through_sight = frame.sight() != nullptr;
+  const std::vector<std::size_t> carried = through_sight ? carried_connections(frame, set) : std::vector<std::size_t>{};
+  for (const std::size_t i : positions) {
     Rect& r = view.nodes[i].rect;
     r.min.x = finite_add(r.min.x, dx);
     r.min.y = finite_add(r.min.y, dy);
     r.max.x = finite_add(r.max.x, dx);
     r.max.y = finite_add(r.max.y, dy);
-    moved.push_back(view.nodes[i].element);
   }
-  view.shift_inner_bendpoints(moved, dx, dy, model);
+  if (!through_sight) {
+    view.shift_inner_bendpoints(moved, dx, dy, frame.document().model);
+    return moved;
+  }
+  for (const std::size_t i : carried) {
+    for (Point& p : view.connections[i].bendpoints) {
+      p.x = finite_add(p.x, dx);
+      p.y = finite_add(p.y, dy);
+    }
+  }
   return moved;
 }
 
-DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const Model& model,
-                           const RecordId& grabbed) {
+DraggedStart dragged_start(CanvasState& state, CanvasFrame& frame, const RecordId& grabbed) {
+  const Diagram& view = frame.view();
   DraggedStart start;
-  const std::vector<std::size_t> positions = dragged_positions(state, view, grabbed);
+  const std::vector<std::size_t> positions = dragged_positions(state, frame, grabbed);
   start.nodes.reserve(positions.size());
   IdSet moved;
   moved.reserve(positions.size());
@@ -441,13 +465,10 @@ DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const 
     start.nodes.push_back(DraggedNode{i, view.nodes[i].element, view.nodes[i].rect});
     moved.insert(view.nodes[i].element);
   }
-  // The connections whose bendpoints the drag carries along (as shift_inner_bendpoints picks them).
-  for (const Connection& c : view.connections) {
-    if (c.bendpoints.empty()) continue;
-    const Relationship* r = model.relationship(c.relationship);
-    if (r != nullptr && moved.contains(r->source) && moved.contains(r->target)) {
-      start.bendpoints.emplace_back(c.relationship, c.bendpoints);
-    }
+  // The connections whose bendpoints the drag carries along.
+  for (const std::size_t at : carried_connections(frame, moved)) {
+    const Connection& c = view.connections[at];
+    start.bendpoints.emplace_back(c.relationship, c.bendpoints);
   }
   return start;
 }
@@ -591,50 +612,56 @@ void return_released_nodes(const CanvasState& state, CanvasFrame& frame) {
 
 void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& released, Point pointer) {
   Diagram& view = frame.view();
+  // Read through a const list: what the search and the nesting only look at is not reached for
+  // writing, so that the view's followers (its sight) are told of the nodes that changed alone.
+  const RecordList<Node>& nodes = std::as_const(view.nodes);
   const std::vector<RecordId> placed = dragged_roots(state, view, released);
-  std::vector<char> excluded(view.nodes.size(), 0);
+  std::vector<char> excluded(nodes.size(), 0);
   // The nesting rules change parents only of the placed nodes, which are nested in none of
   // each other: the nodes below each placed node stay what they are here.
-  const ChildPositions children(view);
   {
+    NodeChildren made;
     std::vector<std::size_t> found;
-    for (const RecordId& element : placed) {
-      if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, element)) {
-        children.mark_subtree(*at, excluded, found);
-      }
-    }
+    node_children(state, frame, made).subtrees(node_positions(view, placed), found);
+    for (const std::size_t at : found) excluded[at] = 1;
   }
   const ReleaseStart start(frame.document().model, view);
   ReleaseKeep keep(frame, placed);
   // The candidate containers, topmost last. Nesting the placed nodes changes neither the
   // depth nor the order of the others, as nothing else is nested in a placed node.
   std::vector<std::size_t> candidates;
-  candidates.reserve(view.nodes.size());
-  for (const RecordId& element : frame.paint_order()) {
-    const std::optional<std::size_t> at = view.node_index.position(view.nodes, element);
-    if (at && !excluded[*at]) candidates.push_back(*at);
+  candidates.reserve(nodes.size());
+  if (const ViewSight* sight = frame.sight()) {
+    for (const std::uint32_t at : sight->paint_order()) {
+      if (!excluded[at]) candidates.push_back(at);
+    }
+  } else {
+    for (const RecordId& element : frame.paint_order()) {
+      const std::optional<std::size_t> at = view.node_index.position(nodes, element);
+      if (at && !excluded[*at]) candidates.push_back(*at);
+    }
   }
-  const std::size_t node_count = view.nodes.size();
+  const std::size_t node_count = nodes.size();
   // Their rectangles side by side for the search, kept up to date with what the nesting
   // changes: the enclosing nodes that grow around a nested node, or in an organigram all of
   // them, which the arrangement moves.
   std::vector<Rect> rects(candidates.size());
   std::vector<std::size_t> slot(node_count, candidates.size());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    rects[k] = view.nodes[candidates[k]].rect;
+    rects[k] = nodes[candidates[k]].rect;
     slot[candidates[k]] = k;
   }
   const auto refresh_enclosing = [&](const RecordId& element) {
     if (view.notation == Notation::Organigram) {
-      for (std::size_t k = 0; k < candidates.size(); ++k) rects[k] = view.nodes[candidates[k]].rect;
+      for (std::size_t k = 0; k < candidates.size(); ++k) rects[k] = nodes[candidates[k]].rect;
       return;
     }
     const Node* node = view.node(element);
     for (std::size_t steps = 0; node != nullptr && node->parent && steps < node_count; ++steps) {
-      const std::optional<std::size_t> at = view.node_index.position(view.nodes, *node->parent);
+      const std::optional<std::size_t> at = view.node_index.position(nodes, *node->parent);
       if (!at) break;
-      if (slot[*at] < candidates.size()) rects[slot[*at]] = view.nodes[*at].rect;
-      node = &view.nodes[*at];
+      if (slot[*at] < candidates.size()) rects[slot[*at]] = nodes[*at].rect;
+      node = &nodes[*at];
     }
   };
 
@@ -644,7 +671,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
   NestingBatch batch(state.default_routing, frame.document(), frame.view_index(), keep.while_nesting());
   for (std::size_t p = 0; p < placed.size() && !refusal; ++p) {
     const RecordId& element = placed[p];
-    if (view.nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
+    if (nodes.size() != node_count) break;  // the nesting rules never add or remove nodes
     const Node* node = view.node(element);
     if (node == nullptr) continue;
     const Point drop = element == released ? pointer
@@ -653,7 +680,7 @@ void reparent_released_nodes(CanvasState& state, CanvasFrame& frame, const Recor
     std::optional<RecordId> container;
     for (std::size_t k = rects.size(); k-- > 0;) {
       if (rects[k].contains(drop)) {
-        container = view.nodes[candidates[k]].element;
+        container = nodes[candidates[k]].element;
         break;
       }
     }

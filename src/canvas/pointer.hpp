@@ -89,11 +89,13 @@ void run_pointer_steps(CanvasState& state, CanvasFrame& frame, const CanvasInput
 // multi-selection when `grabbed` is one of them, else `grabbed` alone, each with every node
 // nested in it, by (dx, dy); then the bendpoints of every connection with both ends among
 // the moved nodes. Returns the ids of every moved node.
-std::vector<RecordId> move_dragged_nodes(const CanvasState& state, Diagram& view, const Model& model,
-                                         const RecordId& grabbed, float dx, float dy);
+// Through the frame's sight it costs what it moves: the nodes, what is nested in them and their
+// connections, not the view.
+std::vector<RecordId> move_dragged_nodes(CanvasState& state, CanvasFrame& frame, const RecordId& grabbed, float dx,
+                                         float dy);
 
 // What a drag of `grabbed` moves (as move_dragged_nodes picks it), as it lies now.
-DraggedStart dragged_start(const CanvasState& state, const Diagram& view, const Model& model, const RecordId& grabbed);
+DraggedStart dragged_start(CanvasState& state, CanvasFrame& frame, const RecordId& grabbed);
 
 // Nests every node placed by the release of `released` into the node under its drop point
 // (the pointer for `released`, the centre of its rectangle for the others), never into one

@@ -165,7 +165,7 @@ void paint_diagram(Painter& painter, const Document& document, const Diagram& di
             nullptr,
             std::nullopt,
             {}};
-  if (highlight.highlight) call.highlighted.emplace(*highlight.highlight);
+  if (highlight.highlight) call.highlighted.emplace(*highlight.highlight, highlight.highlight_sorted);
   if (sight != nullptr && !painter.clip().is_unbounded()) {
     sight->follow(document, diagram, names, painter.text_layout());
     if (sight->usable()) {

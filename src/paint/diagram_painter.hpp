@@ -42,6 +42,9 @@ struct PaintHighlight {
   // Absent: nothing is dimmed. Present: the listed elements are emphasised and everything
   // else is drawn at a quarter of its opacity (an empty list dims everything).
   std::optional<std::vector<RecordId>> highlight;
+  // The caller vouches that `highlight` is in id order, so that the painter looks it up by
+  // halving without going over it first.
+  bool highlight_sorted = false;
 };
 
 // Opacity factor of the painter that draws dimmed items.

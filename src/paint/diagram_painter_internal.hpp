@@ -16,9 +16,10 @@ namespace korvane::diagram_paint {
 // in id order (the search's matches are), through a hash set otherwise.
 class IdLookup {
  public:
-  explicit IdLookup(std::span<const RecordId> ids) : ids_(ids) {
+  // `sorted`: the ids are known to be in order.
+  explicit IdLookup(std::span<const RecordId> ids, bool sorted = false) : ids_(ids) {
     if (ids.size() <= kLinearLimit) return;
-    sorted_ = std::is_sorted(ids.begin(), ids.end());
+    sorted_ = sorted || std::is_sorted(ids.begin(), ids.end());
     if (!sorted_) set_.emplace(ids.begin(), ids.end());
   }
   bool contains(const RecordId& id) const {

@@ -197,10 +197,11 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
                        TextLayout& layout) {
   const Model& model = document.model;
 
-  // Nodes: a rectangle changed in place moves the node's cells; anything else makes the paint
-  // order and the grids anew.
+  // Nodes: a rectangle changed in place moves the node's cells; a nesting changed in place
+  // (a node dropped into another) makes the paint order anew; anything else the grids as well.
   const ListChanges node_changes = view.nodes.changes().read(nodes_seen_);
   bool nodes_anew = !nodes_sound_ || node_changes.all || nodes_.size() != view.nodes.size();
+  bool order_anew = false;
   std::vector<std::uint32_t>& moved = scratch_;
   moved.clear();
   if (!nodes_anew) {
@@ -211,9 +212,14 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
       }
       const Node& now = view.nodes[c.at];
       NodeKey& was = nodes_[c.at];
-      if (!(now.element == was.element) || now.parent != was.parent || now.nesting != was.nesting) {
+      if (!(now.element == was.element)) {
         nodes_anew = true;
         break;
+      }
+      if (now.parent != was.parent || now.nesting != was.nesting) {
+        was.parent = now.parent;
+        was.nesting = now.nesting;
+        order_anew = true;
       }
       if (!(now.rect == was.rect)) {
         was.rect = now.rect;
@@ -222,7 +228,11 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
       }
     }
   }
-  if (nodes_anew) build_nodes(view);
+  if (nodes_anew) {
+    build_nodes(view);
+  } else if (order_anew) {
+    build_order(view);
+  }
 
   // Connections follow their own list, the model's relationships (their ends) and the nodes
   // at their ends.
@@ -287,13 +297,21 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
 }
 
 void ViewSight::build_nodes(const Diagram& view) {
-  ++order_builds_;
   const std::size_t n = view.nodes.size();
   nodes_.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Node& node = view.nodes[i];
     nodes_[i] = NodeKey{node.element, node.parent, node.nesting, node.rect};
   }
+  build_order(view);
+  node_grid_.reset(n);
+  for (std::size_t i = 0; i < n; ++i) node_grid_.place(static_cast<std::uint32_t>(i), node_bounds(view.nodes[i].rect));
+  nodes_sound_ = true;
+}
+
+void ViewSight::build_order(const Diagram& view) {
+  ++order_builds_;
+  const std::size_t n = view.nodes.size();
   // The view's own order, as positions: each node once where the view shows each element once.
   const std::vector<RecordId> order = view.paint_order();
   order_.clear();
@@ -310,9 +328,12 @@ void ViewSight::build_nodes(const Diagram& view) {
     order_.push_back(static_cast<std::uint32_t>(*at));
   }
   nesting_ = view.nesting_relationships();
-  node_grid_.reset(n);
-  for (std::size_t i = 0; i < n; ++i) node_grid_.place(static_cast<std::uint32_t>(i), node_bounds(view.nodes[i].rect));
-  nodes_sound_ = true;
+}
+
+std::span<const std::uint32_t> ViewSight::connections_of(const RecordId& element) const {
+  const auto it = of_element_.find(element);
+  if (it == of_element_.end()) return {};
+  return it->second;
 }
 
 void ViewSight::link(const RecordId& element, std::uint32_t connection) { of_element_[element].push_back(connection); }

@@ -7,9 +7,9 @@
 // It follows the view through the change logs of the view's four lists and of the model's
 // relationships, so nothing has to tell it of a change: a frame in which nothing changed reads
 // the logs and does nothing more; a node that moves (a drag) costs its own cells and those of
-// its connections; a change of the node list or of the nesting makes the paint order anew
-// (once, in the frame after the edit). Whatever needs the whole view (exports, select all,
-// layout passes, the reveal) walks the view itself.
+// its connections; a change of the nesting makes the paint order anew, one of the node list the
+// grids as well (once, in the frame after the edit). Whatever needs the whole view (exports,
+// select all, layout passes, the reveal) walks the view itself.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -83,6 +83,10 @@ class ViewSight {
   void view_refs_meeting(const Rect& area, std::vector<std::uint32_t>& out);
   void notes_meeting(const Rect& area, std::vector<std::uint32_t>& out);
 
+  // The positions of the connections whose relationship has `element` as an end, in no
+  // particular order (one from the element to itself twice).
+  std::span<const std::uint32_t> connections_of(const RecordId& element) const;
+
   // The bounds of the view reference or note at a position (its rectangle and its text).
   const std::optional<Rect>& view_ref_bounds(std::size_t i) const { return view_ref_bounds_[i]; }
   const std::optional<Rect>& note_bounds(std::size_t i) const { return note_bounds_[i]; }
@@ -110,6 +114,8 @@ class ViewSight {
   };
 
   void build_nodes(const Diagram& view);
+  // The paint order, its ranks and the nesting relationships, from the view's nodes.
+  void build_order(const Diagram& view);
   void build_connections(const Model& model, const Diagram& view);
   void place_connection(const Model& model, const Diagram& view, std::uint32_t at);
   void link(const RecordId& element, std::uint32_t connection);

@@ -201,8 +201,13 @@ void write_search_highlight(AppState& state) {
     return;
   }
   const std::vector<RecordId>& matches = state.search_matches.of(state.document.model, *state.search);
+  // Written again only when the matches changed: a model of a million matches is not copied in
+  // every frame.
+  const std::uint64_t version = state.search_matches.version();
+  if (highlight && state.canvas.highlight_version == version) return;
   if (!highlight) highlight.emplace();
   highlight->assign(matches.begin(), matches.end());
+  state.canvas.highlight_version = version;
 }
 
 }  // namespace korvane

@@ -93,7 +93,7 @@ bool search_is_active(const std::optional<SearchState>& search);
 std::vector<RecordId> canvas_selected_nodes(const CanvasState& canvas);
 
 // Sets the canvas highlight for the search: the elements of the model that pass an active
-// search, otherwise none.
+// search, otherwise none; with the matches' version, and written only when that changed.
 void write_search_highlight(AppState& state);
 
 }  // namespace korvane

@@ -100,14 +100,15 @@ void filter_combo(SearchState& search, SearchBarRequests& requests) {
   log_last_item("zoekfilter", preview);
 }
 
-// The hits of the current view.
-std::vector<RecordId> current_hits(AppState& state) {
+// The hits of the current view, valid until the next call.
+const std::vector<RecordId>& current_hits(AppState& state) {
+  static const std::vector<RecordId> kNone;
   const Diagram* view = current_diagram(state);
-  if (view == nullptr || !state.search || !search_is_active(*state.search)) return {};
+  if (view == nullptr || !state.search || !search_is_active(*state.search)) return kNone;
   const Model& model = state.document.model;
   SearchMatches& matches = state.search_matches;
   (void)matches.of(model, *state.search);
-  return search_hits(*view, model, [&matches](std::size_t at) { return matches.passes_at(at); });
+  return matches.hits_in(*view, model);
 }
 
 std::size_t model_count(AppState& state) {
@@ -220,16 +221,17 @@ void replace_bar_ui(std::string& replacement, const SearchState& search, std::si
 
 void search_and_replace_ui(AppState& state, UiFrame& ui) {
   if (!state.search) return;
-  std::vector<RecordId> hits = current_hits(state);
-  std::optional<std::size_t> shown = shown_position(state, hits);
+  // The hits as the search keeps them, not copied in every frame.
+  const std::vector<RecordId>* hits = &current_hits(state);
+  std::optional<std::size_t> shown = shown_position(state, *hits);
   const std::size_t total = model_count(state);
   const Diagram* on_screen = view_on_screen(state);
-  const bool replaces_shown = shown && on_screen != nullptr && hit_replaceable(state, *on_screen, hits[*shown]);
+  const bool replaces_shown = shown && on_screen != nullptr && hit_replaceable(state, *on_screen, (*hits)[*shown]);
 
   SearchBarRequests requests;
-  search_bar_ui(*state.search, ui, shown, hits.size(), total, requests);
+  search_bar_ui(*state.search, ui, shown, hits->size(), total, requests);
   if (state.search->replace) {
-    replace_bar_ui(*state.search->replace, *state.search, hits.size(), replaces_shown, total, requests);
+    replace_bar_ui(*state.search->replace, *state.search, hits->size(), replaces_shown, total, requests);
   }
   ImGui::Separator();
 
@@ -245,10 +247,10 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
     anchored = false;
   }
   bool replaced = false;
-  if (requests.replace_current && !hits.empty()) {
+  if (requests.replace_current && !hits->empty()) {
     if (replaces_shown && !requests.from_first) {
       search.current = *shown;
-      if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, hits)) {
+      if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, *hits)) {
         if (outcome->status) state.canvas.status = *outcome->status;
         requests.step = outcome->step;
         replaced = true;
@@ -268,20 +270,20 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
 
   // The names may have changed; the query or the filter may have too. After replacing in the
   // shown hit a step goes on from its position (0 there names the next hit when it dropped out).
-  hits = current_hits(state);
+  hits = &current_hits(state);
   if (anchored && !replaced) {
     const std::optional<ShownHit>& hit = memory.shown_hit();
-    const std::optional<std::size_t> at = hit ? position_in(hits, hit->element) : std::nullopt;
+    const std::optional<std::size_t> at = hit ? position_in(*hits, hit->element) : std::nullopt;
     anchored = at.has_value();
     anchor = at.value_or(0);
   }
-  if (requests.step && !hits.empty()) {
-    const std::size_t count = hits.size();
+  if (requests.step && !hits->empty()) {
+    const std::size_t count = hits->size();
     const std::size_t at = anchored ? stepped_hit(anchor, *requests.step, count) : (*requests.step < 0 ? count - 1 : 0);
     search.current = at;
     if (const Diagram* view = current_diagram(state)) {
-      select_and_reveal(state.canvas, SelectionSet{{hits[at]}, {}, {}}, *view, Reveal::Centre);
-      memory.show_hit(ShownHit{view->id, hits[at], ImGui::GetFrameCount()});
+      select_and_reveal(state.canvas, SelectionSet{{(*hits)[at]}, {}, {}}, *view, Reveal::Centre);
+      memory.show_hit(ShownHit{view->id, (*hits)[at], ImGui::GetFrameCount()});
     }
   }
   if (requests.close) {

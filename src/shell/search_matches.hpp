@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/diagram.hpp"
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 #include "model/records.hpp"
 #include "model/search_filter.hpp"
 #include "shell/search_index.hpp"
@@ -51,6 +54,13 @@ class SearchMatches {
   // Whether the element at the position passes, as `of` last found.
   bool passes_at(std::size_t position) const { return position < passes_.size() && passes_[position]; }
 
+  // The view's elements that pass, as `of` last found, in the view's paint order: the search
+  // bar's hits. Made again only when the matches change or the view shows other elements, in
+  // another order or nesting; a frame that only moves nodes (a drag) looks at what it moved.
+  const std::vector<RecordId>& hits_in(const Diagram& view, const Model& model);
+  // How often hits_in made them (for tests and benchmarks).
+  std::size_t hits_builds() const { return hits_builds_; }
+
   // Changes whenever the ids `of` gives do (never 0).
   std::uint64_t version() const { return ids_version_ + 1; }
   const SearchIndex& index() const { return index_; }
@@ -65,6 +75,13 @@ class SearchMatches {
   std::vector<RecordId> ids_;
   std::vector<bool> passes_;  // per model position
   std::optional<ShownHit> shown_;
+  // The hits of the view whose node list `hits_nodes_` follows, made at the matches' version
+  // `hits_version_` (0: none made); each node's element and parent as they were then.
+  std::vector<RecordId> hits_;
+  std::uint64_t hits_version_ = 0;
+  ListCursor hits_nodes_;
+  std::vector<std::pair<RecordId, std::optional<RecordId>>> hits_keys_;
+  std::size_t hits_builds_ = 0;
 };
 
 }  // namespace korvane

@@ -243,6 +243,35 @@ TEST_F(CanvasTest, TheHighlightListFollowsItsChanges) {
   EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(1))), 255);
 }
 
+// While the list stays the same (given as it is, or by the search with its version), the ids
+// kept for the painter follow the view's changes that bring a listed element in sight: a node
+// given a listed element in its place, a connection given a relationship between listed ends;
+// a node that moves changes nothing.
+TEST_F(CanvasTest, TheHighlightFollowsTheViewUnderAnUnchangedList) {
+  const DisplayList& list = state.scratch.list;
+  for (const std::uint64_t version : {std::uint64_t{0}, std::uint64_t{7}}) {
+    document = two_views();
+    state.highlight = std::vector<RecordId>{id_of(3), id_of(1)};  // 3 is not in the first view
+    state.highlight_version = version;
+    frames(2);
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(1))), 255);
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(2))), 64);
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::connection(id_of(10))), 64);  // 1 to 2
+
+    document.diagrams[0].nodes[1].rect.min.x += 20;
+    frame();
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(2))), 64);
+
+    document.diagrams[0].nodes[1].element = id_of(3);
+    frame();
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::node(id_of(3))), 255) << version;
+
+    document.diagrams[0].connections[0].relationship = id_of(11);  // 1 to 3
+    frame();
+    EXPECT_EQ(paint_test::max_alpha(list, ItemTag::connection(id_of(11))), 255) << version;
+  }
+}
+
 TEST_F(CanvasTest, GridFollowsSnappingAndZoom) {
   struct Case {
     bool snap;

@@ -4,8 +4,11 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas_harness.hpp"
 #include "canvas/selection.hpp"
@@ -114,6 +117,27 @@ TEST_F(PointerTest, ReleaseNestsIntoTheNodeUnderThePointerAndUnnestsOverNothing)
   EXPECT_FALSE(canvas.fixture.node_of(a).nesting);
   EXPECT_NE(model.relationship(kept), nullptr);
   EXPECT_TRUE(canvas.view().connection(kept));
+}
+
+// The search of a release for the container under each placed node only looks at the other
+// nodes: a drop that nests nothing reaches for writing none but the node it moved, so that
+// what follows the view's changes (its sight) is told of that one alone, not of every node.
+TEST_F(PointerTest, AReleaseReachesForWritingOnlyWhatItMoved) {
+  canvas.frame();
+  ListCursor cursor;
+  (void)canvas.view().nodes.changes().read(cursor);
+  canvas.drag(at(70, 30), at(70, 230));  // A onto empty canvas below it
+  const ListChanges changes = std::as_const(canvas.view()).nodes.changes().read(cursor);
+  ASSERT_FALSE(changes.all);
+  std::vector<std::uint32_t> reached;
+  for (const ListChange& c : changes.changes) {
+    EXPECT_EQ(c.kind, ListChange::Kind::Changed);
+    reached.push_back(c.at);
+  }
+  std::sort(reached.begin(), reached.end());
+  reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+  EXPECT_EQ(reached, std::vector<std::uint32_t>{0});  // A
+  EXPECT_EQ(std::as_const(canvas.view()).node(a)->rect, box(0, 200));
 }
 
 TEST_F(PointerTest, AReleasedContainerNeverNestsInItsOwnNode) {

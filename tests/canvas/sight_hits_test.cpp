@@ -13,12 +13,7 @@
 namespace korvane {
 namespace {
 
-struct Host {
-  InputFrame input;
-  testing::RecordingViewport viewport;
-  testing::RecordingClipboard clipboard;
-  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
-};
+using Host = testing::FrameHost;
 
 // Random views, pans, zooms, canvas areas, tools and pointer positions, with nodes moved,
 // added, removed and nested between the frames: the sight's hit shapes give the same hovered

@@ -266,7 +266,8 @@ TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
   EXPECT_EQ(checks, 400);
 }
 
-// The paint order is kept: frames in which nothing changed, and a drag, make it no more.
+// The paint order is kept: frames in which nothing changed, and a drag, make it no more; a
+// drop that changes the nesting makes the paint order anew, but its connections stay placed.
 TEST_F(ViewSightTest, KeepsThePaintOrderWhileNodesOnlyMove) {
   const RecordId a = f.node(ElementType::Grouping, "A", {{0, 0}, {400, 300}});
   const RecordId b = f.node(ElementType::Process, "B", {{20, 40}, {160, 100}}, a);
@@ -287,6 +288,12 @@ TEST_F(ViewSightTest, KeepsThePaintOrderWhileNodesOnlyMove) {
   f.node_of(b).parent.reset();  // the nesting changed: made anew
   sight.follow(f.document, f.view(), view_names(f.document), layout);
   EXPECT_EQ(sight.order_builds(), 2u);
+  EXPECT_EQ(sight.connection_builds(), 1u);
+  EXPECT_EQ(sight.paint_order(), (std::vector<std::uint32_t>{0, 1}));
+  f.node_of(a).parent = b;  // A in B now: B is painted first
+  sight.follow(f.document, f.view(), view_names(f.document), layout);
+  EXPECT_EQ(sight.paint_order(), (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(sight.connection_builds(), 1u);
 }
 
 // A view that shows an element twice (a damaged file's, until the repair) is walked whole.

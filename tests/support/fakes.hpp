@@ -63,4 +63,13 @@ class RecordingClipboard final : public Clipboard {
   std::vector<std::string> texts_;
 };
 
+// What a frame of the canvas or a pane needs of the window, with no toolkit and nothing shown:
+// the frame's input, the recording viewport and clipboard, and the UiFrame over them.
+struct FrameHost {
+  InputFrame input;
+  RecordingViewport viewport;
+  RecordingClipboard clipboard;
+  UiFrame ui{.input = input, .viewport = viewport, .clipboard = clipboard};
+};
+
 }  // namespace korvane::testing
