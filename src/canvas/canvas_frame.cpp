@@ -46,56 +46,55 @@ ViewSight* CanvasFrame::sight() {
 
 namespace {
 
-// The positions `sight` finds near the screen `area`, of the items whose rectangles (by
-// `rect_at`) meet it; none when the area has no model rectangle.
-template <class Gather, class RectAt>
-bool gather_meeting(ViewSight* sight, const ScreenRect& area, const ViewTransform& transform,
-                    std::vector<std::uint32_t>& out, Gather gather, RectAt rect_at) {
-  if (sight == nullptr) return false;
-  const std::optional<Rect> model = model_area(area, transform, 0.0f);
-  if (!model) return false;
-  gather(*sight, *model, out);
-  std::erase_if(out, [&](std::uint32_t at) { return !transform.to_screen(rect_at(at)).intersects(area); });
-  return true;
+// The positions of the items of `list` whose screen rectangles may meet `area`: those that
+// `gather` (a question to the sight) finds near the area's model rectangle and whose rectangles
+// meet it on screen; without a sight, or for an area that has no model rectangle, those `all`
+// lists.
+template <class Item, class All>
+void gather_or_all(ViewSight* sight, void (ViewSight::*gather)(const Rect&, std::vector<std::uint32_t>&),
+                   const RecordList<Item>& list, const ScreenRect& area, const ViewTransform& transform,
+                   std::vector<std::uint32_t>& out, All all) {
+  const std::optional<Rect> model = sight != nullptr ? model_area(area, transform, 0.0f) : std::nullopt;
+  if (!model) {
+    out.clear();
+    all(out);
+    return;
+  }
+  (sight->*gather)(*model, out);
+  std::erase_if(out, [&](std::uint32_t at) { return !transform.to_screen(list[at].rect).intersects(area); });
+}
+
+// Every position of a list of `count` items, in list order.
+void every_position(std::size_t count, std::vector<std::uint32_t>& out) {
+  for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<std::uint32_t>(i));
 }
 
 }  // namespace
 
 const std::vector<std::uint32_t>& CanvasFrame::nodes_meeting(const ScreenRect& area) {
   const Diagram& shown = view();
-  const auto gather = [](ViewSight& s, const Rect& a, std::vector<std::uint32_t>& out) { s.nodes_meeting(a, out); };
-  if (gather_meeting(sight(), area, transform_, found_, gather,
-                     [&](std::uint32_t at) -> const Rect& { return shown.nodes[at].rect; })) {
-    return found_;
-  }
-  found_.clear();
-  for (const RecordId& element : paint_order()) {
-    if (const auto at = shown.node_index.position(shown.nodes, element)) found_.push_back(static_cast<std::uint32_t>(*at));
-  }
+  gather_or_all(sight(), &ViewSight::nodes_meeting, shown.nodes, area, transform_, found_,
+                [&](std::vector<std::uint32_t>& out) {
+                  for (const RecordId& element : paint_order()) {
+                    if (const auto at = shown.node_index.position(shown.nodes, element)) {
+                      out.push_back(static_cast<std::uint32_t>(*at));
+                    }
+                  }
+                });
   return found_;
 }
 
 const std::vector<std::uint32_t>& CanvasFrame::view_refs_meeting(const ScreenRect& area) {
   const Diagram& shown = view();
-  const auto gather = [](ViewSight& s, const Rect& a, std::vector<std::uint32_t>& out) { s.view_refs_meeting(a, out); };
-  if (gather_meeting(sight(), area, transform_, found_, gather,
-                     [&](std::uint32_t at) -> const Rect& { return shown.view_refs[at].rect; })) {
-    return found_;
-  }
-  found_.resize(shown.view_refs.size());
-  for (std::size_t i = 0; i < found_.size(); ++i) found_[i] = static_cast<std::uint32_t>(i);
+  gather_or_all(sight(), &ViewSight::view_refs_meeting, shown.view_refs, area, transform_, found_,
+                [&](std::vector<std::uint32_t>& out) { every_position(shown.view_refs.size(), out); });
   return found_;
 }
 
 const std::vector<std::uint32_t>& CanvasFrame::notes_meeting(const ScreenRect& area) {
   const Diagram& shown = view();
-  const auto gather = [](ViewSight& s, const Rect& a, std::vector<std::uint32_t>& out) { s.notes_meeting(a, out); };
-  if (gather_meeting(sight(), area, transform_, found_, gather,
-                     [&](std::uint32_t at) -> const Rect& { return shown.notes[at].rect; })) {
-    return found_;
-  }
-  found_.resize(shown.notes.size());
-  for (std::size_t i = 0; i < found_.size(); ++i) found_[i] = static_cast<std::uint32_t>(i);
+  gather_or_all(sight(), &ViewSight::notes_meeting, shown.notes, area, transform_, found_,
+                [&](std::vector<std::uint32_t>& out) { every_position(shown.notes.size(), out); });
   return found_;
 }
 
