@@ -15,7 +15,8 @@ std::optional<std::string> check_export_format(ExportFormat format, const Diagra
   return std::nullopt;
 }
 
-PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format) {
+PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format,
+                                       TextLayout* layout) {
   if (view >= document.diagrams.size()) return {Error{kNoSuchView}, std::nullopt};
   const Diagram& diagram = document.diagrams[view];
   if (std::optional<std::string> refusal = check_export_format(format, diagram)) {
@@ -36,7 +37,7 @@ PreparedViewExport prepare_view_export(const Document& document, std::size_t vie
     const std::optional<SvgSize> size = view_svg_size(document, view);
     if (size && !raster_fits(size->width, size->height)) return {Error{kImageTooLarge}, std::nullopt};
   }
-  std::optional<std::string> svg = render_view_svg(document, view);
+  std::optional<std::string> svg = render_view_svg(document, view, layout);
   if (!svg) return {Error{kEmptyView}, std::nullopt};
   switch (format) {
     case ExportFormat::Png:

@@ -15,6 +15,8 @@
 
 namespace korvane {
 
+class TextLayout;
+
 inline constexpr const char* kRaciExportRefusal = "Een RACI-view exporteer je als CSV via Repository → RACI-matrix…";
 inline constexpr const char* kSqlExportRefusal = "SQL kan alleen vanuit een ERD-view.";
 inline constexpr const char* kBpmnExportRefusal = "BPMN 2.0 XML kan alleen vanuit een BPMN-view.";
@@ -34,13 +36,16 @@ Result<std::string> render_view_export(const Document& document, std::size_t vie
 // A view's export in two halves: what needs the document (the view's SVG, the text formats and
 // the HTML page), made by prepare_view_export on the caller's thread, and what needs only the
 // SVG (the pixels and their encoding, or the PDF), made by finish_view_export on any thread.
+// The labels of the SVG are laid out by `layout` as render_view_svg does: a thread other than
+// the frame loop's that prepares an export passes a layout of its own.
 struct PreparedViewExport {
   // The file's bytes or the refusal when `rest` is none; otherwise the view's SVG text.
   Result<std::string> bytes;
   // The format the SVG is still to be turned into (Png, Jpg or Pdf).
   std::optional<ExportFormat> rest;
 };
-PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format);
+PreparedViewExport prepare_view_export(const Document& document, std::size_t view, ExportFormat format,
+                                       TextLayout* layout = nullptr);
 // The bytes or the refusal of a prepared export; reads no document and shares nothing with
 // another thread's call.
 Result<std::string> finish_view_export(PreparedViewExport prepared);

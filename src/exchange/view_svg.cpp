@@ -23,7 +23,7 @@ std::optional<SvgSize> view_svg_size(const Document& document, std::size_t view)
   return size_of(*bounds);
 }
 
-std::optional<std::string> render_view_svg(const Document& document, std::size_t view) {
+std::optional<std::string> render_view_svg(const Document& document, std::size_t view, TextLayout* text_layout) {
   const Diagram& diagram = document.diagrams[view];
   const std::optional<Rect> bounds = diagram_bounds(document, diagram);
   if (!bounds) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<std::string> render_view_svg(const Document& document, std::size_t
   // allocated (and their pages touched) anew each time.
   static thread_local DisplayList list;
   list.clear();
-  TextLayout& layout = TextLayout::shared();
+  TextLayout& layout = text_layout != nullptr ? *text_layout : TextLayout::shared();
   Painter painter(list, ScreenRect::unbounded(), &layout);
   const std::vector<ViewName> names = view_names(document);
   paint_diagram(painter, document, diagram, names, ViewTransform{1.0f, offset}, PaintStyle{1.0f, kBlack, kWhite},

@@ -11,14 +11,18 @@
 
 namespace korvane {
 
+class TextLayout;
+
 // Margin around the view's content, in view units.
 inline constexpr float kSvgMargin = 20.0f;
 
 // The SVG document of the view at `view` (an index into `document.diagrams`, which must be
 // valid): width and height the content's extent plus the margin on every side, rounded up;
 // a white background; the content moved so that its top-left corner lies at (20, 20). No XML
-// declaration; one line feed after the closing tag. None when the view has no content.
-std::optional<std::string> render_view_svg(const Document& document, std::size_t view);
+// declaration; one line feed after the closing tag. None when the view has no content. The
+// labels are laid out by `layout`, or by the layout the canvas shares (TextLayout::shared) when
+// none is given; a thread other than the frame loop's passes a layout of its own.
+std::optional<std::string> render_view_svg(const Document& document, std::size_t view, TextLayout* layout = nullptr);
 
 // The width and height of that SVG document, or none for a view without content.
 struct SvgSize {
