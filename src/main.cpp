@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/view_export_run.hpp"
 #include "platform/gtk_file_dialogs.hpp"
 #include "platform/png_image.hpp"
 #include "platform/storage_folder.hpp"
@@ -36,9 +37,11 @@ int main(int argc, char** argv) {
   const int status = korvane::run_window(options, [&](korvane::KvStore* store) -> std::unique_ptr<korvane::WindowClient> {
     return korvane::create_app(store, arguments, reading ? &*reading : nullptr);
   });
-  // The window was closed while the model file was still being read: the settings are saved,
-  // and the reading thread must not see the program's static objects go.
-  if (korvane::start_up_file_being_read()) {
+  // The window was closed while the model file was still being read, or while a view was
+  // being exported (which then writes nothing, or ends the file it is writing): the settings
+  // are saved, and the reading or exporting thread must not see the program's static objects go.
+  korvane::end_view_export_writes();
+  if (korvane::start_up_file_being_read() || korvane::view_export_threads_running() > 0) {
     std::fflush(nullptr);
     std::_Exit(status);
   }
