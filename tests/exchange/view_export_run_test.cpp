@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -146,6 +147,26 @@ TEST(ViewExportRun, WorksOnACopyAndMayBeLetGo) {
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
             std::filesystem::exists(path) ? 2 : 1);
+}
+
+// A program about to end while a thread still makes a picture: after end_view_export_writes
+// the thread writes no file (in a child process, since that holds until the process ends).
+TEST(ViewExportRunDeathTest, NothingIsWrittenOnceTheWritesEnded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder folder;
+  const std::filesystem::path path = folder.path() / "groot.pdf";
+  EXPECT_EXIT(
+      {
+        const Document large = testing::generated_bpmn_model(5, 1, 1500, 2000);
+        ViewExportRun run(large.diagrams[0].id, ExportFormat::Pdf, path);
+        run.start(large);
+        end_view_export_writes();
+        while (!run.wait(std::chrono::seconds(10))) {
+        }
+        std::_Exit(run.outcome() && !std::filesystem::exists(path) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
