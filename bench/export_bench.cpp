@@ -1,17 +1,22 @@
 // The view exports: the SVG and the PNG of the large view (2,000 nodes, 4,000 connections), one
-// view of the reference model as PNG (whole, and its drawing and encoding apart), and the export
-// of all 50 views of the reference model as PNG with its peak memory.
+// view of the reference model as PNG (whole, and its drawing and encoding apart), the export
+// of all 50 views of the reference model as PNG with its peak memory, and the export of one
+// view of 50,000 nodes as PDF on its thread (what the frame loop spends to start it, and the
+// whole run).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "exchange/export_all.hpp"
 #include "exchange/svg_render.hpp"
 #include "exchange/view_export.hpp"
+#include "exchange/view_export_run.hpp"
 #include "exchange/view_svg.hpp"
+#include "grid_view.hpp"
 #include "reference_model.hpp"
 
 namespace korvane {
@@ -159,6 +164,50 @@ void BM_ExportAllViewsPng(benchmark::State& state) {
   state.counters["peak_rss_mib"] = peak;
 }
 BENCHMARK(BM_ExportAllViewsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const Document& grid_of_50000() {
+  static const Document document = bench::grid_landscape(50'000);
+  return document;
+}
+
+std::filesystem::path temporary_pdf() {
+  return std::filesystem::temp_directory_path() / ("korvane-bench-view-" + std::to_string(std::random_device{}()) + ".pdf");
+}
+
+// What the frame loop spends in the frame that starts the export of one view (the document's
+// copy and the thread, as for every format); the run is let go at once and its thread ends on
+// its own, having written nothing.
+void BM_ViewExportStart(benchmark::State& state) {
+  const Document& document = grid_of_50000();
+  const std::filesystem::path path = temporary_pdf();
+  for (auto _ : state) {
+    ViewExportRun run(document.diagrams[0].id, ExportFormat::Svg, path);
+    run.start(document);
+  }
+  while (view_export_threads_running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ViewExportStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole export of that view as PDF on its thread, to the written file.
+void BM_ViewExportPdfRun(benchmark::State& state) {
+  const Document& document = grid_of_50000();
+  const std::filesystem::path path = temporary_pdf();
+  for (auto _ : state) {
+    ViewExportRun run(document.diagrams[0].id, ExportFormat::Pdf, path);
+    run.start(document);
+    while (!run.wait(std::chrono::seconds(1))) {
+    }
+    if (const Status written = run.outcome(); !written) {
+      state.SkipWithError(written.error().c_str());
+      break;
+    }
+  }
+  state.counters["pdf_mib"] =
+      std::filesystem::exists(path) ? static_cast<double>(std::filesystem::file_size(path)) / (1 << 20) : 0.0;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ViewExportPdfRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace korvane

@@ -282,9 +282,16 @@ void App::update(UiFrame& ui) {
                      [&state] { return state.history.snapshot_of(state.document); });
   pointer_held_ = pointer_down(ui);
 
-  // Step 11: the next views of an export of all views, after this frame's window is drawn.
+  // Step 11: the next views of an export of all views, and the export of one view, after this
+  // frame's window is drawn; a later frame shows how far they are, or how they ended. The
+  // export of one view works on a thread of its own: meanwhile a frame now and then is enough
+  // (input draws frames of its own), so that the thread has the processor.
+  const bool exporting = export_under_way(state);
   continue_export_all(state, kExportAllFrameBudget);
-  if (state.export_run) ui.request_next_frame();
+  continue_view_export(state, std::chrono::milliseconds(0));
+  const bool export_works = view_export_works(state);
+  export_frame_due_ = export_works ? ui.time + kViewExportFrameInterval : kNever;
+  if (exporting && !export_works) ui.request_next_frame();
 }
 
 // Step 7: the title, sent only when it changed.
@@ -303,7 +310,8 @@ bool App::wants_next_frame() const {
   // does, the frames would count nothing, and the input that makes it let go wakes the loop.
   const bool countdown_runs = state_.snapshot_countdown > 0 && !keyboard_held_next_frame();
   return countdown_runs || pointer_held_ || state_.dragged_pane.has_value() || state_.quit_confirmed ||
-         state_.export_run.has_value() || (reading_start_up_file() && !start_up_file_waits_for_window());
+         (export_under_way(state_) && !view_export_works(state_)) ||
+         (reading_start_up_file() && !start_up_file_waits_for_window());
 }
 
 bool App::has_unsaved_work() {

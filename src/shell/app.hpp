@@ -36,7 +36,8 @@ class App final : public WindowClient {
   // the model file of the command line once it has been read; 1 undo and redo; 2 the file shortcuts; 3 the search shortcuts; 4 the edit commands;
   //  5 the dialog windows; 6 the close request; 7 the window title; 8 the menu bar, notation
   //  bar and status bar; 9 the dock area; 10 the undo countdown; 11 the next views of an
-  //  export of all views under way. While a text edit is open, the file shortcuts of step 2 and
+  //  export of all views under way, and the export of one view. While a text edit is open,
+  //  the file shortcuts of step 2 and
   //  the close request of step 6 run after step 9 instead: the fields and name editors drawn
   //  until then commit their edits as if they lost the focus (a pane's field keeps the keyboard
   //  through a save or an export), the history records the result and what the command changed,
@@ -49,11 +50,14 @@ class App final : public WindowClient {
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs (not while a text field holds the keyboard, which holds the
   // countdown), a pointer button is held (a drag), a tab is dragged, the
-  // quit is decided, an export of all views is under way or the model file of the command line
-  // is being read (not once it is read and waits for a modal window to be answered). A window
-  // that waits for an answer (the unsaved-changes question) needs no frames of its own: the
-  // input that answers it wakes the loop.
+  // quit is decided, an export of all views is under way, an export of one view waits to start
+  // or the model file of the command line is being read (not once it is read and waits for a
+  // modal window to be answered). A window that waits for an answer (the unsaved-changes
+  // question) needs no frames of its own: the input that answers it wakes the loop.
   bool wants_next_frame() const override;
+  // While the thread of an export of one view works: kViewExportFrameInterval after the last
+  // frame, which shows how far it is, or how it ended.
+  double next_frame_due() const override { return export_frame_due_; }
   // The document differs from the saved one as the history recorded it, a change waits to be
   // recorded, or a text edit is open.
   bool has_unsaved_work() override;
@@ -103,6 +107,7 @@ class App final : public WindowClient {
   bool modified_ = false;
   bool pointer_held_ = false;
   bool model_input_last_frame_ = false;
+  double export_frame_due_ = kNever;
   DockFrame dock_frame_;
   std::optional<StartUpRead> start_up_read_;
   // The message of the settings read at start, shown again once the start-up file is in.

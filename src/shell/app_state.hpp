@@ -23,6 +23,7 @@
 #include "canvas/canvas_state.hpp"
 #include "canvas/clipboard_selection.hpp"
 #include "exchange/export_all.hpp"
+#include "exchange/view_export_run.hpp"
 #include "model/document.hpp"
 #include "model/record_id.hpp"
 #include "model/search_filter.hpp"
@@ -111,8 +112,14 @@ struct AppState {
   std::optional<std::filesystem::path> export_dir;
   // The export of all views under way, one step per frame (export_commands.hpp).
   std::optional<ExportAllRun> export_run;
-  // Another export of all views was asked for while `export_run` goes on: its progress says so.
+  // Another export was asked for while `export_run` goes on: its progress says so.
   bool export_run_busy = false;
+  // The export of one view under way: asked for, then made on a thread of its own
+  // (export_commands.hpp), after `view_export_frames` more frames are drawn.
+  std::optional<ViewExportRun> view_export;
+  int view_export_frames = 0;
+  // Another export was asked for while `view_export` goes on: its progress says so.
+  bool view_export_busy = false;
   // The window "opruimen" shows while set.
   std::optional<std::vector<CleanupEntry>> cleanup;
   // The last copied or cut selection.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "exchange/view_export.hpp"
+#include "exchange/view_export_run.hpp"
 #include "model/document_ops.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/pane_dispatch.hpp"
@@ -44,22 +45,82 @@ std::optional<std::string> current_export_view(AppState& state, ExportFormat for
   return view.name;
 }
 
+namespace {
+
+std::string export_all_progress(const AppState& state) {
+  std::string text = state.export_run->progress_text();
+  if (state.export_run_busy) text.append(" ").append(kExportAllBusy);
+  return text;
+}
+
+std::string view_export_progress(const AppState& state) {
+  std::string text = state.view_export->progress_text();
+  if (state.view_export_busy) text.append(" ").append(kViewExportBusy);
+  return text;
+}
+
+// True, with the progress and the busy text as the status, while an export is under way.
+bool busy_exporting(AppState& state) {
+  if (state.export_run) {
+    state.export_run_busy = true;
+    state.canvas.status = export_all_progress(state);
+    return true;
+  }
+  if (state.view_export) {
+    state.view_export_busy = true;
+    state.canvas.status = view_export_progress(state);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void write_export(AppState& state, ExportFormat format, const std::filesystem::path& path) {
-  Result<std::string> bytes = render_view_export(state.document, current_view_index(state).value_or(kNoView), format);
-  if (!bytes) {
-    state.canvas.status = "Exporteren mislukt: " + bytes.error();
+  if (busy_exporting(state)) return;
+  const Diagram* view = current_diagram(state);
+  if (view == nullptr) {
+    state.canvas.status = std::string("Exporteren mislukt: ") + kNoSuchView;
     return;
   }
-  if (Status written = write_export_file(path, *bytes); !written) {
+  state.view_export.emplace(view->id, format, path);
+  // The frame of the request and the next one are drawn before the work starts.
+  state.view_export_frames = 2;
+  state.view_export_busy = false;
+  state.canvas.status = view_export_progress(state);
+}
+
+void continue_view_export(AppState& state, std::chrono::steady_clock::duration wait) {
+  if (!state.view_export) return;
+  ViewExportRun& run = *state.view_export;
+  if (state.view_export_frames > 0) {
+    --state.view_export_frames;
+    state.canvas.status = view_export_progress(state);
+    return;
+  }
+  run.start(state.document);
+  if (!run.wait(wait)) {
+    state.canvas.status = view_export_progress(state);
+    return;
+  }
+  const ViewExportRun ended = std::move(run);
+  state.view_export.reset();
+  state.view_export_busy = false;
+  if (Status written = ended.outcome(); !written) {
     state.canvas.status = "Exporteren mislukt: " + written.error();
     return;
   }
-  const std::filesystem::path folder = path.parent_path();
+  const std::filesystem::path folder = ended.path().parent_path();
   state.export_dir = folder.empty() ? std::nullopt : std::optional<std::filesystem::path>(folder);
-  state.canvas.status = "View geëxporteerd naar " + path.string();
+  state.canvas.status = "View geëxporteerd naar " + ended.path().string();
 }
 
+bool export_under_way(const AppState& state) { return state.export_run || state.view_export; }
+
+bool view_export_works(const AppState& state) { return state.view_export && state.view_export->started(); }
+
 void pick_export_file(AppState& state, FileDialogs* dialogs, ExportFormat format) {
+  if (busy_exporting(state)) return;
   const std::optional<std::string> name = current_export_view(state, format);
   if (!name) return;
   if (dialogs == nullptr) {
@@ -79,6 +140,7 @@ void pick_export_file(AppState& state, FileDialogs* dialogs, ExportFormat format
 }
 
 void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs) {
+  if (busy_exporting(state)) return;
   if (!state.export_dir || !is_existing_folder(*state.export_dir)) {
     pick_export_file(state, dialogs, ExportFormat::Jpg);
     return;
@@ -89,22 +151,8 @@ void export_view_jpg_to_last_folder(AppState& state, FileDialogs* dialogs) {
   write_export(state, ExportFormat::Jpg, folder / file_name_of_view(*name, ExportFormat::Jpg));
 }
 
-namespace {
-
-std::string export_all_progress(const AppState& state) {
-  std::string text = state.export_run->progress_text();
-  if (state.export_run_busy) text.append(" ").append(kExportAllBusy);
-  return text;
-}
-
-}  // namespace
-
 void export_all_views(AppState& state, FileDialogs* dialogs, ExportFormat format) {
-  if (state.export_run) {
-    state.export_run_busy = true;
-    state.canvas.status = export_all_progress(state);
-    return;
-  }
+  if (busy_exporting(state)) return;
   if (dialogs == nullptr) {
     report_dialog_failure(state, dialogs);
     return;

@@ -358,6 +358,7 @@ TEST_F(CurrentView, UndoAndRedoOfDeletingAnotherViewKeepTheShownView) {
   EXPECT_EQ(place(Tool::place_element(ElementType::ApplicationComponent)), std::vector<std::string>{"View 1"});
   driver.tap(Key::J, Modifiers{.ctrl = true});
   driver.frames(2);
+  while (driver.state().view_export) driver.frames(1);
   EXPECT_TRUE(std::filesystem::exists(folder.path() / (safe_file_stem("View 1") + ".jpg")));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / (safe_file_stem("Organigram 1") + ".jpg")));
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app_driver.hpp"
 #include "exchange/view_export.hpp"
 #include "model/document_ops.hpp"
 #include "model/folders.hpp"
@@ -12,12 +17,15 @@
 #include "shell/app.hpp"
 #include "support/fake_file_dialogs.hpp"
 #include "support/headless_ui.hpp"
+#include "support/paced_loop.hpp"
+#include "support/view_export_end.hpp"
 
 namespace korvane {
 namespace {
 
 using testing::DialogRequest;
 using testing::FakeFileDialogs;
+using testing::run_view_export_to_end;
 using testing::TempFolder;
 
 // Gives the view at `index` one node.
@@ -63,6 +71,7 @@ TEST_F(ExportCommands, SaveDialogAndWrite) {
   std::filesystem::create_directories(path.parent_path());
   dialogs.answer(path);
   pick_export_file(state, &dialogs, ExportFormat::Png);
+  run_view_export_to_end(state);
   ASSERT_EQ(dialogs.requests().size(), 1u);
   const DialogRequest& request = dialogs.last_request();
   EXPECT_EQ(request.kind, DialogRequest::Kind::Save);
@@ -99,6 +108,7 @@ TEST_F(ExportCommands, LongNamesAndPlantedLinks) {
   EXPECT_EQ(proposed, std::string(200, 'v') + ".html");
   dialogs.answer(folder.path() / proposed);
   pick_export_file(state, &dialogs, ExportFormat::Html);
+  run_view_export_to_end(state);
   EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / proposed).string());
 
   state.document.diagrams[0].name = "Gewoon";
@@ -107,6 +117,7 @@ TEST_F(ExportCommands, LongNamesAndPlantedLinks) {
   std::filesystem::create_symlink("../buiten/slachtoffer.txt", folder.path() / "export" / "Gewoon.jpg");
   state.export_dir = folder.path() / "export";
   export_view_jpg_to_last_folder(state, &dialogs);
+  run_view_export_to_end(state);
   EXPECT_EQ(state.canvas.status, "Exporteren mislukt: het doel is een symbolische koppeling");
   EXPECT_EQ(TempFolder::read(folder.path() / "buiten" / "slachtoffer.txt"), "van mij");
 }
@@ -114,11 +125,13 @@ TEST_F(ExportCommands, LongNamesAndPlantedLinks) {
 TEST_F(ExportCommands, FailuresAreReportedAndNothingIsWritten) {
   TempFolder::write(folder.path() / "bestand", "x");
   write_export(state, ExportFormat::Svg, folder.path() / "bestand" / "view.svg");
+  run_view_export_to_end(state);
   EXPECT_EQ(state.canvas.status, "Exporteren mislukt: een deel van het pad is geen map");
   EXPECT_FALSE(state.export_dir);
 
   state.document.diagrams[0].nodes.clear();
   write_export(state, ExportFormat::Pdf, folder.path() / "leeg.pdf");
+  run_view_export_to_end(state);
   EXPECT_EQ(state.canvas.status, "Exporteren mislukt: de view is leeg");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "leeg.pdf"));
 
@@ -128,6 +141,7 @@ TEST_F(ExportCommands, FailuresAreReportedAndNothingIsWritten) {
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
   write_export(state, ExportFormat::Svg, "hier.svg");
+  run_view_export_to_end(state);
   std::filesystem::current_path(here);
   EXPECT_EQ(state.canvas.status, "View geëxporteerd naar hier.svg");
   EXPECT_FALSE(state.export_dir);
@@ -153,6 +167,7 @@ TEST_F(ExportCommands, QuickJpgIntoTheLastFolder) {
   EXPECT_EQ(state.export_dir, folder.path());
   TempFolder::write(folder.path() / "A-B- C-.jpg", "oud");
   export_view_jpg_to_last_folder(state, &dialogs);
+  run_view_export_to_end(state);
   EXPECT_EQ(dialogs.requests().size(), 3u);  // only the folder dialog
   EXPECT_EQ(TempFolder::read(folder.path() / "A-B- C-.jpg").substr(0, 3), "\xFF\xD8\xFF");
   EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / "A-B- C-.jpg").string());
@@ -203,6 +218,149 @@ TEST_F(ExportCommands, AllViewsOverSeveralFrames) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Domein" / "Derde.png"));
 }
 
+// The frame of the request and the next one only show the progress; the work starts in the
+// frame after them, over the document as it is then: edits made later are not in the file.
+TEST_F(ExportCommands, AViewIsExportedOverFrames) {
+  const auto path = folder.path() / "view.svg";
+  write_export(state, ExportFormat::Svg, path);
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(state.canvas.status, "View exporteren als SVG-afbeelding: voorbereiden…");
+    ASSERT_TRUE(state.view_export);
+    EXPECT_FALSE(state.view_export->started());
+    continue_view_export(state, std::chrono::seconds(0));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  state.document.model.elements.back().name = "Klant van toen";
+  const Result<std::string> expected = render_view_export(state.document, 0, ExportFormat::Svg);
+  continue_view_export(state, std::chrono::seconds(0));
+  state.document.model.elements.back().name = "Klant van later";
+  run_view_export_to_end(state);
+  EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + path.string());
+  EXPECT_TRUE(TempFolder::read(path) == *expected);
+  EXPECT_EQ(state.export_dir, folder.path());
+
+  // The view is the one current at the request, also when another is current by the start; one
+  // removed meanwhile is not there to export.
+  const std::size_t other = add_diagram(state.document, "Ander");
+  write_export(state, ExportFormat::Svg, folder.path() / "eerste.svg");
+  activate_view(state, other);
+  run_view_export_to_end(state);
+  EXPECT_TRUE(TempFolder::read(folder.path() / "eerste.svg") == *render_view_export(state.document, 0, ExportFormat::Svg));
+  write_export(state, ExportFormat::Svg, folder.path() / "ander.svg");
+  remove_diagram(state.document, other);
+  run_view_export_to_end(state);
+  EXPECT_EQ(state.canvas.status, "Exporteren mislukt: deze view bestaat niet");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "ander.svg"));
+}
+
+// While an export is under way, another command asks for nothing: the progress says that one
+// runs until it ends in its own outcome.
+TEST_F(ExportCommands, OneExportAtATime) {
+  const struct {
+    const char* what;
+    std::function<void()> start;
+    std::string progress;
+  } running[] = {
+      {"a view", [this] { write_export(state, ExportFormat::Svg, folder.path() / "view.svg"); },
+       std::string("View exporteren als SVG-afbeelding: voorbereiden… ") + kViewExportBusy},
+      {"all views",
+       [this] {
+         dialogs.answer(folder.path() / "alle");
+         export_all_views(state, &dialogs, ExportFormat::Svg);
+       },
+       std::string("Views exporteren als SVG-afbeelding: 0 van 1… ") + kExportAllBusy},
+  };
+  const struct {
+    const char* what;
+    std::function<void()> ask;
+  } requests[] = {
+      {"the save dialog", [this] { pick_export_file(state, &dialogs, ExportFormat::Png); }},
+      {"Ctrl+J", [this] { export_view_jpg_to_last_folder(state, &dialogs); }},
+      {"all views", [this] { export_all_views(state, &dialogs, ExportFormat::Png); }},
+      {"a file", [this] { write_export(state, ExportFormat::Png, folder.path() / "ook.png"); }},
+  };
+  state.export_dir = folder.path();
+  for (const auto& run : running) {
+    for (const auto& request : requests) {
+      SCOPED_TRACE(std::string(run.what) + ", then " + request.what);
+      run.start();
+      const std::size_t asked = dialogs.requests().size();
+      request.ask();
+      EXPECT_EQ(dialogs.requests().size(), asked);
+      EXPECT_EQ(state.canvas.status, run.progress);
+      run_view_export_to_end(state);
+      while (state.export_run) continue_export_all(state, std::chrono::seconds(10));
+      EXPECT_TRUE(state.canvas.status->find("geëxporteerd naar") != std::string::npos) << *state.canvas.status;
+      EXPECT_EQ(dialogs.requests().size(), asked);
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / "ook.png"));
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / "A-B- C-.jpg"));
+      state.export_dir = folder.path();
+    }
+  }
+}
+
+// The menu's export: the work starts only once a frame has drawn the window without the menu
+// and with the progress, and the frames keep coming until the file is written.
+TEST(ExportFrames, TheWorkWaitsForTheWindowWithoutTheMenu) {
+  TempFolder folder;
+  testing::AppDriver driver;
+  AppState& state = driver.state();
+  fill_view(state.document, 0);
+  driver.frames(3);
+  driver.click("Bestand");
+  const ShownItem* submenu = driver.find("Exporteer view als");
+  ASSERT_NE(submenu, nullptr);
+  driver.ui.move_mouse(testing::AppDriver::centre(*submenu));
+  driver.frames(3);
+  const ShownItem* row = driver.find("PDF-document…");
+  ASSERT_NE(row, nullptr);
+  const auto path = folder.path() / "view.pdf";
+  driver.ui.dialogs().answer(path);
+
+  struct Drawn {
+    bool asked = false;   // the dialog was asked for by the end of the frame
+    bool menu = false;    // the menu's row was drawn
+    bool status = false;  // the progress was drawn in the status bar
+    bool waiting = false; // the work had not started by the end of the frame
+    bool more = false;    // the program asked for the next frame at once
+    bool timed = false;   // the program asked for a frame a little later
+    bool ended = false;   // the outcome was drawn in the status bar
+  };
+  std::vector<Drawn> frames;
+  const std::string progress = "View exporteren als PDF-document: voorbereiden…";
+  const testing::HeadlessUi::UiDraw recording = [&](UiFrame& frame) {
+    driver.draw(frame);
+    frames.push_back({!driver.ui.dialogs().requests().empty(), driver.shown("PDF-document…"), driver.shown(progress),
+                      state.view_export && !state.view_export->started(),
+                      driver.app.wants_next_frame() || frame.next_frame_requested,
+                      std::isfinite(driver.app.next_frame_due()),
+                      driver.shown("View geëxporteerd naar " + path.string())});
+  };
+  driver.ui.click(testing::AppDriver::centre(*row), recording);
+  // The run loop from here on: frames when the program asks for them or its timer is due,
+  // until the export has ended and the loop rests.
+  testing::PacedLoop loop(driver.ui, driver.app, recording);
+  while (state.view_export) loop.pass(true);
+  ASSERT_TRUE(loop.settle());
+
+  const auto asked = std::find_if(frames.begin(), frames.end(), [](const Drawn& d) { return d.asked; });
+  ASSERT_NE(asked, frames.end());
+  const auto began = std::find_if(asked, frames.end(), [](const Drawn& d) { return !d.waiting; });
+  ASSERT_NE(began, frames.end());
+  ASSERT_GE(began - asked, 2);
+  EXPECT_FALSE(std::prev(began)->menu);
+  EXPECT_TRUE(std::prev(began)->status);
+  // Until the frame that shows how it ended: where the loop rests, the window shows the outcome.
+  const auto ended = std::find_if(began, frames.end(), [](const Drawn& d) { return d.ended; });
+  ASSERT_NE(ended, frames.end());
+  for (auto frame = asked; frame != began; ++frame) EXPECT_TRUE(frame->more);
+  for (auto frame = began; frame != ended; ++frame) EXPECT_TRUE(frame->more || frame->timed);
+  EXPECT_TRUE(frames.back().ended);
+  EXPECT_EQ(loop.redraw_differs(), "");
+  EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + path.string());
+  EXPECT_EQ(TempFolder::read(path).substr(0, 4), "%PDF");
+}
+
 // The frame loop: Ctrl+J exports, and a run of all views keeps frames coming until it is done.
 TEST(ExportFrames, ShortcutAndRunInTheFrameLoop) {
   TempFolder folder;
@@ -219,7 +377,7 @@ TEST(ExportFrames, ShortcutAndRunInTheFrameLoop) {
   frame();
   ui.key_up(Key::J);
   ui.set_modifiers(Modifiers{});
-  frame();
+  while (state.view_export) frame();
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Standaardview.jpg"));
   EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / "Standaardview.jpg").string());
 

@@ -15,6 +15,7 @@
 #include "persist/model_file.hpp"
 #include "shell/export_commands.hpp"
 #include "shell/file_commands.hpp"
+#include "support/view_export_end.hpp"
 #include "view_session.hpp"
 
 namespace korvane {
@@ -76,6 +77,7 @@ TEST_F(LongRoute, IsShownPickedAndExported) {
                                       std::pair{ExportFormat::Pdf, std::string("%PDF")}}) {
     const std::filesystem::path target = folder.path() / ("route." + std::string(export_format_info(format).extension));
     write_export(state(), format, target);
+    testing::run_view_export_to_end(state());
     EXPECT_EQ(state().canvas.status, "View geëxporteerd naar " + target.string());
     EXPECT_EQ(testing::TempFolder::read(target).substr(0, magic.size()), magic) << target;
   }

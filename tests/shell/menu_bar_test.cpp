@@ -15,6 +15,7 @@
 #include "shell/file_commands.hpp"
 #include "shell/item_log.hpp"
 #include "support/headless_ui.hpp"
+#include "support/view_export_end.hpp"
 
 namespace korvane {
 namespace {
@@ -526,6 +527,7 @@ TEST_F(MenuBarTest, ExportRowsRunTheExports) {
   open_menu("Bestand");
   hover("Exporteer view als");
   click("SVG-afbeelding…");
+  testing::run_view_export_to_end(state);
   ASSERT_EQ(ui.dialogs().requests().size(), 1u);
   EXPECT_EQ(ui.dialogs().last_request().proposed_name, "Standaardview.svg");
   EXPECT_EQ(state.canvas.status, "View geëxporteerd naar " + (folder.path() / "standaard.svg").string());

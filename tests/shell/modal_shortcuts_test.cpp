@@ -230,6 +230,7 @@ TEST(ModalShortcuts, NoShortcutActsBehindAModalWindowAndAllActAfterIt) {
         << "Ctrl+S after the window";
     driver->tap(Key::J, kCtrl);
     driver->frames(2);
+    while (state().view_export) driver->frames(1);
     EXPECT_FALSE(files_in(t.export_folder()).empty()) << "Ctrl+J after the window";
     driver->tap(Key::F, kCtrl);
     driver->frames(2);

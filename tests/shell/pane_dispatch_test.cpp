@@ -29,6 +29,7 @@
 #include "shell/validation_window.hpp"
 #include "support/fake_file_dialogs.hpp"
 #include "support/headless_ui.hpp"
+#include "support/view_export_end.hpp"
 
 namespace korvane {
 namespace {
@@ -528,12 +529,14 @@ TEST(CanvasOutOfSight, CommandsOnTheViewBringItInSight) {
        [&](AppState& s, testing::FakeFileDialogs& d) {
          d.answer(folder.path() / "view.png");
          pick_export_file(s, &d, ExportFormat::Png);
+         testing::run_view_export_to_end(s);
        },
        [&](const AppState&) { return std::filesystem::exists(folder.path() / "view.png"); }},
       {"Ctrl+J",
        [&](AppState& s, testing::FakeFileDialogs& d) {
          s.export_dir = folder.path();
          export_view_jpg_to_last_folder(s, &d);
+         testing::run_view_export_to_end(s);
        },
        [&](const AppState& s) { return s.canvas.status && s.canvas.status->starts_with("View geëxporteerd naar"); }},
   };
