@@ -15,6 +15,7 @@
 #include "persist/model_file.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/file_names.hpp"
+#include "shell/pane_dispatch.hpp"
 
 namespace korvane {
 
@@ -64,9 +65,12 @@ std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDi
   return path;
 }
 
+// The document a command installed shows its first view: the Canvas pane comes in sight.
+void show_installed_document(AppState& state) { bring_canvas_pane_forward(state); }
+
 void open_model(AppState& state, FileDialogs* dialogs) {
   if (std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, model_file_filter())) {
-    open_document_file(state, std::move(*path));
+    if (open_document_file(state, std::move(*path))) show_installed_document(state);
   }
 }
 
@@ -84,6 +88,7 @@ void import_exchange(AppState& state, FileDialogs* dialogs) {
     return;
   }
   install_imported_document(state, std::move(imported->document), std::move(imported->messages));
+  show_installed_document(state);
 }
 
 // The view the canvas shows (or shows next): the current one, with the canvas's selection, held
@@ -119,6 +124,7 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
   switch (action) {
     case FileAction::New:
       install_document(state, new_document(), std::nullopt);
+      show_installed_document(state);
       break;
     case FileAction::Open:
       open_model(state, dialogs);

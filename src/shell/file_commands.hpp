@@ -68,8 +68,9 @@ void request_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // file read and installed (an error text becomes the status message and nothing else changes).
 // ImportExchange: the open dialog with the exchange filter, the file read and imported into a new
 // document (install_imported_document); a read failure becomes "openen mislukt: {}", a file the
-// importer refuses its message, and the document stays. Quit: `quit_confirmed` set and the status
-// message cleared; the frame loop closes the window.
+// importer refuses its message, and the document stays. A document installed by New, Open or
+// ImportExchange shows its first view: the Canvas pane is brought in sight. Quit: `quit_confirmed`
+// set and the status message cleared; the frame loop closes the window.
 void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction action);
 
 // Makes `document` current: saved snapshot and a fresh undo history from its JSON, countdown 0,
