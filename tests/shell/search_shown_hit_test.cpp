@@ -234,6 +234,7 @@ TEST_F(SearchShownHit, ReplacingAfterATabSwitchFirstShowsTheFirstHitOfTheView) {
 
   driver.click("Vervangen");
   EXPECT_EQ(name(in_b[0]), "Z B0");
+  EXPECT_EQ(state().canvas.status, "1 naam gewijzigd: \"Klant B0\" \u2192 \"Z B0\"") << "what was replaced";
   EXPECT_EQ(name(in_b[2]), "Klant B2");
   EXPECT_EQ(Session::renamed(before, names()), std::vector<RecordId>{in_b[0]});
   // "Z B0" no longer matches: the same position shows the next hit.
