@@ -21,6 +21,7 @@
 #include "platform/temp_folder.hpp"
 #include "shell/file_commands.hpp"
 #include "shell/pane_dispatch.hpp"
+#include "support/paced_loop.hpp"
 
 namespace korvane {
 namespace {
@@ -301,6 +302,37 @@ TEST(HiddenCanvas, EachCommandShowsTheViewItMadeOrChangedOrSaysWhatToOpen) {
       SCOPED_TRACE(std::string(hiding == Hiding::Closed ? "closed" : "behind a tab") + ", " + command.what);
       run_with_the_canvas_out_of_sight(command, hiding);
     }
+  }
+}
+
+// Under the run loop's own pacing, a command carried out after the dock was drawn (a button of the
+// Views pane, "Maken" of the template window) still shows the pane it brought back before the loop
+// comes to rest, and a frame drawn again there draws the same.
+TEST(HiddenCanvas, ThePaneBroughtBackIsDrawnBeforeTheLoopRests) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> routes = {
+      {"+ Nieuwe view", {"+ Nieuwe view"}},
+      {"Uit sjabloon\u2026 > Maken", {"Uit sjabloon\u2026", "Gelaagd overzicht", "Maken"}},
+  };
+  for (const auto& [what, clicks] : routes) {
+    SCOPED_TRACE(what);
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(s.hide(Hiding::Closed));
+    testing::PacedLoop loop(s.driver.ui, s.driver.app, s.driver.draw);
+    ASSERT_TRUE(loop.settle());
+    for (const char* label : clicks) {
+      const ShownItem* item = s.driver.find(label);
+      ASSERT_NE(item, nullptr) << label;
+      s.driver.ui.move_mouse(AppDriver::centre(*item));
+      ASSERT_TRUE(loop.settle());
+      s.driver.ui.mouse_down();
+      loop.pass();
+      s.driver.ui.mouse_up();
+      ASSERT_TRUE(loop.settle()) << label << ": the loop keeps drawing";
+    }
+    const DockTabInfo* tab = s.driver.app.last_dock_frame().tab(Pane::Canvas);
+    EXPECT_TRUE(tab != nullptr && tab->active) << "the last frame drawn shows the Canvas pane";
+    EXPECT_EQ(s.strip_tab(), current_diagram(s.state())->name);
+    EXPECT_EQ(loop.redraw_differs(), "");
   }
 }
 
