@@ -170,12 +170,13 @@ struct DockTree {
   const DockClosedPane* closed_place(Pane pane) const;
 
   // Puts a closed pane back where it was, as the active tab there: into its former group, next to
-  // the nearest of its former neighbours there; else, split from the part its group was split
-  // from, on the same side and with the same share; else into a floating window at its former
-  // place, or as the only group of an empty main surface when its group filled the main surface.
-  // When every pane of that part is closed too, it takes the place the first of them that can
-  // come back would take, and those panes come back next to it. Returns false and changes
-  // nothing when the pane is in the dock or no kept place can be used.
+  // the nearest of its former neighbours there; else, when its whole group is closed and a tab of
+  // it closed later, where that tab would go; else split from the part its group was split from,
+  // on the same side and with the same share; else into a floating window at its former place,
+  // or as the only group of an empty main surface when its group filled the main surface. When
+  // every pane of that part is closed too, it takes the place the first of them that can come
+  // back would take, and those panes come back next to it. Returns false and changes nothing
+  // when the pane is in the dock or no kept place can be used.
   bool reopen_tab(Pane pane);
 
   // Moves the tab to `to` (addresses as they are before the move) and makes it active there.

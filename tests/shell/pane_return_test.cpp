@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,47 @@ TEST(ClosedPane, OthersKeepTheirPlaceInALayoutChangedMeanwhile) {
   expected[Canvas] = DockRect{ImVec2(column.min.x, column.min.y), ImVec2(before.at(Relations).max.x, column.min.y + upper)};
   expected[Properties].min.y = expected[Relations].min.y = column.min.y + upper + 4.0f;
   expect_near(expected, after);
+}
+
+// Whatever is done with the tabs between closing and showing panes (moved into other groups,
+// split off, separators moved), the layout stays one the settings can hold, its text reads back
+// to the same layout, and every closed pane can be shown again.
+TEST(ClosedPane, AnyCourseOfChangesKeepsASoundLayout) {
+  std::mt19937 random(65);
+  const auto any_pane = [&] { return kAllPanes[random() % kPaneCount]; };
+  for (int run = 0; run < 300; ++run) {
+    DockTree dock = kLayouts[run % std::size(kLayouts)].make();
+    for (int step = 0; step < 40; ++step) {
+      const Pane pane = any_pane();
+      const std::optional<DockTabLocation> other = dock.find_tab(any_pane());
+      switch (random() % 6) {
+        case 0:
+        case 1: set_pane_visible(dock, pane, false); break;
+        case 2: set_pane_visible(dock, pane, true); break;
+        case 3:
+          if (other) dock.move_tab(pane, DockInsert{other->surface, other->node, random() % 3});
+          break;
+        case 4:
+          if (other) {
+            dock.move_tab(pane, DockSplitDrop{other->surface, other->node, static_cast<SplitDirection>(random() % 4), 0.5f});
+          }
+          break;
+        default:
+          for (DockSurface& surface : dock.surfaces) {
+            for (DockNode& node : surface.nodes) {
+              if (auto* split = std::get_if<DockSplit>(&node); split && random() % 3 == 0) {
+                split->fraction = static_cast<float>(random() % 101) / 100.0f;
+              }
+            }
+          }
+      }
+      ASSERT_TRUE(dock.validate().ok()) << "run " << run << ", step " << step << ": " << dock.validate().error();
+      ASSERT_EQ(saved_and_read(dock), dock) << "run " << run << ", step " << step;
+    }
+    for (Pane pane : kAllPanes) set_pane_visible(dock, pane, true);
+    EXPECT_EQ(dock.panes().size(), kPaneCount) << "run " << run;
+    EXPECT_TRUE(dock.closed.empty()) << "run " << run;
+  }
 }
 
 // ---- In the program ----
