@@ -200,11 +200,12 @@ void show_dock(AppState& state, UiFrame& ui, FramePanels& panels, DockFrame& lai
   panels.end();
 }
 
-// What the steps after the dock area was drawn (the commit of an open edit, the undo countdown,
-// the export of all views) change of what a frame shows: the history's current text and the saved
-// one (the title's modified mark, "Ongedaan maken" and "Opnieuw"), and the status message (the
-// progress and summary of an export). Taken before and after them: a change asks for the frame
-// that shows it, for no frame follows one in which nothing else asks.
+// What the title and the bars show of the state, as steps after them can change it (the panes of
+// the dock, the commit of an open edit, the undo countdown, the export of all views): the
+// history's current text and the saved one (the title's modified mark, "Ongedaan maken" and
+// "Opnieuw"), and the status message (the progress and summary of an export). Taken when they are
+// drawn and at the end of the frame: a change asks for the frame that shows it, for no frame
+// follows one in which nothing else asks.
 struct LateStamp {
   std::uint64_t history = 0;
   std::uint64_t saved = 0;
@@ -281,12 +282,11 @@ void App::update(UiFrame& ui) {
   let_go_of_active_field(state);
   // The bars and the dock name the one current view that steps 1 to 6 left.
   keep_current_view_sound(state);
+  const LateStamp drawn = late_stamp(state);
   FramePanels panels;
   show_bars(state, ui, panels);
   hold_keys_for_modal_windows(state, ui);  // also a window the close handling or the menu bar opened
   show_dock(state, ui, panels, dock_frame_);
-  // The window is drawn: what the steps below change is shown by the next frame.
-  const LateStamp drawn = late_stamp(state);
   if (commit_edits_first) {
     end_committing_edits();
     // The committed edit is a step of the history, as the field's losing the focus makes it, so
