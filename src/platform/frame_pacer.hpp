@@ -4,8 +4,9 @@
 // widget that needs its next frame (a layout that settles, a caret that blinks, a hover delay that
 // ends, a dialog that just closed, work in progress), or a timer that is due. Otherwise the loop
 // waits for the next event without a time limit, or until the next timer; a timer that only
-// saves the settings saves them without drawing, unless the save changed what the program shows. No window-system call is made here: the run
-// loop (window_host) asks and tells, and the tests do the same with times of their own.
+// saves the settings saves them without drawing, unless the save changed what the program shows.
+// No window-system call is made here: the run loop (window_host) asks and tells, and the tests do
+// the same with times of their own.
 #include <cstdint>
 #include <limits>
 #include <string_view>

@@ -145,15 +145,14 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // nor a repeat of it, and its press does not wait. So on quick frames the key acts once for its
 // press and once for every repeat, wherever its release falls. Otherwise (on slow frames, each of
 // which shows a repeat, or a press, repeats and release that came while one frame was drawn) the
-// release drops it, and so does what the user does after the release (a key going down, typed
-// text, a pointer button, the wheel) that comes before the repeat is handed out: the key acts in
-// one frame at most from its release on, and what the user does after the release is taken by
-// the frame that gathered it. A pointer move
-// after a repeat ends no frame (a repeat acts where the keyboard is, not where the pointer is), so
-// that moving the pointer while a key is held costs no frames. The characters that a held key
-// types as it repeats are typed text as any: none is merged or dropped, and as plain typing ends
-// no frame they reach the field in the frame that gathered them, as many on slow frames as on
-// quick ones.
+// release drops it; and one kept is dropped still when what the user does after the release (a
+// key going down, typed text, a pointer button, the wheel) comes before it is handed out. So the
+// key acts in one frame at most from its release on, and what the user does after the release is
+// taken by the frame that gathered it. A pointer move after a repeat ends no frame (a repeat acts
+// where the keyboard is, not where the pointer is), so that moving the pointer while a key is held
+// costs no frames. The characters that a held key types as it repeats are typed text as any: none
+// is merged or dropped, and as plain typing ends no frame they reach the field in the frame that
+// gathered them, as many on slow frames as on quick ones.
 // A held key repeats when the window system reports a repeat of it, in the order of the stream,
 // and only then: the toolkit's own repeating counts how long a key is held by its frames, so that
 // a key tapped while a slow frame was drawn, and handed out over several frames, would repeat.
