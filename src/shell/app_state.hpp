@@ -135,6 +135,10 @@ struct AppState {
   // with the analyses (properties_lists.hpp).
   PropertiesLists properties_lists;
   std::optional<TemplatePicker> template_picker;
+  // The template the picker's last frame showed as chosen: when the user's templates change under
+  // the open picker (the settings save takes in those another running program stored), the choice
+  // stays with it. None until the picker, opened, is first shown.
+  std::optional<ShownTemplate> template_picker_shown;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;
   // The impact window stands at the bottom of the main window instead of in its middle, since

@@ -15,6 +15,7 @@ namespace korvane {
 
 void open_template_picker(AppState& state) {
   state.template_picker = TemplatePicker{proposed_view_name(state), 0};
+  state.template_picker_shown.reset();
 }
 
 void open_save_template_dialog(AppState& state) {
@@ -80,12 +81,36 @@ void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvSt
   if (store != nullptr) store_settings_now(state, *store);
 }
 
+namespace {
+
+ShownTemplate shown_template(const std::vector<Template>& builtins, const std::vector<Template>& user,
+                             std::size_t position) {
+  const Template* at = picker_template(builtins, user, position);
+  return ShownTemplate{position >= builtins.size(), at != nullptr ? at->name : std::string()};
+}
+
+// The position of the template the last frame showed as chosen, in the lists as they are now: the
+// user's may have changed since. One that is gone leaves the first template ("Lege view") chosen,
+// as a deletion in the picker does.
+std::size_t position_of_shown(std::size_t chosen, const std::optional<ShownTemplate>& shown,
+                              const std::vector<Template>& builtins, const std::vector<Template>& user) {
+  chosen = std::min(chosen, builtins.size() + user.size() - 1);
+  if (!shown || shown_template(builtins, user, chosen) == *shown) return chosen;
+  const std::vector<Template>& list = shown->user ? user : builtins;
+  const std::size_t first = shown->user ? builtins.size() : 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].name == shown->name) return first + i;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void show_template_windows(AppState& state, KvStore* store) {
   if (state.template_picker) {
     const std::vector<Template> builtins = builtin_templates();
-    const std::size_t count = builtins.size() + state.user_templates.size();
     TemplatePicker& picker = *state.template_picker;
-    picker.chosen = std::min(picker.chosen, count - 1);
+    picker.chosen = position_of_shown(picker.chosen, state.template_picker_shown, builtins, state.user_templates);
     const std::string proposed = proposed_view_name(state);
     TemplatePickerAnswer answer;
     if (begin_modal("sjablonen", {.keep_top = true})) {
@@ -93,8 +118,10 @@ void show_template_windows(AppState& state, KvStore* store) {
                              state.template_preview, answer);
     }
     end_modal();
+    state.template_picker_shown = shown_template(builtins, state.user_templates, picker.chosen);
     apply_template_picker_answer(state, answer, store);
   }
+  if (!state.template_picker) state.template_picker_shown.reset();
 
   if (state.save_template_dialog) {
     SaveTemplateAnswer answer = SaveTemplateAnswer::None;

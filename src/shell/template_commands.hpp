@@ -43,7 +43,9 @@ void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& a
 void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store);
 
 // Frame step 5, windows 4 and 5: the picker while `template_picker` is set and the save
-// dialog while `save_template_dialog` is set, each followed by what it reported.
+// dialog while `save_template_dialog` is set, each followed by what it reported. The picker's
+// choice stays with the template it showed as chosen when the user's templates change under it
+// (by name; "Lege view" when that template is gone).
 void show_template_windows(AppState& state, KvStore* store);
 
 // Puts the settings made from the state into the store under kSettingsKey; a record that

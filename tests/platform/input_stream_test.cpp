@@ -499,7 +499,10 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
       {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
       // The window system's repeats of a held key: each frame shows the toolkit one at most.
-      // A later repeat merges into the one that waits; the release drops the one that waits.
+      // A later repeat merges into the one that waits. The one that waits at the key's release
+      // acts before it, in a frame of its own, where no other frame acts on the key from the
+      // release on; it is dropped where the press waits too, and where what the user does next
+      // comes before it is handed out.
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT),
        "K+Left | K*Left"},
       {"a held key's repeats between pointer moves",
@@ -507,6 +510,14 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
        "K*Left move move move", Script().press(GLFW_KEY_LEFT)},
       {"a repeated key let go, and a letter", Script().repeat_unseen(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT).type("a"),
        "K-Left K+A Ta K-A", Script().press(GLFW_KEY_LEFT)},
+      {"a held key's repeat and its release", Script().repeat(GLFW_KEY_BACKSPACE).move(p).release(GLFW_KEY_BACKSPACE).move(p),
+       "K*Backspace move | K-Backspace move", Script().press(GLFW_KEY_BACKSPACE)},
+      {"a held chord's repeat, its release and its modifier's",
+       Script().holding(kCtrl).repeat(GLFW_KEY_Z).release(GLFW_KEY_Z).release(kCtrl), "K*Z | K-Z mod",
+       Script().press(kCtrl).press(GLFW_KEY_Z)},
+      {"a key's press, repeats and release at once",
+       Script().press(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT),
+       "K+Left | K-Left"},
       {"a held key's repeats and moves, its release and a key after it",
        Script()
            .repeat_unseen(GLFW_KEY_BACKSPACE)

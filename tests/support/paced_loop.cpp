@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "platform/layout_settling.hpp"
 
 namespace korvane::testing {
@@ -25,24 +27,26 @@ PacedLoop::PacedLoop(HeadlessUi& ui, WindowClient& client, HeadlessUi::UiDraw dr
       pointer_shape_(ImGui::GetMouseCursor()) {}
 
 bool PacedLoop::waiting() const {
-  return pacer_.plan(ui_.time()).kind != WaitPlan::Kind::Poll && !input_given(ui_);
+  return pacer_.plan(ui_.time()).kind != WaitPlan::Kind::Poll && !input_given(ui_) && !exposed_;
 }
 
 PacedLoop::Pass PacedLoop::pass(bool let_time_pass) {
   const WaitPlan plan = pacer_.plan(ui_.time());
   const bool input = input_given(ui_);
-  if (plan.kind != WaitPlan::Kind::Poll && !input) {
+  if (plan.kind != WaitPlan::Kind::Poll && !input && !exposed_) {
     if (plan.kind != WaitPlan::Kind::WaitUntil || !let_time_pass) return {};
     ui_.pass_time(plan.until - ui_.time());
   }
   Pass done;
   const double woke = ui_.time();
+  bool save_changed = false;
   if (pacer_.save_due(woke)) {
-    client_.save(ui_.store());
+    save_changed = client_.save(ui_.store());
     (void)ui_.store().flush();
     done.saved = true;
   }
-  done.cause = pacer_.woken(plan, Woken{.input = input}, woke);
+  const Woken woken{.input = input, .exposed = std::exchange(exposed_, false), .save_changed = save_changed};
+  done.cause = pacer_.woken(plan, woken, woke);
   if (done.cause != WakeCause::None) draw_frame(done.cause);
   return done;
 }
@@ -84,7 +88,12 @@ std::string PacedLoop::redraw_differs() {
   const std::uint64_t before = last_picture_;
   const WakeCause cause_before = last_cause_;
   const int vertices_before = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
+  const std::string title_before = ui_.viewport().title();
   draw_frame(WakeCause::Exposed);
+  if (ui_.viewport().title() != title_before) {
+    return "a frame drawn again after a frame of cause '" + std::string(wake_cause_name(cause_before)) +
+           "' sends another title (\"" + title_before + "\", then \"" + ui_.viewport().title() + "\")";
+  }
   if (last_picture_ == before) return {};
   const int vertices_after = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   return "a frame drawn again after a frame of cause '" + std::string(wake_cause_name(cause_before)) +

@@ -6,8 +6,8 @@
 // when time is let pass to them. A pass that finds nothing due leaves the loop waiting.
 //
 // Wherever the loop is about to wait with no frame due, the picture on screen must be final: a
-// frame drawn at once without input (the window uncovered) draws exactly what the last one drew.
-// `redraw_differs` draws that frame and says how it differed.
+// frame drawn at once without input (the window uncovered) draws exactly what the last one drew,
+// and sends no other window title. `redraw_differs` draws that frame and says how it differed.
 #include <cstdint>
 #include <string>
 
@@ -30,8 +30,12 @@ class PacedLoop {
   // One pass: a frame the pacer asks for at once, or input given since the last frame, wakes the
   // loop; otherwise a timer does when `let_time_pass` (the clock moves on to it), and without
   // one the loop waits and the pass does nothing. The settings save runs when due, as in the
-  // program, before the frame (and without one when nothing else asks for a frame).
+  // program, before the frame (and without one when nothing else asks for a frame and the save
+  // changed nothing the program shows).
   Pass pass(bool let_time_pass = false);
+  // The window system asks for the window's content again (uncovered): the next pass draws a
+  // frame for it.
+  void expose() { exposed_ = true; }
   // Passes without letting time pass until the loop waits: at most `limit` frames. False when it
   // still has a frame due at once after them.
   bool settle(int limit = 200);
@@ -66,6 +70,7 @@ class PacedLoop {
   std::uint64_t last_picture_ = 0;  // of the last frame drawn
   int frames_drawn_ = 0;
   WakeCause last_cause_ = WakeCause::None;
+  bool exposed_ = false;
 };
 
 }  // namespace korvane::testing
