@@ -296,7 +296,7 @@ void App::update_title(UiFrame& ui) {
   }
 }
 
-void App::save(KvStore& store) { put_settings(state_, store); }
+void App::save(KvStore& store) { (void)put_settings(state_, store); }
 
 bool App::wants_next_frame() const {
   // The undo countdown counts only frames in which no text field holds the keyboard: while one

@@ -42,8 +42,10 @@ class App final : public WindowClient {
   //  through a save or an export), the history records the result and what the command changed,
   //  and the title follows.
   void update(UiFrame& ui);
-  // Stores the settings made from the state under kSettingsKey; a record that cannot be
-  // written as text leaves the stored one as it was.
+  // Stores the settings made from the state under kSettingsKey and writes them, merged under
+  // the store's lock with what another running program stored (put_settings); the state takes
+  // the merged templates. A failure leaves the state and the store's file as they were, and the
+  // store's next flush gives it.
   void save(KvStore& store) override;
 
   void frame(UiFrame& ui) override { update(ui); }

@@ -1,8 +1,6 @@
 #include "shell/file_commands.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -21,6 +19,7 @@
 #include "shell/file_names.hpp"
 #include "shell/shell_windows.hpp"
 #include "support/fake_file_dialogs.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/non_regular_files.hpp"
 
 namespace korvane {
@@ -28,6 +27,7 @@ namespace {
 
 using testing::DialogRequest;
 using testing::FakeFileDialogs;
+using testing::FileSizeLimit;
 using testing::TempFolder;
 
 // A model file with one element, a second view and a recognisable model name.
@@ -38,29 +38,6 @@ Document sample_document(const std::string& name = "Voorbeeld") {
   add_diagram(document, "Tweede");
   return document;
 }
-
-// Makes a file write fail with EFBIG while alive: files may grow to `limit` bytes only. Unlike
-// permissions this holds for root as well.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_handler_ = SIG_DFL;
-};
 
 class FileCommands : public ::testing::Test {
  protected:
