@@ -179,7 +179,8 @@ class StoreLock {
       if (errno != EWOULDBLOCK) return Error{describe_file_error(errno)};
       const auto now = std::chrono::steady_clock::now();
       if (now >= until) return Error{KvStore::kStoreBusy};
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(5)));
+      const std::chrono::steady_clock::duration left = until - now;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(5)));
     }
   }
 
@@ -217,7 +218,8 @@ KvStore::Values KvStore::merged_over(const Values& stored) const {
 Status KvStore::write_locked(std::string_view key, const Merge* merge) {
   if (!file_) {
     if (merge != nullptr) {
-      if (std::optional<std::string> value = (*merge)(std::nullopt)) values_.insert_or_assign(std::string(key), std::move(*value));
+      std::optional<std::string> value = (*merge)(std::nullopt);
+      if (value) values_.insert_or_assign(std::string(key), std::move(*value));
     }
     dirty_ = false;
     return {};

@@ -919,7 +919,8 @@ TEST_F(FileCommands, TheQuitQuestionsSaveAsksTheSameFirst) {
 TEST_F(FileCommands, TheWordsOfTheOverwriteQuestion) {
   const std::filesystem::path path = folder.path() / "m.plessdoc";
   const auto text = [&](DiskChange change) {
-    return overwrite_question_text(OverwriteQuestion{.path = path, .change = change, .then = std::nullopt, .found = FileStamp{}});
+    return overwrite_question_text(
+        OverwriteQuestion{.path = path, .change = change, .then = std::nullopt, .found = FileStamp{}});
   };
   EXPECT_EQ(text(DiskChange::Changed).reason,
             "\"m.plessdoc\" is door een ander programma gewijzigd sinds het hier is geopend of opgeslagen.");

@@ -314,8 +314,7 @@ TEST(SettingsSessions, ALockNeverLetGoHoldsBackOnlyTheSaveThatWaitsForIt) {
   const auto started = std::chrono::steady_clock::now();
   a.save_template("Tijdens", "van a");
   EXPECT_GE(std::chrono::steady_clock::now() - started, KvStore::kLockWait);
-  EXPECT_EQ(*a.state().canvas.status, std::string("Sjabloon \"Tijdens\" bewaard. De instellingen zijn nog niet bewaard (") +
-                                          KvStore::kStoreBusy + "); dat wordt bij de volgende bewaring opnieuw geprobeerd.");
+  EXPECT_EQ(*a.state().canvas.status, "Sjabloon \"Tijdens\" bewaard. " + not_yet_stored_text(KvStore::kStoreBusy));
   EXPECT_EQ(TempFolder::read(file), before) << "nothing written without the lock";
   ::close(held);
 
