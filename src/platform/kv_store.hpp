@@ -33,9 +33,11 @@ class KvStore {
   KvStore() = default;
 
   // The store kept in `file`. A missing file gives an empty store. Lines that cannot be read
-  // (a bad escape) are kept aside (`unreadable`); a file that is not a store at all (or cannot
-  // be read) gives an empty store, and a write that finds the file still so moves it aside to
-  // "<name>.onleesbaar" first, so nothing the user had is destroyed.
+  // (a bad escape) are kept aside (`unreadable`); a file that is not a store at all gives an
+  // empty store, and a write that finds the file still so moves it aside to "<name>.onleesbaar"
+  // first, so nothing the user had is destroyed. A file that cannot be read gives an empty store
+  // too, and every write fails while it cannot be read (nothing is written over what could not
+  // be merged).
   static KvStore open(std::filesystem::path file);
 
   // The lock file beside a store's file ("<name>.lock"): every write of the store holds an
