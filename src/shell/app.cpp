@@ -323,7 +323,7 @@ bool App::save(KvStore& store) {
   // The user's templates take in what another running program stored (put_settings): the
   // picker and the save dialog show them.
   const std::vector<Template> shown = state_.user_templates;
-  put_settings(state_, store);
+  (void)put_settings(state_, store);
   return state_.user_templates != shown;
 }
 

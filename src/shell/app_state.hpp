@@ -98,6 +98,10 @@ struct AppState {
   // Problems reported by the last exchange-format import; the import report shows while set.
   std::vector<std::string> import_messages;
   std::vector<Template> user_templates;
+  // The settings text as this run last wrote it to the store or took the templates from there
+  // (put_settings), or read it at start; none before any. A settings save tells this run's own
+  // changes from those another running program stored by it.
+  std::optional<std::string> settings_baseline;
   CostEdit cost_edit;
   // The model file the document was read from or last saved to.
   std::optional<std::filesystem::path> current_path;

@@ -147,7 +147,7 @@ TEST(LateFrames, TheSettingsSaveShowsAnotherProgramsTemplatesInTheOpenPicker) {
   app.driver.ui.store() = KvStore::open(file);
   AppState& state = app.state();
   state.user_templates = {user_template("Eigen A"), user_template("Eigen B"), user_template("Eigen C")};
-  store_settings_now(state, app.driver.ui.store());
+  ASSERT_TRUE(put_settings(state, app.driver.ui.store()).ok());
 
   app.rest("start");
   app.click("Uit sjabloon\u2026");
@@ -162,7 +162,7 @@ TEST(LateFrames, TheSettingsSaveShowsAnotherProgramsTemplatesInTheOpenPicker) {
     ASSERT_EQ(theirs.size(), 3u);
     theirs.erase(theirs.begin());
     theirs.push_back(user_template("Eigen D"));
-    store_settings_now(other->state(), other_store);
+    ASSERT_TRUE(put_settings(other->state(), other_store).ok());
   }
 
   bool saved = false;
