@@ -443,20 +443,51 @@ class PoolPass {
   // pool. Such a node moves alone as far as the file's grid would move it (half a step on either
   // axis), so that what it holds stays where the file keeps it; farther, it takes what it holds
   // along by the whole steps of the grid nearest its move.
+  //
+  // What a node takes along is moved once at the end of the walk, by what every node above it
+  // moved in all: moved at once, each node of a chain of lanes in lanes as deep as a file makes
+  // it would take everything below it along, once for each node above it. A nested lane or pool
+  // takes on what the node holding it has moved before it is placed itself; the rest of what a
+  // node holds (its tasks, and all they hold) is moved by its total after the walk.
   void settle_nested(const Node& lane) {
     if (children_of(lane.element) == nullptr) return;
     nested_.assign(1, &lane);
+    carried_.resize(nodes().size(), Point{0.0f, 0.0f});
     // Each node has one parent, so each is reached once; the bound only guards a damaged view.
     for (std::size_t k = 0; k < nested_.size() && k <= nodes().size(); ++k) {
       const Node& outer = *nested_[k];
       const std::vector<const Node*>* children = children_of(outer.element);
       if (children == nullptr) continue;
+      const Point above = carried_[position(&outer)];
       for (const Node* child : *children) {
         if (child->bpmn != BpmnShape::Lane && child->bpmn != BpmnShape::Pool) continue;
-        place_nested(*child, outer);
+        shift(*child, above);
+        const Point own = place_nested(*child, outer);
+        carried_[position(child)] = Point{finite_add(above.x, own.x), finite_add(above.y, own.y)};
         nested_.push_back(child);
       }
     }
+    for (const Node* outer : nested_) {
+      const Point moved = std::exchange(carried_[position(outer)], Point{0.0f, 0.0f});
+      const std::vector<const Node*>* children = children_of(outer->element);
+      if (children == nullptr || (moved.x == 0.0f && moved.y == 0.0f)) continue;
+      for (const Node* child : *children) {
+        if (child->bpmn != BpmnShape::Lane && child->bpmn != BpmnShape::Pool) {
+          shift_with_contents(*child, moved.x, moved.y);
+        }
+      }
+    }
+  }
+
+  // The node alone moved by `by`.
+  void shift(const Node& n, Point by) {
+    if (by.x == 0.0f && by.y == 0.0f) return;
+    Rect& r = at(&n).rect;
+    r.min.x = finite_add(r.min.x, by.x);
+    r.min.y = finite_add(r.min.y, by.y);
+    r.max.x = finite_add(r.max.x, by.x);
+    r.max.y = finite_add(r.max.y, by.y);
+    changed_ = true;
   }
 
   // One axis of a nested lane or pool, [lo, hi] where it lies now, inside [from, to] of the node
@@ -489,10 +520,13 @@ class PoolPass {
     return {lo, lo + size};
   }
 
-  void place_nested(const Node& n, const Node& outer) {
+  // Places a nested lane or pool in the node holding it; gives how far what it holds must move
+  // with it (settle_nested moves that).
+  Point place_nested(const Node& n, const Node& outer) {
+    constexpr Point kStays{0.0f, 0.0f};
     put_corners_in_order(n);
     const Rect& in = outer.rect;
-    if (!proper(n.rect) || !proper(in) || far_out(n.rect) || far_out(in)) return;
+    if (!proper(n.rect) || !proper(in) || far_out(n.rect) || far_out(in)) return kStays;
     // Lanes lie in a lane edge to edge and in a pool right of its label band; a pool lies in what
     // holds it with the room children_bounds keeps around content.
     const bool pool = n.bpmn == BpmnShape::Pool;
@@ -503,14 +537,15 @@ class PoolPass {
     const Span y =
         nest_span({n.rect.min.y, n.rect.max.y}, in.min.y + margin, in.max.y - margin, in.min.y, in.max.y);
     const Rect to{{x.lo, y.lo}, {x.hi, y.hi}};
-    if (far_out(to) || n.rect == to) return;
+    if (far_out(to) || n.rect == to) return kStays;
     const float dx = to.min.x - n.rect.min.x;
     const float dy = to.min.y - n.rect.min.y;
-    if (std::fabs(dx) > kGridRounding || std::fabs(dy) > kGridRounding) {
-      shift_with_contents(n, file_grid_nearest(dx), file_grid_nearest(dy));
-    }
     at(&n).rect = to;
     changed_ = true;
+    if (std::fabs(dx) > kGridRounding || std::fabs(dy) > kGridRounding) {
+      return Point{file_grid_nearest(dx), file_grid_nearest(dy)};
+    }
+    return kStays;
   }
 
   // Pools that overlap or touch are pushed apart in one walk down the view: in the order of
@@ -557,6 +592,7 @@ class PoolPass {
   std::vector<const Node*> walk_;
   std::vector<char> walked_;
   std::vector<const Node*> nested_;  // the lanes and pools settle_nested has placed, to walk into
+  std::vector<Point> carried_;  // per node position: how far what settle_nested placed has moved
   bool changed_ = false;
 };
 

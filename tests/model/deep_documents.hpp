@@ -78,7 +78,8 @@ enum class DeepNodes : std::uint8_t {
 };
 
 // One view ("Diep") of `depth` nodes in a chain of the kind; the nested ones each lie 10 units
-// inside the one before, the departments each 110 units below the one before.
+// inside the one before (the lanes beside it: in rows of 64), the departments each 110 units
+// below the one before.
 inline Document node_chain_document(DeepNodes kind, std::size_t depth) {
   Document document;
   document.model.name = "Diepe nesting";
@@ -107,7 +108,9 @@ inline Document node_chain_document(DeepNodes kind, std::size_t depth) {
     if (kind == DeepNodes::Departments) {
       n.rect = Rect{{100, 100 + 110.0f * static_cast<float>(i)}, {240, 160 + 110.0f * static_cast<float>(i)}};
     } else if (kind == DeepNodes::LanesBeside) {
-      n.rect = Rect{{200.0f * static_cast<float>(i), 0}, {200.0f * static_cast<float>(i) + 140, 60}};
+      // Rows of 64 lanes, 200 apart, each row 80 below the one before.
+      const Point corner{200.0f * static_cast<float>(i % 64), 80.0f * static_cast<float>(i / 64)};
+      n.rect = Rect{corner, {corner.x + 140, corner.y + 60}};
     } else {
       n.rect = Rect{{at, at}, {140 + span - at, 60 + span - at}};
     }
