@@ -3,7 +3,8 @@
 // tests: a chain of folders each in the one before, and views whose nodes form one chain, each
 // nested in the one before (an ArchiMate view, a BPMN pool of lanes in lanes), or one chain of
 // organigram departments each under the one before. Every walk over such a structure must end
-// without a call per level on the stack.
+// without a call per level on the stack. Each comes also flat, of the same size, for the
+// benchmarks that compare the two.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,10 @@ namespace korvane::testing {
 // Ids of the generated records: the kind of record in the high word, the position in the low.
 inline RecordId deep_id(std::uint64_t kind, std::uint64_t n) { return RecordId::from_words(0xdee9'0000 + kind, n + 1); }
 
+// Whether each folder or node lies in the one before it or all in the first (the folders at the
+// top level, the components in none, the lanes in the pool, the departments under the first).
+enum class Nesting : std::uint8_t { Chain, Flat };
+
 // Where each view of a deep document lies: a view at the top, one in the first folder and one in
 // the deepest folder.
 struct FolderChainViews {
@@ -26,8 +31,10 @@ struct FolderChainViews {
 };
 
 // `depth` folders "Map 0", "Map 1", ..., each in the one before, and three ArchiMate views of
-// one node each: "Boven" at the top level, "Ondiep" in "Map 0" and "Diep" in the last folder.
-inline Document folder_chain_document(std::size_t depth, FolderChainViews* where = nullptr) {
+// one node each: "Boven" at the top level, "Ondiep" in "Map 0" and "Diep" in the last folder
+// (flat: every folder at the top level).
+inline Document folder_chain_document(std::size_t depth, FolderChainViews* where = nullptr,
+                                      Nesting nesting = Nesting::Chain) {
   Document document;
   document.model.name = "Diepe mappen";
   document.folders.reserve(depth);
@@ -35,7 +42,7 @@ inline Document folder_chain_document(std::size_t depth, FolderChainViews* where
     Folder folder;
     folder.id = deep_id(1, i);
     folder.name = "Map " + std::to_string(i);
-    if (i > 0) folder.parent = deep_id(1, i - 1);
+    if (i > 0 && nesting == Nesting::Chain) folder.parent = deep_id(1, i - 1);
     document.folders.push_back(std::move(folder));
   }
   const auto view = [&](const char* name, std::optional<RecordId> folder) {
@@ -79,8 +86,8 @@ enum class DeepNodes : std::uint8_t {
 
 // One view ("Diep") of `depth` nodes in a chain of the kind; the nested ones each lie 10 units
 // inside the one before (the lanes beside it: in rows of 64), the departments each 110 units
-// below the one before.
-inline Document node_chain_document(DeepNodes kind, std::size_t depth) {
+// below the one before (flat: the same rects, each in the first or under it).
+inline Document node_chain_document(DeepNodes kind, std::size_t depth, Nesting nesting = Nesting::Chain) {
   Document document;
   document.model.name = "Diepe nesting";
   Diagram view;
@@ -116,19 +123,22 @@ inline Document node_chain_document(DeepNodes kind, std::size_t depth) {
     }
     if (lanes) n.bpmn = i == 0 ? BpmnShape::Pool : BpmnShape::Lane;
     if (i > 0) {
+      const std::size_t above = nesting == Nesting::Chain ? i - 1 : 0;
       const RecordId link = deep_id(4, i);
       Relationship r;
       r.id = link;
       r.kind = RelationshipType::Composition;
-      r.source = deep_id(3, i - 1);
+      r.source = deep_id(3, above);
       r.target = deep_id(3, i);
       if (kind == DeepNodes::Departments) {
         view.connections.push_back(Connection{link, Routing::Straight, {}});
       } else if (kind == DeepNodes::NestedComponents) {
-        n.parent = deep_id(3, i - 1);
-        n.nesting = link;
+        if (nesting == Nesting::Chain) {
+          n.parent = deep_id(3, above);
+          n.nesting = link;
+        }
       } else {
-        n.parent = deep_id(3, i - 1);
+        n.parent = deep_id(3, above);
       }
       if (!lanes) document.model.relationships.push_back(std::move(r));
     }
