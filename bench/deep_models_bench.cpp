@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "canvas/layout.hpp"
 #include "model/deep_documents.hpp"
 #include "persist/model_file.hpp"
 #include "platform/temp_folder.hpp"
@@ -31,6 +30,13 @@ Document deep_model(const benchmark::State& bench) {
   return testing::node_chain_document(static_cast<DeepNodes>(bench.range(0) - 1), size, nesting);
 }
 
+// The model of the arguments written as a model file in the folder.
+std::filesystem::path deep_model_file(const benchmark::State& bench, const testing::TempFolder& folder) {
+  const std::filesystem::path path = folder.path() / "diep.plessdoc";
+  testing::TempFolder::write(path, model_file_text(deep_model(bench)));
+  return path;
+}
+
 void label(benchmark::State& bench) {
   static constexpr const char* kWhat[] = {"mappen", "componenten", "lanes in lanes", "lanes ernaast", "afdelingen"};
   bench.SetLabel(std::string(kWhat[bench.range(0)]) + (bench.range(1) != 0 ? ", keten" : ", plat"));
@@ -43,18 +49,19 @@ void deep_models(benchmark::internal::Benchmark* b) {
   }
 }
 
-// The file read as the program reads one: parsed, repaired, its views settled.
+// The file read as "Openen…" reads one before it installs it: parsed, repaired, its views settled
+// and the snapshot of the undo history made.
 void BM_ReadDeepModelFile(benchmark::State& bench) {
   label(bench);
-  const std::string text = model_file_text(deep_model(bench));
+  const testing::TempFolder folder;
+  const std::filesystem::path path = deep_model_file(bench, folder);
   for (auto _ : bench) {
-    Result<Document> read = parse_model_file(text);
-    if (!read) {
-      bench.SkipWithError(read.error().c_str());
+    OpenedDocumentFile read = read_document_file(path);
+    if (!read.document) {
+      bench.SkipWithError(read.document.error().c_str());
       break;
     }
-    settle_views_after_reading(*read);
-    benchmark::DoNotOptimize(read->diagrams.data());
+    benchmark::DoNotOptimize(read.document->diagrams.data());
   }
 }
 BENCHMARK(BM_ReadDeepModelFile)->Apply(deep_models)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -80,9 +87,8 @@ struct ShownModel {
 
 void BM_OpenAndShowDeepModel(benchmark::State& bench) {
   label(bench);
-  testing::TempFolder folder;
-  const std::filesystem::path path = folder.path() / "diep.plessdoc";
-  testing::TempFolder::write(path, model_file_text(deep_model(bench)));
+  const testing::TempFolder folder;
+  const std::filesystem::path path = deep_model_file(bench, folder);
   for (auto _ : bench) {
     auto shown = std::make_unique<ShownModel>(path);
     if (!shown->opened) {
@@ -99,9 +105,8 @@ BENCHMARK(BM_OpenAndShowDeepModel)->Apply(deep_models)->Unit(benchmark::kMillise
 // A frame of the program on the opened file, showing its last view, with nothing happening.
 void BM_DeepModelFrame(benchmark::State& bench) {
   label(bench);
-  testing::TempFolder folder;
-  const std::filesystem::path path = folder.path() / "diep.plessdoc";
-  testing::TempFolder::write(path, model_file_text(deep_model(bench)));
+  const testing::TempFolder folder;
+  const std::filesystem::path path = deep_model_file(bench, folder);
   ShownModel shown(path);
   if (!shown.opened) {
     bench.SkipWithError("not opened");

@@ -32,14 +32,7 @@ class DeepModels : public ::testing::Test {
  protected:
   AppState& state() { return driver.state(); }
 
-  void chord(Key key) {
-    driver.ui.set_modifiers(Modifiers{.ctrl = true});
-    driver.ui.key_down(key);
-    driver.frames(1);
-    driver.ui.key_up(key);
-    driver.ui.set_modifiers(Modifiers{});
-    driver.frames(1);
-  }
+  void chord(Key key) { driver.tap(key, Modifiers{.ctrl = true}); }
 
   // "Openen…" (Ctrl+O) with the dialog answered by the model's path.
   void open() {
