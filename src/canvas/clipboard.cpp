@@ -143,7 +143,8 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
   }
   if (hidden.empty()) return;
   move_out_from_under(model, view, hidden, snap_to_grid);
-  for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
+  ParentFit fit(view);
+  for (const PutOnNode& put : hidden) fit.grow(put.element);
 }
 
 }  // namespace
@@ -162,14 +163,15 @@ std::optional<ClipboardSelection> copy_selection(const Document& document, const
   const Model& model = document.model;
   ClipboardSelection copy;
 
-  // The copied element ids: each selected node with every node nested in it.
+  // The copied element ids: each selected node with every node nested in it. A node already
+  // copied came with everything nested in it, so the walk down goes no further there: each
+  // node is reached once, in whatever order a chain of nested nodes was selected.
   const Diagram::ChildNodes children = view.child_nodes();
   IdSet copied;
   for (const RecordId& selected : set.nodes) {
-    if (copied.contains(selected)) continue;  // its nested nodes are in already
-    for (const RecordId& id : view.descendants(selected, children)) {
-      if (!copied.contains(id) && view.has_node(id)) copied.insert(id);
-    }
+    if (copied.contains(selected)) continue;
+    if (view.has_node(selected)) copied.insert(selected);
+    Diagram::add_nested(children, selected, copied);
   }
 
   // The nodes, outermost first, and their elements.
@@ -366,8 +368,14 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
     node.nesting = *nesting;
   }
 
-  // 5. Containers grown to hold what was pasted into them.
-  for (const RecordId& element : result.pasted.nodes) view.grow_parents_to_fit(element);
+  // 5. Containers grown to hold what was pasted into them, the innermost first (the pasted
+  // nodes come outermost first), so that each grows once around what it holds.
+  {
+    ParentFit fit(view);
+    for (auto element = result.pasted.nodes.rbegin(); element != result.pasted.nodes.rend(); ++element) {
+      fit.grow(*element);
+    }
+  }
 
   // 6. The connections of the reused elements to what the view shows.
   switch (view.notation) {

@@ -198,7 +198,7 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
   if (view_index >= document.diagrams.size()) return;
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
-  for (const RecordId& element : std::exchange(state.selected_nodes, {})) view.remove_node_subtree(element);
+  view.remove_node_subtrees(std::exchange(state.selected_nodes, {}));
   if (const std::optional<Selection> selection = std::exchange(state.selection, std::nullopt)) {
     std::visit(
         [&](const auto& item) {

@@ -1,6 +1,7 @@
 #include "model/view_tree.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -72,7 +73,8 @@ void ViewTree::rebuild() {
 
   std::unordered_map<RecordId, std::size_t, RecordIdHash> first;
   first.reserve(folders_.size());
-  for (std::size_t i = 0; i < folders_.size(); ++i) first.emplace(folders_[i].id, i);
+  first_of_.resize(folders_.size());
+  for (std::size_t i = 0; i < folders_.size(); ++i) first_of_[i] = first.emplace(folders_[i].id, i).first->second;
   const auto level_of = [&](const std::optional<RecordId>& parent) -> std::optional<std::size_t> {
     if (!parent) return top;
     const auto found = first.find(*parent);
@@ -118,53 +120,104 @@ const std::string& ViewTree::folder_name(std::size_t folder) const {
   return folder < folders_.size() ? folders_[folder].name : kNoName;
 }
 
-void ViewTree::add_rows(std::optional<std::size_t> level, std::uint32_t depth,
-                        const std::function<bool(const RecordId&)>& is_open, std::vector<RecordId>& path,
-                        std::vector<ViewTreeRow>& out) const {
-  for (const std::size_t folder : child_folders(level)) {
-    const RecordId& id = folders_[folder].id;
-    if (std::find(path.begin(), path.end(), id) != path.end()) continue;
-    out.push_back({ViewTreeRow::Kind::Folder, folder, depth});
-    if (!is_open(id)) continue;
-    path.push_back(id);
-    add_rows(folder, depth + 1, is_open, path, out);
-    path.pop_back();
-  }
-  for (const std::size_t view : views(level)) out.push_back({ViewTreeRow::Kind::View, view, depth});
-}
-
 void ViewTree::rows(const std::function<bool(const RecordId&)>& is_open, std::vector<ViewTreeRow>& out) const {
   out.clear();
-  std::vector<RecordId> path;
-  add_rows(std::nullopt, 0, is_open, path, out);
+  // Depth first with a stack of the levels being listed, one entry per open folder above the
+  // row being added, so that a chain of folders as deep as a file makes it needs no call per
+  // level. A folder is on the path while its contents are being listed; its id (through the
+  // first folder that has it) is marked, so that a folder sharing the id is not listed again
+  // inside it.
+  struct Level {
+    std::optional<std::size_t> folder;
+    std::size_t next = 0;  // the next child folder to list
+  };
+  std::vector<Level> stack{{std::nullopt, 0}};
+  std::vector<char> on_path(folders_.size(), 0);
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    const auto depth = static_cast<std::uint32_t>(stack.size() - 1);
+    const std::span<const std::size_t> children = child_folders(level.folder);
+    if (level.next < children.size()) {
+      const std::size_t folder = children[level.next++];
+      const std::size_t first = first_of_[folder];
+      if (on_path[first] != 0) continue;
+      out.push_back({ViewTreeRow::Kind::Folder, folder, depth});
+      if (!is_open(folders_[folder].id)) continue;
+      on_path[first] = 1;
+      stack.push_back({folder, 0});
+      continue;
+    }
+    for (const std::size_t view : views(level.folder)) out.push_back({ViewTreeRow::Kind::View, view, depth});
+    if (level.folder) on_path[first_of_[*level.folder]] = 0;
+    stack.pop_back();
+  }
 }
 
 std::vector<MoveTarget> move_targets(const Document& document, const std::optional<RecordId>& moved_folder) {
   const std::vector<Folder>& folders = document.folders;
   const FolderLookup lookup(folders);
+  const std::size_t n = folders.size();
   // A walk up the parents ends after one step more than there are folders.
-  const std::size_t limit = folders.size() + 1;
+  const std::size_t limit = n + 1;
+  const auto up = [&](std::size_t at) -> std::optional<std::size_t> {
+    const std::optional<RecordId>& parent = folders[at].parent;
+    return parent ? lookup.position(*parent) : std::nullopt;
+  };
+
+  // Whether the walk up from each folder meets the moved folder's id: found once per folder,
+  // each walk ending at a folder already decided, so that a chain of folders as deep as a file
+  // makes it costs the chain once. A walk that comes back to a folder of its own path went round
+  // a cycle without meeting the id.
+  enum : std::uint8_t { kUnknown, kOnPath, kBelow, kElsewhere };
+  std::vector<std::uint8_t> below(moved_folder ? n : 0, kUnknown);
+  std::vector<std::size_t> path;
+  for (std::size_t start = 0; start < below.size(); ++start) {
+    if (below[start] != kUnknown) continue;
+    path.clear();
+    std::uint8_t answer = kElsewhere;
+    for (std::optional<std::size_t> at = start; at;) {
+      if (below[*at] == kOnPath) break;
+      if (below[*at] != kUnknown) {
+        answer = below[*at];
+        break;
+      }
+      below[*at] = kOnPath;
+      path.push_back(*at);
+      if (folders[*at].id == *moved_folder) {
+        answer = kBelow;
+        break;
+      }
+      at = up(*at);
+    }
+    for (const std::size_t at : path) below[at] = answer;
+  }
 
   std::vector<MoveTarget> targets;
   std::vector<std::string> keys;
   std::vector<const std::string*> names;
-  for (const Folder& candidate : folders) {
+  for (std::size_t candidate = 0; candidate < n; ++candidate) {
+    if (moved_folder && below[candidate] == kBelow) continue;
+    // The names from the folder up, as far as the entry shows them.
     names.clear();
-    bool below_moved = false;
-    const Folder* at = &candidate;
-    for (std::size_t step = 0; at != nullptr && step < limit; ++step) {
-      if (moved_folder && at->id == *moved_folder) below_moved = true;
-      names.push_back(&at->name);
-      at = at->parent ? lookup.find(*at->parent) : nullptr;
+    std::size_t bytes = 0;
+    bool whole = true;
+    std::optional<std::size_t> at = candidate;
+    for (std::size_t step = 0; at && step < limit; ++step) {
+      if (bytes > kLongestShownPath) {
+        whole = false;
+        break;
+      }
+      names.push_back(&folders[*at].name);
+      bytes += folders[*at].name.size() + 3;
+      at = up(*at);
     }
-    if (below_moved) continue;
-    std::string path;
+    std::string text = whole ? std::string() : std::string("… / ");
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-      if (name != names.rbegin()) path += " / ";
-      path += **name;
+      if (name != names.rbegin()) text += " / ";
+      text += **name;
     }
-    keys.push_back(to_lower(path));
-    targets.push_back({candidate.id, std::move(path)});
+    keys.push_back(to_lower(text));
+    targets.push_back({folders[candidate].id, std::move(text)});
   }
 
   std::vector<std::size_t> order(targets.size());

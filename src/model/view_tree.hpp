@@ -75,8 +75,6 @@ class ViewTree {
   };
   bool copy_changes(const Document& document, Notation notation);
   void rebuild();
-  void add_rows(std::optional<std::size_t> level, std::uint32_t depth, const std::function<bool(const RecordId&)>& is_open,
-                std::vector<RecordId>& path, std::vector<ViewTreeRow>& out) const;
 
   std::vector<FolderCopy> folders_;
   std::vector<ViewCopy> views_;
@@ -85,6 +83,8 @@ class ViewTree {
   // Per level: the folder's position, the top level last.
   std::vector<std::vector<std::size_t>> child_folders_;
   std::vector<std::vector<std::size_t>> views_by_level_;
+  // Per folder: the position of the first folder with its id.
+  std::vector<std::size_t> first_of_;
   std::size_t rebuilds_ = 0;
 };
 
@@ -96,9 +96,16 @@ struct MoveTarget {
   friend bool operator==(const MoveTarget&, const MoveTarget&) = default;
 };
 
+// How much of a folder's path a "Verplaats naar" entry shows: the names from the top down when
+// they take no more than this many bytes (with the separators), else "… / " and the names from
+// the folder up that do; a path as long as a chain of folders deep as a file makes it would
+// have no room on any screen, and making every such path whole would cost the square of the
+// chain.
+inline constexpr std::size_t kLongestShownPath = 200;
+
 // The targets of "Verplaats naar": every folder for a view (`moved_folder` none); for a
-// folder every folder except itself and the folders below it. Sorted by the lower-cased path,
-// ties in folder-list order.
+// folder every folder except itself and the folders below it. Sorted by the lower-cased path
+// as shown (kLongestShownPath), ties in folder-list order.
 std::vector<MoveTarget> move_targets(const Document& document, const std::optional<RecordId>& moved_folder);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doc_helpers.hpp"
+#include "model/deep_documents.hpp"
 
 namespace korvane {
 namespace {
@@ -137,6 +138,63 @@ TEST(MoveTargets, ParentCyclesEnd) {
   const std::vector<MoveTarget> targets = move_targets(doc, std::nullopt);
   EXPECT_EQ(targets.size(), 2u);
   EXPECT_TRUE(move_targets(doc, id(1)).empty());
+}
+
+// A million folders, each in the one before, as a model file can hold them: every folder is a
+// row a level deeper than the one before, the deepest view below them all, and the rows of the
+// levels above follow; listing them takes no call per level on the stack.
+TEST(ViewTree, AChainOfAMillionFoldersIsListedLevelByLevel) {
+  constexpr std::size_t kDepth = 1'000'000;
+  testing::FolderChainViews where;
+  const Document doc = testing::folder_chain_document(kDepth, &where);
+  ViewTree tree;
+  tree.refresh(doc, Notation::ArchiMate);
+  std::vector<ViewTreeRow> rows;
+  tree.rows([](const RecordId&) { return true; }, rows);
+  using K = ViewTreeRow::Kind;
+  ASSERT_EQ(rows.size(), kDepth + 3);
+  for (std::size_t i = 0; i < kDepth; ++i) {
+    const auto depth = static_cast<std::uint32_t>(i);
+    ASSERT_EQ(rows[i], (ViewTreeRow{K::Folder, i, depth})) << i;
+  }
+  EXPECT_EQ(rows[kDepth], (ViewTreeRow{K::View, where.deepest, static_cast<std::uint32_t>(kDepth)}));
+  EXPECT_EQ(rows[kDepth + 1], (ViewTreeRow{K::View, where.shallow, 1}));
+  EXPECT_EQ(rows[kDepth + 2], (ViewTreeRow{K::View, where.top, 0}));
+
+  // A folder closed half way down hides the rest of the chain.
+  const RecordId closed = doc.folders[kDepth / 2].id;
+  tree.rows([&](const RecordId& f) { return f != closed; }, rows);
+  EXPECT_EQ(rows.size(), kDepth / 2 + 3);
+}
+
+// "Verplaats naar" in a chain of folders as deep as a file makes it: a folder is offered every
+// folder above it, each once; a path too long for an entry shows its end after "… / ", and the
+// walks up the chain cost it once, not once per folder.
+TEST(MoveTargets, AChainOfFoldersAsDeepAsAFileMakesIt) {
+  constexpr std::size_t kDepth = 200'000;
+  const Document doc = testing::folder_chain_document(kDepth);
+  const std::vector<MoveTarget> targets = move_targets(doc, doc.folders[kDepth / 2].id);
+  ASSERT_EQ(targets.size(), kDepth / 2);
+  std::set<RecordId> offered;
+  for (const MoveTarget& t : targets) {
+    offered.insert(t.folder);
+    EXPECT_LE(t.path.size(), kLongestShownPath + 20) << t.path;
+  }
+  EXPECT_EQ(offered.size(), kDepth / 2);
+  EXPECT_FALSE(offered.contains(doc.folders[kDepth / 2].id));
+  EXPECT_TRUE(offered.contains(doc.folders[kDepth / 2 - 1].id));
+  EXPECT_FALSE(offered.contains(doc.folders[kDepth - 1].id));
+
+  const auto path_of = [&](std::size_t folder) {
+    for (const MoveTarget& t : targets) {
+      if (t.folder == doc.folders[folder].id) return t.path;
+    }
+    return std::string("(niet aangeboden)");
+  };
+  EXPECT_EQ(path_of(2), "Map 0 / Map 1 / Map 2");
+  EXPECT_EQ(path_of(kDepth / 2 - 1).rfind("… / ", 0), 0u) << path_of(kDepth / 2 - 1);
+  const std::string end = " / Map " + std::to_string(kDepth / 2 - 2) + " / Map " + std::to_string(kDepth / 2 - 1);
+  EXPECT_TRUE(path_of(kDepth / 2 - 1).ends_with(end)) << path_of(kDepth / 2 - 1);
 }
 
 }  // namespace
