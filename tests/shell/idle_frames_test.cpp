@@ -7,10 +7,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "analysis/impact_dialog.hpp"
+#include "model/model_ops.hpp"
 #include "platform/layout_settling.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/notation_windows.hpp"
+#include "shell/shell_windows.hpp"
+#include "shell/template_commands.hpp"
 #include "support/headless_ui.hpp"
 #include "support/paced_loop.hpp"
 
@@ -139,6 +146,51 @@ TEST_F(IdleFrames, WhereTheLoopRestsAFrameDrawnAgainDrawsTheSame) {
   ui.mouse_leaves();
   rest("pointer gone");
   EXPECT_GT(loop.frames_drawn(), 5);
+}
+
+// Each dialog window left open, its field holding the keyboard where it has one: once the loop
+// rests, the window uncovered draws one frame and the loop rests again. The save dialog's fixed
+// width once had the toolkit fit its height anew in every frame, and every caret blink drew 30.
+TEST(IdleDialogs, AnOpenDialogWindowRestsBetweenEvents) {
+  struct Row {
+    const char* window;
+    std::function<void(AppState&, FileDialogs&)> open;
+  };
+  const Row rows[] = {
+      {"sjablonen", [](AppState& s, FileDialogs&) { open_template_picker(s); }},
+      {"sjabloon-bewaren", [](AppState& s, FileDialogs&) { open_save_template_dialog(s); }},
+      {"niet-opgeslagen",
+       [](AppState& s, FileDialogs& dialogs) {
+         add_element(s.document.model, ElementType::Goal, "Doel");
+         request_file_action(s, &dialogs, FileAction::New);
+       }},
+      {"importmeldingen", [](AppState& s, FileDialogs&) { s.import_messages = {"Een melding."}; }},
+      {"opruimen", [](AppState& s, FileDialogs&) { open_cleanup_dialog(s); }},
+      {"impactanalyse",
+       [](AppState& s, FileDialogs&) {
+         open_impact_dialog(s.impact, add_element(s.document.model, ElementType::Goal, "Doel"));
+       }},
+      {"Modelvalidatie", [](AppState& s, FileDialogs&) { s.validation_open = true; }},
+      {"RACI-matrix", [](AppState& s, FileDialogs&) { open_raci_dialog(s); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.window);
+    HeadlessUi ui;
+    App app;
+    testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+    ui.move_mouse(ImVec2(100, 140));
+    ASSERT_TRUE(loop.settle());
+    row.open(app.state(), ui.dialogs());
+    loop.expose();
+    ASSERT_TRUE(loop.settle()) << "the loop keeps drawing";
+    for (int i = 0; i < 3; ++i) {
+      const int before = loop.frames_drawn();
+      loop.expose();
+      ASSERT_TRUE(loop.settle());
+      EXPECT_EQ(loop.frames_drawn() - before, 1) << "frames drawn for one uncovering";
+      EXPECT_EQ(loop.redraw_differs(), "");
+    }
+  }
 }
 
 }  // namespace

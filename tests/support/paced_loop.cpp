@@ -52,8 +52,12 @@ PacedLoop::Pass PacedLoop::pass(bool let_time_pass) {
 }
 
 bool PacedLoop::settle(int limit) {
-  for (int i = 0; i < limit && !waiting(); ++i) pass();
-  return waiting();
+  bool gave_up = false;
+  for (int i = 0; i < limit && !waiting(); ++i) {
+    pass();
+    gave_up = gave_up || pacer_.state().widget_frames >= kMaxWidgetSettlingFrames;
+  }
+  return waiting() && !gave_up;
 }
 
 void PacedLoop::draw_frame(WakeCause cause) {

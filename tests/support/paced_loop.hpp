@@ -37,7 +37,9 @@ class PacedLoop {
   // frame for it.
   void expose() { exposed_ = true; }
   // Passes without letting time pass until the loop waits: at most `limit` frames. False when it
-  // still has a frame due at once after them.
+  // still has a frame due at once after them, and when the pacer gave up on the toolkit's widgets
+  // on the way (kMaxWidgetSettlingFrames in a row): a layout or animation that never settles
+  // would draw that many frames after every event.
   bool settle(int limit = 200);
   // Lets time pass to the next timer, if there is one, and runs the pass it wakes.
   Pass wait_for_timer() { return pass(true); }
