@@ -151,8 +151,12 @@ bool begin_modal(const char* id, const ModalOptions& options) {
   } else {
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   }
-  if (options.width > 0) ImGui::SetNextWindowSize(ImVec2(options.width, 0), ImGuiCond_Always);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(options.min_width, viewport->Size.x), 0), viewport->Size);
+  // The width is held by the constraints: a size set in every frame would have the toolkit fit the
+  // window anew in every frame, and the window would never count as laid out (layout_settling).
+  const float least = std::min(options.min_width, viewport->Size.x);
+  const float width = options.width > 0 ? std::clamp(options.width, least, viewport->Size.x) : 0.0f;
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width > 0 ? width : least, 0),
+                                      ImVec2(width > 0 ? width : viewport->Size.x, viewport->Size.y));
   const bool visible =
       ImGui::Begin(id, nullptr,
                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |

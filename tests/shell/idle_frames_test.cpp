@@ -4,6 +4,7 @@
 // unsaved work that a lost window takes with it is known.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdint>
@@ -139,6 +140,29 @@ TEST_F(IdleFrames, WhereTheLoopRestsAFrameDrawnAgainDrawsTheSame) {
   ui.mouse_leaves();
   rest("pointer gone");
   EXPECT_GT(loop.frames_drawn(), 5);
+}
+
+// A modal window of a set width with a field that holds the keyboard ("View als sjabloon
+// bewaren…"): at rest the loop draws a frame for each blink of the caret and waits again, rather
+// than drawing on through frames of a window that sets its own size again in every frame.
+TEST_F(IdleFrames, AModalWindowWithAFieldRestsBetweenTheBlinksOfItsCaret) {
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+  ui.mouse_leaves();
+  ASSERT_TRUE(loop.settle());
+  app.state().save_template_dialog = SaveTemplateDialog{"Mijn sjabloon", ""};
+  ui.move_mouse(ImVec2(5, 790));  // input wakes the loop
+  ASSERT_TRUE(loop.settle());
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field holds the keyboard";
+  const ImGuiWindow* dialog = ImGui::FindWindowByName("sjabloon-bewaren");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Size.x, 400.0f) << "the window keeps its width";
+  for (int blink = 0; blink < 4; ++blink) {
+    ASSERT_EQ(loop.plan().cause, WakeCause::CaretBlink) << "blink " << blink;
+    const int before = loop.frames_drawn();
+    loop.wait_for_timer();
+    ASSERT_TRUE(loop.settle());
+    EXPECT_LE(loop.frames_drawn() - before, 2) << "frames drawn for blink " << blink;
+  }
 }
 
 }  // namespace
