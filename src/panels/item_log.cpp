@@ -1,5 +1,7 @@
 #include "panels/item_log.hpp"
 
+#include <imgui_internal.h>
+
 namespace korvane {
 
 namespace {
@@ -18,7 +20,9 @@ void log_last_item(std::string_view label, std::string_view detail, bool enabled
 
 void log_item(std::string_view label, ImVec2 min, ImVec2 max, std::string_view detail, bool enabled, bool ticked) {
   if (g_log == nullptr) return;
-  g_log->push_back(ShownItem{std::string(label), std::string(detail), enabled, ticked, min, max});
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  const ImGuiID root = window != nullptr && window->RootWindow != nullptr ? window->RootWindow->ID : 0;
+  g_log->push_back(ShownItem{std::string(label), std::string(detail), enabled, ticked, min, max, root});
 }
 
 }  // namespace korvane

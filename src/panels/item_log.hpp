@@ -16,6 +16,7 @@ struct ShownItem {
   bool enabled = true;
   bool ticked = false;  // a ticked checkbox, the selected radio item
   ImVec2 min, max;
+  ImGuiID window = 0;  // the toolkit's id of the root window it was drawn in (a pane, a menu, a dialog)
 };
 
 // While set, every item logged below is appended to `*log` (null: stop).

@@ -240,6 +240,8 @@ struct MonkeyRun::Session {
     loop.take_input_from(stream, toolkit);
     ui.dialogs().set_answering([&run](const DialogRequest& request, FakeFileDialogs& dialogs) {
       ++run.coverage_.dialogs;
+      static const char* const kKinds[] = {"open dialog", "save dialog", "folder dialog"};
+      ++run.coverage_.windows[kKinds[static_cast<int>(request.kind)]];
       run.files_->answer(request, dialogs, run.random_);
     });
     ui.dialogs().set_replace_answering([&run](const std::filesystem::path&) { return MonkeyFiles::answer_replace(run.random_); });
@@ -362,24 +364,14 @@ class MonkeyRun::Actions {
   void take_items() {
     groups_.clear();
     const Area screen = display();
-    const std::vector<const ImGuiWindow*> all = windows();
-    std::vector<std::pair<const ImGuiWindow*, std::vector<ShownItem>>> by_window;
+    std::vector<std::pair<ImGuiID, std::vector<ShownItem>>> by_window;
     for (const ShownItem& item : s_.log) {
       const bool on_screen = item.max.x > screen.min.x && item.min.x < screen.max.x && item.max.y > screen.min.y &&
                              item.min.y < screen.max.y && item.max.x - item.min.x >= 1 && item.max.y - item.min.y >= 1;
       if (!on_screen) continue;
-      const Vec2 c{(item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2};
-      const ImGuiWindow* in = nullptr;
-      for (auto w = all.rbegin(); w != all.rend(); ++w) {
-        const Area a = area_of(*w);
-        if (c.x >= a.min.x && c.x < a.max.x && c.y >= a.min.y && c.y < a.max.y) {
-          in = (*w)->RootWindow != nullptr ? (*w)->RootWindow : *w;
-          break;
-        }
-      }
-      auto group = std::find_if(by_window.begin(), by_window.end(), [&](const auto& g) { return g.first == in; });
+      auto group = std::find_if(by_window.begin(), by_window.end(), [&](const auto& g) { return g.first == item.window; });
       if (group == by_window.end()) {
-        by_window.push_back({in, {}});
+        by_window.push_back({item.window, {}});
         group = by_window.end() - 1;
       }
       group->second.push_back(item);
@@ -388,9 +380,12 @@ class MonkeyRun::Actions {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiWindow* top = g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
     if (top != nullptr && top->RootWindow != nullptr) top = top->RootWindow;
+    const ImGuiWindow* menu_bar = ImGui::FindWindowByName("menubalk");
     top_group_.reset();
+    menu_bar_group_.reset();
     for (auto& group : by_window) {
-      if (top != nullptr && group.first == top) top_group_ = groups_.size();
+      if (top != nullptr && group.first == top->ID) top_group_ = groups_.size();
+      if (menu_bar != nullptr && group.first == menu_bar->ID) menu_bar_group_ = groups_.size();
       groups_.push_back(std::move(group.second));
     }
   }
@@ -899,6 +894,80 @@ class MonkeyRun::Actions {
     return what;
   }
 
+  // A click in the popup on top, and in the one that opens from it (a submenu), up to `depth`.
+  std::string click_in_popups(std::string what, int depth) {
+    for (int i = 0; i < depth && !s_.closed; ++i) {
+      take_items();
+      if (!top_group_) break;
+      const ShownItem& item = any(groups_[*top_group_]);
+      Burst b;
+      // A submenu opens on hover; the pointer rests on it first.
+      b.move(point_in(Area{vec(item.min), vec(item.max)}, 0.2f));
+      if (!deliver(b, what)) break;
+      if (!top_popup()) break;
+      click(b, point_in(Area{vec(item.min), vec(item.max)}, 0.2f), 0, 1, {});
+      what += ", '" + item.label.substr(0, 40) + "'";
+      if (!deliver(b, what)) break;
+    }
+    return what;
+  }
+  // A menu of the menu bar opened and a command of it chosen, through its submenus.
+  std::string menu_command() {
+    if (!menu_bar_group_) return click_item();
+    const ShownItem& menu = any(groups_[*menu_bar_group_]);
+    Burst b;
+    click(b, point_in(Area{vec(menu.min), vec(menu.max)}, 0.2f), 0, 1, {});
+    std::string what = "menu '" + menu.label + "'";
+    if (!deliver(b, what)) return what;
+    return click_in_popups(what, 3);
+  }
+  // A right click on a widget or on the canvas, and a command of the menu it opens.
+  std::string context_menu() {
+    Burst b;
+    std::string what;
+    const std::optional<Shown> shown = chance(2) ? shown_on_canvas() : std::nullopt;
+    if (shown) {
+      click(b, point_in(shown->rect, 0.3f), 1, 1, {});
+      what = "context menu of " + shown->what;
+    } else if (const ShownItem* item = any_item()) {
+      click(b, point_in(Area{vec(item->min), vec(item->max)}, 0.2f), 1, 1, {});
+      what = "context menu of '" + item->label.substr(0, 40) + "'";
+    } else {
+      return click_point();
+    }
+    if (!deliver(b, what)) return what;
+    if (!top_popup()) return what + " (none)";
+    // The canvas's context menus log no widgets: a point of the popup then.
+    take_items();
+    if (!top_group_) {
+      click(b, point_in(*top_popup(), 0.1f), 0, 1, {});
+      what += ", a click in it";
+      deliver(b, what);
+      return what;
+    }
+    return click_in_popups(what, 2);
+  }
+
+  // A window that asks or shows something over the rest: answered or closed, as a user soon does.
+  std::optional<std::string> leave_modal_window() {
+    if (ImGui::GetTopMostPopupModal() == nullptr) return std::nullopt;
+    Burst b;
+    if (chance(2)) {
+      b.tap(GLFW_KEY_ESCAPE);
+      const std::string what = "Escape over a modal window";
+      deliver(b, what);
+      return what;
+    }
+    static const std::set<std::string, std::less<>> kAnswers = {
+        "Sluiten", "Annuleren", "OK", "Niet opslaan", "Opslaan", "Maken", "Bewaren", "Vervangen", "Overschrijven"};
+    const ShownItem* answer = item_labelled(kAnswers);
+    if (answer == nullptr) return std::nullopt;
+    click(b, point_in(Area{vec(answer->min), vec(answer->max)}, 0.2f), 0, 1, {});
+    const std::string what = "answer '" + answer->label + "'";
+    deliver(b, what);
+    return what;
+  }
+
   std::string wheel() {
     std::string what;
     const Vec2 at = (chance(2) && canvas()) ? point_in(*canvas(), 0.05f) : somewhere(what);
@@ -939,6 +1008,7 @@ class MonkeyRun::Actions {
   Session& s_;
   std::vector<std::vector<ShownItem>> groups_;
   std::optional<std::size_t> top_group_;
+  std::optional<std::size_t> menu_bar_group_;
   bool at_once_ = true;
   bool settled_ = true;
 };
@@ -959,10 +1029,15 @@ MonkeyStep MonkeyRun::step() {
   std::string what;
   bool restart = false;
   const int roll = act.pick(0, 999);
-  if (roll < 200) {
+  std::optional<std::string> left;
+  if (act.chance(6) && (left = act.leave_modal_window())) {
+    what = *left;
+  } else if (roll < 200) {
     what = act.click_item();
-  } else if (roll < 290) {
+  } else if (roll < 260) {
     what = act.click_point();
+  } else if (roll < 290) {
+    what = act.context_menu();
   } else if (roll < 360) {
     what = act.on_canvas();
   } else if (roll < 420) {
@@ -970,7 +1045,7 @@ MonkeyStep MonkeyRun::step() {
   } else if (roll < 445) {
     what = act.connect_nodes();
   } else if (roll < 470) {
-    what = act.drag_anything();
+    what = act.chance(3) ? act.drag_anything() : act.menu_command();
   } else if (roll < 590) {
     what = act.key();
   } else if (roll < 650) {
