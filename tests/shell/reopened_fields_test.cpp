@@ -4,7 +4,9 @@
 // and abort on), and the other names of the model stay as they were.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app_driver.hpp"
 #include "canvas/selection.hpp"
@@ -20,7 +22,7 @@ using testing::AppDriver;
 constexpr const char* kLongName = "Een heel lange naam voor de bestelling";
 
 class ReopenedFields : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Document document = new_document();
     order = add_element(document.model, ElementType::Process, "Bestelling plaatsen");
@@ -175,6 +177,58 @@ TEST_F(ReopenedFields, TheRepositoryFieldInANewDocument) {
   EXPECT_EQ(state().document.model.name, opened_with);
   ASSERT_NE(driver.find("Repository", 1), nullptr);
   EXPECT_EQ(driver.find("Repository", 1)->detail, opened_with);
+}
+
+// A field kept apart per record opens again on the same record, whose name the document's undo
+// took back to its shorter text in between: a long name typed and confirmed, Ctrl+Z outside the
+// field, the field opened again, Ctrl+Z and Ctrl+Shift+Z in it, End, "!", Enter: the name is
+// the one it opened with and the "!".
+TEST_F(ReopenedFields, AFieldOpenedAgainOnTheSameRecordAfterTheDocumentsUndo) {
+  struct Case {
+    const char* name;
+    std::function<void(ReopenedFields&)> open;  // opens the field on "Bestelling plaatsen" / the view
+    std::function<std::string(ReopenedFields&)> text;  // the named thing's name
+  };
+  const std::vector<Case> cases = {
+      {"the canvas name editor, F2", [](ReopenedFields& t) { t.rename(t.order); },
+       [](ReopenedFields& t) { return t.name(t.order); }},
+      {"the Views pane's rename field, \"Hernoemen\"",
+       [](ReopenedFields& t) {
+         const ShownItem* row = t.driver.find(t.state().document.diagrams.front().name);
+         ASSERT_NE(row, nullptr);
+         t.driver.ui.click(AppDriver::centre(*row), t.driver.draw, 1);
+         t.driver.frames(2);
+         t.driver.click("Hernoemen");
+         t.driver.frames(2);
+       },
+       [](ReopenedFields& t) { return t.state().document.diagrams.front().name; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::string before = c.text(*this);
+    c.open(*this);
+    driver.tap(Key::A, Modifiers{.ctrl = true});
+    driver.ui.type_text(kLongName);
+    driver.frames(1);
+    driver.tap(Key::Enter);
+    driver.frames(30);
+    ASSERT_EQ(c.text(*this), kLongName);
+    driver.click_at(free_point(0.5f));
+    driver.tap(Key::Z, Modifiers{.ctrl = true});
+    driver.frames(2);
+    ASSERT_EQ(c.text(*this), before) << "the document's undo took the name back";
+
+    c.open(*this);
+    undo_and_redo_in_field();
+    driver.tap(Key::End);
+    driver.ui.type_text("!");
+    driver.frames(1);
+    driver.tap(Key::Enter);
+    driver.frames(2);
+    EXPECT_EQ(c.text(*this), before + "!");
+    EXPECT_EQ(name(customer), "Klant");
+  }
 }
 
 // The one field whose edit state outlives its holding the keyboard: a multi-line field whose own
