@@ -21,8 +21,13 @@ void log_last_item(std::string_view label, std::string_view detail, bool enabled
 void log_item(std::string_view label, ImVec2 min, ImVec2 max, std::string_view detail, bool enabled, bool ticked) {
   if (g_log == nullptr) return;
   const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
-  const ImGuiID root = window != nullptr && window->RootWindow != nullptr ? window->RootWindow->ID : 0;
-  g_log->push_back(ShownItem{std::string(label), std::string(detail), enabled, ticked, min, max, root});
+  ShownItem item{std::string(label), std::string(detail), enabled, ticked, min, max};
+  if (window != nullptr) {
+    item.window = window->RootWindow != nullptr ? window->RootWindow->ID : window->ID;
+    item.clip_min = window->ClipRect.Min;
+    item.clip_max = window->ClipRect.Max;
+  }
+  g_log->push_back(std::move(item));
 }
 
 }  // namespace korvane

@@ -365,7 +365,10 @@ class MonkeyRun::Actions {
     groups_.clear();
     const Area screen = display();
     std::vector<std::pair<ImGuiID, std::vector<ShownItem>>> by_window;
-    for (const ShownItem& item : s_.log) {
+    for (ShownItem item : s_.log) {
+      // Only the part its window shows can be pointed at.
+      item.min = ImVec2(std::max(item.min.x, item.clip_min.x), std::max(item.min.y, item.clip_min.y));
+      item.max = ImVec2(std::min(item.max.x, item.clip_max.x), std::min(item.max.y, item.clip_max.y));
       const bool on_screen = item.max.x > screen.min.x && item.min.x < screen.max.x && item.max.y > screen.min.y &&
                              item.min.y < screen.max.y && item.max.x - item.min.x >= 1 && item.max.y - item.min.y >= 1;
       if (!on_screen) continue;
@@ -988,6 +991,121 @@ class MonkeyRun::Actions {
     deliver(b, what);
     return what;
   }
+  // A widget its pane has scrolled out of sight (below or above what the pane shows): the wheel
+  // turned over the pane until it comes into sight, then it is clicked.
+  std::string scroll_to_hidden_item() {
+    // The windows that scroll: a widget beyond the part one of them shows was scrolled away.
+    std::vector<ImRect> scrolling;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      if (w->WasActive && !w->Hidden && w->ScrollMax.y > 0.0f && w->InnerClipRect.GetHeight() >= 20.0f) {
+        scrolling.push_back(w->InnerClipRect);
+      }
+    }
+    // Behind a modal window (the toolkit's, or the program's over its backdrop) no pane takes
+    // the wheel: only the windows drawn over the backdrop are reachable.
+    const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+    if (modal != nullptr && modal->RootWindow != nullptr) modal = modal->RootWindow;
+    std::vector<ImGuiID> over_backdrop;
+    bool behind_backdrop = false;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      if (!w->WasActive || w->Hidden) continue;
+      if (std::string_view(w->Name).starts_with("##modal-achtergrond")) {
+        behind_backdrop = true;
+        over_backdrop.clear();
+      } else if (behind_backdrop) {
+        over_backdrop.push_back(w->RootWindow != nullptr ? w->RootWindow->ID : w->ID);
+      }
+    }
+    std::vector<const ShownItem*> hidden;
+    for (const ShownItem& item : s_.log) {
+      const ImRect clip(item.clip_min, item.clip_max);
+      const bool scrolls = std::any_of(scrolling.begin(), scrolling.end(), [&](const ImRect& r) {
+        return std::abs(r.Min.x - clip.Min.x) <= 1.0f && std::abs(r.Min.y - clip.Min.y) <= 1.0f &&
+               std::abs(r.Max.x - clip.Max.x) <= 1.0f && std::abs(r.Max.y - clip.Max.y) <= 1.0f;
+      });
+      const bool reachable = (modal == nullptr || item.window == modal->ID) &&
+                             (!behind_backdrop || std::find(over_backdrop.begin(), over_backdrop.end(), item.window) !=
+                                                      over_backdrop.end());
+      const float shown = std::min(item.max.y, clip.Max.y) - std::max(item.min.y, clip.Min.y);
+      if (scrolls && reachable && shown < 0.5f * (item.max.y - item.min.y)) hidden.push_back(&item);
+    }
+    if (hidden.empty()) return wheel();
+    return scroll_to_and_click(*any(hidden));
+  }
+  // The wheel turned over the pane of `target` (a copy: the log changes) until it is in sight,
+  // then a click on it.
+  std::string scroll_to_and_click(const ShownItem target) {
+    const std::string what = "scroll to '" + target.label.substr(0, 40) + "'";
+    const ImRect clip(target.clip_min, target.clip_max);
+    // The pointer comes to rest over the pane itself, not over a list inside it that scrolls on
+    // its own (and a wheel turned in the frame the pointer leaves a widget that takes the wheel,
+    // the canvas, is that widget's).
+    bool over_pane = false;
+    for (int attempt = 0; attempt < 8 && !over_pane; ++attempt) {
+      Burst rest;
+      rest.move(point_in(Area{vec(clip.Min), vec(clip.Max)}, 0.05f));
+      if (!deliver(rest, what)) return what;
+      const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+      over_pane = hovered != nullptr && std::abs(hovered->InnerClipRect.Min.y - clip.Min.y) <= 1.0f &&
+                  std::abs(hovered->InnerClipRect.Max.y - clip.Max.y) <= 1.0f;
+    }
+    if (!over_pane) return what + " (the pane is covered)";
+    float last_y = target.min.y;
+    int stuck = 0;
+    for (int turn = 0; turn < 40 && !s_.closed; ++turn) {
+      // The same widget: of its label, in the same pane, the one nearest to where it was.
+      const ShownItem* now_at = nullptr;
+      for (const ShownItem& item : s_.log) {
+        if (item.window != target.window || item.label != target.label || item.clip_min.x != target.clip_min.x ||
+            item.clip_max.x != target.clip_max.x || item.min.x != target.min.x) {
+          continue;
+        }
+        if (now_at == nullptr || std::abs(item.min.y - last_y) < std::abs(now_at->min.y - last_y)) now_at = &item;
+      }
+      if (now_at == nullptr) return what + " (gone)";
+      stuck = turn > 0 && now_at->min.y == last_y ? stuck + 1 : 0;
+      if (stuck == 3) return what + " (the pane does not scroll)";
+      last_y = now_at->min.y;
+      // In sight once at least half of it shows: it is clicked there.
+      const float top = std::max(now_at->min.y, now_at->clip_min.y), bottom = std::min(now_at->max.y, now_at->clip_max.y);
+      if (bottom - top >= 0.5f * (now_at->max.y - now_at->min.y)) {
+        Burst b;
+        click(b, point_in(Area{Vec2{now_at->min.x, top}, Vec2{now_at->max.x, bottom}}, 0.2f), 0, 1, {});
+        deliver(b, what);
+        return what;
+      }
+      Burst b;
+      b.wheel(0.0f, now_at->max.y > now_at->clip_max.y ? -1.0f : 1.0f);
+      if (!deliver(b, what)) return what;
+    }
+    return what + " (not reached)";
+  }
+  // A node of the view clicked, then a widget of the Properties pane (the pane of its
+  // "Impactanalyse…" button), scrolled into sight when needed, clicked and, a field, edited.
+  std::string node_then_properties() {
+    const std::optional<Shown> shown = shown_on_canvas(true);
+    if (!shown) return click_item();
+    Burst b;
+    click(b, point_in(shown->rect, 0.3f), 0, 1, {});
+    std::string what = "click on " + shown->what;
+    if (!deliver(b, what)) return what;
+    const ShownItem* anchor = nullptr;
+    for (const ShownItem& item : s_.log) {
+      if (item.label == "Impactanalyse\u2026") anchor = &item;
+    }
+    if (anchor == nullptr) return what + " (no properties)";
+    std::vector<const ShownItem*> pane;
+    for (const ShownItem& item : s_.log) {
+      if (item.window == anchor->window && item.clip_min.x == anchor->clip_min.x && item.clip_max.x == anchor->clip_max.x &&
+          item.clip_min.y == anchor->clip_min.y && item.max.y - item.min.y >= 1.0f) {
+        pane.push_back(&item);
+      }
+    }
+    if (pane.empty()) return what;
+    what += ", " + scroll_to_and_click(*any(pane));
+    if (s_.closed || !field_holds_keyboard()) return what;
+    return edit_text(what);
+  }
   std::string hover() {
     std::string what;
     Burst b;
@@ -1053,9 +1171,9 @@ MonkeyStep MonkeyRun::step() {
   } else if (roll < 750) {
     what = act.rename_node();
   } else if (roll < 850) {
-    what = act.click_item_and_edit();
+    what = act.chance(3) ? act.node_then_properties() : act.click_item_and_edit();
   } else if (roll < 885) {
-    what = act.wheel();
+    what = act.chance(2) ? act.scroll_to_hidden_item() : act.wheel();
   } else if (roll < 900) {
     what = act.hover();
   } else if (roll < 930) {

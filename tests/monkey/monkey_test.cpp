@@ -18,7 +18,7 @@ namespace {
 const std::filesystem::path kSamples = std::filesystem::path(KORVANE_TEST_DATA_DIR) / "samples";
 
 // Steps of each seed of the short run.
-constexpr int kShortSteps = 250;
+constexpr int kShortSteps = 600;
 
 std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -80,7 +80,7 @@ class MonkeySeeds : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(MonkeySeeds, NothingTheUserDoesBreaksTheProgram) { run_seed(GetParam(), kShortSteps, false); }
 
-INSTANTIATE_TEST_SUITE_P(Fixed, MonkeySeeds, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Fixed, MonkeySeeds, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 // KORVANE_MONKEY_SEEDS (for instance "1-20") and KORVANE_MONKEY_STEPS (per seed, 1000 without
 // it); KORVANE_MONKEY_LOG=1 prints every step.
