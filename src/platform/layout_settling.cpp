@@ -79,6 +79,9 @@ bool widgets_animating(ImGuiMouseCursor& shown) {
   const bool shape_changes = wanted != shown;
   shown = wanted;
   if (shape_changes) return true;
+  // A move of the keyboard focus asked for in the frame (a field that asks for the keyboard, Tab)
+  // is carried out at the start of the next: the field it goes to is drawn with its caret then.
+  if (g.NavMoveSubmitted) return true;
   // The dimming behind a modal window fades in over its first frames.
   if (ImGui::GetTopMostPopupModal() != nullptr && g.DimBgRatio < 1.0f) return true;
   // A tab bar scrolls to its tab over several frames.

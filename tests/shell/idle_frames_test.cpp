@@ -6,10 +6,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "panels/item_log.hpp"
 #include "platform/layout_settling.hpp"
 #include "shell/app.hpp"
 #include "support/headless_ui.hpp"
@@ -163,6 +166,41 @@ TEST_F(IdleFrames, AModalWindowWithAFieldRestsBetweenTheBlinksOfItsCaret) {
     ASSERT_TRUE(loop.settle());
     EXPECT_LE(loop.frames_drawn() - before, 2) << "frames drawn for blink " << blink;
   }
+}
+
+// A press on "Annuleren" in that window, the pointer moved off the button and let go there: in the
+// frame after, the name field asks for the keyboard back, which the toolkit hands it in the frame
+// after that. The loop draws that frame too before it rests.
+TEST_F(IdleFrames, AFieldAskingForTheKeyboardIsDrawnWithItBeforeTheLoopRests) {
+  std::vector<ShownItem> items;
+  set_item_log(&items);
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) {
+    items.clear();
+    app.update(f);
+  });
+  ui.mouse_leaves();
+  ASSERT_TRUE(loop.settle());
+  app.state().save_template_dialog = SaveTemplateDialog{"Mijn sjabloon", ""};
+  ui.move_mouse(ImVec2(5, 790));
+  ASSERT_TRUE(loop.settle());
+  const auto cancel = std::find_if(items.begin(), items.end(), [](const ShownItem& i) { return i.label == "Annuleren"; });
+  ASSERT_NE(cancel, items.end());
+  const ImVec2 on_button((cancel->min.x + cancel->max.x) / 2, (cancel->min.y + cancel->max.y) / 2);
+  ui.move_mouse(on_button);
+  ASSERT_TRUE(loop.settle());
+  // While a button is held the program draws on (a drag may be under way).
+  ui.mouse_down();
+  loop.pass();
+  loop.pass();
+  ui.move_mouse(ImVec2(on_button.x, on_button.y + 200.0f));
+  loop.pass();
+  loop.pass();
+  ui.mouse_up();
+  ASSERT_TRUE(loop.settle());
+  set_item_log(nullptr);
+  ASSERT_TRUE(app.state().save_template_dialog) << "a release beside the button cancels nothing";
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the name field holds the keyboard again";
+  EXPECT_EQ(loop.redraw_differs(), "");
 }
 
 }  // namespace
