@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/document_ops.hpp"
 #include "panels/item_log.hpp"
+#include "persist/model_file.hpp"
+#include "platform/temp_folder.hpp"
 #include "platform/layout_settling.hpp"
 #include "shell/app.hpp"
 #include "support/headless_ui.hpp"
@@ -22,6 +27,7 @@ namespace korvane {
 namespace {
 
 using testing::HeadlessUi;
+using testing::TempFolder;
 
 class IdleFrames : public ::testing::Test {
  protected:
@@ -201,6 +207,34 @@ TEST_F(IdleFrames, AFieldAskingForTheKeyboardIsDrawnWithItBeforeTheLoopRests) {
   ASSERT_TRUE(app.state().save_template_dialog) << "a release beside the button cancels nothing";
   EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the name field holds the keyboard again";
   EXPECT_EQ(loop.redraw_differs(), "");
+}
+
+// The program started on a model file whose view is of each notation, with the palette showing
+// type names or not: where the loop first rests, the panes are laid out for what they show (the
+// toolkit sizes a scrollbar by the content of the frame before), and a frame drawn again draws the
+// same.
+TEST(StartUpFrames, WhereTheLoopFirstRestsAFrameDrawnAgainDrawsTheSame) {
+  for (const bool type_names : {false, true}) {
+    for (const Notation notation : {Notation::ArchiMate, Notation::Bpmn, Notation::Dmn, Notation::Erd}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(notation)) + (type_names ? ", with type names" : ""));
+      TempFolder folder;
+      const std::filesystem::path file = folder.path() / "plan.plessdoc";
+      Document document = new_document();
+      document.diagrams.front().notation = notation;
+      ASSERT_TRUE(save_model_file(file, document).ok());
+      HeadlessUi ui(ImVec2(1200, 800));
+      {
+        std::unique_ptr<App> before = create_app(&ui.store(), {});
+        before->state().show_type_names = type_names;
+        before->save(ui.store());
+      }
+      const std::vector<std::string> arguments{file.string()};
+      std::unique_ptr<App> app = create_app(&ui.store(), arguments);
+      testing::PacedLoop loop(ui, *app, [&](UiFrame& f) { app->update(f); });
+      ASSERT_TRUE(loop.settle());
+      EXPECT_EQ(loop.redraw_differs(), "");
+    }
+  }
 }
 
 }  // namespace
