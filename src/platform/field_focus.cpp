@@ -145,6 +145,19 @@ void resume_text_edit(ImGuiID id, std::string_view text) {
   keep_edit(context, id);
 }
 
+void keep_window_switcher_off() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  const auto stop = [](ImGuiContext* g, ImGuiContextHook*) {
+    g->NavWindowingTarget = g->NavWindowingTargetAnim = nullptr;
+    g->NavWindowingTimer = g->NavWindowingHighlightAlpha = 0.0f;
+  };
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_NewFramePost;
+  hook.Callback = stop;
+  ImGui::AddContextHook(context, &hook);
+}
+
 void settle_keyboard_for_next_frame() {
   forget_text_edit_of_no_field();
   ImGuiContext* context = ImGui::GetCurrentContext();

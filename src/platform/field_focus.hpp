@@ -42,6 +42,12 @@ void claim_keyboard_for_next_frame();
 // (forget_text_edit_of_no_field).
 void settle_keyboard_for_next_frame();
 
+// Call once after the toolkit's context is made: the toolkit's own window switcher (Ctrl+Tab,
+// which would fade in a frame around one of the program's windows, list them all, and hand the
+// chosen one the keyboard when Ctrl is let go of) is stopped at the start of every frame, before
+// it shows anything or moves the focus.
+void keep_window_switcher_off();
+
 // The toolkit keeps one edit state (the text, the caret, the undo steps, the scroll) under the id
 // of the text field last active, and takes it up again when a field of that id is activated
 // again, whatever text the field shows then; its undo steps would then act on another text (a

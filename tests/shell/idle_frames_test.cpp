@@ -237,5 +237,37 @@ TEST(StartUpFrames, WhereTheLoopFirstRestsAFrameDrawnAgainDrawsTheSame) {
   }
 }
 
+// Ctrl+Tab held over the program: the toolkit's own window switcher (which would fade in a frame
+// around a window, list the program's windows and hand one of them the keyboard when Ctrl is let
+// go of) stays off: the loop rests with nothing of it on screen, a frame drawn again draws the
+// same, and the window that held the focus keeps it.
+TEST_F(IdleFrames, CtrlTabHeldLeavesTheWindowsAsTheyAre) {
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+  ui.move_mouse(ImVec2(600, 400));
+  ui.mouse_down();
+  loop.pass();
+  ui.mouse_up();
+  ASSERT_TRUE(loop.settle());
+  const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
+  ASSERT_NE(focused, nullptr);
+  ui.set_modifiers(Modifiers{.ctrl = true});
+  for (int tab = 0; tab < 3; ++tab) {
+    ui.key_down(Key::Tab);
+    ASSERT_TRUE(loop.settle());
+    ui.key_up(Key::Tab);
+    ASSERT_TRUE(loop.settle());
+    ui.pass_time(0.5);
+    loop.pass();
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(loop.redraw_differs(), "") << "Tab " << tab;
+    const ImGuiWindow* list = ImGui::FindWindowByName("###NavWindowingList");
+    EXPECT_TRUE(list == nullptr || !list->WasActive) << "no list of windows";
+  }
+  ui.set_modifiers(Modifiers{});
+  ASSERT_TRUE(loop.settle());
+  EXPECT_EQ(loop.redraw_differs(), "");
+  EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow, focused);
+}
+
 }  // namespace
 }  // namespace korvane
