@@ -477,6 +477,9 @@ class MonkeyRun::Actions {
   // until the loop would wait. False once the window closed.
   bool deliver(Burst& b, const std::string& what) {
     if (!push(b, what)) return false;
+    // The frames after the input are quick again: a caret blinking through frames slower than
+    // its blink would have the loop draw on for as long as they last.
+    ImGui::GetIO().DeltaTime = kFrameSeconds;
     settled_ = s_.settle(600) && settled_;
     return !s_.closed;
   }
@@ -484,6 +487,7 @@ class MonkeyRun::Actions {
   bool push(Burst& b, const std::string& what) {
     if (s_.closed) return false;
     report_action_on_abort(what);
+    if (slow_frame_seconds_ > 0.0f) ImGui::GetIO().DeltaTime = slow_frame_seconds_;
     if (at_once_) {
       for (RawInput& e : b.events) s_.stream.push(std::move(e));
     } else {
@@ -498,6 +502,11 @@ class MonkeyRun::Actions {
     return !s_.closed;
   }
   bool settled() const { return settled_; }
+  // The frames that take the step's input last `seconds` each (0: as long as usual).
+  void slow_frames(float seconds) {
+    slow_frame_seconds_ = seconds;
+    ImGui::GetIO().DeltaTime = seconds > 0.0f ? seconds : kFrameSeconds;
+  }
   void choose_delivery() { at_once_ = pick(0, 9) < 6; }
   bool at_once() const { return at_once_; }
 
@@ -1129,6 +1138,7 @@ class MonkeyRun::Actions {
   std::optional<std::size_t> menu_bar_group_;
   bool at_once_ = true;
   bool settled_ = true;
+  float slow_frame_seconds_ = 0.0f;
 };
 
 MonkeyStep MonkeyRun::step() {
@@ -1142,7 +1152,7 @@ MonkeyStep MonkeyRun::step() {
 
   ImGuiIO& io = ImGui::GetIO();
   const bool slow_frames = act.chance(10);
-  if (slow_frames) io.DeltaTime = act.uniform(0.08f, 0.6f);
+  if (slow_frames) act.slow_frames(act.uniform(0.08f, 0.6f));
 
   std::string what;
   bool restart = false;
@@ -1219,8 +1229,8 @@ MonkeyStep MonkeyRun::step() {
   if (!act.at_once()) what += " (slowly)";
   if (slow_frames) what += " (slow frames)";
   out.action = what;
-  const bool settled = act.settled() && s.settle(600);
   io.DeltaTime = kFrameSeconds;
+  const bool settled = act.settled() && s.settle(600);
 
   if (!settled) {
     out.fault = "the run loop does not come to rest: it keeps drawing frames of cause '" +
