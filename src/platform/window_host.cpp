@@ -162,6 +162,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
+  keep_window_switcher_off();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;

@@ -26,13 +26,20 @@ PacedLoop::PacedLoop(HeadlessUi& ui, WindowClient& client, HeadlessUi::UiDraw dr
       pacer_(ui.time(), save_interval_seconds),
       pointer_shape_(ImGui::GetMouseCursor()) {}
 
+void PacedLoop::take_input_from(InputStream& stream, ImGuiInput& toolkit) {
+  stream_ = &stream;
+  toolkit_ = &toolkit;
+}
+
+bool PacedLoop::input_waits() const { return input_given(ui_) || (stream_ != nullptr && stream_->waiting()); }
+
 bool PacedLoop::waiting() const {
-  return pacer_.plan(ui_.time()).kind != WaitPlan::Kind::Poll && !input_given(ui_) && !exposed_;
+  return pacer_.plan(ui_.time()).kind != WaitPlan::Kind::Poll && !input_waits() && !exposed_;
 }
 
 PacedLoop::Pass PacedLoop::pass(bool let_time_pass) {
   const WaitPlan plan = pacer_.plan(ui_.time());
-  const bool input = input_given(ui_);
+  const bool input = input_waits();
   if (plan.kind != WaitPlan::Kind::Poll && !input && !exposed_) {
     if (plan.kind != WaitPlan::Kind::WaitUntil || !let_time_pass) return {};
     ui_.pass_time(plan.until - ui_.time());
@@ -61,7 +68,12 @@ bool PacedLoop::settle(int limit) {
 }
 
 void PacedLoop::draw_frame(WakeCause cause) {
-  const bool took_input = input_given(ui_);
+  bool took_input = false;
+  if (stream_ != nullptr) {
+    took_input = stream_->take_frame();
+    toolkit_->before_new_frame();
+  }
+  took_input = took_input || input_given(ui_);
   const std::size_t dialogs_before = dialogs_shown(ui_.dialogs());
   const double began = ui_.time();
   ui_.frame(draw_);
@@ -79,6 +91,7 @@ void PacedLoop::draw_frame(WakeCause cause) {
   report.output_changed = compared && picture != last_output_;
   last_output_ = compared ? picture : 0;
   report.client_due = client_.next_frame_due();
+  report.events_waiting = stream_ != nullptr && stream_->waiting();
   pacer_.frame_drawn(cause, report);
   last_picture_ = picture;
   last_cause_ = cause;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/frame_pacer.hpp"
+#include "platform/imgui_input.hpp"
+#include "platform/input_stream.hpp"
 #include "platform/window_host.hpp"
 #include "support/headless_ui.hpp"
 
@@ -20,6 +22,11 @@ namespace korvane::testing {
 class PacedLoop {
  public:
   PacedLoop(HeadlessUi& ui, WindowClient& client, HeadlessUi::UiDraw draw, double save_interval_seconds = 30.0);
+
+  // From now on the input comes as the window host's does: the window system's events pushed to
+  // `stream` wake the loop, and each frame takes its share of them (and `toolkit` its pointer)
+  // right before it is drawn. Input given to the HeadlessUi straight still counts.
+  void take_input_from(InputStream& stream, ImGuiInput& toolkit);
 
   // What one pass of the loop did: the cause of the frame it drew (None: none), and whether the
   // settings were saved.
@@ -62,10 +69,14 @@ class PacedLoop {
 
  private:
   void draw_frame(WakeCause cause);
+  // Input waits for the next frame: given to the HeadlessUi, or in the stream.
+  bool input_waits() const;
 
   HeadlessUi& ui_;
   WindowClient& client_;
   HeadlessUi::UiDraw draw_;
+  InputStream* stream_ = nullptr;
+  ImGuiInput* toolkit_ = nullptr;
   FramePacer pacer_;
   ImGuiMouseCursor pointer_shape_;
   std::uint64_t last_output_ = 0;  // of the last compared frame, as the host keeps it
