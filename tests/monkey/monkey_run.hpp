@@ -23,12 +23,6 @@ namespace korvane::testing {
 
 class MonkeyFiles;
 
-// Whether a step ends with the check that a frame drawn again where the loop rests draws what
-// the last frame drew. Off while the work that ends after a frame (the export of all views, the
-// settings save's merge, the undo countdown) still changes the picture of a frame drawn again:
-// such steps are then counted (`redraw_faults`) but fail nothing.
-inline constexpr bool kRedrawAtRestFailsTheRun = false;
-
 struct MonkeyStep {
   int number = 0;         // from 1
   std::string action;     // what the step did, for the report

@@ -60,8 +60,10 @@ Outcome run_seed(std::uint64_t seed, int steps, bool log) {
     if (!step.redraw.empty()) {
       std::fprintf(stderr, "monkey: seed %llu, step %d (%s): %s\n", static_cast<unsigned long long>(seed), step.number,
                    step.action.c_str(), step.redraw.c_str());
-      EXPECT_FALSE(kRedrawAtRestFailsTheRun) << "seed " << seed << ", step " << step.number << " (" << step.action
-                                             << "): " << step.redraw;
+      ADD_FAILURE() << "seed " << seed << ", step " << step.number << " (" << step.action << "): " << step.redraw
+                    << "\nreplay: make monkey SEEDS=" << seed << " STEPS=" << step.number << " MONKEY_LOG=1";
+      outcome.failed = true;
+      break;
     }
     if (!step.fault.empty()) {
       ADD_FAILURE() << "seed " << seed << ", step " << step.number << " (" << step.action << "): " << step.fault
