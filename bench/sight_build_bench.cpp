@@ -1,0 +1,52 @@
+// What a large view costs before its first frame can answer: the bounds of its content (where
+// the canvas puts a view it shows for the first time) and the first build of its sight (the
+// paint order, the grids of its nodes and connections), on the grid views of the sight
+// benchmarks (bench/grid_view.hpp) of 2,000, 100,000 and 1,000,000 nodes, each joined to its
+// right and lower neighbour.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "grid_view.hpp"
+#include "paint/diagram_painter.hpp"
+#include "paint/geometry.hpp"
+#include "paint/view_sight.hpp"
+
+namespace korvane {
+namespace {
+
+const Document& grid_of(int nodes) {
+  static std::map<int, Document> made;
+  auto it = made.find(nodes);
+  if (it == made.end()) it = made.emplace(nodes, bench::grid_landscape(nodes)).first;
+  return it->second;
+}
+
+// The bounds of the whole view's content, its connections' routes included. Arg: nodes.
+void BM_ViewBounds(benchmark::State& bench) {
+  const Document& document = grid_of(static_cast<int>(bench.range(0)));
+  const Diagram& view = document.diagrams[0];
+  for (auto _ : bench) benchmark::DoNotOptimize(diagram_bounds(document, view));
+  bench.counters["nodes"] = static_cast<double>(view.nodes.size());
+}
+BENCHMARK(BM_ViewBounds)->Arg(2'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// A sight made and brought up to date with the view for the first time. Arg: nodes.
+void BM_SightFirstBuild(benchmark::State& bench) {
+  const Document& document = grid_of(static_cast<int>(bench.range(0)));
+  const Diagram& view = document.diagrams[0];
+  const std::vector<ViewName> names = view_names(document);
+  std::size_t placings = 0;
+  for (auto _ : bench) {
+    ViewSight sight;
+    sight.follow(document, view, names, TextLayout::shared());
+    placings += sight.connection_builds();
+    benchmark::DoNotOptimize(sight.usable());
+  }
+  bench.counters["nodes"] = static_cast<double>(view.nodes.size());
+  bench.counters["placings"] = benchmark::Counter(static_cast<double>(placings), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SightFirstBuild)->Arg(2'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvane
