@@ -39,7 +39,7 @@ void BM_SightFirstBuild(benchmark::State& bench) {
   std::size_t placings = 0;
   for (auto _ : bench) {
     ViewSight sight;
-    sight.follow(document, view, names, TextLayout::shared());
+    sight.follow(document, view, names, TextLayout::shared(), 1.0f);
     placings += sight.connection_builds();
     benchmark::DoNotOptimize(sight.usable());
   }

@@ -161,6 +161,23 @@ class IdIndex {
     }
   }
 
+  // position() of the ids `id_at(0)` … `id_at(count - 1)` in turn, each handed to
+  // `use(i, position)`, which gives false to stop: for a pass that looks up an id per item of
+  // a large list. The map is made whole first (one pass over the list, as a miss would make it)
+  // and then read as for_each_position_shared reads it, the slots of the ids a few turns ahead
+  // fetched meanwhile; `use` leaves the list as it is. A list that holds an id twice has its ids
+  // looked up one by one.
+  template <class List, class IdAt, class Use>
+  void for_each_position(const List& list, std::size_t count, IdAt id_at, Use use) const {
+    if (made_whole(list)) {
+      for_each_position_shared(list, count, id_at, use);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!use(i, position(list, id_at(i)))) return;
+    }
+  }
+
   // Whether the map, brought up to date with the list's change log, holds every record of the
   // list and no id twice: then an id names at most the one record `position` finds. False when
   // the map does not know (it was never made whole, or records moved since).

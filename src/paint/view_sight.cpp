@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "paint/node_reach.hpp"
+
 namespace korvane {
 
 namespace {
@@ -55,7 +57,13 @@ struct Span {
   Rect bounds() const { return odd ? kEverywhere : r; }
 };
 
-Rect node_bounds(const Rect& r) { return finite_rect(r) ? r : kEverywhere; }
+// What a node's reach is grown by in the grid (model units): at another pan the screen
+// rectangle rounds otherwise, and a label that the rounding moves across one of the painter's
+// choices moves by less than this (a box of exactly 90·z, placed at the top or in the middle
+// by its height; a line that just fits its wrap width, broken one word earlier).
+constexpr float kReachAllowance = 40.0f;
+
+Rect grown(const Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }
 
 std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
 
@@ -194,12 +202,17 @@ bool in_place_or_appended(const ListChanges& changes, std::size_t size) {
 }  // namespace
 
 void ViewSight::follow(const Document& document, const Diagram& view, std::span<const ViewName> names,
-                       TextLayout& layout) {
+                       TextLayout& layout, float zoom) {
   const Model& model = document.model;
+  const bool new_layout = layout_ != &layout;
+  layout_ = &layout;
+  const bool new_zoom = !(zoom == zoom_);
+  zoom_ = zoom;
 
-  // Nodes: a rectangle changed in place moves the node's cells; anything else makes the paint
-  // order and the grids anew.
+  // Nodes: a node changed in place is measured again (its rectangle moves its cells); anything
+  // else makes the paint order and the grids anew.
   const ListChanges node_changes = view.nodes.changes().read(nodes_seen_);
+  const ListChanges element_changes = model.elements.changes().read(elements_seen_);
   bool nodes_anew = !nodes_sound_ || node_changes.all || nodes_.size() != view.nodes.size();
   std::vector<std::uint32_t>& moved = scratch_;
   moved.clear();
@@ -217,12 +230,36 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
       }
       if (!(now.rect == was.rect)) {
         was.rect = now.rect;
-        node_grid_.place(c.at, node_bounds(now.rect));
         moved.push_back(c.at);
+      }
+      measure_node(model, view, c.at, layout);
+      place_node(c.at);
+    }
+  }
+  if (nodes_anew) {
+    build_nodes(model, view, layout);
+  } else if (new_layout || view.notation != notation_ || !in_place_or_appended(element_changes, elements_size_)) {
+    measure_all(model, view, layout);
+  } else {
+    // Labels follow the renames (and every other change of an element in place) and the zoom.
+    for (const ListChange& c : element_changes.changes) {
+      for (std::uint32_t i = c.at; i < c.at + (c.kind == ListChange::Kind::Changed ? 1 : c.count); ++i) {
+        if (i >= model.elements.size()) continue;
+        const std::optional<std::size_t> at = view.node_index.position(view.nodes, model.elements[i].id);
+        if (!at) continue;
+        measure_node(view, static_cast<std::uint32_t>(*at), &model.elements[i], layout);
+        place_node(static_cast<std::uint32_t>(*at));
+      }
+    }
+    if (new_zoom && zoomed_count_ > 0) {
+      for (std::uint32_t i = 0; i < reach_zoomed_.size(); ++i) {
+        if (reach_zoomed_[i] == 0) continue;
+        measure_node(model, view, i, layout);
+        place_node(i);
       }
     }
   }
-  if (nodes_anew) build_nodes(view);
+  elements_size_ = model.elements.size();
 
   // Connections follow their own list, the model's relationships (their ends) and the nodes
   // at their ends.
@@ -260,8 +297,6 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
 
   // View references and notes: their rectangles and texts.
   const ListChanges ref_changes = view.view_refs.changes().read(view_refs_seen_);
-  const bool new_layout = layout_ != &layout;
-  layout_ = &layout;
   if (new_layout || names_changed(names) || !in_place_or_appended(ref_changes, view_ref_bounds_.size()) ||
       view_ref_bounds_.size() != view.view_refs.size()) {
     build_view_refs(view, names, layout);
@@ -286,7 +321,7 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
   usable_ = nodes_unique_ && connections_unique_;
 }
 
-void ViewSight::build_nodes(const Diagram& view) {
+void ViewSight::build_nodes(const Model& model, const Diagram& view, TextLayout& layout) {
   ++order_builds_;
   const std::size_t n = view.nodes.size();
   nodes_.resize(n);
@@ -300,19 +335,77 @@ void ViewSight::build_nodes(const Diagram& view) {
   order_.reserve(n);
   rank_.assign(n, kNoRank);
   nodes_unique_ = order.size() == n;
-  for (std::size_t k = 0; k < order.size() && nodes_unique_; ++k) {
-    const std::optional<std::size_t> at = view.node_index.position(view.nodes, order[k]);
-    if (!at || rank_[*at] != kNoRank) {
-      nodes_unique_ = false;
-      break;
-    }
-    rank_[*at] = static_cast<std::uint32_t>(k);
-    order_.push_back(static_cast<std::uint32_t>(*at));
+  if (nodes_unique_) {
+    view.node_index.for_each_position(
+        view.nodes, order.size(), [&](std::size_t k) -> const RecordId& { return order[k]; },
+        [&](std::size_t k, std::optional<std::size_t> at) {
+          if (!at || rank_[*at] != kNoRank) {
+            nodes_unique_ = false;
+            return false;
+          }
+          rank_[*at] = static_cast<std::uint32_t>(k);
+          order_.push_back(static_cast<std::uint32_t>(*at));
+          return true;
+        });
   }
   nesting_ = view.nesting_relationships();
   node_grid_.reset(n);
-  for (std::size_t i = 0; i < n; ++i) node_grid_.place(static_cast<std::uint32_t>(i), node_bounds(view.nodes[i].rect));
+  measure_all(model, view, layout);
   nodes_sound_ = true;
+}
+
+void ViewSight::measure_all(const Model& model, const Diagram& view, TextLayout& layout) {
+  const std::size_t n = view.nodes.size();
+  reach_.assign(n, std::nullopt);
+  reach_zoomed_.assign(n, 0);
+  zoomed_count_ = 0;
+  notation_ = view.notation;
+  model.element_index.for_each_position(
+      model.elements, n, [&](std::size_t i) -> const RecordId& { return view.nodes[i].element; },
+      [&](std::size_t i, std::optional<std::size_t> at) {
+        measure_node(view, static_cast<std::uint32_t>(i), at ? &model.elements[*at] : nullptr, layout);
+        place_node(static_cast<std::uint32_t>(i));
+        return true;
+      });
+}
+
+void ViewSight::measure_node(const Model& model, const Diagram& view, std::uint32_t i, TextLayout& layout) {
+  measure_node(view, i, model.element(view.nodes[i].element), layout);
+}
+
+void ViewSight::measure_node(const Diagram& view, std::uint32_t i, const Element* element, TextLayout& layout) {
+  const Node& node = view.nodes[i];
+  std::optional<Rect> reach;
+  bool zoomed = false;
+  // Measured on the screen at the zoom, with the rectangle's corner where the model's is.
+  if (element != nullptr && std::isfinite(zoom_) && zoom_ > 0.0f) {
+    ++label_measures_;
+    const ScreenRect r = ViewTransform{zoom_, {}}.to_screen(node.rect);
+    const NodeReach measured = node_reach(layout, view.notation, node, *element, r, zoom_);
+    if (measured.beyond) {
+      const ScreenRect& b = *measured.beyond;
+      reach = Rect{{b.min.x / zoom_, b.min.y / zoom_}, {b.max.x / zoom_, b.max.y / zoom_}};
+    }
+    zoomed = !measured.same_at_every_zoom;
+  }
+  reach_[i] = reach;
+  const std::uint8_t flag = zoomed ? 1 : 0;
+  if (reach_zoomed_[i] != flag) {
+    zoomed_count_ = zoomed ? zoomed_count_ + 1 : zoomed_count_ - 1;
+    reach_zoomed_[i] = flag;
+  }
+}
+
+void ViewSight::place_node(std::uint32_t i) {
+  const Rect& rect = nodes_[i].rect;
+  if (!finite_rect(rect)) {
+    node_grid_.place(i, kEverywhere);
+    return;
+  }
+  Span span;
+  span.add(rect);
+  if (reach_[i]) span.add(grown(*reach_[i], kReachAllowance));
+  node_grid_.place(i, span.bounds());
 }
 
 void ViewSight::link(const RecordId& element, std::uint32_t connection) { of_element_[element].push_back(connection); }

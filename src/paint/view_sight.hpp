@@ -5,11 +5,12 @@
 // grid of the bounds of its nodes, connections, view references and notes.
 //
 // It follows the view through the change logs of the view's four lists and of the model's
-// relationships, so nothing has to tell it of a change: a frame in which nothing changed reads
-// the logs and does nothing more; a node that moves (a drag) costs its own cells and those of
-// its connections; a change of the node list or of the nesting makes the paint order anew
-// (once, in the frame after the edit). Whatever needs the whole view (exports, select all,
-// layout passes, the reveal) walks the view itself.
+// elements and relationships, so nothing has to tell it of a change: a frame in which nothing
+// changed reads the logs and does nothing more; a node that moves (a drag) costs its own cells
+// and those of its connections; a rename costs the renamed element's node; a change of the node
+// list or of the nesting makes the paint order anew (once, in the frame after the edit). The
+// first build is a pass over the view, its lookups of ids made in batches. Whatever needs the
+// whole view (exports, select all, layout passes, the reveal) walks the view itself.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,9 +61,12 @@ class BoundsGrid {
 
 class ViewSight {
  public:
-  // Brings the sight up to date with `view` of `document`; view references are labelled from
-  // `names` and labels and note texts measured with `layout`, as the painter draws them.
-  void follow(const Document& document, const Diagram& view, std::span<const ViewName> names, TextLayout& layout);
+  // Brings the sight up to date with `view` of `document` painted at `zoom` (with a transform of
+  // that scale); view references are labelled from `names` and the labels of nodes, view
+  // references and note texts measured with `layout`, as the painter draws them. A change of
+  // the zoom measures again the node labels whose lines depend on it.
+  void follow(const Document& document, const Diagram& view, std::span<const ViewName> names, TextLayout& layout,
+              float zoom);
 
   // False when the sight cannot stand in for a walk of the view: the view shows an element or
   // a relationship twice (a damaged view, until its repair), or the sight was never followed.
@@ -75,9 +79,11 @@ class ViewSight {
 
   // The positions of the nodes, connections, view references and notes whose bounds may meet
   // `area` (model units): every one whose bounds do, and some near them. Nodes come in paint
-  // order, the others in list order. Node bounds are their rectangles; a connection's span its
-  // end nodes' rectangles and its bendpoints (which hold its route); a view reference's and a
-  // note's hold its text as well.
+  // order, the others in list order. A node's bounds hold its rectangle and all its painter
+  // draws beyond it (its label, node_reach.hpp), and are grown by a little more for what the
+  // rounding of another pan may move a label by; a connection's span its end nodes' rectangles
+  // and its bendpoints (which hold its route); a view reference's and a note's hold its text
+  // as well.
   void nodes_meeting(const Rect& area, std::vector<std::uint32_t>& out);
   void connections_meeting(const Rect& area, std::vector<std::uint32_t>& out);
   void view_refs_meeting(const Rect& area, std::vector<std::uint32_t>& out);
@@ -91,10 +97,11 @@ class ViewSight {
   // skipping `skipped`.
   std::optional<RecordId> node_at(const Diagram& view, Point point, std::span<const RecordId> skipped);
 
-  // How often the paint order was made and the connections placed anew (for tests and
-  // benchmarks).
+  // How often the paint order was made and the connections placed anew, and how many node
+  // labels were measured (for tests and benchmarks).
   std::size_t order_builds() const { return order_builds_; }
   std::size_t connection_builds() const { return connection_builds_; }
+  std::size_t label_measures() const { return label_measures_; }
 
  private:
   struct NodeKey {
@@ -109,7 +116,11 @@ class ViewSight {
     bool known = false;
   };
 
-  void build_nodes(const Diagram& view);
+  void build_nodes(const Model& model, const Diagram& view, TextLayout& layout);
+  void measure_all(const Model& model, const Diagram& view, TextLayout& layout);
+  void measure_node(const Diagram& view, std::uint32_t i, const Element* element, TextLayout& layout);
+  void measure_node(const Model& model, const Diagram& view, std::uint32_t i, TextLayout& layout);
+  void place_node(std::uint32_t i);
   void build_connections(const Model& model, const Diagram& view);
   void place_connection(const Model& model, const Diagram& view, std::uint32_t at);
   void link(const RecordId& element, std::uint32_t connection);
@@ -127,7 +138,9 @@ class ViewSight {
   bool connections_sound_ = false;
   bool connections_unique_ = false;
   std::size_t relationships_size_ = 0;
+  std::size_t elements_size_ = 0;
   ListCursor nodes_seen_;
+  ListCursor elements_seen_;
   ListCursor connections_seen_;
   ListCursor relationships_seen_;
   ListCursor view_refs_seen_;
@@ -136,6 +149,13 @@ class ViewSight {
   std::vector<std::pair<RecordId, std::string>> names_;
 
   std::vector<NodeKey> nodes_;
+  // What each node's painter draws beyond its rectangle (model units), measured at `zoom_` in a
+  // view of `notation_`; whether that depends on the zoom, and how many nodes such a reach has.
+  std::vector<std::optional<Rect>> reach_;
+  std::vector<std::uint8_t> reach_zoomed_;
+  std::size_t zoomed_count_ = 0;
+  float zoom_ = 0.0f;
+  Notation notation_ = Notation::ArchiMate;
   std::vector<std::uint32_t> order_;
   std::vector<std::uint32_t> rank_;
   IdSet nesting_;
@@ -153,6 +173,7 @@ class ViewSight {
   std::vector<std::uint32_t> scratch_;
   std::size_t order_builds_ = 0;
   std::size_t connection_builds_ = 0;
+  std::size_t label_measures_ = 0;
 };
 
 // The model rectangle that `clip` (screen) covers under `transform`, grown by `margin` screen
