@@ -119,12 +119,9 @@ void paint_data_store(Painter& p, const Frame& f, Stroke stroke) {
 }
 
 // Along the band of a pool or lane, reading upwards, centred on the band and the height.
-PlacedLabel band_label(TextLayout& layout, std::string_view name, const Frame& f, float band) {
-  const float wrap = std::max(f.h - 8.0f * f.z, 1.0f);
-  auto block = layout.lay_out(name, 12.5f * f.z, wrap, TextAlign::Centre);
-  const float gw = block->extent.x, gh = block->extent.y;
-  const Vec2 origin{f.x0 + (band - gh) / 2.0f, f.cy + gw / 2.0f};
-  return {std::move(block), origin, TextRotation::Minus90, wrap};
+LabelRule band_label(std::string_view name, const Frame& f, float band) {
+  return {name, 12.5f * f.z, std::max(f.h - 8.0f * f.z, 1.0f), TextAlign::Centre, LabelRule::Place::UpBand,
+          {f.x0, f.cy}, band};
 }
 
 Label label_kind(BpmnShape shape) {
@@ -207,28 +204,26 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
 
   const Label label = label_kind(shape);
   const bool coloured = label == Label::Outside || label == Label::Group;
-  draw_label(p, bpmn_label(p.text_layout(), shape, name, rect, zoom), coloured ? text_colour : kLabelBlack);
+  draw_label(p, bpmn_label(shape, name, rect, zoom), coloured ? text_colour : kLabelBlack);
 }
 
-PlacedLabel bpmn_label(TextLayout& layout, BpmnShape shape, std::string_view name, const ScreenRect& rect,
-                       float zoom) {
-  if (name.empty()) return {};
+LabelRule bpmn_label(BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom) {
   const Frame f = frame_of(rect, zoom);
   const float size = 12.5f * f.z;
   switch (label_kind(shape)) {
     case Label::Inside: {
       const float wrap = std::max(f.w - 10.0f * f.z, 1.0f);
       if (shape == BpmnShape::SubProcess && f.h > 90.0f * f.z) {
-        return label_top_centred(layout, name, size, wrap, f.cx, f.y0 + 6.0f * f.z);
+        return top_centred_label(name, size, wrap, f.cx, f.y0 + 6.0f * f.z);
       }
-      return label_centred(layout, name, size, wrap, {f.cx, f.cy});
+      return centred_label(name, size, wrap, {f.cx, f.cy});
     }
     case Label::Outside:
-      return label_top_centred(layout, name, size, 160.0f * f.z, f.cx, f.y1 + 3.0f * f.z);
+      return top_centred_label(name, size, 160.0f * f.z, f.cx, f.y1 + 3.0f * f.z);
     case Label::Band:
-      return band_label(layout, name, f, band_width(shape, f.z));
+      return band_label(name, f, band_width(shape, f.z));
     case Label::Group:
-      return {layout.lay_out(name, size), {f.x0 + 8.0f * f.z, f.y0 + 6.0f * f.z}, TextRotation::None, kNoWrap};
+      return cornered_label(name, size, {f.x0 + 8.0f * f.z, f.y0 + 6.0f * f.z});
     case Label::None:
       break;
   }

@@ -15,11 +15,10 @@ namespace korvane {
 void paint_bpmn_node(Painter& painter, BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom,
                      Rgba text_colour, bool selected);
 
-// The name of a BPMN node as paint_bpmn_node lays it out and places it: inside an activity,
-// below an event, a gateway or a data shape, along the band of a pool or lane, at the top of a
-// group, none for an annotation. None of them is clipped to the shape.
-PlacedLabel bpmn_label(TextLayout& layout, BpmnShape shape, std::string_view name, const ScreenRect& rect,
-                       float zoom);
+// How paint_bpmn_node lays out and places the name: inside an activity, below an event, a
+// gateway or a data shape, along the band of a pool or lane, at the top of a group; an
+// annotation's has no text. None of them is clipped to the shape.
+LabelRule bpmn_label(BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom);
 
 // The palette symbol of a shape, centred in the rectangle in the proportions of the shape's
 // default size. `colour` is used only by Group and Annotation.

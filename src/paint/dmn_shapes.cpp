@@ -87,12 +87,10 @@ void paint_element_box(Painter& painter, DmnShape shape, std::string_view name, 
     painter.line({column, table.min.y}, {column, table.max.y}, thin);
   }
 
-  draw_label(painter, dmn_label(painter.text_layout(), shape, name, r, zoom),
-             shape == DmnShape::Group ? text_colour : kLabelBlack);
+  draw_label(painter, dmn_label(shape, name, r, zoom), shape == DmnShape::Group ? text_colour : kLabelBlack);
 }
 
-PlacedLabel dmn_label(TextLayout& layout, DmnShape shape, std::string_view name, const ScreenRect& r, float zoom) {
-  if (name.empty()) return {};
+LabelRule dmn_label(DmnShape shape, std::string_view name, const ScreenRect& r, float zoom) {
   const float z = zoom;
   const float w = r.width(), h = r.height();
   const float size = 12.5f * z;
@@ -101,13 +99,13 @@ PlacedLabel dmn_label(TextLayout& layout, DmnShape shape, std::string_view name,
     case DmnShape::Decision:
     case DmnShape::InputData:
     case DmnShape::KnowledgeModel:
-      return label_centred(layout, name, size, std::max(w - 14.0f * z, 1.0f), centre);
+      return centred_label(name, size, std::max(w - 14.0f * z, 1.0f), centre);
     case DmnShape::KnowledgeSource:
-      return label_centred(layout, name, size, std::max(w - 14.0f * z, 1.0f), {centre.x, centre.y - 0.06f * h});
+      return centred_label(name, size, std::max(w - 14.0f * z, 1.0f), {centre.x, centre.y - 0.06f * h});
     case DmnShape::DecisionService:
-      return label_top_centred(layout, name, size, std::max(w - 10.0f * z, 1.0f), centre.x, r.min.y + 6.0f * z);
+      return top_centred_label(name, size, std::max(w - 10.0f * z, 1.0f), centre.x, r.min.y + 6.0f * z);
     case DmnShape::Group:
-      return {layout.lay_out(name, size), {r.min.x + 8.0f * z, r.min.y + 6.0f * z}, TextRotation::None, kNoWrap};
+      return cornered_label(name, size, {r.min.x + 8.0f * z, r.min.y + 6.0f * z});
     case DmnShape::Annotation:
       break;
   }

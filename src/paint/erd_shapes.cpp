@@ -127,7 +127,7 @@ std::optional<ScreenRect> erd_key_underlines(TextLayout& layout, ElementType kin
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Column& column = columns[i];
     if (!column.primary_key || column.name.empty()) continue;
-    const float width = layout.lay_out(column.name, 12.0f * z)->extent.x;
+    const float width = layout.measure(column.name, 12.0f * z).extent.x;
     const float under = underline_y(row_middle(band_bottom, i, z), z);
     const ScreenRect line{{name_x, under}, {name_x + width, under}};
     span = span ? ScreenRect{{std::min(span->min.x, line.min.x), std::min(span->min.y, line.min.y)},

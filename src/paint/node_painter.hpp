@@ -20,9 +20,9 @@ bool archimate_box_is_rounded(ElementType kind);
 void paint_archimate_node(Painter& painter, ElementType kind, std::string_view name, const ScreenRect& rect,
                           float zoom, Rgba text_colour, bool selected);
 
-// The name of an ArchiMate node as paint_archimate_node lays it out and places it (unclipped:
-// a long name runs out of the box above and below).
-PlacedLabel archimate_label(TextLayout& layout, std::string_view name, const ScreenRect& rect, float zoom);
+// How paint_archimate_node lays out and places the name (unclipped: a long name runs out of the
+// box above and below).
+LabelRule archimate_label(std::string_view name, const ScreenRect& rect, float zoom);
 
 // A reference to another view: a light box with the view symbol and the view's name.
 void paint_view_ref(Painter& painter, std::string_view label, const ScreenRect& rect, float zoom);

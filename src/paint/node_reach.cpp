@@ -30,26 +30,27 @@ NodeLook node_look(Notation notation, const Node& node, ElementType kind) {
 
 NodeReach node_reach(TextLayout& layout, Notation notation, const Node& node, const Element& element,
                      const ScreenRect& rect, float zoom) {
-  PlacedLabel label;
+  LabelRule label;
   switch (node_look(notation, node, element.kind)) {
     case NodeLook::Organigram:
-      label = org_label(layout, element.kind, element.name, rect, zoom);
+      label = org_label(element.kind, element.name, rect, zoom);
       break;
     case NodeLook::Erd:
       // The texts are clipped to the table; the lines under key names are not (and are as
       // wide as the names laid out in one line, at every zoom).
       return {erd_key_underlines(layout, element.kind, element.columns, rect, zoom), true};
     case NodeLook::Bpmn:
-      label = bpmn_label(layout, *node.bpmn, element.name, rect, zoom);
+      label = bpmn_label(*node.bpmn, element.name, rect, zoom);
       break;
     case NodeLook::Dmn:
-      label = dmn_label(layout, *node.dmn, element.name, rect, zoom);
+      label = dmn_label(*node.dmn, element.name, rect, zoom);
       break;
     case NodeLook::ArchiMate:
-      label = archimate_label(layout, element.name, rect, zoom);
+      label = archimate_label(element.name, rect, zoom);
       break;
   }
-  return {label.box(), label.same_lines_at_every_zoom()};
+  const LabelExtent extent = measure_label(layout, label);
+  return {extent.box, extent.same_at_every_zoom};
 }
 
 }  // namespace korvane

@@ -13,7 +13,7 @@ namespace korvane {
 // outline widths do not follow the zoom.
 void paint_org_node(Painter& painter, ElementType kind, std::string_view name, const ScreenRect& rect, float zoom,
                     bool selected);
-// Its name as paint_org_node lays it out and centres it (unclipped).
-PlacedLabel org_label(TextLayout& layout, ElementType kind, std::string_view name, const ScreenRect& rect, float zoom);
+// How paint_org_node lays out and centres the name (unclipped).
+LabelRule org_label(ElementType kind, std::string_view name, const ScreenRect& rect, float zoom);
 
 }  // namespace korvane

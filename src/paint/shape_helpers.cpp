@@ -12,54 +12,51 @@ std::array<Vec2, 4> bracket_points(const ScreenRect& r, float arm) {
   return {{{r.min.x + arm, r.min.y}, {r.min.x, r.min.y}, {r.min.x, r.max.y}, {r.min.x + arm, r.max.y}}};
 }
 
-std::optional<ScreenRect> PlacedLabel::box() const {
-  if (!block || block->empty()) return std::nullopt;
-  const Vec2 extent = block->extent;
-  // A quarter turn counter-clockwise about the origin maps (dx, dy) to (dy, -dx).
-  if (rotation == TextRotation::Minus90) return ScreenRect{{origin.x, origin.y - extent.x}, {origin.x + extent.y, origin.y}};
-  return ScreenRect{origin, origin + extent};
-}
-
-bool PlacedLabel::same_lines_at_every_zoom() const {
-  if (!block || block->empty() || !std::isfinite(wrap)) return true;
-  if (!(wrap > 1.0f)) return false;
-  // What float rounding at another zoom cannot turn into a break.
-  constexpr float kRoom = 1.0f - 1.0f / 1024.0f;
-  const std::string_view text = block->text;
-  for (const TextLine& line : block->lines) {
-    if (line.end < text.size() && text[line.end] != '\n') return false;  // broken where it wrapped
-    if (!(line.width <= wrap * kRoom)) return false;
+Vec2 LabelRule::origin(Vec2 extent) const {
+  switch (place) {
+    case Place::Centre:
+      return at - extent * 0.5f;
+    case Place::TopCentre:
+      return {at.x - extent.x * 0.5f, at.y};
+    case Place::TopLeft:
+      return at;
+    case Place::UpBand:
+      // Turned a quarter counter-clockwise: the lines' height runs across the band.
+      return {at.x + (band - extent.y) / 2.0f, at.y + extent.x / 2.0f};
   }
-  return true;
+  return at;
 }
 
-void draw_label(Painter& painter, const PlacedLabel& label, Rgba colour, const std::optional<ScreenRect>& clip) {
-  if (label.block) painter.text(label.origin, label.block, colour, clip, label.rotation);
+LabelRule centred_label(std::string_view text, float size, float wrap, Vec2 centre) {
+  return {text, size, wrap, TextAlign::Centre, LabelRule::Place::Centre, centre, 0.0f};
 }
 
-PlacedLabel label_centred(TextLayout& layout, std::string_view text, float size, float wrap, Vec2 centre) {
-  if (text.empty()) return {};
-  auto block = layout.lay_out(text, size, wrap, TextAlign::Centre);
-  const Vec2 origin = centre - block->extent * 0.5f;
-  return {std::move(block), origin, TextRotation::None, wrap};
+LabelRule top_centred_label(std::string_view text, float size, float wrap, float centre_x, float top) {
+  return {text, size, wrap, TextAlign::Centre, LabelRule::Place::TopCentre, {centre_x, top}, 0.0f};
 }
 
-PlacedLabel label_top_centred(TextLayout& layout, std::string_view text, float size, float wrap, float centre_x,
-                              float top) {
-  if (text.empty()) return {};
-  auto block = layout.lay_out(text, size, wrap, TextAlign::Centre);
-  const Vec2 origin{centre_x - block->extent.x * 0.5f, top};
-  return {std::move(block), origin, TextRotation::None, wrap};
+LabelRule cornered_label(std::string_view text, float size, Vec2 corner) {
+  return {text, size, kNoWrap, TextAlign::Left, LabelRule::Place::TopLeft, corner, 0.0f};
 }
 
-void text_centred(Painter& painter, std::string_view text, float size, float wrap, Vec2 centre, Rgba colour,
-                  const std::optional<ScreenRect>& clip) {
-  draw_label(painter, label_centred(painter.text_layout(), text, size, wrap, centre), colour, clip);
+void draw_label(Painter& painter, const LabelRule& label, Rgba colour) {
+  if (label.text.empty()) return;
+  auto block = painter.lay_out(label.text, label.size, label.wrap, label.align);
+  const Vec2 origin = label.origin(block->extent);
+  painter.text(origin, std::move(block), colour, std::nullopt, label.rotation());
 }
 
-void text_top_centred(Painter& painter, std::string_view text, float size, float wrap, float centre_x, float top,
-                      Rgba colour) {
-  draw_label(painter, label_top_centred(painter.text_layout(), text, size, wrap, centre_x, top), colour);
+LabelExtent measure_label(TextLayout& layout, const LabelRule& label) {
+  if (label.text.empty()) return {};
+  const TextMeasure m = layout.measure(label.text, label.size, label.wrap, label.align);
+  if (!m.lines) return {};
+  const Vec2 o = label.origin(m.extent);
+  const Vec2 e = m.extent;
+  // A quarter turn counter-clockwise about the origin maps (dx, dy) to (dy, -dx).
+  const ScreenRect box = label.rotation() == TextRotation::Minus90 ? ScreenRect{{o.x, o.y - e.x}, {o.x + e.y, o.y}}
+                                                                    : ScreenRect{o, o + e};
+  const bool scales = m.lines_scale && (!std::isfinite(label.wrap) || label.wrap > 1.0f);
+  return {box, scales};
 }
 
 }  // namespace korvane
