@@ -26,6 +26,7 @@ const Document& grid_of(int nodes) {
 void BM_ViewBounds(benchmark::State& bench) {
   const Document& document = grid_of(static_cast<int>(bench.range(0)));
   const Diagram& view = document.diagrams[0];
+  benchmark::DoNotOptimize(diagram_bounds(document, view));  // the id maps made
   for (auto _ : bench) benchmark::DoNotOptimize(diagram_bounds(document, view));
   bench.counters["nodes"] = static_cast<double>(view.nodes.size());
 }
@@ -36,6 +37,8 @@ void BM_SightFirstBuild(benchmark::State& bench) {
   const Document& document = grid_of(static_cast<int>(bench.range(0)));
   const Diagram& view = document.diagrams[0];
   const std::vector<ViewName> names = view_names(document);
+  // The id maps of the model and the view, made once as the file's reading makes them.
+  ViewSight().follow(document, view, names, TextLayout::shared(), 1.0f);
   std::size_t placings = 0;
   for (auto _ : bench) {
     ViewSight sight;

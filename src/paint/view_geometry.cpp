@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -49,6 +50,12 @@ struct Extent {
     add(r.max);
   }
 };
+
+// The extent as bounds: none without area.
+std::optional<Rect> bounds_of(const Extent& e) {
+  if (!(e.min_x < e.max_x) || !(e.min_y < e.max_y)) return std::nullopt;
+  return Rect{{e.min_x, e.min_y}, {e.max_x, e.max_y}};
+}
 
 }  // namespace
 
@@ -107,13 +114,68 @@ std::optional<Rect> diagram_bounds(const Document& document, const Diagram& view
   }
   for (const ViewRef& ref : view.view_refs) e.add(ref.rect);
   for (const Note& note : view.notes) e.add(note.rect);
-  for (const Connection& connection : view.connections) {
-    if (auto route = connection_route_points(document, view, connection.relationship)) {
+
+  // A route runs within its end nodes' rectangles and its bendpoints (every routing, the
+  // organigram's tree route and the ends moved onto the outlines keep to them) but for what
+  // rounding adds, much less than a thousandth of the coordinates. So of the routes only those
+  // are made that may reach beyond the rest: a connection's with a bendpoint out of it, or
+  // with an end at a node near its edge (within that thousandth, or not finite).
+  const float near_x = 1e-3f * (1.0f + std::max(std::fabs(e.min_x), std::fabs(e.max_x)));
+  const float near_y = 1e-3f * (1.0f + std::max(std::fabs(e.min_y), std::fabs(e.max_y)));
+  const auto near_edge = [&](const Rect& r) {
+    return !(r.min.x - near_x > e.min_x && r.max.x + near_x < e.max_x && r.min.y - near_y > e.min_y &&
+             r.max.y + near_y < e.max_y);
+  };
+  IdSet edge;
+  for (const Node& node : view.nodes) {
+    if (near_edge(node.rect)) edge.insert(node.element);
+  }
+  // A filter of the edge's ids, so that most ends are told apart without a probe of the set.
+  constexpr std::size_t kFilterBits = 1 << 16;
+  std::vector<bool> filter(kFilterBits, false);
+  const auto filter_bit = [](const RecordId& id) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, id.bytes.data(), sizeof halves);
+    return static_cast<std::size_t>(((halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15ull) >> 48) & (kFilterBits - 1);
+  };
+  for (const RecordId& id : edge) filter[filter_bit(id)] = true;
+  const auto at_edge = [&](const RecordId& id) { return filter[filter_bit(id)] && edge.contains(id); };
+
+  const auto add_route = [&](const RecordId& relationship) {
+    if (auto route = connection_route_points(document, view, relationship)) {
       for (Point p : route->points) e.add(p);
     }
+  };
+  const Extent rest = e;
+  for (const Connection& connection : view.connections) {
+    for (const Point p : connection.bendpoints) {
+      if (!(p.x >= rest.min_x && p.x <= rest.max_x && p.y >= rest.min_y && p.y <= rest.max_y)) {
+        add_route(connection.relationship);
+        break;
+      }
+    }
   }
-  if (!(e.min_x < e.max_x) || !(e.min_y < e.max_y)) return std::nullopt;
-  return Rect{{e.min_x, e.min_y}, {e.max_x, e.max_y}};
+  // The connections with an end at the edge: found in one pass over the model's relationships,
+  // or, where the model holds many more than the view shows, by looking up the relationship of
+  // each connection (in a batch).
+  const Model& model = document.model;
+  if (edge.empty()) return bounds_of(e);
+  if (model.relationships.size() <= 2 * view.connections.size() + 1024) {
+    for (const Relationship& r : model.relationships) {
+      if ((at_edge(r.source) || at_edge(r.target)) && view.connection(r.id) != nullptr) add_route(r.id);
+    }
+  } else {
+    model.relationship_index.for_each_position(
+        model.relationships, view.connections.size(),
+        [&](std::size_t i) -> const RecordId& { return view.connections[i].relationship; },
+        [&](std::size_t i, std::optional<std::size_t> r) {
+          if (r && (at_edge(model.relationships[*r].source) || at_edge(model.relationships[*r].target))) {
+            add_route(view.connections[i].relationship);
+          }
+          return true;
+        });
+  }
+  return bounds_of(e);
 }
 
 }  // namespace korvane

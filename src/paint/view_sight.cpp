@@ -74,11 +74,51 @@ std::string_view label_of(std::span<const ViewName> names, const RecordId& view)
   return "?";
 }
 
+// Where a cell's key leads in a table of mask + 1 slots.
+std::size_t cell_slot(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 }  // namespace
 
 // ---- BoundsGrid ----
 
+std::vector<std::uint32_t>* BoundsGrid::cell(std::uint64_t key) {
+  if (cell_slots_.empty()) return nullptr;
+  const std::size_t mask = cell_slots_.size() - 1;
+  for (std::size_t i = cell_slot(key, mask);; i = (i + 1) & mask) {
+    const CellSlot& s = cell_slots_[i];
+    if (s.cell == 0xFFFFFFFF) return nullptr;
+    if (s.key == key) return &cells_[s.cell];
+  }
+}
+
+std::vector<std::uint32_t>& BoundsGrid::cell_made(std::uint64_t key) {
+  if (2 * (cells_.size() + 1) > cell_slots_.size()) {
+    // Twice the room, every cell put in again.
+    cell_slots_.assign(std::max<std::size_t>(64, 2 * cell_slots_.size()), CellSlot{});
+    const std::size_t mask = cell_slots_.size() - 1;
+    for (std::uint32_t c = 0; c < cells_.size(); ++c) {
+      std::size_t i = cell_slot(cell_keys_[c], mask);
+      while (cell_slots_[i].cell != 0xFFFFFFFF) i = (i + 1) & mask;
+      cell_slots_[i] = CellSlot{cell_keys_[c], c};
+    }
+  }
+  const std::size_t mask = cell_slots_.size() - 1;
+  std::size_t i = cell_slot(key, mask);
+  for (; cell_slots_[i].cell != 0xFFFFFFFF; i = (i + 1) & mask) {
+    if (cell_slots_[i].key == key) return cells_[cell_slots_[i].cell];
+  }
+  cell_slots_[i] = CellSlot{key, static_cast<std::uint32_t>(cells_.size())};
+  cell_keys_.push_back(key);
+  std::vector<std::uint32_t>& made = cells_.emplace_back();
+  made.reserve(8);
+  return made;
+}
+
 void BoundsGrid::reset(std::size_t count) {
+  cell_slots_.clear();
+  cell_keys_.clear();
   cells_.clear();
   wide_.clear();
   places_.assign(count, Place{});
@@ -96,15 +136,13 @@ void BoundsGrid::remove(std::uint32_t item) {
   } else if (p.kind == Kind::Cells) {
     for (std::int32_t x = p.x0; x <= p.x1; ++x) {
       for (std::int32_t y = p.y0; y <= p.y1; ++y) {
-        const auto it = cells_.find(cell_key(x, y));
-        if (it == cells_.end()) continue;
-        std::vector<std::uint32_t>& items = it->second;
-        const auto at = std::find(items.begin(), items.end(), item);
-        if (at != items.end()) {
-          *at = items.back();
-          items.pop_back();
+        std::vector<std::uint32_t>* items = cell(cell_key(x, y));
+        if (items == nullptr) continue;
+        const auto at = std::find(items->begin(), items->end(), item);
+        if (at != items->end()) {
+          *at = items->back();
+          items->pop_back();
         }
-        if (items.empty()) cells_.erase(it);
       }
     }
   }
@@ -137,7 +175,7 @@ void BoundsGrid::place(std::uint32_t item, const std::optional<Rect>& bounds) {
   p.y0 = static_cast<std::int32_t>(y0);
   p.y1 = static_cast<std::int32_t>(y1);
   for (std::int32_t x = p.x0; x <= p.x1; ++x) {
-    for (std::int32_t y = p.y0; y <= p.y1; ++y) cells_[cell_key(x, y)].push_back(item);
+    for (std::int32_t y = p.y0; y <= p.y1; ++y) cell_made(cell_key(x, y)).push_back(item);
   }
 }
 
@@ -162,7 +200,9 @@ void BoundsGrid::gather(const Rect& area, std::vector<std::uint32_t>& out) {
   const double cells = (x1 - x0 + 1) * (y1 - y0 + 1);
   if (!(cells <= static_cast<double>(cells_.size()))) {
     // A larger area than the cells held (or one that is not a number): through the cells held.
-    for (const auto& [key, items] : cells_) {
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      const std::uint64_t key = cell_keys_[c];
+      const std::vector<std::uint32_t>& items = cells_[c];
       const auto x = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32)));
       const auto y = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(key)));
       if (std::isnan(cells) || (x0 <= x && x <= x1 && y0 <= y && y <= y1)) {
@@ -173,9 +213,10 @@ void BoundsGrid::gather(const Rect& area, std::vector<std::uint32_t>& out) {
   }
   for (auto x = static_cast<std::int64_t>(x0); x <= static_cast<std::int64_t>(x1); ++x) {
     for (auto y = static_cast<std::int64_t>(y0); y <= static_cast<std::int64_t>(y1); ++y) {
-      const auto it = cells_.find(cell_key(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
-      if (it == cells_.end()) continue;
-      for (const std::uint32_t item : it->second) visit(item, out);
+      const std::vector<std::uint32_t>* items =
+          cell(cell_key(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+      if (items == nullptr) continue;
+      for (const std::uint32_t item : *items) visit(item, out);
     }
   }
 }
@@ -289,9 +330,9 @@ void ViewSight::follow(const Document& document, const Diagram& view, std::span<
     }
     if (changed) connections_unique_ = view.connection_index.made_whole(view.connections);
     for (const std::uint32_t node : moved) {
-      const auto it = of_element_.find(nodes_[node].element);
-      if (it == of_element_.end()) continue;
-      for (const std::uint32_t c : it->second) place_connection(model, view, c);
+      for (std::uint32_t l = first_link_[node]; l != kNone; l = links_[l].next) {
+        place_connection(model, view, links_[l].connection);
+      }
     }
   }
 
@@ -408,54 +449,65 @@ void ViewSight::place_node(std::uint32_t i) {
   node_grid_.place(i, span.bounds());
 }
 
-void ViewSight::link(const RecordId& element, std::uint32_t connection) { of_element_[element].push_back(connection); }
-
-void ViewSight::unlink(const RecordId& element, std::uint32_t connection) {
-  const auto it = of_element_.find(element);
-  if (it == of_element_.end()) return;
-  std::vector<std::uint32_t>& list = it->second;
-  const auto at = std::find(list.begin(), list.end(), connection);
-  if (at != list.end()) {
-    *at = list.back();
-    list.pop_back();
+void ViewSight::link(std::uint32_t node, std::uint32_t connection) {
+  if (node == kNone) return;
+  std::uint32_t l = free_links_;
+  if (l != kNone) {
+    free_links_ = links_[l].next;
+  } else {
+    l = static_cast<std::uint32_t>(links_.size());
+    links_.emplace_back();
   }
-  if (list.empty()) of_element_.erase(it);
+  links_[l] = Link{connection, first_link_[node]};
+  first_link_[node] = l;
 }
 
-void ViewSight::place_connection(const Model& model, const Diagram& view, std::uint32_t at) {
+void ViewSight::unlink(std::uint32_t node, std::uint32_t connection) {
+  if (node == kNone) return;
+  for (std::uint32_t* at = &first_link_[node]; *at != kNone; at = &links_[*at].next) {
+    const std::uint32_t l = *at;
+    if (links_[l].connection != connection) continue;
+    *at = links_[l].next;
+    links_[l].next = free_links_;
+    free_links_ = l;
+    return;
+  }
+}
+
+void ViewSight::place_connection(const Diagram& view, std::uint32_t at, Ends ends, const Connection* shown) {
   if (at >= ends_.size()) ends_.resize(at + 1);
-  const Connection& connection = view.connections[at];
-  const Relationship* r = model.relationship(connection.relationship);
-  Ends now;
-  if (r != nullptr) now = Ends{r->source, r->target, true};
   Ends& was = ends_[at];
-  if (was.known != now.known || !(was.source == now.source) || !(was.target == now.target)) {
-    if (was.known) {
-      unlink(was.source, at);
-      unlink(was.target, at);
-    }
-    if (now.known) {
-      link(now.source, at);
-      link(now.target, at);
-    }
-    was = now;
+  if (!(was == ends)) {
+    unlink(was.source, at);
+    unlink(was.target, at);
+    link(ends.source, at);
+    link(ends.target, at);
+    was = ends;
   }
   // The route runs within its end nodes' rectangles and its bendpoints (as the painter finds
   // them: the connection of the relationship and the nodes of its ends).
   std::optional<Rect> bounds;
-  if (r != nullptr) {
-    const Node* source = view.node(r->source);
-    const Node* target = view.node(r->target);
-    const Connection* shown = view.connection(connection.relationship);
-    if (source != nullptr && target != nullptr && shown != nullptr) {
-      Span span;
-      span.add(source->rect);
-      span.add(target->rect);
-      for (const Point p : shown->bendpoints) span.add(p);
-      bounds = span.bounds();
-    }
+  if (ends.source != kNone && ends.target != kNone && shown != nullptr) {
+    Span span;
+    span.add(view.nodes[ends.source].rect);
+    span.add(view.nodes[ends.target].rect);
+    for (const Point p : shown->bendpoints) span.add(p);
+    bounds = span.bounds();
   }
   connection_grid_.place(at, bounds);
+}
+
+void ViewSight::place_connection(const Model& model, const Diagram& view, std::uint32_t at) {
+  const Connection& connection = view.connections[at];
+  Ends ends;
+  if (const Relationship* r = model.relationship(connection.relationship)) {
+    const auto shown_at = [&](const RecordId& element) {
+      const std::optional<std::size_t> p = view.node_index.position(view.nodes, element);
+      return p ? static_cast<std::uint32_t>(*p) : kNone;
+    };
+    ends = Ends{shown_at(r->source), shown_at(r->target)};
+  }
+  place_connection(view, at, ends, view.connection(connection.relationship));
 }
 
 void ViewSight::build_connections(const Model& model, const Diagram& view) {
@@ -463,9 +515,42 @@ void ViewSight::build_connections(const Model& model, const Diagram& view) {
   const std::size_t n = view.connections.size();
   connections_unique_ = view.connection_index.made_whole(view.connections);
   ends_.assign(n, Ends{});
-  of_element_.clear();
+  first_link_.assign(view.nodes.size(), kNone);
+  links_.clear();
+  links_.reserve(2 * n);
+  free_links_ = kNone;
   connection_grid_.reset(n);
-  for (std::size_t i = 0; i < n; ++i) place_connection(model, view, static_cast<std::uint32_t>(i));
+  // In runs of connections: the ends of their relationships, then the nodes that show those,
+  // each looked up in a batch (a lookup at a time waits for the memory of each).
+  constexpr std::size_t kRun = 4096;
+  std::vector<RecordId> end_ids(2 * kRun);
+  std::vector<char> known(kRun);
+  std::vector<std::uint32_t> end_nodes(2 * kRun);
+  const RecordList<Relationship>& relationships = model.relationships;
+  for (std::size_t first = 0; first < n; first += kRun) {
+    const std::size_t count = std::min(kRun, n - first);
+    model.relationship_index.for_each_position(
+        relationships, count, [&](std::size_t j) -> const RecordId& { return view.connections[first + j].relationship; },
+        [&](std::size_t j, std::optional<std::size_t> r) {
+          known[j] = r ? 1 : 0;
+          end_ids[2 * j] = r ? relationships[*r].source : RecordId{};
+          end_ids[2 * j + 1] = r ? relationships[*r].target : RecordId{};
+          return true;
+        });
+    view.node_index.for_each_position(
+        view.nodes, 2 * count, [&](std::size_t k) -> const RecordId& { return end_ids[k]; },
+        [&](std::size_t k, std::optional<std::size_t> p) {
+          end_nodes[k] = p && known[k / 2] != 0 ? static_cast<std::uint32_t>(*p) : kNone;
+          return true;
+        });
+    for (std::size_t j = 0; j < count; ++j) {
+      const auto at = static_cast<std::uint32_t>(first + j);
+      const Connection& connection = view.connections[at];
+      // Where each relationship has one connection, it is the one of its relationship.
+      const Connection* shown = connections_unique_ ? &connection : view.connection(connection.relationship);
+      place_connection(view, at, Ends{end_nodes[2 * j], end_nodes[2 * j + 1]}, shown);
+    }
+  }
   relationships_size_ = model.relationships.size();
   connections_sound_ = true;
 }

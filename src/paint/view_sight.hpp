@@ -51,8 +51,20 @@ class BoundsGrid {
   };
   void remove(std::uint32_t item);
   void visit(std::uint32_t item, std::vector<std::uint32_t>& out);
+  // The items of the cell at `key`: found (or none), or found or made.
+  std::vector<std::uint32_t>* cell(std::uint64_t key);
+  std::vector<std::uint32_t>& cell_made(std::uint64_t key);
 
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  // The cells that were ever given an item, by key in an open-addressed table (a power of two
+  // of slots, at most half of them used) of their numbers in `cells_`; a cell keeps its number
+  // when it empties, until the next reset.
+  struct CellSlot {
+    std::uint64_t key = 0;
+    std::uint32_t cell = 0xFFFFFFFF;
+  };
+  std::vector<CellSlot> cell_slots_;
+  std::vector<std::uint64_t> cell_keys_;
+  std::vector<std::vector<std::uint32_t>> cells_;
   std::vector<Place> places_;
   std::vector<std::uint32_t> wide_;
   std::vector<std::uint32_t> seen_;
@@ -110,10 +122,17 @@ class ViewSight {
     std::optional<RecordId> nesting;
     Rect rect;
   };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // The positions of the nodes that show a connection's ends (kNone: none, or no relationship).
   struct Ends {
-    RecordId source;
-    RecordId target;
-    bool known = false;
+    std::uint32_t source = kNone;
+    std::uint32_t target = kNone;
+    friend bool operator==(const Ends&, const Ends&) = default;
+  };
+  // One of the connections at a node, and the node's next one.
+  struct Link {
+    std::uint32_t connection = kNone;
+    std::uint32_t next = kNone;
   };
 
   void build_nodes(const Model& model, const Diagram& view, TextLayout& layout);
@@ -123,8 +142,9 @@ class ViewSight {
   void place_node(std::uint32_t i);
   void build_connections(const Model& model, const Diagram& view);
   void place_connection(const Model& model, const Diagram& view, std::uint32_t at);
-  void link(const RecordId& element, std::uint32_t connection);
-  void unlink(const RecordId& element, std::uint32_t connection);
+  void place_connection(const Diagram& view, std::uint32_t at, Ends ends, const Connection* shown);
+  void link(std::uint32_t node, std::uint32_t connection);
+  void unlink(std::uint32_t node, std::uint32_t connection);
   void build_view_refs(const Diagram& view, std::span<const ViewName> names, TextLayout& layout);
   void place_view_ref(const Diagram& view, std::size_t i, std::span<const ViewName> names, TextLayout& layout);
   void build_notes(const Diagram& view, TextLayout& layout);
@@ -162,7 +182,11 @@ class ViewSight {
   BoundsGrid node_grid_;
 
   std::vector<Ends> ends_;
-  std::unordered_map<RecordId, std::vector<std::uint32_t>, RecordIdHash> of_element_;
+  // The connections at each node (by position), as lists through `links_`; unused links form a
+  // list of their own.
+  std::vector<std::uint32_t> first_link_;
+  std::vector<Link> links_;
+  std::uint32_t free_links_ = kNone;
   BoundsGrid connection_grid_;
 
   std::vector<std::optional<Rect>> view_ref_bounds_;
