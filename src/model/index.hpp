@@ -127,7 +127,7 @@ class IdIndex {
   // for the memory of each lookup in turn would cost more than the lookups.
   template <class List, class IdAt, class Use>
   void for_each_position_shared(const List& list, std::size_t count, IdAt id_at, Use use) const {
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 32;
     if (slots_.empty()) {
       for (std::size_t i = 0; i < count; ++i) {
         if (!use(i, std::optional<std::size_t>())) return;

@@ -97,6 +97,8 @@ class TextLayout {
   std::string_view cut_to_width(std::string_view text, float size, float width, std::string& cut) const;
 
   const FontMetrics& metrics() const { return *metrics_; }
+  // The same metrics, for another layout that measures as this one does (on another thread).
+  const std::shared_ptr<const FontMetrics>& shared_metrics() const { return metrics_; }
   std::size_t cached() const { return current_.size() + previous_.size(); }
   void clear_cache();
 

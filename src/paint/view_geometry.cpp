@@ -70,13 +70,20 @@ bool is_organigram_link(const Model& model, const Diagram& view, const Relations
 
 std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
                                                          const RecordId& relationship) {
-  const Model& model = document.model;
-  const Relationship* r = model.relationship(relationship);
-  if (r == nullptr) return std::nullopt;
+  if (document.model.relationship(relationship) == nullptr) return std::nullopt;
   const Connection* connection = view.connection(relationship);
+  if (connection == nullptr) return std::nullopt;
+  return connection_rectangle_route(document, view, *connection);
+}
+
+std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
+                                                         const Connection& connection) {
+  const Model& model = document.model;
+  const Relationship* r = model.relationship(connection.relationship);
+  if (r == nullptr) return std::nullopt;
   const Node* source = view.node(r->source);
   const Node* target = view.node(r->target);
-  if (connection == nullptr || source == nullptr || target == nullptr) return std::nullopt;
+  if (source == nullptr || target == nullptr) return std::nullopt;
   RectangleRoute made{{}, source, target};
   ConnectionRoute& route = made.route;
   route.kind = static_cast<std::uint8_t>(r->kind.code);
@@ -85,7 +92,7 @@ std::optional<RectangleRoute> connection_rectangle_route(const Document& documen
     const bool to_function = r->kind == RelationshipType::Assignment;
     route.points = organigram_route(source->rect, target->rect, to_function);
   } else {
-    route.points = route_connection(connection->routing, connection->bendpoints, source->rect, target->rect);
+    route.points = route_connection(connection.routing, connection.bendpoints, source->rect, target->rect);
   }
   return made;
 }

@@ -9,8 +9,9 @@
 // changed reads the logs and does nothing more; a node that moves (a drag) costs its own cells
 // and those of its connections; a rename costs the renamed element's node; a change of the node
 // list or of the nesting makes the paint order anew (once, in the frame after the edit). The
-// first build is a pass over the view, its lookups of ids made in batches. Whatever needs the
-// whole view (exports, select all, layout passes, the reveal) walks the view itself.
+// first build is a pass over the view, its lookups of ids made in batches and, in a large view,
+// in runs spread over the threads; its grids are filled in one pass. Whatever needs the whole
+// view (exports, select all, layout passes, the reveal) walks the view itself.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,9 @@ class BoundsGrid {
  public:
   // `count` items, none with bounds.
   void reset(std::size_t count);
+  // `bounds.size()` items with those bounds, as reset and a place of each would set them: most
+  // of them, in one pass, into cells laid out side by side over the area they cover.
+  void fill(std::span<const std::optional<Rect>> bounds);
   std::size_t size() const { return places_.size(); }
   // Sets (or with none removes) the bounds of `item`, which may be one past the last.
   void place(std::uint32_t item, const std::optional<Rect>& bounds);
@@ -46,18 +50,22 @@ class BoundsGrid {
   enum class Kind : std::uint8_t { None, Cells, Wide };
   struct Place {
     Kind kind = Kind::None;
+    bool filled = false;  // in the cells of the last fill
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::uint32_t wide_at = 0;
   };
+  // The place of bounds: none, cells x0…x1 × y0…y1, or wide (not yet in `wide_`).
+  static Place place_of(const std::optional<Rect>& bounds);
   void remove(std::uint32_t item);
   void visit(std::uint32_t item, std::vector<std::uint32_t>& out);
+  void visit_filled(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::vector<std::uint32_t>& out);
   // The items of the cell at `key`: found (or none), or found or made.
   std::vector<std::uint32_t>* cell(std::uint64_t key);
   std::vector<std::uint32_t>& cell_made(std::uint64_t key);
 
-  // The cells that were ever given an item, by key in an open-addressed table (a power of two
-  // of slots, at most half of them used) of their numbers in `cells_`; a cell keeps its number
-  // when it empties, until the next reset.
+  // The cells that were ever given an item since the last reset or fill, by key in an
+  // open-addressed table (a power of two of slots, at most half of them used) of their numbers
+  // in `cells_`; a cell keeps its number when it empties, until the next reset.
   struct CellSlot {
     std::uint64_t key = 0;
     std::uint32_t cell = 0xFFFFFFFF;
@@ -65,6 +73,14 @@ class BoundsGrid {
   std::vector<CellSlot> cell_slots_;
   std::vector<std::uint64_t> cell_keys_;
   std::vector<std::vector<std::uint32_t>> cells_;
+  // The cells of the last fill: `filled_columns_` × `filled_rows_` of them from cell
+  // (`filled_x_`, `filled_y_`) on, row by row, the items of cell c at `filled_items_`
+  // [`filled_starts_`[c], `filled_starts_`[c + 1]). An item placed again since leaves its
+  // entries there, marked by its place as no longer filled.
+  std::int32_t filled_x_ = 0, filled_y_ = 0;
+  std::int64_t filled_columns_ = 0, filled_rows_ = 0;
+  std::vector<std::uint32_t> filled_starts_;
+  std::vector<std::uint32_t> filled_items_;
   std::vector<Place> places_;
   std::vector<std::uint32_t> wide_;
   std::vector<std::uint32_t> seen_;
@@ -139,10 +155,13 @@ class ViewSight {
   void measure_all(const Model& model, const Diagram& view, TextLayout& layout);
   void measure_node(const Diagram& view, std::uint32_t i, const Element* element, TextLayout& layout);
   void measure_node(const Model& model, const Diagram& view, std::uint32_t i, TextLayout& layout);
+  // A node's bounds in the grid: its rectangle and its reach, grown by an allowance.
+  Rect node_bounds(std::uint32_t i) const;
   void place_node(std::uint32_t i);
   void build_connections(const Model& model, const Diagram& view);
   void place_connection(const Model& model, const Diagram& view, std::uint32_t at);
   void place_connection(const Diagram& view, std::uint32_t at, Ends ends, const Connection* shown);
+  static std::optional<Rect> connection_bounds(const Diagram& view, Ends ends, const Connection* shown);
   void link(std::uint32_t node, std::uint32_t connection);
   void unlink(std::uint32_t node, std::uint32_t connection);
   void build_view_refs(const Diagram& view, std::span<const ViewName> names, TextLayout& layout);

@@ -177,9 +177,11 @@ inline void add_point(ScreenRect& r, Vec2 p) {
 }
 
 // What a shape covers on screen (strokes and text boxes included, a text turned with it and cut
-// to its clip), and its description, with its colours or without.
+// to its clip; a path through a point that is not a number covers nothing: no screen draws it),
+// and its description, with its colours or without.
 inline void describe(const DisplayList& list, std::size_t i, std::ostream& out, ScreenRect& extent,
                      bool with_colours = true) {
+  bool drawn_nowhere = false;
   const auto colour = [&](Rgba c) {
     if (with_colours) out << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << " ";
   };
@@ -190,6 +192,7 @@ inline void describe(const DisplayList& list, std::size_t i, std::ostream& out, 
   const auto points = [&](PointRange range, float width) {
     for (Vec2 p : list.points(range)) {
       out << p.x << "," << p.y << " ";
+      if (std::isnan(p.x) || std::isnan(p.y)) drawn_nowhere = true;
       add_point(extent, p - Vec2{width, width});
       add_point(extent, p + Vec2{width, width});
     }
@@ -252,6 +255,7 @@ inline void describe(const DisplayList& list, std::size_t i, std::ostream& out, 
         }
       },
       list[i]);
+  if (drawn_nowhere) extent = ScreenRect::empty();
   out << "\n";
 }
 

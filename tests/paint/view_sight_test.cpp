@@ -79,14 +79,37 @@ class ViewSightTest : public ::testing::Test {
   TextLayout layout{std::make_shared<FakeFontMetrics>(0.5f)};
   ViewSight sight;
   int checks = 0;
+
+  // A random view of `nodes` nodes and as many connections (and `far` nodes far out of sight
+  // of all the others), painted in `rounds` frames, with an edit between each two.
+  void paint_random_views(unsigned seed, int nodes, int rounds, int far);
 };
 
 // Random views (nesting, connections with bends and of every routing, notes, view references,
 // texts that run out of their boxes, nodes of every notation's shapes with names that run out of
 // them), painted at random pans and zooms, with random edits between the frames that the sight
-// must follow (renames and another notation among them).
+// must follow (renames and another notation among them): small ones, ones with more nodes and
+// connections than the sight takes in one run (several runs, on threads), and ones of which a
+// few nodes lie so far away that the grid's cells do not lie side by side.
 TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
-  std::mt19937 random(20261217);
+  const struct {
+    unsigned seed;
+    int nodes, rounds, far;
+  } views[] = {{20261217, 300, 400, 0}, {7, 4200, 5, 0}, {8, 300, 40, 4}};
+  int rounds = 0;
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << v.nodes << " nodes, " << v.far << " far");
+    f = ViewFixture();
+    sight = ViewSight();
+    paint_random_views(v.seed, v.nodes, v.rounds, v.far);
+    if (HasFailure()) return;
+    rounds += v.rounds;
+  }
+  EXPECT_EQ(checks, rounds);
+}
+
+void ViewSightTest::paint_random_views(unsigned seed, int nodes, int rounds, int far) {
+  std::mt19937 random(seed);
   const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const ElementType kinds[] = {ElementType::Process,     ElementType::Grouping, ElementType::BusinessObject,
@@ -156,8 +179,16 @@ TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
     const float x = uniform(-3000, 3000), y = uniform(-3000, 3000);
     f.view().view_refs.push_back(ViewRef{other_view, {{x, y}, {x + 140, y + 60}}});
   };
-  for (int i = 0; i < 300; ++i) add_node();
-  for (int i = 0; i < 300; ++i) add_connection();
+  for (int i = 0; i < nodes; ++i) add_node();
+  for (int i = 0; i < nodes; ++i) add_connection();
+  for (int i = 0; i < far; ++i) {  // two joined nodes side by side
+    const float x = (i % 2 == 0 ? 1.0f : -1.0f) * uniform(1e6f, 4e6f), y = uniform(-4e6f, 4e6f);
+    const RecordId a = f.node(ElementType::Goal, name(), {{x, y}, {x + 120, y + 60}});
+    const RecordId b = f.node(ElementType::Goal, name(), {{x + 300, y}, {x + 420, y + 60}});
+    f.connect(RelationshipType::Association, a, b, Routing::Straight);
+    elements.push_back(a);
+    elements.push_back(b);
+  }
   for (int i = 0; i < 30; ++i) add_note();
   for (int i = 0; i < 30; ++i) add_view_ref();
   // A node nested in a node of its own nesting (a damaged file's cycle) and one out of range.
@@ -166,7 +197,7 @@ TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
   f.node_of(elements[5]).rect = {{-std::numeric_limits<float>::infinity(), 0}, {10, 10}};
   f.node_of(elements[6]).rect.max.x = std::numeric_limits<float>::quiet_NaN();
 
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     const float zoom = uniform(0.2f, 4.0f);
     const Vec2 offset{uniform(-3000, 3000) * zoom, uniform(-3000, 3000) * zoom};
     const Vec2 corner{uniform(-200, 200), uniform(-200, 200)};
@@ -237,7 +268,6 @@ TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
         break;
     }
   }
-  EXPECT_EQ(checks, 400);
 }
 
 // A long name: words, `length` characters or a few more.
