@@ -1,8 +1,8 @@
 // What a large view costs before its first frame can answer: the bounds of its content (where
-// the canvas puts a view it shows for the first time) and the first build of its sight (the
-// paint order, the grids of its nodes and connections), on the grid views of the sight
-// benchmarks (bench/grid_view.hpp) of 2,000, 100,000 and 1,000,000 nodes, each joined to its
-// right and lower neighbour.
+// the canvas puts a view it shows for the first time), the first build of its sight (the
+// paint order, the grids of its nodes and connections) and the Repository pane's first sort,
+// on the grid views of the sight benchmarks (bench/grid_view.hpp) of 2,000, 100,000 and
+// 1,000,000 nodes, each joined to its right and lower neighbour.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include "paint/diagram_painter.hpp"
 #include "paint/geometry.hpp"
 #include "paint/view_sight.hpp"
+#include "panels/repository_rows.hpp"
 
 namespace korvane {
 namespace {
@@ -50,6 +51,19 @@ void BM_SightFirstBuild(benchmark::State& bench) {
   bench.counters["placings"] = benchmark::Counter(static_cast<double>(placings), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SightFirstBuild)->Arg(2'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The first look of the Repository pane at the model of the view: every element's row made and
+// sorted by name, and the sections of a frame. Arg: nodes.
+void BM_RepositoryFirstLook(benchmark::State& bench) {
+  const Document& document = grid_of(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    RepositoryIndex index;
+    index.refresh(document.model);
+    benchmark::DoNotOptimize(index.sections(Notation::ArchiMate, std::nullopt).size());
+  }
+  bench.counters["elements"] = static_cast<double>(document.model.elements.size());
+}
+BENCHMARK(BM_RepositoryFirstLook)->Arg(2'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane
