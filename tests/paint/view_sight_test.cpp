@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -517,15 +518,43 @@ TEST_F(ViewSightTest, MeasuresALabelAgainOnlyWhereItMayHaveChanged) {
 }
 
 // A view that shows an element twice (a damaged file's, until the repair) is walked whole.
+// A damaged view that shows an element or a relationship twice (one of the model, or one the
+// model lacks) has no usable sight until it shows each once again.
 TEST_F(ViewSightTest, StandsBackForAViewThatShowsAnElementTwice) {
   const RecordId a = f.node(ElementType::Process, "A", {{0, 0}, {100, 50}});
-  f.view().nodes.push_back(f.view().nodes[0]);
-  sight.follow(f.document, f.view(), view_names(f.document), layout, 1.0f);
-  EXPECT_FALSE(sight.usable());
-  f.view().nodes.pop_back();
-  sight.follow(f.document, f.view(), view_names(f.document), layout, 1.0f);
-  EXPECT_TRUE(sight.usable());
-  EXPECT_EQ(sight.node_at(f.view(), {50, 25}, {}), a);
+  const RecordId b = f.node(ElementType::Process, "B", {{200, 0}, {300, 50}});
+  f.connect(RelationshipType::Flow, a, b, Routing::Straight);
+  const Connection dangling{RecordId::from_words(9, 9), Routing::Straight, {}};
+  const struct {
+    const char* what;
+    std::function<void(Diagram&)> damage, repair;
+  } damages[] = {
+      {"element", [](Diagram& v) { v.nodes.push_back(v.nodes[0]); }, [](Diagram& v) { v.nodes.pop_back(); }},
+      {"relationship", [](Diagram& v) { v.connections.push_back(v.connections[0]); },
+       [](Diagram& v) { v.connections.pop_back(); }},
+      {"missing relationship",
+       [&](Diagram& v) {
+         v.connections.push_back(dangling);
+         v.connections.push_back(dangling);
+       },
+       [](Diagram& v) { v.connections.erase(v.connections.end() - 2, v.connections.end()); }},
+  };
+  // Damaged before the sight's first build, and while the sight follows the view.
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    d.damage(f.view());
+    sight = ViewSight();
+    sight.follow(f.document, f.view(), view_names(f.document), layout, 1.0f);
+    EXPECT_FALSE(sight.usable());
+    d.repair(f.view());
+    sight.follow(f.document, f.view(), view_names(f.document), layout, 1.0f);
+    EXPECT_TRUE(sight.usable());
+    EXPECT_EQ(sight.node_at(f.view(), {50, 25}, {}), a);
+    d.damage(f.view());
+    sight.follow(f.document, f.view(), view_names(f.document), layout, 1.0f);
+    EXPECT_FALSE(sight.usable());
+    d.repair(f.view());
+  }
 }
 
 }  // namespace
