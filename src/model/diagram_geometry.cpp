@@ -214,8 +214,10 @@ std::vector<RecordId> Diagram::paint_order() const {
   // The depth of each node as nesting_depth would give it for the node's element.
   std::vector<std::uint32_t> depth_of_node(n);
   std::size_t max_depth = 0;
+  // In a view that shows each element once, the node of a node's element is the node itself.
+  const bool each_once = node_index.made_whole(nodes);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t p = node_index.position(nodes, nodes[i].element).value_or(i);
+    const std::size_t p = each_once ? i : node_index.position(nodes, nodes[i].element).value_or(i);
     if (depth_at[p] == kUnknown) resolve(p);
     depth_of_node[i] = static_cast<std::uint32_t>(depth_at[p]);
     max_depth = std::max<std::size_t>(max_depth, depth_at[p]);

@@ -1,6 +1,7 @@
 #pragma once
 // ERD shapes: a table (an Artifact node) with its name band and one row per column, a
 // database (a Data Object node) with its cylinder, and the two palette symbols.
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace korvane {
 // the rows fit the node size the ERD tools give a table.
 void paint_erd_table(Painter& painter, ElementType kind, std::string_view name, std::span<const Column> columns,
                      const ScreenRect& rect, float zoom, bool selected);
+
+// The span of the lines under the names of a table's key columns, which are not clipped to the
+// table as its texts are: a long name's line runs out on the right, and rows beyond the table's
+// height below it. None for a database or a table without named key columns.
+std::optional<ScreenRect> erd_key_underlines(TextLayout& layout, ElementType kind, std::span<const Column> columns,
+                                             const ScreenRect& rect, float zoom);
 
 // The outline of a database cylinder across the full rectangle, in dark grey; a width of 0
 // or less draws nothing.
