@@ -120,7 +120,7 @@ class Script {
     const int held = mods_;
     mods_ = 0;
     release(key);
-    mods_ = held & ~modifier_bit(key);
+    mods_ = held & ~glfw_modifier_bit(key);
     return *this;
   }
   // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
@@ -138,7 +138,7 @@ class Script {
   }
   // The modifier key is held already (pressed in an earlier script): the events carry its bit.
   Script& holding(int key) {
-    mods_ |= modifier_bit(key);
+    mods_ |= glfw_modifier_bit(key);
     return *this;
   }
   Script& close() {
@@ -151,21 +151,12 @@ class Script {
   const std::vector<std::string>& expected() const { return expected_; }
 
  private:
-  static int modifier_bit(int key) {
-    switch (key) {
-      case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return GLFW_MOD_CONTROL;
-      case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return GLFW_MOD_SHIFT;
-      case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return GLFW_MOD_ALT;
-      case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: return GLFW_MOD_SUPER;
-      default: return 0;
-    }
-  }
   Script& key_event(int key, KeyAction action) {
     events_.push_back(RawKey{key, action, mods_, key_from_glfw(key)});
     if (is_glfw_modifier_key(key)) {
       expected_.push_back("mod");
-      if (action == KeyAction::Press) mods_ |= modifier_bit(key);
-      if (action == KeyAction::Release) mods_ &= ~modifier_bit(key);
+      if (action == KeyAction::Press) mods_ |= glfw_modifier_bit(key);
+      if (action == KeyAction::Release) mods_ &= ~glfw_modifier_bit(key);
     } else {
       const char* what = action == KeyAction::Press ? "+" : action == KeyAction::Release ? "-" : "*";
       expected_.push_back("K" + std::string(what) + std::string(key_name(key_from_glfw(key))));

@@ -84,18 +84,9 @@ class Burst {
   std::vector<RawInput> events;
 
  private:
-  static int modifier_bit(int key) {
-    switch (key) {
-      case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return GLFW_MOD_CONTROL;
-      case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return GLFW_MOD_SHIFT;
-      case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return GLFW_MOD_ALT;
-      case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: return GLFW_MOD_SUPER;
-      default: return 0;
-    }
-  }
   Burst& key_event(int key, KeyAction action) {
     events.push_back(RawKey{key, action, mods_, key_from_glfw(key)});
-    const int bit = modifier_bit(key);
+    const int bit = glfw_modifier_bit(key);
     if (action == KeyAction::Press) mods_ |= bit;
     if (action == KeyAction::Release) mods_ &= ~bit;
     return *this;
