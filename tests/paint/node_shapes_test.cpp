@@ -239,6 +239,47 @@ TEST_F(NodeShapes, ErdTableRows) {
   EXPECT_EQ(underlines, (std::vector<float>{26 + 3 + 9.5f + 7, 26 + 3 + 3 * 19 + 9.5f + 7}));
 }
 
+// The line under a key column's name is clipped to the table as the name is (1 inside its
+// edge): a long name's line ends at the clip, a line the bottom edge crosses is cut to the part
+// above it, and rows below the table draw none. With the fake face a character is 6 wide at
+// size 12: the first name runs from 30 to 198.
+TEST_F(NodeShapes, ErdKeyUnderlinesAreClippedAsTheirNames) {
+  const std::vector<Column> columns = {
+      Column{"klantnummer_van_de_aanvrager", "INT", true, true, false, std::nullopt},
+      Column{"code", "INT", true, true, false, std::nullopt},
+      Column{"regel", "INT", true, true, false, std::nullopt},
+  };
+  struct Case {
+    float height;
+    std::vector<LineShape> underlines;
+  };
+  const Stroke stroke{0.8f, kBlack};
+  const Case cases[] = {
+      // Rows 1 and 2 lie wholly below the clip (at 59); row 0's line is cut on the right.
+      {60.0f, {{{30, 45.5f}, {119, 45.5f}, stroke}}},
+      // The clip's bottom (45.6) crosses row 0's line, 45.1 to 45.9: 45.1 to 45.6 is left.
+      {46.6f, {{{30, 45.35f}, {119, 45.35f}, {0.5f, kBlack}}}},
+      {40.0f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    list.clear();
+    paint_erd_table(painter, ElementType::Artifact, "t", columns, {{0, 0}, {120, c.height}}, 1.0f, false);
+    std::vector<LineShape> underlines;
+    for (const LineShape* l : shapes_of_type<LineShape>(list)) {
+      if (l->stroke.colour == kBlack) underlines.push_back(*l);
+    }
+    ASSERT_EQ(underlines.size(), c.underlines.size());
+    for (std::size_t i = 0; i < underlines.size(); ++i) {
+      EXPECT_FLOAT_EQ(underlines[i].from.x, c.underlines[i].from.x);
+      EXPECT_FLOAT_EQ(underlines[i].to.x, c.underlines[i].to.x);
+      EXPECT_FLOAT_EQ(underlines[i].from.y, c.underlines[i].from.y);
+      EXPECT_FLOAT_EQ(underlines[i].to.y, c.underlines[i].to.y);
+      EXPECT_NEAR(underlines[i].stroke.width, c.underlines[i].stroke.width, 1e-4f);
+    }
+  }
+}
+
 // A column's type never covers its name: where both do not fit, the type is cut with "…" in
 // the room the name leaves (6 after the name up to 6 before the right edge); the name stays.
 // With the fake face a character is 6 wide at size 12.
