@@ -1,6 +1,9 @@
 // Edge cases of the node shapes of every notation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "paint/bpmn_shapes.hpp"
 #include "paint/dmn_shapes.hpp"
 #include "paint/element_colours.hpp"
@@ -75,6 +78,43 @@ TEST_F(NodeShapes, NamesOfTallNodesSitAtTheTop) {
   // At zoom 2 the name is 26 high; exactly 180 high is still short: centred, 8 lower.
   EXPECT_FLOAT_EQ(top_of_name(180.0f), 90.0f - 13.0f + 8.0f);
   EXPECT_FLOAT_EQ(top_of_name(181.0f), 28.0f);
+}
+
+// Whether a box's name sits at the top or in the middle follows the height of the node in the
+// model, not the rounding of its screen rectangle: a node exactly at the bound (90 high) and
+// one just above it each keep their placement at every zoom and pan, so the name never jumps
+// within its box while the user zooms or pans.
+TEST_F(NodeShapes, ABoxKeepsItsNamePlacementAtEveryZoomAndPan) {
+  struct Case {
+    const char* what;
+    float height;
+    bool at_top;
+    LabelRule (*rule)(const ScreenRect&, float);
+  };
+  const auto archimate = [](const ScreenRect& r, float z) { return archimate_label("Stap", r, z); };
+  const auto sub_process = [](const ScreenRect& r, float z) { return bpmn_label(BpmnShape::SubProcess, "Sub", r, z); };
+  const Case cases[] = {
+      {"ArchiMate box at the bound", 90.0f, false, archimate},
+      {"ArchiMate box above it", 91.0f, true, archimate},
+      {"sub-process at the bound", 90.0f, false, sub_process},
+      {"sub-process above it", 91.0f, true, sub_process},
+  };
+  std::mt19937 random(90);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int wrong = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const float zoom = k < 3801 ? 0.2f + 0.001f * static_cast<float>(k) : uniform(0.2f, 4.0f);
+      const float y = std::round(uniform(-5000, 5000));
+      const Rect rect{{40, y}, {240, y + c.height}};
+      const ViewTransform transform{zoom, {uniform(-3000, 3000), uniform(-3000, 3000)}};
+      const LabelRule label = c.rule(transform.to_screen(rect), zoom);
+      const bool at_top = label.place == LabelRule::Place::TopCentre;
+      if (at_top != c.at_top && ++wrong <= 3) ADD_FAILURE() << "flips at zoom " << zoom << ", y " << y;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // ---- DMN ----
