@@ -150,7 +150,8 @@ std::optional<RecordId> connection_near_pointer(const CanvasState& state, Canvas
                                                 const std::optional<RecordId>& on_node = std::nullopt) {
   const std::optional<Point> pointer = frame.pointer_in_model();
   if (!pointer) return std::nullopt;
-  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node);
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node,
+                       frame.sight());
 }
 
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {

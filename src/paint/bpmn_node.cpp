@@ -213,7 +213,7 @@ LabelRule bpmn_label(BpmnShape shape, std::string_view name, const ScreenRect& r
   switch (label_kind(shape)) {
     case Label::Inside: {
       const float wrap = std::max(f.w - 10.0f * f.z, 1.0f);
-      if (shape == BpmnShape::SubProcess && f.h > 90.0f * f.z) {
+      if (shape == BpmnShape::SubProcess && taller_than(rect, zoom, 90.0f)) {
         return top_centred_label(name, size, wrap, f.cx, f.y0 + 6.0f * f.z);
       }
       return centred_label(name, size, wrap, {f.cx, f.cy});

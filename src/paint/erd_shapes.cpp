@@ -42,6 +42,22 @@ float names_left(const ScreenRect& box, float z) { return box.min.x + 30.0f * z;
 // The height of the line under a key column's name in the row whose middle is at y.
 float underline_y(float y, float z) { return y + 7.0f * z; }
 
+// The line under a key column's name, clipped as the name is. A horizontal line is the
+// rectangle its stroke covers, so what of it lies within the clip is a horizontal line again:
+// shorter where the clip's side cuts it, thinner where its top or bottom crosses the stroke;
+// nothing where none of it lies within.
+void clipped_underline(Painter& p, float from_x, float to_x, float y, Stroke stroke, const ScreenRect& clip) {
+  const float top = y - stroke.width / 2.0f, bottom = y + stroke.width / 2.0f;
+  const float x0 = std::max(from_x, clip.min.x), x1 = std::min(to_x, clip.max.x);
+  const float y0 = std::max(top, clip.min.y), y1 = std::min(bottom, clip.max.y);
+  if (!(x0 < x1) || !(y0 < y1)) return;
+  if (y0 == top && y1 == bottom) {
+    p.line({x0, y}, {x1, y}, stroke);
+  } else {
+    p.line({x0, (y0 + y1) / 2.0f}, {x1, (y0 + y1) / 2.0f}, Stroke{y1 - y0, stroke.colour});
+  }
+}
+
 float band_bottom_of(bool database, const ScreenRect& box, float z) {
   return box.min.y + std::min((database ? 30.0f : 26.0f) * z, box.height());
 }
@@ -66,8 +82,7 @@ void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& b
     float name_width = 0.0f;
     text_beside(p, label, 12.0f * z, name_x, y, false, kLabelBlack, clip, &name_width);
     if (column.primary_key && !label.empty()) {
-      const float under = underline_y(y, z);
-      p.line({name_x, under}, {name_x + name_width, under}, Stroke{0.8f * z, kLabelBlack});
+      clipped_underline(p, name_x, name_x + name_width, underline_y(y, z), Stroke{0.8f * z, kLabelBlack}, clip);
     }
     // The type, right-aligned, in the room the name leaves: cut with "…" where both do not fit,
     // so that it never covers the name.
@@ -115,26 +130,6 @@ void paint_erd_table(Painter& p, ElementType kind, std::string_view name, std::s
   }
   if (!name.empty()) p.text_at({box.centre().x, c}, TextAnchor::Centre, name, 13.5f * z, kLabelBlack, box.shrunk(1.0f));
   paint_rows(p, columns, box, band_bottom, z);
-}
-
-std::optional<ScreenRect> erd_key_underlines(TextLayout& layout, ElementType kind, std::span<const Column> columns,
-                                             const ScreenRect& box, float zoom) {
-  if (kind == ElementType::DataObject) return std::nullopt;
-  const float z = zoom;
-  const float band_bottom = band_bottom_of(false, box, z);
-  const float name_x = names_left(box, z);
-  std::optional<ScreenRect> span;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Column& column = columns[i];
-    if (!column.primary_key || column.name.empty()) continue;
-    const float width = layout.measure(column.name, 12.0f * z).extent.x;
-    const float under = underline_y(row_middle(band_bottom, i, z), z);
-    const ScreenRect line{{name_x, under}, {name_x + width, under}};
-    span = span ? ScreenRect{{std::min(span->min.x, line.min.x), std::min(span->min.y, line.min.y)},
-                             {std::max(span->max.x, line.max.x), std::max(span->max.y, line.max.y)}}
-                : line;
-  }
-  return span;
 }
 
 void paint_erd_database(Painter& p, const ScreenRect& rect, float stroke_width) {

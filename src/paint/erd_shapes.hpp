@@ -13,15 +13,11 @@ namespace korvane {
 
 // A node of an ERD view: a Data Object gives the database box, any other kind the table box
 // with one row per column (`columns` is ignored for a database). Sizes follow the zoom so
-// the rows fit the node size the ERD tools give a table.
+// the rows fit the node size the ERD tools give a table. Everything it draws lies within the
+// rectangle: the texts of the rows, and the lines under the names of key columns, are clipped
+// to it (1 inside its edge).
 void paint_erd_table(Painter& painter, ElementType kind, std::string_view name, std::span<const Column> columns,
                      const ScreenRect& rect, float zoom, bool selected);
-
-// The span of the lines under the names of a table's key columns, which are not clipped to the
-// table as its texts are: a long name's line runs out on the right, and rows beyond the table's
-// height below it. None for a database or a table without named key columns.
-std::optional<ScreenRect> erd_key_underlines(TextLayout& layout, ElementType kind, std::span<const Column> columns,
-                                             const ScreenRect& rect, float zoom);
 
 // The outline of a database cylinder across the full rectangle, in dark grey; a width of 0
 // or less draws nothing.

@@ -70,7 +70,7 @@ LabelRule archimate_label(std::string_view name, const ScreenRect& r, float zoom
   const float z = zoom;
   const float size = 13.0f * z;
   const float wrap = std::max(r.width() - 8.0f * z, 1.0f);
-  if (r.height() > 90.0f * z) return top_centred_label(name, size, wrap, r.centre().x, r.min.y + 14.0f * z);
+  if (taller_than(r, z, 90.0f)) return top_centred_label(name, size, wrap, r.centre().x, r.min.y + 14.0f * z);
   return centred_label(name, size, wrap, {r.centre().x, r.centre().y + 4.0f * z});
 }
 

@@ -2,7 +2,6 @@
 
 #include "paint/bpmn_shapes.hpp"
 #include "paint/dmn_shapes.hpp"
-#include "paint/erd_shapes.hpp"
 #include "paint/node_painter.hpp"
 #include "paint/org_shapes.hpp"
 
@@ -36,9 +35,8 @@ NodeReach node_reach(TextLayout& layout, Notation notation, const Node& node, co
       label = org_label(element.kind, element.name, rect, zoom);
       break;
     case NodeLook::Erd:
-      // The texts are clipped to the table; the lines under key names are not (and are as
-      // wide as the names laid out in one line, at every zoom).
-      return {erd_key_underlines(layout, element.kind, element.columns, rect, zoom), true};
+      // The texts, and the lines under key names, are clipped to the table.
+      return {};
     case NodeLook::Bpmn:
       label = bpmn_label(*node.bpmn, element.name, rect, zoom);
       break;

@@ -6,8 +6,8 @@
 // a few units out at most, all inside the margin; what can reach further is a node's label,
 // which no painter but the ERD table's clips to the shape (below a BPMN event, gateway or data
 // shape; above and below a box whose name needs more lines than the box has room for; beside a
-// pool's or lane's band; to the right of a group's one-line name), and the lines under the
-// names of an ERD table's key columns.
+// pool's or lane's band; to the right of a group's one-line name). An ERD table draws nothing
+// beyond its rectangle.
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +26,7 @@ NodeLook node_look(Notation notation, const Node& node, ElementType kind);
 
 struct NodeReach {
   // The screen box of what the node's painter draws that may lie beyond the cull margin of its
-  // rectangle: its label and an ERD table's key lines; none when there is none of them.
+  // rectangle: its label; none when there is none.
   std::optional<ScreenRect> beyond;
   // Whether that box, in model units, is the same at every zoom (the label has the same lines
   // at every zoom): then it need not be measured again when the zoom changes.

@@ -27,6 +27,8 @@ Vec2 LabelRule::origin(Vec2 extent) const {
   return at;
 }
 
+bool taller_than(const ScreenRect& r, float zoom, float units) { return std::round(r.height() / zoom) > units; }
+
 LabelRule centred_label(std::string_view text, float size, float wrap, Vec2 centre) {
   return {text, size, wrap, TextAlign::Centre, LabelRule::Place::Centre, centre, 0.0f};
 }

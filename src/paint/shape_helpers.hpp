@@ -58,6 +58,12 @@ struct LabelRule {
   TextRotation rotation() const { return place == Place::UpBand ? TextRotation::Minus90 : TextRotation::None; }
 };
 
+// Whether a node drawn in `r` at `zoom` is more than `units` high, judged on its height in whole
+// model units, as the model file keeps it (rounded, halves away from zero). The height on the
+// screen carries the rounding of the pan and the zoom: a choice of where a label goes made on it
+// would flip, at the bound, as the user zooms or pans.
+bool taller_than(const ScreenRect& r, float zoom, float units);
+
 // A text centred on `centre`, or with its top edge at `top` centred on `centre_x`, its lines
 // centred; or one line with its top-left corner at `corner`.
 LabelRule centred_label(std::string_view text, float size, float wrap, Vec2 centre);

@@ -77,8 +77,8 @@ struct Span {
 
 // What a node's reach is grown by in the grid (model units): at another pan the screen
 // rectangle rounds otherwise, and a label that the rounding moves across one of the painter's
-// choices moves by less than this (a box of exactly 90·z, placed at the top or in the middle
-// by its height; a line that just fits its wrap width, broken one word earlier).
+// choices moves by less than this (a line that just fits its wrap width, broken one word
+// earlier).
 constexpr float kReachAllowance = 40.0f;
 
 Rect grown(const Rect& r, float by) { return {{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}}; }

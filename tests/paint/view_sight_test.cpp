@@ -332,9 +332,9 @@ NodePaintings paint_node_in(const Document& document, const RecordId& node, View
 ScreenRect screen_rect_of(const Rect& r, float zoom) { return ViewTransform{zoom, {300.0f, 200.0f}}.to_screen(r); }
 
 // Every kind of node whose drawing reaches beyond its rectangle, found in the node painters,
-// with a long name (700 characters; an ERD table: long key column names, or more key columns than it has
-// rows), panned at several zooms so that only the far end of its label is in sight: the
-// canvas draws it as an export does.
+// with a long name (700 characters), panned at several zooms so that only the far end of its
+// label is in sight: the canvas draws it as an export does. An ERD table with long key column
+// names, or more key columns than it has rows, draws nothing beyond its rectangle.
 TEST(NodeReachTest, ANodeIsDrawnWhileOnlyTheTailOfItsLabelIsInSight) {
   struct Case {
     const char* what;
@@ -396,6 +396,13 @@ TEST(NodeReachTest, ANodeIsDrawnWhileOnlyTheTailOfItsLabelIsInSight) {
       const NodePaintings painted = paint_node_in(g.document, id, sight, layout, zoom, ScreenRect::unbounded());
       ASSERT_TRUE(painted.exported);
       const std::optional<ScreenRect> tail = tail_strip(*painted.exported, screen_rect_of(c.rect, zoom), 80.0f * zoom);
+      if (c.notation == Notation::Erd) {
+        // Within the table and its outline's stroke (an extent holds a stroke's width all round).
+        const ScreenRect drawn = union_of(painted.exported->extents), r = screen_rect_of(c.rect, zoom).grown(2.0f);
+        EXPECT_TRUE(r.contains(drawn.min) && r.contains(drawn.max)) << "draws beyond the table";
+        EXPECT_FALSE(tail);
+        continue;
+      }
       ASSERT_TRUE(tail) << "draws nothing beyond the cull margin";
       const NodePaintings tail_painted = paint_node_in(g.document, id, sight, layout, zoom, *tail);
       EXPECT_TRUE(sight.usable());
@@ -444,8 +451,9 @@ TEST(NodeReachTest, TheBoundsOfANodeFollowEveryChangeOfItsLabel) {
       // From below the event to above and below the middle of the task.
       {"another shape", Notation::Bpmn, BpmnShape::StartEvent, {{0, 0}, {36, 36}}, long_name(700), 0.5f, 0.5f,
        1.0f, 1.0f, [](ViewFixture& g, const RecordId& id) { g.node_of(id).bpmn = BpmnShape::Task; }},
-      {"a key column renamed", Notation::Erd, {}, {{0, 0}, {180, 120}}, "Klant", 0.5f, 0.5f, 1.0f, 1.0f,
-       [](ViewFixture& g, const RecordId& id) { g.element_of(id).columns[0].name = long_name(); }},
+      // From an ERD table, which clips its name, to an ArchiMate box, whose name runs out.
+      {"another kind", Notation::Erd, {}, {{0, 0}, {180, 120}}, long_name(700), 0.5f, 0.5f, 1.0f, 1.0f,
+       [](ViewFixture& g, const RecordId& id) { g.element_of(id).kind = ElementType::Process; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
