@@ -185,5 +185,45 @@ TEST(LateFrames, TheSettingsSaveShowsAnotherProgramsTemplatesInTheOpenPicker) {
   EXPECT_EQ(element->name, "Uit Eigen B");
 }
 
+// A button that did its work and rests (drawn disabled) while the pointer stays on it: the "×"
+// that comes to lie under the pointer when a tab's "×" closed its tab, and "View verwijderen" once
+// it has deleted a view. The window's close button then asks "niet-opgeslagen" over them, whose
+// backdrop takes the pointer in the frame after it appears: the button is no longer under the
+// pointer, and the loop rests only with it drawn armed. The button decided that it rests only
+// after it was drawn: it was drawn disabled in that frame, and armed in a frame drawn again.
+TEST(LateFrames, AButtonRestingUnderThePointerThatAModalWindowCoversIsDrawnArmed) {
+  struct Row {
+    const char* click;
+    const char* resting;  // the button that then lies under the pointer, disabled
+  };
+  const Row rows[] = {{"\u00d7 View 1", "\u00d7 View 2"}, {"View verwijderen", "View verwijderen"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.click);
+    PacedApp app;
+    Document& document = app.state().document;
+    document.diagrams.front().name = "View 1";
+    for (const char* name : {"View 2", "View 3"}) activate_view(app.state(), add_diagram(document, name));
+    activate_view(app.state(), 0);
+    document.model.name = "Gewijzigd";  // a change for the close to ask about
+    app.state().snapshot_countdown = 1;
+    app.rest("start");
+    // Asked once before, the question is laid out when it comes back: it takes the pointer in
+    // the frame after the one it appears in, and that frame draws nothing new of it.
+    app.driver.ui.request_close();
+    app.rest("the window's close button");
+    app.click("Annuleren");
+    app.click(row.click);
+    const ShownItem* resting = app.driver.find(row.resting);
+    ASSERT_NE(resting, nullptr);
+    ASSERT_FALSE(resting->enabled) << "the button under the pointer rests";
+
+    app.driver.ui.request_close();
+    app.rest("the window's close button");
+    ASSERT_TRUE(app.driver.shown("Niet opslaan"));
+    ASSERT_NE(app.driver.find(row.resting), nullptr);
+    EXPECT_TRUE(app.driver.find(row.resting)->enabled) << "the pointer is on the dimmed backdrop";
+  }
+}
+
 }  // namespace
 }  // namespace korvane

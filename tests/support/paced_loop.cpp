@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/layout_settling.hpp"
+#include "support/draw_difference.hpp"
 
 namespace korvane::testing {
 
@@ -106,6 +107,7 @@ std::string PacedLoop::redraw_differs() {
   const WakeCause cause_before = last_cause_;
   const int vertices_before = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   const std::string title_before = ui_.viewport().title();
+  const DrawDataCopy drawn_before = copy_draw_data();
   draw_frame(WakeCause::Exposed);
   if (ui_.viewport().title() != title_before) {
     return "a frame drawn again after a frame of cause '" + std::string(wake_cause_name(cause_before)) +
@@ -115,7 +117,7 @@ std::string PacedLoop::redraw_differs() {
   const int vertices_after = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
   return "a frame drawn again after a frame of cause '" + std::string(wake_cause_name(cause_before)) +
          "' draws another picture (" + std::to_string(vertices_before) + " vertices before, " +
-         std::to_string(vertices_after) + " after)";
+         std::to_string(vertices_after) + " after): " + draw_difference(drawn_before, copy_draw_data());
 }
 
 }  // namespace korvane::testing
