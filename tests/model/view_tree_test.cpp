@@ -157,13 +157,6 @@ Document tree_document() {
   return doc;
 }
 
-std::size_t position_of(const Document& doc, const std::string& name) {
-  for (std::size_t i = 0; i < doc.folders.size(); ++i) {
-    if (doc.folders[i].name == name) return i;
-  }
-  return doc.folders.size();
-}
-
 struct TreeChange {
   const char* what;
   std::function<void(Document&)> make;
