@@ -9,14 +9,12 @@ set -u
 build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}
 work=$(mktemp -d /tmp/korvane-pointer-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
+source "$(dirname "$0")/program_on_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
 export XDG_DATA_HOME="$work/data"
 ticks=$(getconf CLK_TCK)
-
-# Main-thread CPU ticks (user + system) of a process.
-main_thread_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
 
 for nodes in 2000 100000; do
   model="$work/raster-$nodes.plessdoc"
@@ -24,14 +22,7 @@ for nodes in 2000 100000; do
   "$program" "$model" >"$work/korvane.log" 2>&1 &
   app_pid=$!
   wait_for_window 60
-  expected="raster-$nodes.plessdoc - Korvane"
-  title=""
-  for _ in $(seq 3000); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$title" = "$expected" ] && break
-    sleep 0.1
-  done
-  [ "$title" = "$expected" ] || fail "titel is '$title'"
+  wait_for_title "raster-$nodes.plessdoc - Korvane"
   sleep 3  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
@@ -45,9 +36,5 @@ for nodes in 2000 100000; do
   xdotool "${script[@]}"
   after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
   echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen"
-  "$build/tests/smoke_xclose" "$window"
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
+  close_program "$build"
 done

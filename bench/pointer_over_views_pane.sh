@@ -10,13 +10,12 @@ set -u
 build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}; folders=${4:-1000000}
 work=$(mktemp -d /tmp/korvane-views-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
+source "$(dirname "$0")/program_on_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
 export XDG_DATA_HOME="$work/data"
 ticks=$(getconf CLK_TCK)
-
-main_thread_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
 
 for shape in keten plat; do
   model="$work/mappen-$shape.plessdoc"
@@ -24,14 +23,7 @@ for shape in keten plat; do
   KORVANE_FRAME_LOG=1 "$program" "$model" >"$work/korvane.log" 2>&1 &
   app_pid=$!
   wait_for_window 60
-  expected="mappen-$shape.plessdoc - Korvane"
-  title=""
-  for _ in $(seq 3000); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$title" = "$expected" ] && break
-    sleep 0.1
-  done
-  [ "$title" = "$expected" ] || fail "titel is '$title'"
+  wait_for_title "mappen-$shape.plessdoc - Korvane"
   sleep 5  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # A move every 20 ms up and down over the rows of the Views pane (the lower left of the
@@ -49,9 +41,5 @@ for shape in keten plat; do
   frames=$(tail -n +$((lines + 1)) "$work/korvane.log" | awk '/beeld/ { t = $3 + 0; if (n++) { d = t - last; s += d; if (d > m) m = d; print d } last = t }' | sort -n |
     awk '{ v[NR] = $1 } END { if (NR == 0) { print "0 beelden"; exit } printf "%d beelden, tussen twee: mediaan %.1f ms, grootste %.1f ms", NR + 1, v[int((NR + 1) / 2)] * 1000, v[NR] * 1000 }')
   echo "$folders mappen ($shape): hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen; $frames"
-  "$build/tests/smoke_xclose" "$window"
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
+  close_program "$build"
 done
