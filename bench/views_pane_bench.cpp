@@ -39,18 +39,21 @@ Document folder_tree(std::size_t folders, std::size_t views) {
   return document;
 }
 
+// The pane alone in a window of its size in the dock.
+void views_pane_frame(AppState& app, UiFrame& f) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(230, 480));
+  ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  show_pane(app, f, Pane::Views);
+  ImGui::End();
+}
+
 void BM_ViewsPaneFrame(benchmark::State& state) {
   testing::HeadlessUi ui;
   AppState app;
   app.document = folder_tree(1'000, 5'000);
   app.open_views.assign(1, app.document.diagrams.front().id);
-  const auto frame = [&](UiFrame& f) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(230, 480));
-    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_pane(app, f, Pane::Views);
-    ImGui::End();
-  };
+  const auto frame = [&](UiFrame& f) { views_pane_frame(app, f); };
   for (int i = 0; i < 3; ++i) ui.frame(frame);
   for (auto _ : state) ui.frame(frame);
   state.counters["rows"] = static_cast<double>(app.views_pane.rows.size());
@@ -71,13 +74,7 @@ void BM_ViewsPaneDeepFrame(benchmark::State& state) {
   app.document = testing::folder_chain_document(folders, nullptr,
                                                 state.range(1) != 0 ? testing::Nesting::Chain : testing::Nesting::Flat);
   app.open_views.assign(1, app.document.diagrams.front().id);
-  const auto frame = [&](UiFrame& f) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(230, 480));
-    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_pane(app, f, Pane::Views);
-    ImGui::End();
-  };
+  const auto frame = [&](UiFrame& f) { views_pane_frame(app, f); };
   for (int i = 0; i < 3; ++i) ui.frame(frame);
   int step = 0;
   for (auto _ : state) {
@@ -112,11 +109,7 @@ void BM_MoveMenuDeepFrame(benchmark::State& state) {
   set_item_log(&log);
   const auto frame = [&](UiFrame& f) {
     log.clear();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(230, 480));
-    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_pane(app, f, Pane::Views);
-    ImGui::End();
+    views_pane_frame(app, f);
   };
   const auto centre_of = [&](std::string_view label) {
     for (const ShownItem& item : log) {

@@ -9,6 +9,7 @@
 
 #include "model/deep_documents.hpp"
 #include "persist/model_file.hpp"
+#include "write_text_file.hpp"
 
 int main(int argc, char** argv) {
   const long count = argc == 4 ? std::strtol(argv[2], nullptr, 10) : 0;
@@ -18,13 +19,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   using korvane::testing::Nesting;
-  const std::string text = korvane::model_file_text(korvane::testing::folder_chain_document(
-      static_cast<std::size_t>(count), nullptr, shape == "keten" ? Nesting::Chain : Nesting::Flat));
-  std::FILE* file = std::fopen(argv[1], "wb");
-  const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "niet geschreven: %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return korvane::bench::write_text_file(argv[1], korvane::model_file_text(korvane::testing::folder_chain_document(
+      static_cast<std::size_t>(count), nullptr, shape == "keten" ? Nesting::Chain : Nesting::Flat)));
 }
