@@ -14,15 +14,11 @@ cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
 export XDG_DATA_HOME="$work/data"
-ticks=$(getconf CLK_TCK)
 
 for nodes in 2000 100000; do
   model="$work/raster-$nodes.plessdoc"
   "$build/bench/write_grid_model" "$model" "$nodes" || fail "model niet geschreven"
-  "$program" "$model" >"$work/korvane.log" 2>&1 &
-  app_pid=$!
-  wait_for_window 60
-  wait_for_title "raster-$nodes.plessdoc - Korvane"
+  open_in_program "$program" "$model"
   sleep 3  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
@@ -32,9 +28,7 @@ for nodes in 2000 100000; do
   for i in $(seq 0 $((moves - 1))); do
     script+=(mousemove --window "$window" $((WIDTH / 3 + (i % 40) * WIDTH / 120)) $((HEIGHT / 3 + (i % 17) * HEIGHT / 60)) sleep 0.02)
   done
-  before=$(main_thread_ticks "$app_pid"); start=$(date +%s.%N)
-  xdotool "${script[@]}"
-  after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
-  echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen"
+  measured_xdotool "${script[@]}"
+  echo "$nodes knopen: hoofddraad $core kern over $took s, $moves bewegingen"
   close_program "$build"
 done

@@ -14,16 +14,12 @@ source "$(dirname "$0")/program_on_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
-export XDG_DATA_HOME="$work/data"
-ticks=$(getconf CLK_TCK)
+export XDG_DATA_HOME="$work/data" KORVANE_FRAME_LOG=1  # the frame log: the times between frames
 
 for shape in keten plat; do
   model="$work/mappen-$shape.plessdoc"
   "$build/bench/write_deep_model" "$model" "$folders" "$shape" || fail "model niet geschreven"
-  KORVANE_FRAME_LOG=1 "$program" "$model" >"$work/korvane.log" 2>&1 &
-  app_pid=$!
-  wait_for_window 60
-  wait_for_title "mappen-$shape.plessdoc - Korvane"
+  open_in_program "$program" "$model"
   sleep 5  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # A move every 20 ms up and down over the rows of the Views pane (the lower left of the
@@ -34,12 +30,10 @@ for shape in keten plat; do
     script+=(mousemove --window "$window" $((WIDTH * 3 / 100 + (i % 7) * WIDTH / 100)) $((HEIGHT * 72 / 100 + (i % 23) * HEIGHT / 150)) sleep 0.02)
   done
   lines=$(wc -l <"$work/korvane.log")
-  before=$(main_thread_ticks "$app_pid"); start=$(date +%s.%N)
-  xdotool "${script[@]}"
-  after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
+  measured_xdotool "${script[@]}"
   # The times between the frames drawn during the moves.
   frames=$(tail -n +$((lines + 1)) "$work/korvane.log" | awk '/beeld/ { t = $3 + 0; if (n++) { d = t - last; s += d; if (d > m) m = d; print d } last = t }' | sort -n |
     awk '{ v[NR] = $1 } END { if (NR == 0) { print "0 beelden"; exit } printf "%d beelden, tussen twee: mediaan %.1f ms, grootste %.1f ms", NR + 1, v[int((NR + 1) / 2)] * 1000, v[NR] * 1000 }')
-  echo "$folders mappen ($shape): hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen; $frames"
+  echo "$folders mappen ($shape): hoofddraad $core kern over $took s, $moves bewegingen; $frames"
   close_program "$build"
 done
