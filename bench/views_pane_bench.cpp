@@ -65,7 +65,9 @@ BENCHMARK(BM_ViewsPaneFrame)->Unit(benchmark::kMillisecond);
 // (second argument 1), or as many folders at the top level (0), every folder open
 // (tests/model/deep_documents.hpp): with the pointer moving over the rows a frame costs what the
 // rows in sight cost, however many folders there are; a frame after a folder in the middle was
-// renamed (third argument 1) costs the rename's place in its level and the rows listed again.
+// renamed (third argument 1) costs the rename's place in its level and, where that moves it (side
+// by side), the rows listed again; in the chain each folder is alone in its level and keeps its
+// place.
 void BM_ViewsPaneDeepFrame(benchmark::State& state) {
   testing::HeadlessUi ui;
   AppState app;

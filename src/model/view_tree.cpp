@@ -36,6 +36,14 @@ void take_out_of(std::vector<std::size_t>& level, std::size_t at, const std::vec
   if (found != level.end() && *found == at) level.erase(found);
 }
 
+// The place of `at` in a level sorted by the copies as they are; `kUnlisted` when it lies in none.
+constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+template <class Copy>
+std::size_t place_in(const std::vector<std::size_t>& level, std::size_t at, const std::vector<Copy>& copies) {
+  const auto found = std::lower_bound(level.begin(), level.end(), at, by_key(copies));
+  return found != level.end() && *found == at ? static_cast<std::size_t>(found - level.begin()) : kUnlisted;
+}
+
 template <class Copy>
 void sort_level(std::vector<std::size_t>& level, const std::vector<Copy>& copies) {
   if (level.size() > 1) std::sort(level.begin(), level.end(), by_key(copies));
@@ -109,6 +117,16 @@ bool ViewTree::copy_views(const Document& document) {
   return changed;
 }
 
+std::size_t ViewTree::folder_place(std::size_t folder) {
+  const Level* level = folder_level(folders_[folder].parent);
+  return level != nullptr ? place_in(*level, folder, folders_) : kUnlisted;
+}
+
+std::size_t ViewTree::view_place(std::size_t view) {
+  const Level* level = listed(views_[view]) ? view_level(views_[view].folder) : nullptr;
+  return level != nullptr ? place_in(*level, view, views_) : kUnlisted;
+}
+
 void ViewTree::take_out_folder(std::size_t folder) {
   if (Level* level = folder_level(folders_[folder].parent)) {
     take_out_of(*level, folder, folders_);
@@ -165,6 +183,14 @@ ViewTree::Followed ViewTree::follow_folders(const Document& document, const List
   child_folders_.resize(folders_.size());
   views_by_level_.resize(folders_.size());
   first_of_.resize(folders_.size());
+  // Their places while every copy is as the levels were sorted: where each renamed folder is
+  // back in its place in the same level, every level is as it was.
+  bool in_place = true;
+  places_.clear();
+  for (const std::size_t at : differing_) {
+    in_place = in_place && at < before && folders_[at].parent == folders[at].parent;
+    if (in_place) places_.push_back(folder_place(at));
+  }
   // Out of their levels while every copy is as the levels were sorted, then each into its place.
   for (const std::size_t at : differing_) {
     if (at < before) take_out_folder(at);
@@ -183,7 +209,7 @@ ViewTree::Followed ViewTree::follow_folders(const Document& document, const List
     }
   }
   for (const std::size_t at : differing_) put_in_folder(at);
-  return Followed::Changed;
+  return in_place && back_in_place(&ViewTree::folder_place) ? Followed::InPlace : Followed::Changed;
 }
 
 ViewTree::Followed ViewTree::follow_views(const Document& document, const ListChanges& changes) {
@@ -201,6 +227,13 @@ ViewTree::Followed ViewTree::follow_views(const Document& document, const ListCh
     differing_.push_back(at);
   }
   if (differing_.empty()) return Followed::Same;
+  bool in_place = true;
+  places_.clear();
+  for (const std::size_t at : differing_) {
+    in_place = in_place && at < before && views_[at].folder == diagrams[at].folder &&
+               views_[at].notation == diagrams[at].notation;
+    if (in_place) places_.push_back(view_place(at));
+  }
   for (const std::size_t at : differing_) {
     if (at < before) take_out_view(at);
   }
@@ -215,7 +248,14 @@ ViewTree::Followed ViewTree::follow_views(const Document& document, const ListCh
     }
   }
   for (const std::size_t at : differing_) put_in_view(at);
-  return Followed::Changed;
+  return in_place && back_in_place(&ViewTree::view_place) ? Followed::InPlace : Followed::Changed;
+}
+
+bool ViewTree::back_in_place(std::size_t (ViewTree::*place)(std::size_t)) {
+  for (std::size_t i = 0; i < differing_.size(); ++i) {
+    if ((this->*place)(differing_[i]) != places_[i]) return false;
+  }
+  return true;
 }
 
 void ViewTree::bucket_folders() {

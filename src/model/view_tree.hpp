@@ -62,8 +62,8 @@ class ViewTree {
   const std::string& folder_name(std::size_t folder) const;
 
   // How often the levels changed: were bucketed and sorted again, or had records moved (for
-  // tests and benchmarks). The rows need listing again only when this or the open folders
-  // changed.
+  // tests and benchmarks); a record renamed in its place changes none. The rows need listing
+  // again only when this or the open folders changed.
   std::size_t rebuilds() const { return rebuilds_; }
 
  private:
@@ -79,7 +79,9 @@ class ViewTree {
     std::string name;
     std::string key;
   };
-  enum class Followed : std::uint8_t { Same, Changed, StartOver };
+  // What following the logs found: nothing differing; records differing but every level as it
+  // was (renamed in their places); records moved in the levels; too much to follow.
+  enum class Followed : std::uint8_t { Same, InPlace, Changed, StartOver };
   using Level = std::vector<std::size_t>;
 
   // The level a folder or a view with this parent lies in: the top level, the level of the
@@ -98,6 +100,12 @@ class ViewTree {
   // The levels made again from the copies.
   void bucket_folders();
   void bucket_views();
+
+  // The place of a folder or a view in its level as the copies stand (none: past every level).
+  std::size_t folder_place(std::size_t folder);
+  std::size_t view_place(std::size_t view);
+  // Whether every differing record is at the place `places_` kept for it.
+  bool back_in_place(std::size_t (ViewTree::*place)(std::size_t));
 
   void take_out_folder(std::size_t folder);
   void put_in_folder(std::size_t folder);
@@ -124,6 +132,7 @@ class ViewTree {
   std::size_t unlisted_views_ = 0;
   std::vector<std::uint32_t> reached_;
   std::vector<std::size_t> differing_;
+  std::vector<std::size_t> places_;
   std::size_t rebuilds_ = 0;
 };
 

@@ -168,6 +168,12 @@ const std::vector<TreeChange>& tree_changes() {
   static const std::vector<TreeChange> changes = {
       {"a folder renamed, to another place in its level", [](Document& d) { d.folders[1].name = "zz"; }},
       {"a folder renamed to the same lower-cased name", [](Document& d) { d.folders[0].name = "BEHEER"; }},
+      {"a folder renamed in its place", [](Document& d) { d.folders[0].name = "Ba"; }},
+      {"two folders renamed, each in its place",
+       [](Document& d) {
+         d.folders[2].name = "sub";
+         d.folders[3].name = "Diepst";
+       }},
       {"a folder reached and left as it was", [](Document& d) { (void)d.folders[2]; }},
       {"a folder moved into another", [](Document& d) { d.folders[1].parent = id(4); }},
       {"a folder moved to the top level", [](Document& d) { d.folders[3].parent.reset(); }},
@@ -200,6 +206,8 @@ const std::vector<TreeChange>& tree_changes() {
       {"every folder reached at once", [](Document& d) { (void)d.folders.data(); }},
       {"every folder removed", [](Document& d) { d.folders.clear(); }},
       {"a view renamed", [](Document& d) { d.diagrams[0].name = "aaa"; }},
+      {"a view renamed in its place", [](Document& d) { d.diagrams[0].name = "overzicht"; }},
+      {"a view of another notation renamed", [](Document& d) { d.diagrams[2].name = "Aaa"; }},
       {"a view moved into a folder", [](Document& d) { d.diagrams[4].folder = id(4); }},
       {"a view moved to the top level", [](Document& d) { d.diagrams[1].folder.reset(); }},
       {"a view moved under an id no folder has", [](Document& d) { d.diagrams[6].folder = id(70); }},
@@ -253,6 +261,59 @@ TEST(ViewTree, FollowsEveryKindOfChangeAsATreeMadeAnew) {
       expect_as_made_anew(tree, doc, notation, std::string(change.what) + " (one after another)");
       if (round == 1) notation = notation == Notation::ArchiMate ? Notation::Bpmn : Notation::ArchiMate;
     }
+  }
+}
+
+// A rename that leaves the folder or view in its place in its level changes no level, so that
+// the rows are not listed again; one that moves it, or anything else, does.
+TEST(ViewTree, ARenameInItsPlaceChangesNoLevel) {
+  struct Rename {
+    const char* what;
+    std::function<void(Document&)> make;
+    bool levels_change;
+  };
+  const std::vector<Rename> renames = {
+      {"a folder to the same lower-cased name", [](Document& d) { d.folders[0].name = "BEHEER"; }, false},
+      {"a folder to another name in its place", [](Document& d) { d.folders[0].name = "Ba"; }, false},
+      {"the only folder in a level", [](Document& d) { d.folders[3].name = "Wat dan ook"; }, false},
+      {"a folder no level lists", [](Document& d) { d.folders[5].name = "Nergens"; }, false},
+      {"two folders of one level, each in its place",
+       [](Document& d) {
+         d.folders[0].name = "Ba";
+         d.folders[8].name = "Bf";
+       },
+       false},
+      {"a view in its place", [](Document& d) { d.diagrams[0].name = "overzicht"; }, false},
+      {"a view of another notation", [](Document& d) { d.diagrams[2].name = "Aaa"; }, false},
+      {"a folder to another place", [](Document& d) { d.folders[0].name = "Zz"; }, true},
+      {"two folders of one level trading places",
+       [](Document& d) {
+         d.folders[0].name = "Bf";
+         d.folders[8].name = "Ba";
+       },
+       true},
+      {"a view to another place", [](Document& d) { d.diagrams[0].name = "aaa"; }, true},
+      {"a folder in its place and a view to another",
+       [](Document& d) {
+         d.folders[0].name = "Ba";
+         d.diagrams[0].name = "aaa";
+       },
+       true},
+      {"a folder renamed in its place and moved", [](Document& d) {
+         d.folders[0].name = "Ba";
+         d.folders[0].parent = id(2);
+       },
+       true},
+  };
+  for (const Rename& rename : renames) {
+    Document doc = tree_document();
+    ViewTree tree;
+    tree.refresh(doc, Notation::ArchiMate);
+    const std::size_t rebuilds = tree.rebuilds();
+    rename.make(doc);
+    tree.refresh(doc, Notation::ArchiMate);
+    EXPECT_EQ(tree.rebuilds() != rebuilds, rename.levels_change) << rename.what;
+    expect_as_made_anew(tree, doc, Notation::ArchiMate, rename.what);
   }
 }
 

@@ -352,6 +352,23 @@ TEST_F(ViewsPane, RowsFollowEveryKindOfChangeAndAFrameWithoutOneListsNothing) {
   }
 }
 
+// A folder or view renamed in its place shows its new name with the rows as they were listed;
+// one renamed to another place is listed again.
+TEST_F(ViewsPane, ARenameInItsPlaceShowsTheNewNameWithoutListingTheRowsAgain) {
+  const std::size_t listings = memory.listings;
+  doc.folders[2].name = "Onder";  // the only folder in "Beheer"
+  doc.diagrams[4].name = "Anders";
+  frames(1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"archief", "Beheer", "Onder", "Diep", "Applicaties", "Anders",
+                                              "Overzicht"}));
+  EXPECT_EQ(memory.listings, listings);
+  doc.diagrams[4].name = "zzz";
+  frames(1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"archief", "Beheer", "Onder", "Diep", "Applicaties", "Overzicht",
+                                              "zzz"}));
+  EXPECT_EQ(memory.listings, listings + 1);
+}
+
 // "Verplaats naar" with many folders: its entries are made once when it opens, in the order and
 // with the texts move_targets gives, and made again only when the folders change while it is
 // open; only the entries in sight are laid out, and the menu is as wide as its widest entry even
