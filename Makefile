@@ -31,6 +31,7 @@ bench: build
 	bash bench/start_to_title.sh $(BUILD) 10
 	bash bench/idle_cpu.sh $(BUILD) 10
 	bash bench/pointer_over_view.sh $(BUILD) 8
+	bash bench/pointer_over_views_pane.sh $(BUILD) 8
 	bash bench/key_after_title.sh $(BUILD)
 
 # libFuzzer targets, built with clang in a build folder of their own. `make fuzz` runs each

@@ -17,6 +17,7 @@ done
 [ ${#sizes[@]} -gt 0 ] || sizes=(300000 1000000)
 work=$(mktemp -d /tmp/korvane-key-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
+source "$(dirname "$0")/program_on_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
@@ -47,10 +48,6 @@ for nodes in "${sizes[@]}"; do
   echo "$nodes knopen: titel na $(echo "$titled - $start" | bc) s; van de toets tot het beeld dat hem neemt $(
     awk -v k="$pressed" '$1 > k && /input/ { printf "%.2f s, tot het beeld daarna ", $1 - k; getline; printf "%.2f s", $1 - k; exit }' \
       "$work/frames-$nodes.log")"
-  "$build/tests/smoke_xclose" "$window"
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
+  close_program "$build"
   rm -f "$model"
 done

@@ -627,11 +627,20 @@ class PoolPass {
 
 }  // namespace
 
-bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move) {
-  std::optional<RecordId> selected;
+namespace {
+
+// The node the pool pass follows: the selected one, if a node is selected.
+std::optional<RecordId> selected_node(const std::optional<Selection>& selection) {
   if (selection) {
-    if (const auto* node = std::get_if<Selection::Node>(&selection->item)) selected = node->element;
+    if (const auto* node = std::get_if<Selection::Node>(&selection->item)) return node->element;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move) {
+  const std::optional<RecordId> selected = selected_node(selection);
   // One pass settles any arrangement, so the second finds nothing to do. Only far from the
   // origin, where a float is coarser than a unit, can a move by a difference miss by a rounding
   // step that a further pass puts right; the passes stop there.
@@ -659,7 +668,21 @@ bool has_passes(const Diagram& view) { return view.notation == Notation::Bpmn ||
 }  // namespace
 
 void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
-  run_passes(document.model, view, state.selection);
+  if (view.notation != Notation::Bpmn) {
+    run_passes(document.model, view, state.selection);
+    return;
+  }
+  // The pool pass reads the view's nodes and the selected node, nothing else: it runs again only
+  // after either changed (its own changes included, which the pass after them finds settled).
+  // The log is read in every frame, so that its cursor stands at the present.
+  PoolPassSeen& seen = state.scratch.pool_pass;
+  const std::optional<RecordId> selected = selected_node(state.selection);
+  const bool unchanged = view.nodes.changes().read(seen.nodes).none();
+  if (seen.ran && unchanged && seen.selected == selected) return;
+  seen.ran = true;
+  seen.selected = selected;
+  ++seen.runs;
+  lay_out_bpmn_pools(view, state.selection);
 }
 
 void settle_views_after_reading(Document& document) {
