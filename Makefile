@@ -1,9 +1,9 @@
-# Korvane: make run | make test | make bench | make fuzz
+# Korvane: make run | make test | make bench | make fuzz | make monkey
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-seeds clean
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-seeds monkey clean
 
 all: build
 
@@ -31,6 +31,8 @@ bench: build
 	bash bench/start_to_title.sh $(BUILD) 10
 	bash bench/idle_cpu.sh $(BUILD) 10
 	bash bench/pointer_over_view.sh $(BUILD) 8
+	bash bench/pointer_over_views_pane.sh $(BUILD) 8
+	bash bench/key_after_title.sh $(BUILD)
 
 # libFuzzer targets, built with clang in a build folder of their own. `make fuzz` runs each
 # for FUZZ_SECONDS; `make fuzz-seeds` runs each once over its seed files (seconds: a check that
@@ -51,6 +53,17 @@ fuzz-seeds: fuzz-build
 	  [ -n "$$seeds" ] || { echo "$$n: geen seeds in fuzz/seeds/$$n" >&2; exit 1; }; \
 	  echo "== $$n"; $$t -rss_limit_mb=4096 $$seeds > $(FUZZ_BUILD)/$$n-seeds.log 2>&1 || \
 	  { cat $(FUZZ_BUILD)/$$n-seeds.log; exit 1; }; done
+
+# Random sessions of the whole program (tests/monkey): the seeds SEEDS ("7", "1-20", "3,5,9-12"),
+# STEPS steps each; prints the steps done per seed and, for a fault, its seed and step, which
+# `make monkey SEEDS=<seed> STEPS=<step> MONKEY_LOG=1` replays with every step printed.
+SEEDS ?= 1-10
+STEPS ?= 1000
+MONKEY_LOG ?= 0
+monkey: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target test_monkey
+	KORVANE_MONKEY_SEEDS='$(SEEDS)' KORVANE_MONKEY_STEPS='$(STEPS)' KORVANE_MONKEY_LOG='$(MONKEY_LOG)' \
+	    ./$(BUILD)/tests/test_monkey --gtest_filter=Monkey.LongRun
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

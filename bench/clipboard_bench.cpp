@@ -2,10 +2,12 @@
 // nesting and 2,000 connections copied and pasted, into the same view (new elements named
 // " (kopie)", their relationships, connections and nestings) and into an empty view (the
 // elements and relationships reused). Only the copy and the paste are timed (by hand, so the
-// document put back between pastes costs nothing of the figure).
+// document put back between pastes costs nothing of the figure). Also a paste of many separate
+// nodes, each over a container of its own among as many, which the paste looks up by area.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "canvas/clipboard.hpp"
@@ -66,6 +68,61 @@ BENCHMARK(BM_CopyPaste1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CopyPaste1000IntoOtherView(benchmark::State& bench) { copy_and_paste(bench, true); }
 BENCHMARK(BM_CopyPaste1000IntoOtherView)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A view of n groupings on a grid and a copy of n separate components, one centred over each: the
+// paste nests each pasted node by the container under it (here none holds it through a
+// relationship, so each lies on top of its grouping) and looks each up among all of them.
+void BM_PasteSeparateNodesOverContainers(benchmark::State& bench) {
+  const auto n = static_cast<std::size_t>(bench.range(0));
+  const std::size_t columns = 100;
+  Document start;
+  Diagram target("Doel");
+  Diagram source("Bron");
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = static_cast<float>(i % columns) * 300.0f;
+    const float y = static_cast<float>(i / columns) * 200.0f;
+    Element group;
+    group.id = new_random_id();
+    group.kind = ElementType::Grouping;
+    group.name = "Groep " + std::to_string(i);
+    Element component;
+    component.id = new_random_id();
+    component.kind = ElementType::ApplicationComponent;
+    component.name = "Component " + std::to_string(i);
+    Node holder;
+    holder.element = group.id;
+    holder.rect = Rect{{x, y}, {x + 260, y + 160}};
+    Node copied;
+    copied.element = component.id;
+    copied.rect = Rect{{x + 60, y + 50}, {x + 200, y + 110}};
+    target.nodes.push_back(holder);
+    source.nodes.push_back(copied);
+    start.model.elements.push_back(std::move(group));
+    start.model.elements.push_back(std::move(component));
+  }
+  start.diagrams.push_back(std::move(target));
+  start.diagrams.push_back(std::move(source));
+  SelectionSet all;
+  all.nodes = start.diagrams[1].paint_order();
+  const std::optional<ClipboardSelection> copy = copy_selection(start, start.diagrams[1], all);
+  if (!copy) {
+    bench.SkipWithError("nothing copied");
+    return;
+  }
+  for (auto _ : bench) {
+    Document document = start;
+    warm_caches(document);
+    const auto began = std::chrono::steady_clock::now();
+    const PasteResult result = paste_selection(document, 0, *copy, false, {0, 0}, Routing::Straight, false);
+    bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    if (result.pasted.nodes.size() != n) bench.SkipWithError("not every node pasted");
+  }
+}
+BENCHMARK(BM_PasteSeparateNodesOverContainers)
+    ->Arg(2'000)
+    ->Arg(20'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

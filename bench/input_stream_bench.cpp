@@ -5,6 +5,8 @@
 // measured is that of simulating it (a few hundred headless frames).
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 #include "support/held_key_probe.hpp"
 
 namespace korvane {
@@ -28,6 +30,32 @@ void BM_HeldKeyWithPointerMoves(benchmark::State& state) {
   state.counters["acting_after_release"] = result.frames_acting_after_release();
 }
 BENCHMARK(BM_HeldKeyWithPointerMoves)->Arg(16)->Arg(100)->Arg(300)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Backspace held 0.7 to 2 s, 200 times, at 16 ms frames, the press at any point of a frame, while
+// the pointer moves: the holds that deleted fewer characters than the press and the window
+// system's repeats of it, and those that deleted more. The time is that of simulating the 200.
+void BM_HeldBackspaceAtSixtyFrames(benchmark::State& state) {
+  int fewer = 0;
+  int more = 0;
+  for (auto _ : state) {
+    std::mt19937 random(66);
+    std::uniform_real_distribution<double> held(0.7, 2.0), phase(0.0, 0.016);
+    fewer = more = 0;
+    for (int hold = 0; hold < 200; ++hold) {
+      testing::HeldKeyRun run;
+      run.frame = 0.016;
+      run.held = held(random);
+      run.press_at = phase(random);
+      const testing::HeldKeyResult result = testing::HeldKeyProbe().run(run);
+      const auto deleted = static_cast<int>(run.text - result.text.size());
+      fewer += deleted < 1 + result.repeats ? 1 : 0;
+      more += deleted > 1 + result.repeats ? 1 : 0;
+    }
+  }
+  state.counters["holds_deleting_fewer"] = fewer;
+  state.counters["holds_deleting_more"] = more;
+}
+BENCHMARK(BM_HeldBackspaceAtSixtyFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

@@ -9,29 +9,16 @@ set -u
 build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}
 work=$(mktemp -d /tmp/korvane-pointer-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
+source "$(dirname "$0")/program_on_display.sh"
 cleanup() { end_started_processes; rm -rf "$work"; }
 trap cleanup EXIT
 start_virtual_display "$work"
 export XDG_DATA_HOME="$work/data"
-ticks=$(getconf CLK_TCK)
-
-# Main-thread CPU ticks (user + system) of a process.
-main_thread_ticks() { awk '{ print $14 + $15 }' "/proc/$1/task/$1/stat"; }
 
 for nodes in 2000 100000; do
   model="$work/raster-$nodes.plessdoc"
   "$build/bench/write_grid_model" "$model" "$nodes" || fail "model niet geschreven"
-  "$program" "$model" >"$work/korvane.log" 2>&1 &
-  app_pid=$!
-  wait_for_window 60
-  expected="raster-$nodes.plessdoc - Korvane"
-  title=""
-  for _ in $(seq 3000); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$title" = "$expected" ] && break
-    sleep 0.1
-  done
-  [ "$title" = "$expected" ] || fail "titel is '$title'"
+  open_in_program "$program" "$model"
   sleep 3  # opened and settled
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
@@ -41,13 +28,7 @@ for nodes in 2000 100000; do
   for i in $(seq 0 $((moves - 1))); do
     script+=(mousemove --window "$window" $((WIDTH / 3 + (i % 40) * WIDTH / 120)) $((HEIGHT / 3 + (i % 17) * HEIGHT / 60)) sleep 0.02)
   done
-  before=$(main_thread_ticks "$app_pid"); start=$(date +%s.%N)
-  xdotool "${script[@]}"
-  after=$(main_thread_ticks "$app_pid"); took=$(echo "$(date +%s.%N) - $start" | bc)
-  echo "$nodes knopen: hoofddraad $(echo "scale=2; ($after - $before) / $ticks / $took" | bc) kern over $took s, $moves bewegingen"
-  "$build/tests/smoke_xclose" "$window"
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$app_pid" 2>/dev/null
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
+  measured_xdotool "${script[@]}"
+  echo "$nodes knopen: hoofddraad $core kern over $took s, $moves bewegingen"
+  close_program "$build"
 done

@@ -1,12 +1,14 @@
 // Whole canvas frames (hit shapes, pointer steps, painting) on one large view of which only a
 // corner is in sight: a grid of nodes, each joined to its right and lower neighbour, opened at
 // its top-left in an 800 × 600 canvas at zoom 1 (about 30 nodes in sight). The pointer moving
-// over 2,000 and 100,000 nodes, and a drag of one node of 2,000, 100,000 and 1,000,000, each
-// frame through the view's sight (the program's frames) and, for comparison, walking the whole
-// view; and the drag as whole frames of the program (panes, canvas, undo countdown).
+// over 2,000 and 100,000 nodes, a drag of one node of 2,000, 100,000 and 1,000,000, and a click
+// that picks a connection in views of 2,000 to 1,000,000 nodes, each frame through the view's
+// sight (the program's frames) and, for comparison, walking the whole view; and the drag as whole
+// frames of the program (panes, canvas, undo countdown).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
@@ -28,16 +30,10 @@ constexpr float kPitchY = bench::kLandscapePitchY;
 
 // Made on first use: the million-node grid takes seconds and a gigabyte.
 const Document& grid_of(int nodes) {
-  if (nodes == 2'000) {
-    static const Document small = bench::grid_landscape(2'000);
-    return small;
-  }
-  if (nodes == 100'000) {
-    static const Document large = bench::grid_landscape(100'000);
-    return large;
-  }
-  static const Document huge = bench::grid_landscape(1'000'000);
-  return huge;
+  static std::map<int, Document> made;
+  auto it = made.find(nodes);
+  if (it == made.end()) it = made.emplace(nodes, bench::grid_landscape(nodes)).first;
+  return it->second;
 }
 
 CanvasInput pointer_at(Point p, bool held = false) {
@@ -179,6 +175,45 @@ BENCHMARK(BM_AppDragFrame)
     ->Args({2'000, 1})
     ->Args({100'000, 1})
     ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A click on the canvas over a connection in sight (a press and a release in two frames), which
+// picks the connection under the pointer: the manual line from the first node to the second, at
+// its bendpoint below and between them (the lines of the top row lie under the one that wraps
+// from its last node to its first). Args: nodes, through the sight (1) or not.
+void BM_SightConnectionClick(benchmark::State& bench) {
+  Document document = grid_of(static_cast<int>(bench.range(0)));
+  const bool through_sight = bench.range(1) != 0;
+  Host host;
+  CanvasState state;
+  state.canvas_rect = kCanvas;
+  DisplayList list;
+  const Point on_line{20.0f + 140.0f + 10.0f, 20.0f + 60.0f + 20.0f};
+  canvas_frame(host, state, document, pointer_at(on_line), through_sight, list);
+  const auto click = [&] {
+    CanvasInput press = pointer_at(on_line, true);
+    press.pointer.pressed = PointerButton::Primary;
+    canvas_frame(host, state, document, press, through_sight, list);
+    CanvasInput release = pointer_at(on_line);
+    release.pointer.released = true;
+    release.button_released = true;
+    canvas_frame(host, state, document, release, through_sight, list);
+  };
+  for (auto _ : bench) {
+    state.selection.reset();
+    click();
+    benchmark::DoNotOptimize(state.selection);
+  }
+  if (!state.selection || !state.selection->is_connection(bench::grid_id(2, 0))) {
+    bench.SkipWithError("the click picked no connection, or another");
+  }
+  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
+}
+BENCHMARK(BM_SightConnectionClick)
+    ->Args({2'000, 1})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 1})
+    ->Args({100'000, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,12 +1,15 @@
 // One headless frame of the Views pane as the dock draws it, on a tree of 1,000 folders five
 // levels deep holding 5,000 views, every folder open; and one frame of the window "Nieuwe view
-// uit sjabloon" showing the preview of a user template of 2,000 nodes.
+// uit sjabloon" showing the preview of a user template of 2,000 nodes. Also a frame of the pane on
+// a chain of folders as deep as a model file makes it, against as many folders side by side.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
 #include <string>
 
+#include "model/deep_documents.hpp"
 #include "model/templates.hpp"
+#include "panels/item_log.hpp"
 #include "persist/pane.hpp"
 #include "shell/app_state.hpp"
 #include "shell/pane_dispatch.hpp"
@@ -36,24 +39,101 @@ Document folder_tree(std::size_t folders, std::size_t views) {
   return document;
 }
 
+// The pane alone in a window of its size in the dock.
+void views_pane_frame(AppState& app, UiFrame& f) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(230, 480));
+  ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  show_pane(app, f, Pane::Views);
+  ImGui::End();
+}
+
 void BM_ViewsPaneFrame(benchmark::State& state) {
   testing::HeadlessUi ui;
   AppState app;
   app.document = folder_tree(1'000, 5'000);
   app.open_views.assign(1, app.document.diagrams.front().id);
-  const auto frame = [&](UiFrame& f) {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(230, 480));
-    ImGui::Begin("paneel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_pane(app, f, Pane::Views);
-    ImGui::End();
-  };
+  const auto frame = [&](UiFrame& f) { views_pane_frame(app, f); };
   for (int i = 0; i < 3; ++i) ui.frame(frame);
   for (auto _ : state) ui.frame(frame);
   state.counters["rows"] = static_cast<double>(app.views_pane.rows.size());
   state.counters["sorts"] = static_cast<double>(app.views_pane.tree.rebuilds());
 }
 BENCHMARK(BM_ViewsPaneFrame)->Unit(benchmark::kMillisecond);
+
+// A headless frame of the Views pane on a model file's chain of folders, each in the one before
+// (second argument 1), or as many folders at the top level (0), every folder open
+// (tests/model/deep_documents.hpp): with the pointer moving over the rows a frame costs what the
+// rows in sight cost, however many folders there are; a frame after a folder in the middle was
+// renamed (third argument 1) costs the rename's place in its level and, where that moves it (side
+// by side), the rows listed again; in the chain each folder is alone in its level and keeps its
+// place.
+void BM_ViewsPaneDeepFrame(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  const auto folders = static_cast<std::size_t>(state.range(0));
+  const bool rename = state.range(2) != 0;
+  app.document = testing::folder_chain_document(folders, nullptr,
+                                                state.range(1) != 0 ? testing::Nesting::Chain : testing::Nesting::Flat);
+  app.open_views.assign(1, app.document.diagrams.front().id);
+  const auto frame = [&](UiFrame& f) { views_pane_frame(app, f); };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  int step = 0;
+  for (auto _ : state) {
+    if (rename) {
+      app.document.folders[folders / 2].name = (step % 2 == 0 ? "Map " : "Zmap ") + std::to_string(folders / 2);
+    }
+    // Over the rows, a row further down each frame.
+    ui.move_mouse(ImVec2(100.0f, 60.0f + static_cast<float>(step++ % 300)));
+    ui.frame(frame);
+  }
+  state.SetLabel(std::string(state.range(1) != 0 ? "keten" : "plat") + (rename ? ", hernoemd" : ""));
+  state.counters["listings"] = static_cast<double>(app.views_pane.listings);
+  state.counters["sorts"] = static_cast<double>(app.views_pane.tree.rebuilds());
+}
+BENCHMARK(BM_ViewsPaneDeepFrame)
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A headless frame of the Views pane with "Verplaats naar" open on a model file's folders, as
+// BM_ViewsPaneDeepFrame has them: the menu of the first folder (flat; every other folder is a
+// target) or, with the chain closed at its top, of the view at the top level (every folder is a
+// target). The entries are made when the menu opens; a frame of it lays out those in sight.
+void BM_MoveMenuDeepFrame(benchmark::State& state) {
+  testing::HeadlessUi ui;
+  AppState app;
+  const auto folders = static_cast<std::size_t>(state.range(0));
+  const bool chain = state.range(1) != 0;
+  app.document =
+      testing::folder_chain_document(folders, nullptr, chain ? testing::Nesting::Chain : testing::Nesting::Flat);
+  app.open_views.assign(1, app.document.diagrams.front().id);
+  std::vector<ShownItem> log;
+  set_item_log(&log);
+  const auto frame = [&](UiFrame& f) {
+    log.clear();
+    views_pane_frame(app, f);
+  };
+  const auto centre_of = [&](std::string_view label) {
+    for (const ShownItem& item : log) {
+      if (item.label == label) return ImVec2((item.min.x + item.max.x) / 2, (item.min.y + item.max.y) / 2);
+    }
+    return ImVec2(-100, -100);
+  };
+  for (int i = 0; i < 3; ++i) ui.frame(frame);
+  if (chain) ui.click(centre_of("Map 0"), frame);
+  ui.frames(2, frame);
+  ui.click(centre_of(chain ? "Boven" : "Map 0"), frame, 1);
+  ui.frames(2, frame);
+  ui.move_mouse(centre_of("Verplaats naar"));
+  ui.frames(4, frame);
+  if (app.views_pane.move_menu.targets.size() + 1 < folders) state.SkipWithError("the menu did not open");
+  for (auto _ : state) ui.frame(frame);
+  set_item_log(nullptr);
+  state.SetLabel(chain ? "keten" : "plat");
+  state.counters["targets"] = static_cast<double>(app.views_pane.move_menu.targets.size());
+  state.counters["made"] = static_cast<double>(app.views_pane.move_menu.made);
+}
+BENCHMARK(BM_MoveMenuDeepFrame)->ArgsProduct({{1'000, 100'000, 1'000'000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // One headless frame of what names the current view in every frame (the bookkeeping check, the
 // tab strip and the Properties pane), in a document of n empty views with the last ten open as

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "crowded_views.hpp"
+#include "write_text_file.hpp"
 
 int main(int argc, char** argv) {
   korvane::bench::CrowdedView view{};
@@ -19,12 +20,5 @@ int main(int argc, char** argv) {
                  "        databases-apart, databases-stacked of databases-tiled\n");
     return 2;
   }
-  const std::string text = korvane::bench::crowded_view_file(view, static_cast<int>(count));
-  std::FILE* file = std::fopen(argv[1], "wb");
-  const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "niet geschreven: %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return korvane::bench::write_text_file(argv[1], korvane::bench::crowded_view_file(view, static_cast<int>(count)));
 }

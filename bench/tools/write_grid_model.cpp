@@ -8,6 +8,7 @@
 
 #include "grid_view.hpp"
 #include "persist/model_file.hpp"
+#include "write_text_file.hpp"
 
 int main(int argc, char** argv) {
   const long count = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
@@ -15,12 +16,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gebruik: write_grid_model PAD AANTAL\n");
     return 2;
   }
-  const std::string text = korvane::model_file_text(korvane::bench::grid_landscape(static_cast<int>(count)));
-  std::FILE* file = std::fopen(argv[1], "wb");
-  const bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file == nullptr || std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "niet geschreven: %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return korvane::bench::write_text_file(argv[1],
+                                         korvane::model_file_text(korvane::bench::grid_landscape(static_cast<int>(count))));
 }

@@ -112,6 +112,15 @@ std::string replace_all_message(std::size_t changed) {
   return std::to_string(changed) + " namen gewijzigd";
 }
 
+std::string replace_current_message(std::string_view before, std::string_view after) {
+  std::string text = "1 naam gewijzigd: \"";
+  text += before;
+  text += "\" \u2192 \"";
+  text += after;
+  text += '"';
+  return text;
+}
+
 std::size_t stepped_hit(std::size_t current, std::int64_t step, std::size_t hits) {
   const auto count = static_cast<std::int64_t>(hits);
   // `current` may be past the end (it is kept between frames and clamped only where used).

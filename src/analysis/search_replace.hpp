@@ -66,6 +66,10 @@ std::optional<ReplaceCurrentOutcome> replace_current_hit(const SearchState& sear
 // "1 naam gewijzigd", "{} namen gewijzigd".
 std::string replace_all_message(std::size_t changed);
 
+// The status message after replacing in the shown hit changed its name from `before` to
+// `after`: "1 naam gewijzigd: "{}" → "{}"".
+std::string replace_current_message(std::string_view before, std::string_view after);
+
 // The hit after stepping `step` from `current` among `hits` hits, wrapping both ways. Requires
 // hits > 0.
 std::size_t stepped_hit(std::size_t current, std::int64_t step, std::size_t hits);

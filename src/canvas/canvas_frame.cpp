@@ -40,7 +40,7 @@ const std::vector<RecordId>& CanvasFrame::paint_order() {
 
 ViewSight* CanvasFrame::sight() {
   if (sight_ == nullptr) return nullptr;
-  sight_->follow(document_, view(), view_names_, TextLayout::shared());
+  sight_->follow(document_, view(), view_names_, TextLayout::shared(), transform_.scale);
   return sight_->usable() ? sight_ : nullptr;
 }
 

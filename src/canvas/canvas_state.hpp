@@ -103,6 +103,16 @@ struct DraggedStart {
   friend bool operator==(const DraggedStart&, const DraggedStart&) = default;
 };
 
+// What the pool pass of the BPMN view on screen last ran on: the view's node list as it stood
+// then and the selected node, all that the pass reads; a frame in which neither changed runs no
+// pass.
+struct PoolPassSeen {
+  ListCursor nodes;
+  std::optional<RecordId> selected;
+  bool ran = false;
+  std::size_t runs = 0;  // how often the pass ran (for tests)
+};
+
 // Buffers that the canvas reuses from frame to frame so that painting a view allocates
 // nothing once it has been painted: the display list of the last frame (tests read it) and
 // the painter's inputs. Not editing state: a copy starts empty and comparisons ignore it.
@@ -132,6 +142,7 @@ struct CanvasScratch {
   // The nesting of the shown view's nodes for node drags and their release, stamped with the
   // sight's paint-order build it was made at: valid while the sight makes no new one.
   NodeChildren node_children;
+  PoolPassSeen pool_pass;
 
   CanvasScratch() = default;
   CanvasScratch(const CanvasScratch&) {}

@@ -10,7 +10,9 @@
 #include "canvas/nesting.hpp"
 #include "canvas/placing.hpp"
 #include "model/model_ops.hpp"
+#include "model/list_follow.hpp"
 #include "model/queries.hpp"
+#include "model/rect_grid.hpp"
 #include "model/records.hpp"
 #include "notations/dmn_requirements.hpp"
 #include "notations/org_tree.hpp"
@@ -84,19 +86,67 @@ const RecordId* mapped(const IdMap& map, const RecordId& id) {
   return it == map.end() ? nullptr : &it->second;
 }
 
-// The pasted nodes that no pasted node holds, nested into the node that was there before the
-// paste under their centre. In BPMN, ERD, DMN and organigram views the notation's rules nest
-// them as a drop does (a task into its lane, a table into its database). In ArchiMate and RACI
-// views a nesting is a relationship the user draws: a pasted node nests only through one the
-// model already holds from that node to it, and otherwise lies on top of it, unnested. A node
-// that would lie hidden under a nested container it did not go into is moved beside it. The
-// nodes they were copied from are no containers of theirs: a copy never goes into its
-// original.
+// The candidate containers of a paste by area, following the view's nodes through their change
+// log as nesting and growing change them: the rectangle of each under its place in paint order.
+class Containers {
+ public:
+  Containers(const Diagram& view, std::vector<std::size_t> candidates) : view_(view), candidates_(std::move(candidates)) {
+    (void)view_.nodes.changes().read(seen_);
+    fill();
+  }
+
+  // The topmost candidate holding the point, as its position in the node list.
+  std::optional<std::size_t> topmost_holding(Point point) const {
+    const std::optional<std::uint32_t> rank = grid_.topmost_holding(point);
+    if (!rank) return std::nullopt;
+    return candidates_[*rank];
+  }
+
+  // Brings the rectangles up to date with what changed in the nodes since; whether a candidate
+  // was reached.
+  bool follow() {
+    const ListChanges changes = view_.nodes.changes().read(seen_);
+    if (changes.all || moves_records(changes)) {
+      // Nesting and growing only reach nodes; anything else is taken as it stands.
+      fill();
+      return true;
+    }
+    bool reached = false;
+    for (const ListChange& change : changes.changes) {
+      if (change.at >= rank_of_.size() || rank_of_[change.at] == kNone) continue;
+      grid_.set(rank_of_[change.at], view_.nodes[change.at].rect);
+      reached = true;
+    }
+    return reached;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+  void fill() {
+    grid_.clear();
+    rank_of_.assign(view_.nodes.size(), kNone);
+    for (std::size_t rank = 0; rank < candidates_.size(); ++rank) {
+      const std::size_t at = candidates_[rank];
+      if (at >= view_.nodes.size()) continue;
+      rank_of_[at] = static_cast<std::uint32_t>(rank);
+      grid_.set(static_cast<std::uint32_t>(rank), view_.nodes[at].rect);
+    }
+  }
+
+  const Diagram& view_;
+  std::vector<std::size_t> candidates_;  // positions in the node list, in paint order
+  std::vector<std::uint32_t> rank_of_;   // per position: its place among the candidates
+  RectGrid grid_;
+  ListCursor seen_;
+};
+
+}  // namespace
+
 void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
                        const IdSet& originals, Routing routing, bool snap_to_grid) {
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
-  const RecordList<Node>& nodes = std::as_const(view.nodes);
   std::vector<RecordId> roots;
   for (const RecordId& id : pasted) {
     if (const Node* node = view.node(id); node != nullptr && !node->parent) roots.push_back(id);
@@ -112,39 +162,43 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
     if (const std::optional<std::size_t> at = view.node_index.position(view.nodes, id)) candidates.push_back(*at);
   }
   if (candidates.empty()) return;
+  Containers containers(view, std::move(candidates));
   const std::vector<RecordId> keep = relationships_in_other_views(document.diagrams, view_index);
   NestingBatch batch(routing, document, view_index, NestingKeep{keep});
+  // The containers around each root grown by one fit, whose walk up ends where an earlier root's
+  // left them holding what they hold; made anew where a nesting moved a container itself (an
+  // organigram arranges its tree).
+  std::optional<ParentFit> fit(std::in_place, view);
   // Roots that would lie hidden under a node painted above them, moved beside it together.
   std::vector<PutOnNode> hidden;
   for (const RecordId& root : roots) {
     const Node* node = view.node(root);
     if (node == nullptr) continue;
-    const Point centre = centre_of(node->rect);
-    std::optional<RecordId> container;
-    for (std::size_t k = candidates.size(); k-- > 0;) {
-      if (nodes[candidates[k]].rect.contains(centre)) {
-        container = nodes[candidates[k]].element;
-        break;
-      }
-    }
-    if (!container) continue;
+    const std::optional<std::size_t> under = containers.topmost_holding(centre_of(node->rect));
+    if (!under) continue;
+    const RecordId container = std::as_const(view.nodes)[*under].element;
     // A unit that hangs under a department of the view already keeps it, as when it is placed.
     if (view.notation == Notation::Organigram && org_parent_in_view(model, view, root)) continue;
     if (drawn_nesting) {
-      batch.nest_through_existing(root, *container);
+      batch.nest_through_existing(root, container);
     } else {
       batch.nest(root, container);
     }
+    if (containers.follow()) fit.emplace(view);
     if (hidden_under(view, root, container)) {
       hidden.push_back({root, container});  // its containers grow once it lies where it stays
     } else {
-      view.grow_parents_to_fit(root);
+      fit->grow(root);
+      containers.follow();
     }
   }
   if (hidden.empty()) return;
   move_out_from_under(model, view, hidden, snap_to_grid);
-  for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
+  ParentFit hidden_fit(view);
+  for (const PutOnNode& put : hidden) hidden_fit.grow(put.element);
 }
+
+namespace {
 
 }  // namespace
 
@@ -162,14 +216,15 @@ std::optional<ClipboardSelection> copy_selection(const Document& document, const
   const Model& model = document.model;
   ClipboardSelection copy;
 
-  // The copied element ids: each selected node with every node nested in it.
+  // The copied element ids: each selected node with every node nested in it. A node already
+  // copied came with everything nested in it, so the walk down goes no further there: each
+  // node is reached once, in whatever order a chain of nested nodes was selected.
   const Diagram::ChildNodes children = view.child_nodes();
   IdSet copied;
   for (const RecordId& selected : set.nodes) {
-    if (copied.contains(selected)) continue;  // its nested nodes are in already
-    for (const RecordId& id : view.descendants(selected, children)) {
-      if (!copied.contains(id) && view.has_node(id)) copied.insert(id);
-    }
+    if (copied.contains(selected)) continue;
+    if (view.has_node(selected)) copied.insert(selected);
+    Diagram::add_nested(children, selected, copied);
   }
 
   // The nodes, outermost first, and their elements.
@@ -366,8 +421,14 @@ PasteResult paste_selection(Document& document, std::size_t view_index, const Cl
     node.nesting = *nesting;
   }
 
-  // 5. Containers grown to hold what was pasted into them.
-  for (const RecordId& element : result.pasted.nodes) view.grow_parents_to_fit(element);
+  // 5. Containers grown to hold what was pasted into them, the innermost first (the pasted
+  // nodes come outermost first), so that each grows once around what it holds.
+  {
+    ParentFit fit(view);
+    for (auto element = result.pasted.nodes.rbegin(); element != result.pasted.nodes.rend(); ++element) {
+      fit.grow(*element);
+    }
+  }
 
   // 6. The connections of the reused elements to what the view shows.
   switch (view.notation) {

@@ -65,6 +65,19 @@ Point paste_offset(ClipboardSelection& clipboard, const Document& document, cons
 PasteResult paste_selection(Document& document, std::size_t view_index, const ClipboardSelection& clipboard,
                             bool duplicate, Point offset, Routing routing, bool snap_to_grid);
 
+// The pasted nodes that no pasted node holds, nested into the node that was there before the
+// paste under their centre (the topmost, not one of `originals`, the nodes they were copied
+// from: a copy never goes into its original). In BPMN, ERD, DMN and organigram views the
+// notation's rules nest them as a drop does (a task into its lane, a table into its database).
+// In ArchiMate and RACI views a nesting is a relationship the user draws: a pasted node nests
+// only through one the model already holds from that node to it, and otherwise lies on top of
+// it, unnested. A node that would lie hidden under a nested container it did not go into is
+// moved beside it, snapped with `snap_to_grid`; the containers of the others grow to hold them.
+// The containers are looked up by area, so that the step costs what is pasted and the nodes
+// around it, not the view once per pasted node.
+void nest_pasted_roots(Document& document, std::size_t view_index, std::span<const RecordId> pasted,
+                       const IdSet& originals, Routing routing, bool snap_to_grid);
+
 // The copies of the connections whose relationship exists and has both ends among `elements`,
 // in the order of `connections`.
 std::vector<Connection> selection_connections(std::span<const Connection> connections, const Model& model,

@@ -5,6 +5,9 @@
 #include <compare>
 #include <functional>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -134,7 +137,7 @@ class PoolPass {
     if (pools_.empty()) return false;
     // The child lists only where there are pools to arrange: a view without pools pays no
     // frame for its nesting.
-    children_ = view_.child_nodes();
+    list_children();
     // Every pool where the model file keeps it exactly: its top-left on the file's grid, moved
     // there with everything in it. Its width and its sizes follow from there; what its content
     // needs across does not change as its lanes are stacked. A pool or lane with a negative
@@ -214,17 +217,46 @@ class PoolPass {
     return widest;
   }
 
-  const std::vector<const Node*>* children_of(const RecordId& element) const {
-    const auto it = children_.find(element);
-    return it == children_.end() ? nullptr : &it->second;
+  // The nodes nested directly in each node, in node-list order, by the position of the node
+  // they lie in: listed once per pass, so that a walk down a chain of lanes as deep as a file
+  // makes it reads each node's list without a lookup (looked up by element id, in a map of a
+  // list per node, the pass on a chain of 200,000 lanes cost twenty times a frame of as many
+  // lanes in one pool). A parent the view does not draw holds nothing.
+  void list_children() {
+    const RecordList<Node>& list = nodes();
+    const std::size_t none = list.size();
+    std::vector<std::size_t> parent(list.size(), none);
+    first_child_.assign(list.size() + 1, 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].parent) continue;
+      if (const Node* holder = view_.node(*list[i].parent)) {
+        parent[i] = position(holder);
+        ++first_child_[parent[i] + 1];
+      }
+    }
+    std::partial_sum(first_child_.begin(), first_child_.end(), first_child_.begin());
+    child_list_.resize(first_child_.back());
+    std::vector<std::size_t> next(first_child_.begin(), first_child_.end() - 1);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (parent[i] != none) child_list_[next[parent[i]]++] = &list[i];
+    }
   }
 
-  std::vector<const Node*> lanes_of(const RecordId& pool) const {
+  std::span<const Node* const> children_of(const Node& n) const {
+    const std::size_t p = position(&n);
+    return {child_list_.data() + first_child_[p], child_list_.data() + first_child_[p + 1]};
+  }
+
+  // The child lists as children_bounds reads them, made where the pass first measures content.
+  const Diagram::ChildNodes& child_map() {
+    if (!child_map_) child_map_ = view_.child_nodes();
+    return *child_map_;
+  }
+
+  std::vector<const Node*> lanes_of(const Node& pool) const {
     std::vector<const Node*> lanes;
-    if (const std::vector<const Node*>* children = children_of(pool)) {
-      for (const Node* child : *children) {
-        if (child->bpmn == BpmnShape::Lane) lanes.push_back(child);
-      }
+    for (const Node* child : children_of(pool)) {
+      if (child->bpmn == BpmnShape::Lane) lanes.push_back(child);
     }
     std::stable_sort(lanes.begin(), lanes.end(), above);
     return lanes;
@@ -238,9 +270,7 @@ class PoolPass {
     walk_.assign(1, &top);
     walked_[position(&top)] = 1;
     for (std::size_t k = 0; k < walk_.size(); ++k) {
-      const std::vector<const Node*>* children = children_of(walk_[k]->element);
-      if (children == nullptr) continue;
-      for (const Node* child : *children) {
+      for (const Node* child : children_of(*walk_[k])) {
         if (walked_[position(child)] != 0) continue;
         walked_[position(child)] = 1;
         walk_.push_back(child);
@@ -284,8 +314,8 @@ class PoolPass {
     }
     // What the content needs with its margin, on screen and as the file gives it back.
     const auto content = [&] {
-      const std::optional<Rect> shown = view_.children_bounds(lane.element, children_);
-      const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, children_);
+      const std::optional<Rect> shown = view_.children_bounds(lane.element, child_map());
+      const std::optional<Rect> reopened = view_.reopened_children_bounds(lane.element, child_map());
       return shown && reopened ? std::optional<Rect>(rect_union(*shown, *reopened)) : std::nullopt;
     };
     float content_dy = file_grid_nearest(dy);
@@ -327,10 +357,10 @@ class PoolPass {
   // count as children_bounds takes them in (nested_lanes_right).
   float content_right(const Node& lane) {
     float right = -std::numeric_limits<float>::infinity();
-    const std::vector<const Node*>* children = children_of(lane.element);
-    if (children == nullptr) return right;
+    const std::span<const Node* const> children = children_of(lane);
+    if (children.empty()) return right;
     bool lanes_inside = false;
-    for (const Node* child : *children) {
+    for (const Node* child : children) {
       if (child->bpmn == BpmnShape::Lane) {
         lanes_inside = true;
       } else {
@@ -352,14 +382,14 @@ class PoolPass {
     walk_.assign(1, &lane);
     walked_[position(&lane)] = 1;
     for (std::size_t k = 0; k < walk_.size(); ++k) {
-      for (const Node* child : *children_of(walk_[k]->element)) {
+      for (const Node* child : children_of(*walk_[k])) {
         if (child->bpmn != BpmnShape::Lane) {
           right = max_ignoring_nan(right, finite_add(right_on_screen_and_filed(child->rect), kContentMargin));
           continue;
         }
         // A nested lane is held itself too (settle_nested keeps it in its lane, on the grid).
         right = max_ignoring_nan(right, right_on_screen_and_filed(child->rect));
-        if (walked_[position(child)] == 0 && children_of(child->element) != nullptr) {
+        if (walked_[position(child)] == 0 && !children_of(*child).empty()) {
           walked_[position(child)] = 1;
           walk_.push_back(child);
         } else {
@@ -377,10 +407,10 @@ class PoolPass {
   // lanes in order.
   float content_width(const Node& pool) {
     float width = -std::numeric_limits<float>::infinity();
-    const std::vector<const Node*>* children = children_of(pool.element);
-    if (children == nullptr) return width;
+    const std::span<const Node* const> children = children_of(pool);
+    if (children.empty()) return width;
     const float left = pool.rect.min.x;
-    for (const Node* child : *children) {
+    for (const Node* child : children) {
       float right;
       if (child->bpmn == BpmnShape::Lane) {
         put_corners_in_order(*child);
@@ -399,7 +429,7 @@ class PoolPass {
   void arrange_pool(const Node& pool, float common, float content, bool nests) {
     const float left = pool.rect.min.x;
     const float width = whole_extent(left, max_ignoring_nan(common, content));
-    const std::vector<const Node*> lanes = lanes_of(pool.element);
+    const std::vector<const Node*> lanes = lanes_of(pool);
     if (lanes.empty()) {
       set_right(pool, finite_add(left, width));
       make_height_whole(pool);
@@ -415,7 +445,7 @@ class PoolPass {
     if (selected_ == pool.element && std::fabs(height - total) > kHeightTolerance) {
       const Node& last = *lanes.back();
       float lowest = kMinLastLaneHeight;
-      if (const std::optional<Rect> content = view_.children_bounds(last.element, children_))
+      if (const std::optional<Rect> content = view_.children_bounds(last.element, child_map()))
         lowest = max_ignoring_nan(lowest, content->max.y - last.rect.min.y);
       const float grown = std::max(lowest, height + last.rect.height() - total);
       set_bottom(last, finite_add(last.rect.min.y, whole_extent(last.rect.min.y, grown)));
@@ -443,20 +473,48 @@ class PoolPass {
   // pool. Such a node moves alone as far as the file's grid would move it (half a step on either
   // axis), so that what it holds stays where the file keeps it; farther, it takes what it holds
   // along by the whole steps of the grid nearest its move.
+  //
+  // What a node takes along is moved once at the end of the walk, by what every node above it
+  // moved in all: moved at once, each node of a chain of lanes in lanes as deep as a file makes
+  // it would take everything below it along, once for each node above it. A nested lane or pool
+  // takes on what the node holding it has moved before it is placed itself; the rest of what a
+  // node holds (its tasks, and all they hold) is moved by its total after the walk.
   void settle_nested(const Node& lane) {
-    if (children_of(lane.element) == nullptr) return;
+    if (children_of(lane).empty()) return;
     nested_.assign(1, &lane);
+    carried_.resize(nodes().size(), Point{0.0f, 0.0f});
     // Each node has one parent, so each is reached once; the bound only guards a damaged view.
     for (std::size_t k = 0; k < nested_.size() && k <= nodes().size(); ++k) {
       const Node& outer = *nested_[k];
-      const std::vector<const Node*>* children = children_of(outer.element);
-      if (children == nullptr) continue;
-      for (const Node* child : *children) {
+      const Point above = carried_[position(&outer)];
+      for (const Node* child : children_of(outer)) {
         if (child->bpmn != BpmnShape::Lane && child->bpmn != BpmnShape::Pool) continue;
-        place_nested(*child, outer);
+        shift(*child, above);
+        const Point own = place_nested(*child, outer);
+        carried_[position(child)] = Point{finite_add(above.x, own.x), finite_add(above.y, own.y)};
         nested_.push_back(child);
       }
     }
+    for (const Node* outer : nested_) {
+      const Point moved = std::exchange(carried_[position(outer)], Point{0.0f, 0.0f});
+      if (moved.x == 0.0f && moved.y == 0.0f) continue;
+      for (const Node* child : children_of(*outer)) {
+        if (child->bpmn != BpmnShape::Lane && child->bpmn != BpmnShape::Pool) {
+          shift_with_contents(*child, moved.x, moved.y);
+        }
+      }
+    }
+  }
+
+  // The node alone moved by `by`.
+  void shift(const Node& n, Point by) {
+    if (by.x == 0.0f && by.y == 0.0f) return;
+    Rect& r = at(&n).rect;
+    r.min.x = finite_add(r.min.x, by.x);
+    r.min.y = finite_add(r.min.y, by.y);
+    r.max.x = finite_add(r.max.x, by.x);
+    r.max.y = finite_add(r.max.y, by.y);
+    changed_ = true;
   }
 
   // One axis of a nested lane or pool, [lo, hi] where it lies now, inside [from, to] of the node
@@ -489,10 +547,13 @@ class PoolPass {
     return {lo, lo + size};
   }
 
-  void place_nested(const Node& n, const Node& outer) {
+  // Places a nested lane or pool in the node holding it; gives how far what it holds must move
+  // with it (settle_nested moves that).
+  Point place_nested(const Node& n, const Node& outer) {
+    constexpr Point kStays{0.0f, 0.0f};
     put_corners_in_order(n);
     const Rect& in = outer.rect;
-    if (!proper(n.rect) || !proper(in) || far_out(n.rect) || far_out(in)) return;
+    if (!proper(n.rect) || !proper(in) || far_out(n.rect) || far_out(in)) return kStays;
     // Lanes lie in a lane edge to edge and in a pool right of its label band; a pool lies in what
     // holds it with the room children_bounds keeps around content.
     const bool pool = n.bpmn == BpmnShape::Pool;
@@ -503,14 +564,15 @@ class PoolPass {
     const Span y =
         nest_span({n.rect.min.y, n.rect.max.y}, in.min.y + margin, in.max.y - margin, in.min.y, in.max.y);
     const Rect to{{x.lo, y.lo}, {x.hi, y.hi}};
-    if (far_out(to) || n.rect == to) return;
+    if (far_out(to) || n.rect == to) return kStays;
     const float dx = to.min.x - n.rect.min.x;
     const float dy = to.min.y - n.rect.min.y;
-    if (std::fabs(dx) > kGridRounding || std::fabs(dy) > kGridRounding) {
-      shift_with_contents(n, file_grid_nearest(dx), file_grid_nearest(dy));
-    }
     at(&n).rect = to;
     changed_ = true;
+    if (std::fabs(dx) > kGridRounding || std::fabs(dy) > kGridRounding) {
+      return Point{file_grid_nearest(dx), file_grid_nearest(dy)};
+    }
+    return kStays;
   }
 
   // Pools that overlap or touch are pushed apart in one walk down the view: in the order of
@@ -544,7 +606,9 @@ class PoolPass {
   Diagram& view_;
   const std::optional<RecordId>& selected_;
   const LaneMove lane_move_;
-  Diagram::ChildNodes children_;
+  std::vector<std::size_t> first_child_;  // per node position, and one past the last
+  std::vector<const Node*> child_list_;
+  std::optional<Diagram::ChildNodes> child_map_;
   std::vector<const Node*> top_level_;  // every top-level pool, in node order
   std::vector<const Node*> pools_;      // those arranged: top_level_ but those far_out
   std::vector<float> content_widths_;  // per pool
@@ -557,16 +621,26 @@ class PoolPass {
   std::vector<const Node*> walk_;
   std::vector<char> walked_;
   std::vector<const Node*> nested_;  // the lanes and pools settle_nested has placed, to walk into
+  std::vector<Point> carried_;  // per node position: how far what settle_nested placed has moved
   bool changed_ = false;
 };
 
 }  // namespace
 
-bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move) {
-  std::optional<RecordId> selected;
+namespace {
+
+// The node the pool pass follows: the selected one, if a node is selected.
+std::optional<RecordId> selected_node(const std::optional<Selection>& selection) {
   if (selection) {
-    if (const auto* node = std::get_if<Selection::Node>(&selection->item)) selected = node->element;
+    if (const auto* node = std::get_if<Selection::Node>(&selection->item)) return node->element;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool lay_out_bpmn_pools(Diagram& view, const std::optional<Selection>& selection, LaneMove lane_move) {
+  const std::optional<RecordId> selected = selected_node(selection);
   // One pass settles any arrangement, so the second finds nothing to do. Only far from the
   // origin, where a float is coarser than a unit, can a move by a difference miss by a rounding
   // step that a further pass puts right; the passes stop there.
@@ -594,7 +668,21 @@ bool has_passes(const Diagram& view) { return view.notation == Notation::Bpmn ||
 }  // namespace
 
 void run_layout_passes(CanvasState& state, Document& document, Diagram& view) {
-  run_passes(document.model, view, state.selection);
+  if (view.notation != Notation::Bpmn) {
+    run_passes(document.model, view, state.selection);
+    return;
+  }
+  // The pool pass reads the view's nodes and the selected node, nothing else: it runs again only
+  // after either changed (its own changes included, which the pass after them finds settled).
+  // The log is read in every frame, so that its cursor stands at the present.
+  PoolPassSeen& seen = state.scratch.pool_pass;
+  const std::optional<RecordId> selected = selected_node(state.selection);
+  const bool unchanged = view.nodes.changes().read(seen.nodes).none();
+  if (seen.ran && unchanged && seen.selected == selected) return;
+  seen.ran = true;
+  seen.selected = selected;
+  ++seen.runs;
+  lay_out_bpmn_pools(view, state.selection);
 }
 
 void settle_views_after_reading(Document& document) {

@@ -516,7 +516,8 @@ void drop_repository_elements(CanvasState& state, Document& document, std::size_
     if (view.notation == Notation::Erd) {
       fit_erd_nodes(document.model, view);
     } else {
-      for (const PutOnNode& put : hidden) view.grow_parents_to_fit(put.element);
+      ParentFit fit(view);
+      for (const PutOnNode& put : hidden) fit.grow(put.element);
     }
   }
 

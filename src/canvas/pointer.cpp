@@ -73,11 +73,12 @@ std::vector<std::size_t> dragged_positions(CanvasState& state, CanvasFrame& fram
   return positions;
 }
 
-// The connections whose bendpoints a move of the nodes of `moved` carries along, as positions
-// in ascending order: those with bendpoints whose relationship has both ends among them (the
-// ones Diagram::shift_inner_bendpoints moves). Through the sight only the connections of the
-// moved nodes are looked at.
-std::vector<std::size_t> carried_connections(CanvasFrame& frame, const IdSet& moved) {
+// The connections whose bendpoints a move of the nodes at `positions`, showing the elements of
+// `moved`, carries along, as positions in ascending order: those with bendpoints whose
+// relationship has both ends among them (the ones Diagram::shift_inner_bendpoints moves).
+// Through the sight only the connections at the moved nodes are looked at.
+std::vector<std::size_t> carried_connections(CanvasFrame& frame, std::span<const std::size_t> positions,
+                                             const IdSet& moved) {
   const Diagram& view = frame.view();
   const Model& model = frame.document().model;
   const auto carried = [&](const Connection& c) {
@@ -87,8 +88,11 @@ std::vector<std::size_t> carried_connections(CanvasFrame& frame, const IdSet& mo
   };
   std::vector<std::size_t> found;
   if (const ViewSight* sight = frame.sight()) {
-    for (const RecordId& element : moved) {
-      for (const std::uint32_t at : sight->connections_of(element)) {
+    std::vector<std::uint32_t> at_node;
+    for (const std::size_t node : positions) {
+      at_node.clear();
+      sight->connections_at(node, at_node);
+      for (const std::uint32_t at : at_node) {
         if (at < view.connections.size() && carried(view.connections[at])) found.push_back(at);
       }
     }
@@ -156,7 +160,8 @@ std::optional<RecordId> connection_near_pointer(const CanvasState& state, Canvas
                                                 const std::optional<RecordId>& on_node = std::nullopt) {
   const std::optional<Point> pointer = frame.pointer_in_model();
   if (!pointer) return std::nullopt;
-  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node);
+  return connection_at(frame.document(), frame.view(), *pointer, kConnectionPickPoints / state.zoom, on_node,
+                       frame.sight());
 }
 
 void run_nodes(CanvasState& state, CanvasFrame& frame, InteractionReport& report) {
@@ -433,7 +438,8 @@ std::vector<RecordId> move_dragged_nodes(CanvasState& state, CanvasFrame& frame,
     set.insert(nodes[i].element);
   }
   const bool through_sight = frame.sight() != nullptr;
-  const std::vector<std::size_t> carried = through_sight ? carried_connections(frame, set) : std::vector<std::size_t>{};
+  const std::vector<std::size_t> carried =
+      through_sight ? carried_connections(frame, positions, set) : std::vector<std::size_t>{};
   for (const std::size_t i : positions) {
     Rect& r = view.nodes[i].rect;
     r.min.x = finite_add(r.min.x, dx);
@@ -466,7 +472,7 @@ DraggedStart dragged_start(CanvasState& state, CanvasFrame& frame, const RecordI
     moved.insert(view.nodes[i].element);
   }
   // The connections whose bendpoints the drag carries along.
-  for (const std::size_t at : carried_connections(frame, moved)) {
+  for (const std::size_t at : carried_connections(frame, positions, moved)) {
     const Connection& c = view.connections[at];
     start.bendpoints.emplace_back(c.relationship, c.bendpoints);
   }

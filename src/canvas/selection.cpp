@@ -198,7 +198,7 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
   if (view_index >= document.diagrams.size()) return;
   Model& model = document.model;
   Diagram& view = document.diagrams[view_index];
-  for (const RecordId& element : std::exchange(state.selected_nodes, {})) view.remove_node_subtree(element);
+  view.remove_node_subtrees(std::exchange(state.selected_nodes, {}));
   if (const std::optional<Selection> selection = std::exchange(state.selection, std::nullopt)) {
     std::visit(
         [&](const auto& item) {
@@ -233,26 +233,59 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
   view.drop_dangling_connections(model);
 }
 
+namespace {
+
+// The model area a pick at `point` must meet: the point grown by the tolerance and by what the
+// rounding of a route may add (much less than a thousandth of its coordinates); none where that
+// is not a finite area.
+std::optional<Rect> pick_area(Point point, float tolerance) {
+  const float reach = tolerance + 1e-3f * (1.0f + std::fabs(point.x) + std::fabs(point.y));
+  const Rect area{{point.x - reach, point.y - reach}, {point.x + reach, point.y + reach}};
+  if (!(tolerance >= 0.0f) || !std::isfinite(area.min.x) || !std::isfinite(area.min.y) || !std::isfinite(area.max.x) ||
+      !std::isfinite(area.max.y)) {
+    return std::nullopt;
+  }
+  return area;
+}
+
+}  // namespace
+
 std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance,
-                                      const std::optional<RecordId>& on_node) {
+                                      const std::optional<RecordId>& on_node, ViewSight* sight) {
   if (view.connections.empty()) return std::nullopt;
-  const IdSet nestings = view.nesting_relationships();
   // The node's own connections are left out where the point lies on the node as drawn.
   std::optional<RecordId> own;
   if (on_node) {
     const Node* node = view.node(*on_node);
     if (node != nullptr && outline_contains(node_outline(document.model, view, *node), point)) own = on_node;
   }
-  for (std::size_t k = view.connections.size(); k-- > 0;) {
-    const RecordId& relationship = view.connections[k].relationship;
-    if (nestings.contains(relationship)) continue;
+  const auto hits = [&](const RecordId& relationship, const IdSet& nestings) {
+    if (nestings.contains(relationship)) return false;
     if (own) {
       const Relationship* r = document.model.relationship(relationship);
-      if (r != nullptr && (r->source == *own || r->target == *own)) continue;
+      if (r != nullptr && (r->source == *own || r->target == *own)) return false;
     }
     const std::optional<ConnectionRoute> route = connection_route_points(document, view, relationship);
-    if (!route || route->points.size() < 2) continue;
-    if (distance_to_polyline(point, route->points) < tolerance) return relationship;
+    if (!route || route->points.size() < 2) return false;
+    return distance_to_polyline(point, route->points) < tolerance;
+  };
+  // A route runs within the bounds the sight keeps of its connection, so only the connections
+  // whose bounds come near the point can be hit; they come in list order, as the painter draws
+  // them.
+  const std::optional<Rect> area = sight != nullptr ? pick_area(point, tolerance) : std::nullopt;
+  if (area) {
+    std::vector<std::uint32_t> near;
+    sight->connections_meeting(*area, near);
+    for (std::size_t k = near.size(); k-- > 0;) {
+      const RecordId& relationship = view.connections[near[k]].relationship;
+      if (hits(relationship, sight->nesting_relationships())) return relationship;
+    }
+    return std::nullopt;
+  }
+  const IdSet nestings = view.nesting_relationships();
+  for (std::size_t k = view.connections.size(); k-- > 0;) {
+    const RecordId& relationship = view.connections[k].relationship;
+    if (hits(relationship, nestings)) return relationship;
   }
   return std::nullopt;
 }

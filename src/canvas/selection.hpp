@@ -13,6 +13,7 @@
 #include "model/document.hpp"
 #include "model/geometry.hpp"
 #include "model/record_id.hpp"
+#include "paint/view_sight.hpp"
 
 namespace korvane {
 
@@ -97,8 +98,11 @@ void remove_selection_from_view(CanvasState& state, Document& document, std::siz
 // (model units, strictly) to the point; connections that stand for a nesting and routes
 // that cannot be made are never hit. The last connection drawn lies on top. With `on_node`
 // (the node clicked), a connection with an end at that node counts only while the point lies
-// outside the outline the node is drawn with: a node's own lines never cover it.
+// outside the outline the node is drawn with: a node's own lines never cover it. With `sight`
+// (the view's sight, up to date and usable) only the connections near the point are routed;
+// without, every connection of the view.
 std::optional<RecordId> connection_at(const Document& document, const Diagram& view, Point point, float tolerance,
-                                      const std::optional<RecordId>& on_node = std::nullopt);
+                                      const std::optional<RecordId>& on_node = std::nullopt,
+                                      ViewSight* sight = nullptr);
 
 }  // namespace korvane

@@ -45,14 +45,20 @@ float first_grid_line(float edge, float origin, float step) {
   return edge + offset;
 }
 
-std::optional<Vec2> pan_to_reveal(const Rect& content, std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom) {
-  if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(zoom > 0.0f) || !std::isfinite(zoom)) return std::nullopt;
+bool items_in_sight(std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom) {
+  if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(zoom > 0.0f) || !std::isfinite(zoom)) return false;
   // The canvas in model units.
   const float left = -pan.x / zoom, top = -pan.y / zoom;
   const float right = (size.x - pan.x) / zoom, bottom = (size.y - pan.y) / zoom;
   for (const Rect& r : items) {
-    if (r.min.x < right && r.max.x > left && r.min.y < bottom && r.max.y > top) return std::nullopt;
+    if (r.min.x < right && r.max.x > left && r.min.y < bottom && r.max.y > top) return true;
   }
+  return false;
+}
+
+std::optional<Vec2> pan_to_reveal(const Rect& content, std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom) {
+  if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(zoom > 0.0f) || !std::isfinite(zoom)) return std::nullopt;
+  if (items_in_sight(items, size, pan, zoom)) return std::nullopt;
   return pan_to_place(content.min, zoom);
 }
 

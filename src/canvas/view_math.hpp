@@ -67,6 +67,10 @@ inline constexpr Vec2 kRevealMargin{40.0f, 40.0f};
 // corner at `zoom`: kRevealMargin − top_left × zoom; none when that is not finite.
 std::optional<Vec2> pan_to_place(Point top_left, float zoom);
 
+// Whether one of `items` (model rectangles) lies in sight of a canvas of `size` screen points
+// with `pan` at `zoom`, overlapping the canvas with some area; false when the canvas has no area.
+bool items_in_sight(std::span<const Rect> items, Vec2 size, Vec2 pan, float zoom);
+
 // The pan that brings `content` (a view's bounds, model units) into a canvas of `size` screen
 // points at `zoom`: none while one of `items` (the rectangles of the view's nodes, notes and
 // view references) lies in sight with `pan` (overlapping the canvas with some area), or when

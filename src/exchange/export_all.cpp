@@ -1,6 +1,7 @@
 #include "exchange/export_all.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -19,39 +20,60 @@
 
 namespace korvane {
 
-std::filesystem::path view_export_folder(const Document& document, const Diagram& view) {
+namespace {
+
+// The longest path the system opens (PATH_MAX counts the closing zero byte).
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+static_assert(kLongestPath == 4095, "kExportPathTooLong names the limit");
+
+// The sub-folder of a view below the chosen folder (see targets()), or none when it would be
+// longer than `room` bytes: the walk up the folders then stops there, so a chain of folders as
+// deep as a file makes it costs each view no more steps than a path can hold levels.
+std::optional<std::filesystem::path> view_export_folder(const FolderLookup& lookup, const Diagram& view,
+                                                        std::size_t room) {
   std::vector<std::string> names;
-  if (view.folder) {
-    const FolderLookup lookup(document.folders);
-    std::optional<RecordId> at = view.folder;
-    while (at && names.size() < lookup.size()) {
-      const Folder* folder = lookup.find(*at);
-      if (folder == nullptr) break;
-      names.push_back(safe_file_stem(folder->name));
-      at = folder->parent;
-    }
+  std::size_t bytes = 0;
+  std::optional<RecordId> at = view.folder;
+  while (at && names.size() < lookup.size()) {
+    const Folder* folder = lookup.find(*at);
+    if (folder == nullptr) break;
+    names.push_back(safe_file_stem(folder->name));
+    bytes += names.back().size() + 1;
+    if (bytes > room) return std::nullopt;
+    at = folder->parent;
   }
   std::filesystem::path path;
   for (auto name = names.rbegin(); name != names.rend(); ++name) path /= *name;
   return path;
 }
 
+}  // namespace
+
 ExportAllRun::ExportAllRun(Document document, std::filesystem::path folder, ExportFormat format)
     : document_(std::move(document)), folder_(std::move(folder)), format_(format) {
   const std::string extension(export_format_info(format).extension);
   std::unordered_set<std::string> used;  // lower-cased paths below the chosen folder
   targets_.reserve(document_.diagrams.size());
+  const FolderLookup lookup(document_.folders);
+  // What a path below the chosen folder may take: all but the chosen folder and a separator.
+  const std::size_t chosen = folder_.native().size() + 1;
+  const std::size_t room = chosen < kLongestPath ? kLongestPath - chosen : 0;
   for (const Diagram& view : document_.diagrams) {
     if (check_export_format(format, view)) {
       targets_.emplace_back();
       continue;
     }
-    const std::filesystem::path sub = view_export_folder(document_, view);
-    const std::string stem = safe_file_stem(view.name);
-    std::filesystem::path target = sub / (stem + "." + extension);
-    for (int n = 2; !used.insert(to_lower(target.generic_string())).second; ++n) {
-      target = sub / (stem + " (" + std::to_string(n) + ")." + extension);
+    const std::optional<std::filesystem::path> sub = view_export_folder(lookup, view, room);
+    if (!sub) {
+      targets_.emplace_back(std::filesystem::path());
+      continue;
     }
+    const std::string stem = safe_file_stem(view.name);
+    std::filesystem::path target = *sub / (stem + "." + extension);
+    for (int n = 2; !used.insert(to_lower(target.generic_string())).second; ++n) {
+      target = *sub / (stem + " (" + std::to_string(n) + ")." + extension);
+    }
+    if (target.native().size() > room) target.clear();
     targets_.push_back(std::move(target));
   }
 }
@@ -154,7 +176,8 @@ void ExportAllRun::prepare_ahead(Clock::time_point deadline) {
     // At least the view to be written next; more only while the frame's time lasts.
     if (prepared_ > next_ && Clock::now() >= deadline) return;
     const std::size_t index = prepared_++;
-    if (!targets_[index]) continue;  // the format is refused: skipped when its turn comes
+    // The format is refused (skipped when its turn comes) or the path is too long (a failure).
+    if (!targets_[index] || targets_[index]->empty()) continue;
     PreparedViewExport prepared = prepare_view_export(document_, index, format_);
     if (prepared.rest && finishers_) {
       finishers_->add(index, std::move(prepared));
@@ -171,6 +194,11 @@ bool ExportAllRun::handle_next(Clock::time_point deadline) {
   if (!targets_[index]) {
     ++next_;
     ++skipped_;
+    return true;
+  }
+  if (targets_[index]->empty()) {
+    ++next_;
+    failures_.push_back(document_.diagrams[index].name + ": " + kExportPathTooLong);
     return true;
   }
   std::optional<Result<std::string>> bytes;

@@ -31,11 +31,10 @@
 
 namespace korvane {
 
-// The sub-folder of a view below the chosen folder: the names of its folder and of the folders
-// above it, from the top level down, each made safe as a file stem (one level per folder, so
-// a folder named "In / Uit" stays one folder). Empty for a view at the top level or in a
-// folder that does not exist; a cycle of parents ends after as many steps as there are folders.
-std::filesystem::path view_export_folder(const Document& document, const Diagram& view);
+// The failure of a view whose file would lie deeper than the system can open a path: its path
+// (the chosen folder, the sub-folders of its view folders, the file name) would be longer than
+// PATH_MAX allows. No folder of it is made.
+inline constexpr const char* kExportPathTooLong = "het pad wordt te lang (meer dan 4095 bytes)";
 
 class ExportAllRun {
  public:
@@ -64,7 +63,12 @@ class ExportAllRun {
   // draw meanwhile.
   void advance(Clock::duration budget);
 
-  // The target of every view below the chosen folder (none for a view the format refuses).
+  // The target of every view below the chosen folder: none for a view the format refuses, empty
+  // for one whose path would be too long (kExportPathTooLong). The sub-folder of a view: the
+  // names of its folder and of the folders above it, from the top level down, each made safe as
+  // a file stem (one level per folder, so a folder named "In / Uit" stays one folder); no
+  // sub-folder for a view at the top level or in a folder that does not exist; a cycle of
+  // parents ends after as many steps as there are folders.
   const std::vector<std::optional<std::filesystem::path>>& targets() const { return targets_; }
   std::size_t exported() const { return exported_; }
   std::size_t skipped() const { return skipped_; }

@@ -129,6 +129,15 @@ std::vector<RecordId> Diagram::remove_node_subtree(const RecordId& element) {
   return removed;
 }
 
+void Diagram::remove_node_subtrees(std::span<const RecordId> elements) {
+  const ChildNodes children = child_nodes();
+  IdSet removed;
+  for (const RecordId& element : elements) {
+    if (removed.insert(element).second) add_nested(children, element, removed);
+  }
+  erase_if(nodes, [&](const Node& n) { return removed.contains(n.element); });
+}
+
 void Diagram::remove_connection(const RecordId& relationship) {
   erase_if(connections, [&](const Connection& c) { return c.relationship == relationship; });
   update_where(nodes, [&](const Node& n) { return n.nesting == relationship; }, unnest);

@@ -131,6 +131,8 @@ struct Diagram {
   void connect_relationships_of(const Model& model, std::span<const RecordId> elements, Routing routing);
   // Removes the node and everything nested in it; gives descendants(element).
   std::vector<RecordId> remove_node_subtree(const RecordId& element);
+  // remove_node_subtree for each of the elements in turn, in one pass over the nodes.
+  void remove_node_subtrees(std::span<const RecordId> elements);
   // Removes the relationship's connection; nodes nested through it lose nesting and parent.
   void remove_connection(const RecordId& relationship);
   // Moves the node and everything nested in it.
@@ -189,6 +191,11 @@ struct Diagram {
   std::vector<RecordId> descendants(const RecordId& element) const;
   // descendants with the child lists made once for asking about many nodes.
   std::vector<RecordId> descendants(const RecordId& element, const ChildNodes& children) const;
+  // Puts every node nested in the element, at any depth, into `reached`. A node already there
+  // is taken to have come with everything nested in it, and the walk goes no further there:
+  // called for many elements with one set, it reaches each node once, however the elements lie
+  // inside one another, and it ends on a cycle of parents.
+  static void add_nested(const ChildNodes& children, const RecordId& element, IdSet& reached);
   // The `nesting` of every node that has one.
   IdSet nesting_relationships() const;
 
@@ -215,6 +222,27 @@ struct Diagram {
   // The node's parent is `parent` and `marks` holds true for its element.
   static bool marked_children(const Node& node, const RecordId& parent,
                               const std::unordered_map<RecordId, bool, RecordIdHash>& marks);
+};
+
+// Diagram::grow_parents_to_fit for many nodes one after the other, as a command that fits all it
+// put into the view does: a walk up the enclosing nodes ends at one that an earlier walk of the
+// same fit left holding its node and that has not grown since, as going on would change
+// nothing (a node that already holds what it must is left as it is, and one that grows keeps
+// holding what it held). So fitting every node of a chain as deep as a file makes it costs the
+// chain once, not once per node. While the fit is used, nothing else may change the view's
+// rectangles, parents or list of nodes.
+class ParentFit {
+ public:
+  explicit ParentFit(Diagram& view) : view_(view) {}
+  void grow(const RecordId& element);
+
+ private:
+  Diagram& view_;
+  // Per node position: whether its enclosing node holds it as it stands, and the number of the
+  // walk that last reached it (a walk that comes back to a node went round a cycle).
+  std::vector<char> held_;
+  std::vector<std::uint32_t> reached_;
+  std::uint32_t walks_ = 0;
 };
 
 // first_members_of_parent_cycles on parent links given as positions: `up[i]` is the position

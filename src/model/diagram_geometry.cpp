@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "model/diagram.hpp"
 
@@ -43,24 +44,37 @@ Rect grown_to_hold(const Rect& r, bool lane, const Rect& need, const Rect& reope
   return rect_holding(r, need, reopened_need, HeldAlso::WhatItHeld);
 }
 
-void Diagram::grow_parents_to_fit(const RecordId& element) {
+void Diagram::grow_parents_to_fit(const RecordId& element) { ParentFit(*this).grow(element); }
+
+void ParentFit::grow(const RecordId& element) {
   // Each node on the walk is grown at most once, so a cycle of parents ends the walk. A parent
   // is reached for writing only where it grows.
-  IdSet visited{element};
-  RecordId current = element;
+  const RecordList<Node>& nodes = std::as_const(view_.nodes);
+  held_.resize(nodes.size(), 0);
+  reached_.resize(nodes.size(), 0);
+  ++walks_;
+  std::optional<std::size_t> at = view_.node_index.position(nodes, element);
+  if (!at) return;
+  reached_[*at] = walks_;
   while (true) {
-    const Node* child = node(current);
-    if (child == nullptr || !child->parent) return;
-    const RecordId parent = *child->parent;
-    if (!visited.insert(parent).second) return;
-    const float margin = is_lane(*child) ? 0.0f : kFitMargin;
-    const Rect need = rect_grown(child->rect, margin);
-    const Rect filed_need = rect_grown(as_reopened(*child), margin);
-    if (const Node* outer = node(parent)) {
-      const Rect held = grown_to_hold(outer->rect, is_lane(*outer), need, filed_need);
-      if (!(held == outer->rect)) node_mut(parent)->rect = held;
+    const Node& child = nodes[*at];
+    if (!child.parent) return;
+    const std::optional<std::size_t> up = view_.node_index.position(nodes, *child.parent);
+    if (!up) return;
+    if (reached_[*up] == walks_) return;
+    reached_[*up] = walks_;
+    const float margin = is_lane(child) ? 0.0f : kFitMargin;
+    const Rect need = rect_grown(child.rect, margin);
+    const Rect filed_need = rect_grown(as_reopened(child), margin);
+    const Node& outer = nodes[*up];
+    const Rect held = grown_to_hold(outer.rect, is_lane(outer), need, filed_need);
+    if (!(held == outer.rect)) {
+      view_.nodes[*up].rect = held;
+      held_[*up] = 0;
     }
-    current = parent;
+    held_[*at] = 1;
+    if (held_[*up] != 0) return;
+    at = up;
   }
 }
 
@@ -200,8 +214,10 @@ std::vector<RecordId> Diagram::paint_order() const {
   // The depth of each node as nesting_depth would give it for the node's element.
   std::vector<std::uint32_t> depth_of_node(n);
   std::size_t max_depth = 0;
+  // In a view that shows each element once, the node of a node's element is the node itself.
+  const bool each_once = node_index.made_whole(nodes);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t p = node_index.position(nodes, nodes[i].element).value_or(i);
+    const std::size_t p = each_once ? i : node_index.position(nodes, nodes[i].element).value_or(i);
     if (depth_at[p] == kUnknown) resolve(p);
     depth_of_node[i] = static_cast<std::uint32_t>(depth_at[p]);
     max_depth = std::max<std::size_t>(max_depth, depth_at[p]);
@@ -230,6 +246,19 @@ std::optional<RecordId> Diagram::node_at(Point point, std::span<const RecordId> 
     if (n != nullptr && n->rect.contains(point)) return element;
   }
   return std::nullopt;
+}
+
+void Diagram::add_nested(const ChildNodes& children, const RecordId& element, IdSet& reached) {
+  std::vector<RecordId> walk{element};
+  while (!walk.empty()) {
+    const RecordId at = walk.back();
+    walk.pop_back();
+    const auto it = children.find(at);
+    if (it == children.end()) continue;
+    for (const Node* child : it->second) {
+      if (reached.insert(child->element).second) walk.push_back(child->element);
+    }
+  }
 }
 
 std::vector<RecordId> Diagram::descendants(const RecordId& element) const {

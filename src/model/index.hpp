@@ -127,7 +127,7 @@ class IdIndex {
   // for the memory of each lookup in turn would cost more than the lookups.
   template <class List, class IdAt, class Use>
   void for_each_position_shared(const List& list, std::size_t count, IdAt id_at, Use use) const {
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 32;
     if (slots_.empty()) {
       for (std::size_t i = 0; i < count; ++i) {
         if (!use(i, std::optional<std::size_t>())) return;
@@ -158,6 +158,23 @@ class IdIndex {
       if (i + 2 * kAhead < count) hash(i + 2 * kAhead);
       const bool found = p < list.size() && record_key(list[p]) == id_at(i);
       if (!use(i, found ? std::optional<std::size_t>(p) : std::nullopt)) return;
+    }
+  }
+
+  // position() of the ids `id_at(0)` … `id_at(count - 1)` in turn, each handed to
+  // `use(i, position)`, which gives false to stop: for a pass that looks up an id per item of
+  // a large list. The map is made whole first (one pass over the list, as a miss would make it)
+  // and then read as for_each_position_shared reads it, the slots of the ids a few turns ahead
+  // fetched meanwhile; `use` leaves the list as it is. A list that holds an id twice has its ids
+  // looked up one by one.
+  template <class List, class IdAt, class Use>
+  void for_each_position(const List& list, std::size_t count, IdAt id_at, Use use) const {
+    if (made_whole(list)) {
+      for_each_position_shared(list, count, id_at, use);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!use(i, position(list, id_at(i)))) return;
     }
   }
 

@@ -118,12 +118,29 @@ void paint_data_store(Painter& p, const Frame& f, Stroke stroke) {
   }
 }
 
-void paint_band_label(Painter& p, std::string_view name, const Frame& f, float band) {
-  auto block = p.lay_out(name, 12.5f * f.z, std::max(f.h - 8.0f * f.z, 1.0f), TextAlign::Centre);
-  const float gw = block->extent.x, gh = block->extent.y;
-  p.text({f.x0 + (band - gh) / 2.0f, f.cy + gw / 2.0f}, std::move(block), kLabelBlack, std::nullopt,
-         TextRotation::Minus90);
+// Along the band of a pool or lane, reading upwards, centred on the band and the height.
+LabelRule band_label(std::string_view name, const Frame& f, float band) {
+  return {name, 12.5f * f.z, std::max(f.h - 8.0f * f.z, 1.0f), TextAlign::Centre, LabelRule::Place::UpBand,
+          {f.x0, f.cy}, band};
 }
+
+Label label_kind(BpmnShape shape) {
+  switch (shape) {
+    case BpmnShape::Pool:
+    case BpmnShape::Lane:
+      return Label::Band;
+    case BpmnShape::CallActivity:
+      return Label::Inside;
+    case BpmnShape::Group:
+      return Label::Group;
+    case BpmnShape::Annotation:
+      return Label::None;
+    default:
+      return is_task(shape) ? Label::Inside : Label::Outside;
+  }
+}
+
+float band_width(BpmnShape shape, float zoom) { return (shape == BpmnShape::Pool ? 30.0f : 24.0f) * zoom; }
 
 }  // namespace
 
@@ -131,22 +148,18 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
                      Rgba text_colour, bool selected) {
   const Frame f = frame_of(rect, zoom);
   const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue} : Stroke{1.2f * f.cz, kShapeOutlineGrey};
-  Label label = Label::Outside;
-  float band = 0.0f;
 
   switch (shape) {
     case BpmnShape::Pool:
     case BpmnShape::Lane: {
-      band = (shape == BpmnShape::Pool ? 30.0f : 24.0f) * f.z;
+      const float band = band_width(shape, f.z);
       p.rect(rect, kWhite, stroke);
       p.line({f.x0 + band, f.y0}, {f.x0 + band, f.y1}, stroke);
-      label = Label::Band;
       break;
     }
     case BpmnShape::CallActivity: {
       const Stroke thick{selected ? kSelectionWidth : 3.0f * f.cz, stroke.colour};
       p.rect(rect, kWhite, thick, StrokePlacement::Inside, corner_radius(shape::kActivityCorner * f.z));
-      label = Label::Inside;
       break;
     }
     case BpmnShape::StartEvent:
@@ -177,45 +190,44 @@ void paint_bpmn_node(Painter& p, BpmnShape shape, std::string_view name, const S
     }
     case BpmnShape::Group:
       p.dashed_polyline(outline_points(rect), kDash, kGap, stroke);
-      label = Label::Group;
       break;
     case BpmnShape::Annotation:
       p.polyline(shape::annotation_bracket<Vec2>(rect), stroke);
-      label = Label::None;
       break;
     default:
       if (is_task(shape)) {
         p.rect(rect, kWhite, stroke, StrokePlacement::Inside, corner_radius(shape::kActivityCorner * f.z));
         paint_task_marker(p, shape, f, stroke);
-        label = Label::Inside;
       }
       break;
   }
 
-  if (name.empty()) return;
+  const Label label = label_kind(shape);
+  const bool coloured = label == Label::Outside || label == Label::Group;
+  draw_label(p, bpmn_label(shape, name, rect, zoom), coloured ? text_colour : kLabelBlack);
+}
+
+LabelRule bpmn_label(BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom) {
+  const Frame f = frame_of(rect, zoom);
   const float size = 12.5f * f.z;
-  switch (label) {
+  switch (label_kind(shape)) {
     case Label::Inside: {
       const float wrap = std::max(f.w - 10.0f * f.z, 1.0f);
-      if (shape == BpmnShape::SubProcess && f.h > 90.0f * f.z) {
-        text_top_centred(p, name, size, wrap, f.cx, f.y0 + 6.0f * f.z, kLabelBlack);
-      } else {
-        text_centred(p, name, size, wrap, {f.cx, f.cy}, kLabelBlack);
+      if (shape == BpmnShape::SubProcess && taller_than(rect, zoom, 90.0f)) {
+        return top_centred_label(name, size, wrap, f.cx, f.y0 + 6.0f * f.z);
       }
-      return;
+      return centred_label(name, size, wrap, {f.cx, f.cy});
     }
     case Label::Outside:
-      text_top_centred(p, name, size, 160.0f * f.z, f.cx, f.y1 + 3.0f * f.z, text_colour);
-      return;
+      return top_centred_label(name, size, 160.0f * f.z, f.cx, f.y1 + 3.0f * f.z);
     case Label::Band:
-      paint_band_label(p, name, f, band);
-      return;
+      return band_label(name, f, band_width(shape, f.z));
     case Label::Group:
-      p.text({f.x0 + 8.0f * f.z, f.y0 + 6.0f * f.z}, p.lay_out(name, size), text_colour);
-      return;
+      return cornered_label(name, size, {f.x0 + 8.0f * f.z, f.y0 + 6.0f * f.z});
     case Label::None:
-      return;
+      break;
   }
+  return {};
 }
 
 }  // namespace korvane

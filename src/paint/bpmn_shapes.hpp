@@ -5,6 +5,7 @@
 
 #include "model/types.hpp"
 #include "paint/painter.hpp"
+#include "paint/shape_helpers.hpp"
 
 namespace korvane {
 
@@ -13,6 +14,11 @@ namespace korvane {
 // the labels that sit outside their shape and the group label.
 void paint_bpmn_node(Painter& painter, BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom,
                      Rgba text_colour, bool selected);
+
+// How paint_bpmn_node lays out and places the name: inside an activity, below an event, a
+// gateway or a data shape, along the band of a pool or lane, at the top of a group; an
+// annotation's has no text. None of them is clipped to the shape.
+LabelRule bpmn_label(BpmnShape shape, std::string_view name, const ScreenRect& rect, float zoom);
 
 // The palette symbol of a shape, centred in the rectangle in the proportions of the shape's
 // default size. `colour` is used only by Group and Annotation.

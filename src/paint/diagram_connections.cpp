@@ -48,7 +48,9 @@ void paint_connection(Call& call, const Connection& connection, const IdSet& nes
   const float zoom = call.style.zoom;
   const RecordId& id = connection.relationship;
   if (!nested.empty() && nested.contains(id)) return;
-  std::optional<RectangleRoute> made = connection_rectangle_route(call.document, diagram, id);
+  // Through the sight each relationship has one connection (else the sight is not used).
+  std::optional<RectangleRoute> made = call.sight != nullptr ? connection_rectangle_route(call.document, diagram, connection)
+                                                             : connection_rectangle_route(call.document, diagram, id);
   if (!made) return;
   // What lies out of sight is passed over before its ends are put on the outlines.
   to_screen_points(made->route.points, call.transform, screen);

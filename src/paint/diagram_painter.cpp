@@ -6,6 +6,7 @@
 #include "paint/element_colours.hpp"
 #include "paint/erd_shapes.hpp"
 #include "paint/node_painter.hpp"
+#include "paint/node_reach.hpp"
 #include "paint/org_shapes.hpp"
 
 namespace korvane {
@@ -20,35 +21,33 @@ void paint_node_shape(Painter& p, const Call& call, const Node& node, const Elem
   const float zoom = call.style.zoom;
   const Rgba text = call.style.text_colour;
   const ElementType kind = element.kind;
-  switch (call.diagram.notation) {
-    case Notation::Organigram:
-      if (kind == ElementType::BusinessActor || kind == ElementType::Role) {
-        paint_org_node(p, kind, element.name, r, zoom, selected);
-        return;
-      }
-      break;
-    case Notation::Erd:
-      if (kind == ElementType::Artifact || kind == ElementType::DataObject) {
-        paint_erd_table(p, kind, element.name, element.columns, r, zoom, selected);
-        return;
-      }
-      break;
-    case Notation::Bpmn:
-      if (node.bpmn) {
-        paint_bpmn_node(p, *node.bpmn, element.name, r, zoom, text, selected);
-        return;
-      }
-      break;
-    case Notation::Dmn:
-      if (node.dmn) {
-        paint_element_box(p, *node.dmn, element.name, r, zoom, selected, element.decision_table.has_value(), text);
-        return;
-      }
-      break;
-    default:
-      break;
+  switch (node_look(call.diagram.notation, node, kind)) {
+    case NodeLook::Organigram:
+      paint_org_node(p, kind, element.name, r, zoom, selected);
+      return;
+    case NodeLook::Erd:
+      paint_erd_table(p, kind, element.name, element.columns, r, zoom, selected);
+      return;
+    case NodeLook::Bpmn:
+      paint_bpmn_node(p, *node.bpmn, element.name, r, zoom, text, selected);
+      return;
+    case NodeLook::Dmn:
+      paint_element_box(p, *node.dmn, element.name, r, zoom, selected, element.decision_table.has_value(), text);
+      return;
+    case NodeLook::ArchiMate:
+      paint_archimate_node(p, kind, element.name, r, zoom, text, selected);
+      return;
   }
-  paint_archimate_node(p, kind, element.name, r, zoom, text, selected);
+}
+
+// Whether anything the node's painter draws comes within the cull margin of the clip: its
+// rectangle, or else its label (which may run far out of it).
+bool node_in_sight(const Call& call, const Node& node, const Element& element, const ScreenRect& r) {
+  const float margin = call.cull_margin();
+  if (call.painter.meets_clip(r.grown(margin))) return true;
+  const NodeReach reach =
+      node_reach(call.painter.text_layout(), call.diagram.notation, node, element, r, call.style.zoom);
+  return reach.beyond && call.painter.meets_clip(reach.beyond->grown(margin));
 }
 
 void paint_node(Call& call, const RecordId& id, const Node* node) {
@@ -56,7 +55,7 @@ void paint_node(Call& call, const RecordId& id, const Node* node) {
   const Element* element = call.document.model.element(node->element);
   if (element == nullptr) return;
   const ScreenRect r = call.transform.to_screen(node->rect);
-  if (!call.painter.meets_clip(r.grown(call.cull_margin()))) return;
+  if (!node_in_sight(call, *node, *element, r)) return;
 
   const bool selected =
       (call.highlight.selection && call.highlight.selection->is_node(id)) || call.selected.contains(id);
@@ -166,8 +165,9 @@ void paint_diagram(Painter& painter, const Document& document, const Diagram& di
             std::nullopt,
             {}};
   if (highlight.highlight) call.highlighted.emplace(*highlight.highlight, highlight.highlight_sorted);
-  if (sight != nullptr && !painter.clip().is_unbounded()) {
-    sight->follow(document, diagram, names, painter.text_layout());
+  // The sight measures labels at the scale of the transform.
+  if (sight != nullptr && !painter.clip().is_unbounded() && transform.scale == style.zoom) {
+    sight->follow(document, diagram, names, painter.text_layout(), style.zoom);
     if (sight->usable()) {
       call.area = model_area(painter.clip(), transform, call.cull_margin());
       if (call.area) call.sight = sight;

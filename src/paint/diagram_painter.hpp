@@ -60,15 +60,18 @@ std::vector<ViewName> view_names(const Document& document);
 
 // Draws the view: nodes in paint order (outer nodes first), then the view references, the
 // notes and last the connections. Nodes and connections whose screen extent, grown by 80 ×
-// zoom, misses the painter's clip add no shapes. Every item's shapes carry its ItemTag.
+// zoom, misses the painter's clip add no shapes; a node's extent is its rectangle and all its
+// painter draws beyond it, its label included (node_reach.hpp). Every item's shapes carry its
+// ItemTag.
 void paint_diagram(Painter& painter, const Document& document, const Diagram& diagram,
                    std::span<const ViewName> view_names, const ViewTransform& transform, const PaintStyle& style,
                    const PaintHighlight& highlight);
 // The same through the view's sight, brought up to date first: only the items whose bounds
 // come near the clip are visited, and view references and notes whose bounds (their texts
 // included), grown by 80 × zoom, miss the clip add no shapes either. What meets the clip is
-// drawn exactly as above. With a clip that is unbounded, a sight that cannot stand in for the
-// view (see ViewSight::usable) or none, the whole view is walked as above.
+// drawn exactly as above. With a clip that is unbounded, a transform whose scale is not the
+// style's zoom, a sight that cannot stand in for the view (see ViewSight::usable) or none, the
+// whole view is walked as above.
 void paint_diagram(Painter& painter, const Document& document, const Diagram& diagram,
                    std::span<const ViewName> view_names, const ViewTransform& transform, const PaintStyle& style,
                    const PaintHighlight& highlight, ViewSight* sight);

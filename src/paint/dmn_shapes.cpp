@@ -70,7 +70,7 @@ void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r
 void paint_element_box(Painter& painter, DmnShape shape, std::string_view name, const ScreenRect& r, float zoom,
                        bool selected, bool has_decision_table, Rgba text_colour) {
   const float z = zoom;
-  const float w = r.width(), h = r.height();
+  const float h = r.height();
   const Stroke stroke = selected ? Stroke{kSelectionWidth, kSelectionBlue}
                                  : Stroke{1.2f * clamped_zoom(zoom), kShapeOutlineGrey};
   paint_element_outline(painter, shape, r, stroke, zoom);
@@ -87,29 +87,29 @@ void paint_element_box(Painter& painter, DmnShape shape, std::string_view name, 
     painter.line({column, table.min.y}, {column, table.max.y}, thin);
   }
 
-  if (name.empty()) return;
+  draw_label(painter, dmn_label(shape, name, r, zoom), shape == DmnShape::Group ? text_colour : kLabelBlack);
+}
+
+LabelRule dmn_label(DmnShape shape, std::string_view name, const ScreenRect& r, float zoom) {
+  const float z = zoom;
+  const float w = r.width(), h = r.height();
   const float size = 12.5f * z;
   const Vec2 centre = r.centre();
   switch (shape) {
     case DmnShape::Decision:
     case DmnShape::InputData:
     case DmnShape::KnowledgeModel:
-      text_centred(painter, name, size, std::max(w - 14.0f * z, 1.0f), centre, kLabelBlack);
-      return;
+      return centred_label(name, size, std::max(w - 14.0f * z, 1.0f), centre);
     case DmnShape::KnowledgeSource:
-      text_centred(painter, name, size, std::max(w - 14.0f * z, 1.0f), {centre.x, centre.y - 0.06f * h},
-                   kLabelBlack);
-      return;
+      return centred_label(name, size, std::max(w - 14.0f * z, 1.0f), {centre.x, centre.y - 0.06f * h});
     case DmnShape::DecisionService:
-      text_top_centred(painter, name, size, std::max(w - 10.0f * z, 1.0f), centre.x, r.min.y + 6.0f * z,
-                       kLabelBlack);
-      return;
+      return top_centred_label(name, size, std::max(w - 10.0f * z, 1.0f), centre.x, r.min.y + 6.0f * z);
     case DmnShape::Group:
-      painter.text({r.min.x + 8.0f * z, r.min.y + 6.0f * z}, painter.lay_out(name, size), text_colour);
-      return;
+      return cornered_label(name, size, {r.min.x + 8.0f * z, r.min.y + 6.0f * z});
     case DmnShape::Annotation:
-      return;
+      break;
   }
+  return {};
 }
 
 }  // namespace korvane

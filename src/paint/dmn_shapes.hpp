@@ -5,6 +5,7 @@
 
 #include "model/types.hpp"
 #include "paint/painter.hpp"
+#include "paint/shape_helpers.hpp"
 
 namespace korvane {
 
@@ -16,5 +17,7 @@ void paint_element_outline(Painter& painter, DmnShape shape, const ScreenRect& r
 // Decision that has a table, and the name. `text_colour` serves only the Group label.
 void paint_element_box(Painter& painter, DmnShape shape, std::string_view name, const ScreenRect& rect, float zoom,
                        bool selected, bool has_decision_table, Rgba text_colour);
+// How paint_element_box lays out and places the name (unclipped); an annotation's has no text.
+LabelRule dmn_label(DmnShape shape, std::string_view name, const ScreenRect& rect, float zoom);
 
 }  // namespace korvane

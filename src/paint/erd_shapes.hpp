@@ -1,6 +1,7 @@
 #pragma once
 // ERD shapes: a table (an Artifact node) with its name band and one row per column, a
 // database (a Data Object node) with its cylinder, and the two palette symbols.
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -12,7 +13,9 @@ namespace korvane {
 
 // A node of an ERD view: a Data Object gives the database box, any other kind the table box
 // with one row per column (`columns` is ignored for a database). Sizes follow the zoom so
-// the rows fit the node size the ERD tools give a table.
+// the rows fit the node size the ERD tools give a table. Everything it draws lies within the
+// rectangle: the texts of the rows, and the lines under the names of key columns, are clipped
+// to it (1 inside its edge).
 void paint_erd_table(Painter& painter, ElementType kind, std::string_view name, std::span<const Column> columns,
                      const ScreenRect& rect, float zoom, bool selected);
 

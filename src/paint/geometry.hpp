@@ -44,6 +44,10 @@ struct RectangleRoute {
 };
 std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
                                                          const RecordId& relationship);
+// The same for `connection` itself, where it is the connection of its relationship (a view that
+// shows each relationship once), without looking it up.
+std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
+                                                         const Connection& connection);
 void place_connection_ends(const Model& model, const Diagram& view, RectangleRoute& route);
 
 // Whether the relationship is drawn as an organigram link in the view: in an organigram, a

@@ -63,15 +63,15 @@ void paint_archimate_node(Painter& p, ElementType kind, std::string_view name, c
     p.line({r.min.x, y}, {end, y}, outline);
   }
 
-  if (name.empty()) return;
-  const Rgba label = grouping ? text_colour : kLabelBlack;
+  draw_label(p, archimate_label(name, r, zoom), grouping ? text_colour : kLabelBlack);
+}
+
+LabelRule archimate_label(std::string_view name, const ScreenRect& r, float zoom) {
+  const float z = zoom;
   const float size = 13.0f * z;
-  const float wrap = std::max(w - 8.0f * z, 1.0f);
-  if (h > 90.0f * z) {
-    text_top_centred(p, name, size, wrap, r.centre().x, r.min.y + 14.0f * z, label);
-  } else {
-    text_centred(p, name, size, wrap, {r.centre().x, r.centre().y + 4.0f * z}, label);
-  }
+  const float wrap = std::max(r.width() - 8.0f * z, 1.0f);
+  if (taller_than(r, z, 90.0f)) return top_centred_label(name, size, wrap, r.centre().x, r.min.y + 14.0f * z);
+  return centred_label(name, size, wrap, {r.centre().x, r.centre().y + 4.0f * z});
 }
 
 void paint_view_ref(Painter& p, std::string_view label, const ScreenRect& r, float zoom) {

@@ -6,6 +6,7 @@
 
 #include "model/types.hpp"
 #include "paint/painter.hpp"
+#include "paint/shape_helpers.hpp"
 
 namespace korvane {
 
@@ -18,6 +19,10 @@ bool archimate_box_is_rounded(ElementType kind);
 // that colour; every other kind has a grey outline and a black name.
 void paint_archimate_node(Painter& painter, ElementType kind, std::string_view name, const ScreenRect& rect,
                           float zoom, Rgba text_colour, bool selected);
+
+// How paint_archimate_node lays out and places the name (unclipped: a long name runs out of the
+// box above and below).
+LabelRule archimate_label(std::string_view name, const ScreenRect& rect, float zoom);
 
 // A reference to another view: a light box with the view symbol and the view's name.
 void paint_view_ref(Painter& painter, std::string_view label, const ScreenRect& rect, float zoom);

@@ -28,8 +28,13 @@ void paint_org_node(Painter& p, ElementType kind, std::string_view name, const S
     paint_element_icon(p, ElementType::BusinessActor, {{top_right.x - s, top_right.y}, {top_right.x, top_right.y + s}},
                        kNodeOutlineGrey);
   }
-  text_centred(p, name, (department ? 13.5f : 12.0f) * z, std::max(r.width() - 16.0f * z, 1.0f), r.centre(),
-               kLabelBlack);
+  draw_label(p, org_label(kind, name, r, zoom), kLabelBlack);
+}
+
+LabelRule org_label(ElementType kind, std::string_view name, const ScreenRect& r, float zoom) {
+  const bool department = kind == ElementType::BusinessActor;
+  return centred_label(name, (department ? 13.5f : 12.0f) * zoom, std::max(r.width() - 16.0f * zoom, 1.0f),
+                       r.centre());
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 
 #include "model/types.hpp"
 #include "paint/painter.hpp"
+#include "paint/shape_helpers.hpp"
 
 namespace korvane {
 
@@ -12,5 +13,7 @@ namespace korvane {
 // outline widths do not follow the zoom.
 void paint_org_node(Painter& painter, ElementType kind, std::string_view name, const ScreenRect& rect, float zoom,
                     bool selected);
+// How paint_org_node lays out and centres the name (unclipped).
+LabelRule org_label(ElementType kind, std::string_view name, const ScreenRect& rect, float zoom);
 
 }  // namespace korvane

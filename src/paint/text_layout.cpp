@@ -101,6 +101,53 @@ std::shared_ptr<const TextBlock> TextLayout::lay_out(std::string_view text, floa
   return block;
 }
 
+namespace {
+
+// What a line may fill of its wrap width and still have room to spare: no rounding of the
+// widths at another size turns it into a break.
+constexpr float kRoomToSpare = 1.0f - 1.0f / 1024.0f;
+
+}  // namespace
+
+TextMeasure TextLayout::measure(std::string_view text, float size, float wrap_width, TextAlign align) {
+  if (std::isnan(wrap_width)) wrap_width = kNoWrap;
+  if (text.empty() || !(size > 0.0f) || !std::isfinite(size)) return {};
+  // One line when it holds no line feed and its whole width fits: the breaking below compares
+  // the sums from the line's start, none of which is more than the whole. Its width is that up
+  // to its last character that is no white space, summed in the same order.
+  const float scale = size / metrics_->base_size();
+  float width = 0.0f;
+  float content = 0.0f;
+  bool one_line = true;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = next_codepoint(text, pos);
+    if (c == U'\n') {
+      one_line = false;
+      break;
+    }
+    if (c == U'\r') continue;
+    width += metrics_->advance(c) * scale;
+    if (!is_break_space(c)) content = width;
+  }
+  if (one_line && width <= wrap_width) {
+    return {true, Vec2{content, size}, !std::isfinite(wrap_width) || width <= wrap_width * kRoomToSpare};
+  }
+  const std::shared_ptr<const TextBlock> block = lay_out(text, size, wrap_width, align);
+  TextMeasure m{!block->empty(), block->extent, true};
+  if (!std::isfinite(wrap_width)) return m;
+  const std::string_view s = block->text;
+  for (const TextLine& line : block->lines) {
+    // A line that ends where the text does not break (a wrap, or white space before a line
+    // feed), or that fills its width, may break otherwise at another size.
+    if ((line.end < s.size() && s[line.end] != '\n') || !(line.width <= wrap_width * kRoomToSpare)) {
+      m.lines_scale = false;
+      break;
+    }
+  }
+  return m;
+}
+
 std::shared_ptr<const TextBlock> TextLayout::build(std::string_view text, float size, float wrap_width,
                                                    TextAlign align) const {
   auto block = std::make_shared<TextBlock>();

@@ -47,6 +47,16 @@ struct TextBlock {
   bool empty() const { return lines.empty(); }
 };
 
+// What TextLayout::measure tells of a text's block.
+struct TextMeasure {
+  bool lines = false;  // the block has lines (not so for an empty text or a size that is no size)
+  Vec2 extent;         // the block's extent
+  // Whether the block breaks only at the text's own line feeds, each line with room to spare
+  // in the wrap width (or the text is not wrapped): laid out at another size with the wrap
+  // width scaled alike, it has the same lines, its extent scaled alike.
+  bool lines_scale = true;
+};
+
 // Lays out texts and remembers the result per (text, size, wrap width, alignment), so a
 // view's labels are broken once and then reused frame after frame; the memory keeps the
 // texts used most recently (two generations of at most `capacity` entries each).
@@ -70,6 +80,11 @@ class TextLayout {
   std::shared_ptr<const TextBlock> lay_out(std::string_view text, float size, float wrap_width = kNoWrap,
                                            TextAlign align = TextAlign::Left);
 
+  // The extent of lay_out's block and more about its lines, for measuring many texts: a text
+  // that lays out as one line is measured without making (or keeping) its block.
+  TextMeasure measure(std::string_view text, float size, float wrap_width = kNoWrap,
+                      TextAlign align = TextAlign::Left);
+
   // Width of `text` as one line at `size`, summed character by character as the screen
   // does (line feeds count as nothing here).
   float line_width(std::string_view text, float size) const;
@@ -82,6 +97,8 @@ class TextLayout {
   std::string_view cut_to_width(std::string_view text, float size, float width, std::string& cut) const;
 
   const FontMetrics& metrics() const { return *metrics_; }
+  // The same metrics, for another layout that measures as this one does (on another thread).
+  const std::shared_ptr<const FontMetrics>& shared_metrics() const { return metrics_; }
   std::size_t cached() const { return current_.size() + previous_.size(); }
   void clear_cache();
 

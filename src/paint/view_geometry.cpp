@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -50,6 +51,12 @@ struct Extent {
   }
 };
 
+// The extent as bounds: none without area.
+std::optional<Rect> bounds_of(const Extent& e) {
+  if (!(e.min_x < e.max_x) || !(e.min_y < e.max_y)) return std::nullopt;
+  return Rect{{e.min_x, e.min_y}, {e.max_x, e.max_y}};
+}
+
 }  // namespace
 
 bool is_organigram_link(const Model& model, const Diagram& view, const Relationship& relationship) {
@@ -63,13 +70,20 @@ bool is_organigram_link(const Model& model, const Diagram& view, const Relations
 
 std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
                                                          const RecordId& relationship) {
-  const Model& model = document.model;
-  const Relationship* r = model.relationship(relationship);
-  if (r == nullptr) return std::nullopt;
+  if (document.model.relationship(relationship) == nullptr) return std::nullopt;
   const Connection* connection = view.connection(relationship);
+  if (connection == nullptr) return std::nullopt;
+  return connection_rectangle_route(document, view, *connection);
+}
+
+std::optional<RectangleRoute> connection_rectangle_route(const Document& document, const Diagram& view,
+                                                         const Connection& connection) {
+  const Model& model = document.model;
+  const Relationship* r = model.relationship(connection.relationship);
+  if (r == nullptr) return std::nullopt;
   const Node* source = view.node(r->source);
   const Node* target = view.node(r->target);
-  if (connection == nullptr || source == nullptr || target == nullptr) return std::nullopt;
+  if (source == nullptr || target == nullptr) return std::nullopt;
   RectangleRoute made{{}, source, target};
   ConnectionRoute& route = made.route;
   route.kind = static_cast<std::uint8_t>(r->kind.code);
@@ -78,7 +92,7 @@ std::optional<RectangleRoute> connection_rectangle_route(const Document& documen
     const bool to_function = r->kind == RelationshipType::Assignment;
     route.points = organigram_route(source->rect, target->rect, to_function);
   } else {
-    route.points = route_connection(connection->routing, connection->bendpoints, source->rect, target->rect);
+    route.points = route_connection(connection.routing, connection.bendpoints, source->rect, target->rect);
   }
   return made;
 }
@@ -107,13 +121,68 @@ std::optional<Rect> diagram_bounds(const Document& document, const Diagram& view
   }
   for (const ViewRef& ref : view.view_refs) e.add(ref.rect);
   for (const Note& note : view.notes) e.add(note.rect);
-  for (const Connection& connection : view.connections) {
-    if (auto route = connection_route_points(document, view, connection.relationship)) {
+
+  // A route runs within its end nodes' rectangles and its bendpoints (every routing, the
+  // organigram's tree route and the ends moved onto the outlines keep to them) but for what
+  // rounding adds, much less than a thousandth of the coordinates. So of the routes only those
+  // are made that may reach beyond the rest: a connection's with a bendpoint out of it, or
+  // with an end at a node near its edge (within that thousandth, or not finite).
+  const float near_x = 1e-3f * (1.0f + std::max(std::fabs(e.min_x), std::fabs(e.max_x)));
+  const float near_y = 1e-3f * (1.0f + std::max(std::fabs(e.min_y), std::fabs(e.max_y)));
+  const auto near_edge = [&](const Rect& r) {
+    return !(r.min.x - near_x > e.min_x && r.max.x + near_x < e.max_x && r.min.y - near_y > e.min_y &&
+             r.max.y + near_y < e.max_y);
+  };
+  IdSet edge;
+  for (const Node& node : view.nodes) {
+    if (near_edge(node.rect)) edge.insert(node.element);
+  }
+  // A filter of the edge's ids, so that most ends are told apart without a probe of the set.
+  constexpr std::size_t kFilterBits = 1 << 16;
+  std::vector<bool> filter(kFilterBits, false);
+  const auto filter_bit = [](const RecordId& id) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, id.bytes.data(), sizeof halves);
+    return static_cast<std::size_t>(((halves[0] ^ halves[1]) * 0x9E3779B97F4A7C15ull) >> 48) & (kFilterBits - 1);
+  };
+  for (const RecordId& id : edge) filter[filter_bit(id)] = true;
+  const auto at_edge = [&](const RecordId& id) { return filter[filter_bit(id)] && edge.contains(id); };
+
+  const auto add_route = [&](const RecordId& relationship) {
+    if (auto route = connection_route_points(document, view, relationship)) {
       for (Point p : route->points) e.add(p);
     }
+  };
+  const Extent rest = e;
+  for (const Connection& connection : view.connections) {
+    for (const Point p : connection.bendpoints) {
+      if (!(p.x >= rest.min_x && p.x <= rest.max_x && p.y >= rest.min_y && p.y <= rest.max_y)) {
+        add_route(connection.relationship);
+        break;
+      }
+    }
   }
-  if (!(e.min_x < e.max_x) || !(e.min_y < e.max_y)) return std::nullopt;
-  return Rect{{e.min_x, e.min_y}, {e.max_x, e.max_y}};
+  // The connections with an end at the edge: found in one pass over the model's relationships,
+  // or, where the model holds many more than the view shows, by looking up the relationship of
+  // each connection (in a batch).
+  const Model& model = document.model;
+  if (edge.empty()) return bounds_of(e);
+  if (model.relationships.size() <= 2 * view.connections.size() + 1024) {
+    for (const Relationship& r : model.relationships) {
+      if ((at_edge(r.source) || at_edge(r.target)) && view.connection(r.id) != nullptr) add_route(r.id);
+    }
+  } else {
+    model.relationship_index.for_each_position(
+        model.relationships, view.connections.size(),
+        [&](std::size_t i) -> const RecordId& { return view.connections[i].relationship; },
+        [&](std::size_t i, std::optional<std::size_t> r) {
+          if (r && (at_edge(model.relationships[*r].source) || at_edge(model.relationships[*r].target))) {
+            add_route(view.connections[i].relationship);
+          }
+          return true;
+        });
+  }
+  return bounds_of(e);
 }
 
 }  // namespace korvane

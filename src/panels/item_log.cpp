@@ -1,5 +1,7 @@
 #include "panels/item_log.hpp"
 
+#include <imgui_internal.h>
+
 namespace korvane {
 
 namespace {
@@ -18,7 +20,14 @@ void log_last_item(std::string_view label, std::string_view detail, bool enabled
 
 void log_item(std::string_view label, ImVec2 min, ImVec2 max, std::string_view detail, bool enabled, bool ticked) {
   if (g_log == nullptr) return;
-  g_log->push_back(ShownItem{std::string(label), std::string(detail), enabled, ticked, min, max});
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  ShownItem item{std::string(label), std::string(detail), enabled, ticked, min, max};
+  if (window != nullptr) {
+    item.window = window->RootWindow != nullptr ? window->RootWindow->ID : window->ID;
+    item.clip_min = window->ClipRect.Min;
+    item.clip_max = window->ClipRect.Max;
+  }
+  g_log->push_back(std::move(item));
 }
 
 }  // namespace korvane

@@ -4,6 +4,8 @@
 // recorded while no log is set.
 #include <imgui.h>
 
+#include <cfloat>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,10 @@ struct ShownItem {
   bool enabled = true;
   bool ticked = false;  // a ticked checkbox, the selected radio item
   ImVec2 min, max;
+  ImGuiID window = 0;  // the toolkit's id of the root window it was drawn in (a pane, a menu, a dialog)
+  // The part of the screen its window showed when it was drawn (the window's clip rectangle): of
+  // a widget scrolled out of its pane only what lies inside it can be clicked.
+  ImVec2 clip_min{-FLT_MAX, -FLT_MAX}, clip_max{FLT_MAX, FLT_MAX};
 };
 
 // While set, every item logged below is appended to `*log` (null: stop).

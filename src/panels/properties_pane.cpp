@@ -17,6 +17,7 @@
 #include "panels/option_widgets.hpp"
 #include "panels/property_fields.hpp"
 #include "panels/widget_text.hpp"
+#include "platform/button_rest.hpp"
 
 namespace korvane {
 
@@ -144,19 +145,16 @@ void note_block(PropertiesContext& context, std::size_t index) {
 }
 
 // "View verwijderen" deletes the one view it names, by one click on it. Once it has deleted a
-// view, the button that names the view shown next stands under the pointer: it stays disarmed
-// (drawn disabled) for as long as the pointer stays on it, so that the second click of a double
-// click, or any click that follows without the pointer leaving the button, deletes nothing. The
+// view, the button that names the view shown next stands under the pointer, where it rests. The
 // press and the release must both be on the button of one view (drawn in the view's id scope).
 bool view_delete_button(bool enabled, ImGuiID resting_key) {
-  ImGuiStorage* storage = ImGui::GetStateStorage();
-  const int frame = ImGui::GetFrameCount();
-  // Renewed in every frame in which the pointer is still on the button after a deletion.
-  const bool resting = storage->GetInt(resting_key, -2) >= frame - 1;
-  const bool clicked = block_button("View verwijderen", enabled && !resting);
-  if (clicked || (resting && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))) {
-    storage->SetInt(resting_key, frame);
-  }
+  constexpr const char* kLabel = "View verwijderen";
+  ButtonRest rest(resting_key);
+  const ImVec2 text = ImGui::CalcTextSize(kLabel);
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  const bool resting = rest.resting(ImVec2(text.x + 2.0f * padding.x, text.y + 2.0f * padding.y));
+  const bool clicked = block_button(kLabel, enabled && !resting);
+  if (clicked) rest.clicked();
   return clicked;
 }
 

@@ -4,6 +4,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
 
 #include "canvas/drag_payloads.hpp"
 #include "canvas/element_menu.hpp"
@@ -11,6 +15,7 @@
 #include "panels/item_log.hpp"
 #include "panels/widget_items.hpp"
 #include "panels/widget_text.hpp"
+#include "persist/parallel_tasks.hpp"
 
 namespace korvane {
 
@@ -18,6 +23,14 @@ namespace {
 
 // With more selected elements than this, a row asks a set instead of the list.
 constexpr std::size_t kSelectedListLimit = 16;
+
+// Sorts ids as they compare (by their bytes), each as its two words.
+void sort_ids(std::vector<RecordId>& ids) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> words(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) words[i] = {ids[i].high(), ids[i].low()};
+  sort_on_threads(std::span(words), std::less<>());
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = RecordId::from_words(words[i].first, words[i].second);
+}
 
 ClickModifiers modifiers_now() {
   const ImGuiIO& io = ImGui::GetIO();
@@ -133,7 +146,7 @@ void follow_view_elements(RepositoryIndex& index, const Diagram* view) {
   index.view_node_elements.clear();
   for (const Node& node : nodes) index.view_node_elements.push_back(node.element);
   index.view_elements = index.view_node_elements;
-  std::sort(index.view_elements.begin(), index.view_elements.end());
+  sort_ids(index.view_elements);
   ++index.view_element_sorts;
 }
 

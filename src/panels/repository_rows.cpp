@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/list_follow.hpp"
+#include "persist/parallel_tasks.hpp"
 #include "text/unicode.hpp"
 
 namespace korvane {
@@ -100,17 +101,88 @@ bool RepositoryIndex::before(std::uint32_t a, std::uint32_t b) const {
   return a < b;  // equal names keep their model order
 }
 
+void RepositoryIndex::sort_rows(std::vector<std::uint32_t>& rows) const {
+  // By eight bytes of the keys at a time, held beside the rows (big-endian, so that they compare
+  // as the bytes do; a key that ends is padded with zeros, which sorts it before the longer
+  // ones): the rows whose eight bytes agree are sorted by the next eight, and rows whose keys
+  // end alike are compared whole. So a sort of many names looks into each record a few times,
+  // not at every comparison.
+  struct Entry {
+    std::uint64_t bytes;
+    std::uint32_t row;
+    std::uint32_t length;  // of the key, at most 2^32 - 1
+  };
+  const auto bytes_at = [this](std::uint32_t row, std::size_t depth) {
+    const std::string& key = records_[row].key;
+    unsigned char eight[8] = {};
+    if (depth < key.size()) std::memcpy(eight, key.data() + depth, std::min<std::size_t>(8, key.size() - depth));
+    std::uint64_t word = 0;
+    for (const unsigned char byte : eight) word = (word << 8) | byte;
+    return word;
+  };
+  std::vector<Entry> entries(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto length = std::min<std::size_t>(records_[rows[i]].key.size(), 0xFFFFFFFF);
+    entries[i] = Entry{bytes_at(rows[i], 0), rows[i], static_cast<std::uint32_t>(length)};
+  }
+  struct Run {
+    std::size_t begin, end, depth;
+  };
+  std::vector<Run> runs{Run{0, entries.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(run.begin);
+    const auto last = entries.begin() + static_cast<std::ptrdiff_t>(run.end);
+    sort_on_threads(std::span(first, last), [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
+    for (auto same = first; same != last;) {
+      const auto end = std::find_if(same, last, [&](const Entry& e) { return e.bytes != same->bytes; });
+      if (end - same > 1) {
+        const std::size_t next = run.depth + 8;
+        if (std::any_of(same, end, [&](const Entry& e) { return e.length > next; })) {
+          // The records lie far apart in a large model: fetched a few ahead, by parts on the threads.
+          const std::span<Entry> run_entries(same, end);
+          constexpr std::size_t kPart = std::size_t{1} << 14;
+          run_tasks((run_entries.size() + kPart - 1) / kPart, [&](std::size_t part) {
+            const std::span<Entry> these = run_entries.subspan(part * kPart, std::min(kPart, run_entries.size() - part * kPart));
+            constexpr std::size_t kAhead = 8;
+            for (std::size_t k = 0; k < these.size(); ++k) {
+              if (k + kAhead < these.size()) __builtin_prefetch(&records_[these[k + kAhead].row]);
+              these[k].bytes = bytes_at(these[k].row, next);
+            }
+          });
+          runs.push_back(Run{static_cast<std::size_t>(same - entries.begin()),
+                             static_cast<std::size_t>(end - entries.begin()), next});
+        } else {
+          std::sort(same, end, [this](const Entry& a, const Entry& b) { return before(a.row, b.row); });
+        }
+      }
+      same = end;
+    }
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].row;
+}
+
 void RepositoryIndex::rebuild(const Model& model) {
+  // The records of a large model made in parts on the threads.
+  const std::size_t n = model.elements.size();
+  const auto record_of = [](const Element& e) {
+    return Record{RepositoryRow{e.id, e.kind, e.name}, repository_sort_key(e.name), true, false};
+  };
   records_.clear();
-  records_.reserve(model.elements.size());
-  for (const Element& e : model.elements) {
-    records_.push_back(Record{RepositoryRow{e.id, e.kind, e.name}, repository_sort_key(e.name), true, false});
+  constexpr std::size_t kPart = std::size_t{1} << 14;
+  if (n <= kPart) {
+    records_.reserve(n);
+    for (const Element& e : model.elements) records_.push_back(record_of(e));
+  } else {
+    records_.resize(n);
+    run_tasks((n + kPart - 1) / kPart, [&](std::size_t part) {
+      for (std::size_t i = part * kPart; i < std::min(n, (part + 1) * kPart); ++i) records_[i] = record_of(model.elements[i]);
+    });
   }
   for (auto& bucket : buckets_) bucket.clear();
   for (std::uint32_t p = 0; p < records_.size(); ++p) buckets_[layer_index(records_[p].row.kind)].push_back(p);
-  for (auto& bucket : buckets_) {
-    std::sort(bucket.begin(), bucket.end(), [this](std::uint32_t a, std::uint32_t b) { return before(a, b); });
-  }
+  for (auto& bucket : buckets_) sort_rows(bucket);
   ++full_sorts_;
 }
 
@@ -136,7 +208,7 @@ void RepositoryIndex::place_changed(std::span<const Change> changes) {
   for (std::size_t l = 0; l < kLayerCount; ++l) {
     std::vector<std::uint32_t>& rows = arriving[l];
     if (rows.empty()) continue;
-    std::sort(rows.begin(), rows.end(), less);
+    sort_rows(rows);
     auto& bucket = buckets_[l];
     const auto middle = static_cast<std::ptrdiff_t>(bucket.size());
     bucket.insert(bucket.end(), rows.begin(), rows.end());

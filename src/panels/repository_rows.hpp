@@ -100,6 +100,8 @@ class RepositoryIndex {
     bool was_listed;
   };
   bool before(std::uint32_t a, std::uint32_t b) const;
+  // Puts `rows` in the order of before.
+  void sort_rows(std::vector<std::uint32_t>& rows) const;
   void rebuild(const Model& model);
   void place_changed(std::span<const Change> changes);
   void mark_matches(std::span<const RecordId> matches, std::uint64_t version,

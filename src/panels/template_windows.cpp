@@ -171,7 +171,12 @@ void save_template_window(std::span<const Template> user, std::string& name, std
   gap(6.0f);
 
   text_label("Naam");
-  if (!ImGui::IsAnyItemActive()) focus_next_text_field();
+  // The name takes the keyboard whenever no other field has it: from the start, and back with
+  // its caret and undo steps after a click beside it.
+  if (!ImGui::IsAnyItemActive()) {
+    if (!ImGui::IsWindowAppearing()) resume_text_edit(ImGui::GetID("##naam"), name);
+    focus_next_text_field();
+  }
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputText("##naam", &name);
   log_last_item("Naam");

@@ -5,6 +5,9 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "canvas/drag_payloads.hpp"
 #include "model/view_tree.hpp"
@@ -42,6 +45,46 @@ bool menu_item(const char* text, bool enabled = true) {
 }
 
 std::vector<std::uint8_t> id_bytes(const RecordId& id) { return id_list_bytes(std::span(&id, 1)); }
+
+// The folders' open states in the storage of the current window (the pane's scroll area): an
+// int per folder under an id made from "view-map" and the folder's id, 1 (open) when none was
+// stored, and beside them an int that counts the changes, so that the pane lists its rows again
+// only after one.
+class FolderOpenStates {
+ public:
+  FolderOpenStates() : storage_(ImGui::GetStateStorage()), seed_(ImGui::GetID("view-map")) {}
+
+  // The folder's id mixed with the seed: the rows of a chain of a million folders ask a million
+  // times, where the toolkit's byte-wise hash took most of the listing.
+  ImGuiID id(const RecordId& folder) const {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    static_assert(sizeof(folder.bytes) == 2 * sizeof(std::uint64_t));
+    std::memcpy(&low, folder.bytes.data(), sizeof low);
+    std::memcpy(&high, folder.bytes.data() + sizeof low, sizeof high);
+    std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ull) ^ seed_) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    return static_cast<ImGuiID>(h ^ (h >> 32));
+  }
+  bool open(const RecordId& folder) const { return storage_->GetInt(id(folder), 1) != 0; }
+  void set(const RecordId& folder, bool open) {
+    const ImGuiID at = id(folder);
+    const int value = open ? 1 : 0;
+    if (storage_->GetInt(at, 1) == value) return;
+    storage_->SetInt(at, value);
+    storage_->SetInt(changes_id(), changes() + 1);
+  }
+  int changes() const { return storage_->GetInt(changes_id(), 0); }
+  const void* storage() const { return storage_; }
+  ImGuiID seed() const { return seed_; }
+
+ private:
+  ImGuiID changes_id() const { return ImHashStr("wijzigingen", 0, seed_); }
+
+  ImGuiStorage* storage_;
+  ImGuiID seed_;
+};
 
 // Moves the cursor of a name field behind its last character once, in the first frame the
 // field is active after it asked for the focus.
@@ -104,25 +147,54 @@ void drop_payload_in_rect(const ImRect& rect, ImGuiID id, const std::optional<Re
   ImGui::EndDragDropTarget();
 }
 
+// The entries of "Verplaats naar" for the item, made when its menu opens (it was not drawn in
+// the frame before, or for another item) and when the folders changed since.
+const MoveTargetsMenu& move_targets_for(MoveTargetsMenu& menu, const Document& document, const RecordId& item,
+                                        const std::optional<RecordId>& moved_folder) {
+  const int frame = ImGui::GetFrameCount();
+  const bool opened = menu.drawn_in < frame - 1 || menu.item != item || menu.moved_folder != moved_folder;
+  const bool folders_changed = !document.folders.changes().read(menu.folders_seen).none();
+  menu.drawn_in = frame;
+  if (!opened && !folders_changed) return menu;
+  menu.item = item;
+  menu.moved_folder = moved_folder;
+  menu.targets = move_targets(document, moved_folder);
+  menu.widest = 0.0f;
+  for (const MoveTarget& target : menu.targets) menu.widest = std::max(menu.widest, text_width(target.path));
+  ++menu.made;
+  return menu;
+}
+
 // "Verplaats naar": "(bovenaan)", then every target folder by its path; the folder the item
-// lies in is disabled. `moved_folder` is the folder being moved, none for a view.
-std::optional<std::optional<RecordId>> move_target_menu(const Document& document,
+// lies in is disabled. `moved_folder` is the folder being moved, none for a view. Only the
+// entries in sight are laid out; the menu is as wide as its widest entry.
+std::optional<std::optional<RecordId>> move_target_menu(MoveTargetsMenu& menu, const Document& document,
+                                                        const RecordId& item,
                                                         const std::optional<RecordId>& moved_folder,
                                                         const std::optional<RecordId>& lies_in) {
   std::optional<std::optional<RecordId>> chosen;
   if (menu_item("(bovenaan)", lies_in.has_value())) chosen = std::optional<RecordId>{};
-  const std::vector<MoveTarget> targets = move_targets(document, moved_folder);
-  if (!targets.empty()) ImGui::Separator();
-  for (const MoveTarget& target : targets) {
-    const RecordIdScope scope("verplaats", target.folder);
-    const bool enabled = !(lies_in && *lies_in == target.folder);
-    // The path is user text: drawn as text over the entry, never as its label.
-    const ImGuiSelectableFlags flags = enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled;
-    if (text_selectable(target.path, false, flags, ImVec2(text_width(target.path), 0.0f))) {
-      chosen = std::optional<RecordId>(target.folder);
+  const std::vector<MoveTarget>& targets = move_targets_for(menu, document, item, moved_folder).targets;
+  if (targets.empty()) return chosen;
+  ImGui::Separator();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float left = window->DC.CursorPos.x;
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(targets.size()));
+  while (clipper.Step()) {
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const MoveTarget& target = targets[static_cast<std::size_t>(i)];
+      const RecordIdScope scope("verplaats", target.folder);
+      const bool enabled = !(lies_in && *lies_in == target.folder);
+      // The path is user text: drawn as text over the entry, never as its label.
+      const ImGuiSelectableFlags flags = enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled;
+      if (text_selectable(target.path, false, flags, ImVec2(text_width(target.path), 0.0f))) {
+        chosen = std::optional<RecordId>(target.folder);
+      }
+      log_last_item(target.path, {}, enabled);
     }
-    log_last_item(target.path, {}, enabled);
   }
+  window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, left + menu.widest);
   return chosen;
 }
 
@@ -130,8 +202,10 @@ class Pane {
  public:
   Pane(ViewsPaneMemory& memory, ViewsFrame& frame) : memory_(memory), frame_(frame) {}
 
+  // A row reads its record through the const list, so that the document's followers see a change
+  // only where the pane makes one (a rename in place).
   void folder_row(const ViewTreeRow& row) {
-    Folder& folder = frame_.document.folders[row.index];
+    const Folder& folder = std::as_const(frame_.document.folders)[row.index];
     const RecordId id = folder.id;
     const bool open = folder_is_open(id);
     const RecordIdScope scope("map-sleep", id);
@@ -147,8 +221,9 @@ class Pane {
         paint_folder_icon(painter, rect, colour, open);
       });
       ImGui::SameLine();
-      if (name_field(folder.name, memory_.cursor_to_end)) {
-        folder.name = folder_name_after_rename(folder.name, frame_.renaming_folder->name_before);
+      Folder& renamed = frame_.document.folders[row.index];
+      if (name_field(renamed.name, memory_.cursor_to_end)) {
+        renamed.name = folder_name_after_rename(renamed.name, frame_.renaming_folder->name_before);
         frame_.renaming_folder.reset();
       }
       return;
@@ -182,11 +257,11 @@ class Pane {
   }
 
   void view_row(const ViewTreeRow& row) {
-    Diagram& view = frame_.document.diagrams[row.index];
+    const Diagram& view = std::as_const(frame_.document.diagrams)[row.index];
     const RecordId id = view.id;
     if (frame_.renaming_view && *frame_.renaming_view == id) {
       const RecordIdScope scope("view-naam", id);
-      if (name_field(view.name, memory_.cursor_to_end)) frame_.renaming_view.reset();
+      if (name_field(frame_.document.diagrams[row.index].name, memory_.cursor_to_end)) frame_.renaming_view.reset();
       return;
     }
 
@@ -231,7 +306,8 @@ class Pane {
   // Folder clicks are carried out after the rows, so the rows of one frame all see the same
   // open states.
   void apply_toggles() {
-    for (const RecordId& folder : toggles_) set_folder_open(folder, !folder_is_open(folder));
+    FolderOpenStates states;
+    for (const RecordId& folder : toggles_) states.set(folder, !states.open(folder));
   }
 
  private:
@@ -250,7 +326,7 @@ class Pane {
     const bool submenu = ImGui::BeginMenu("Verplaats naar");
     log_last_item("Verplaats naar");
     if (submenu) {
-      if (const auto target = move_target_menu(frame_.document, id, folder.parent)) {
+      if (const auto target = move_target_menu(memory_.move_menu, frame_.document, id, id, folder.parent)) {
         frame_.action = ViewsAction{ViewsAction::MoveFolder{id, *target}};
       }
       ImGui::EndMenu();
@@ -266,7 +342,7 @@ class Pane {
     const bool submenu = ImGui::BeginMenu("Verplaats naar");
     log_last_item("Verplaats naar");
     if (submenu) {
-      if (const auto target = move_target_menu(frame_.document, std::nullopt, view.folder)) {
+      if (const auto target = move_target_menu(memory_.move_menu, frame_.document, id, std::nullopt, view.folder)) {
         frame_.action = ViewsAction{ViewsAction::MoveView{id, *target}};
       }
       ImGui::EndMenu();
@@ -281,33 +357,52 @@ class Pane {
   std::vector<RecordId> toggles_;
 };
 
-// The position in `rows` of the row of a folder or view id, or -1.
-int row_of(const ViewsPaneMemory& memory, const Document& document, const std::optional<RecordId>& id) {
+// The position in `rows` of the row of a folder or view id, or -1: looked for once per listing
+// of the rows.
+int row_of(ViewsPaneMemory& memory, const Document& document, const std::optional<RecordId>& id) {
   if (!id) return -1;
+  if (memory.kept_rows_of != memory.listings) {
+    memory.kept_rows.clear();
+    memory.kept_rows_of = memory.listings;
+  }
+  for (const auto& [kept, row] : memory.kept_rows) {
+    if (kept == *id) return row;
+  }
+  int found = -1;
   for (std::size_t i = 0; i < memory.rows.size(); ++i) {
     const ViewTreeRow& row = memory.rows[i];
     const RecordId& row_id = row.kind == ViewTreeRow::Kind::Folder ? document.folders[row.index].id
                                                                    : document.diagrams[row.index].id;
-    if (row_id == *id) return static_cast<int>(i);
+    if (row_id == *id) {
+      found = static_cast<int>(i);
+      break;
+    }
   }
-  return -1;
+  memory.kept_rows.emplace_back(*id, found);
+  return found;
+}
+
+// The rows of the open folders, listed again when the tree's levels or an open state changed.
+void list_rows(ViewsPaneMemory& memory) {
+  const FolderOpenStates states;
+  ViewsPaneMemory::Listed now{memory.tree.rebuilds(), states.storage(), states.seed(), states.changes(), true};
+  const ViewsPaneMemory::Listed& was = memory.listed;
+  if (was.valid && was.levels == now.levels && was.storage == now.storage && was.seed == now.seed &&
+      was.open_changes == now.open_changes) {
+    return;
+  }
+  memory.tree.rows([&](const RecordId& folder) { return states.open(folder); }, memory.rows);
+  memory.listed = now;
+  ++memory.listings;
 }
 
 }  // namespace
 
-ImGuiID folder_section_id(const RecordId& folder) {
-  ImGui::PushID("view-map");
-  const char* bytes = reinterpret_cast<const char*>(folder.bytes.data());
-  const ImGuiID id = ImGui::GetID(bytes, bytes + folder.bytes.size());
-  ImGui::PopID();
-  return id;
-}
+ImGuiID folder_section_id(const RecordId& folder) { return FolderOpenStates().id(folder); }
 
-bool folder_is_open(const RecordId& folder) { return ImGui::GetStateStorage()->GetInt(folder_section_id(folder), 1) != 0; }
+bool folder_is_open(const RecordId& folder) { return FolderOpenStates().open(folder); }
 
-void set_folder_open(const RecordId& folder, bool open) {
-  ImGui::GetStateStorage()->SetInt(folder_section_id(folder), open ? 1 : 0);
-}
+void set_folder_open(const RecordId& folder, bool open) { FolderOpenStates().set(folder, open); }
 
 std::string folder_name_after_rename(const std::string& typed, const std::string& name_before) {
   return trim(typed).empty() ? name_before : typed;
@@ -366,7 +461,7 @@ void views_panel(Pane& pane, ViewsPaneMemory& memory, ViewsFrame& frame) {
 void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame) {
   if (dragged_payload(kViewPayload).empty() && dragged_payload(kFolderPayload).empty()) memory.dragged.reset();
   memory.tree.refresh(frame.document, frame.notation);
-  memory.tree.rows([](const RecordId& folder) { return folder_is_open(folder); }, memory.rows);
+  list_rows(memory);
 
   Pane pane(memory, frame);
   views_panel(pane, memory, frame);

@@ -14,10 +14,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/document.hpp"
 #include "model/record_id.hpp"
+#include "model/record_list.hpp"
 #include "model/types.hpp"
 #include "model/view_tree.hpp"
 #include "panels/pane_reports.hpp"
@@ -33,14 +35,42 @@ struct FolderRename {
   friend bool operator==(const FolderRename&, const FolderRename&) = default;
 };
 
+// The "Verplaats naar" entries of the menu that is open: made when the menu opens and again
+// only when the folders change while it is open, so that a frame of the menu costs the entries
+// in sight.
+struct MoveTargetsMenu {
+  // The item whose menu it is: a folder (`moved_folder`) or a view.
+  RecordId item;
+  std::optional<RecordId> moved_folder;
+  std::vector<MoveTarget> targets;
+  float widest = 0.0f;  // the widest entry's text
+  ListCursor folders_seen;
+  int drawn_in = -2;  // the toolkit's frame in which the menu was last drawn
+  std::size_t made = 0;  // how often the entries were made (for tests and benchmarks)
+};
+
 // What the pane keeps between frames besides the rename states.
 struct ViewsPaneMemory {
   ViewTree tree;
-  std::vector<ViewTreeRow> rows;  // this frame's rows, reused
+  // The rows of the open folders, listed again only when the tree's levels or a folder's open
+  // state changed.
+  std::vector<ViewTreeRow> rows;
+  struct Listed {
+    std::size_t levels = 0;  // the tree's rebuilds()
+    const void* storage = nullptr;  // the open states' storage, their id seed and their count of changes
+    ImGuiID seed = 0;
+    int open_changes = 0;
+    bool valid = false;
+  } listed;
+  std::size_t listings = 0;  // how often the rows were listed (for tests and benchmarks)
+  // The rows of the ids kept laid out (the dragged row, the renamed ones), found once per listing.
+  std::vector<std::pair<RecordId, int>> kept_rows;
+  std::size_t kept_rows_of = 0;
   // The row being dragged stays laid out while the drag lasts.
   std::optional<RecordId> dragged;
   // A name field asked for the focus; its cursor goes behind the last character once it has it.
   bool cursor_to_end = false;
+  MoveTargetsMenu move_menu;
 };
 
 // What one frame of the pane reads, edits and reports.
@@ -66,7 +96,8 @@ void views_toolbar(ViewsFrame& frame);
 void views_tab(ViewsPaneMemory& memory, ViewsFrame& frame);
 
 // The toolkit id of a folder's open state: "view-map" and the folder's id in the current
-// window (the pane's scroll area). A folder never seen before counts as open.
+// window (the pane's scroll area). A folder never seen before counts as open. Every change of a
+// state is counted beside them, in the same storage.
 ImGuiID folder_section_id(const RecordId& folder);
 bool folder_is_open(const RecordId& folder);
 void set_folder_open(const RecordId& folder, bool open);

@@ -105,7 +105,24 @@ struct Replacing {
   const struct stat* existing = nullptr;  // the regular file at the target; null when none
   bool link = false;                      // the path asked for is a link (for the stamp)
   FileStamp* written = nullptr;
+  // The path asked for and what must still stand there at the rename (WriteTarget::unchanged).
+  const std::filesystem::path* requested = nullptr;
+  const FileStamp* unchanged = nullptr;
+  std::optional<FileStamp>* changed = nullptr;
 };
+
+thread_local ReplaceMomentHook replace_moment_hook;
+
+// The last look before the rename: what stands at the path asked for is still what the caller
+// expects. One lookup of the path (two when it is a link); the rename follows at once.
+Status still_unchanged(const Replacing& replacing) {
+  at_replace_moment(ReplaceMoment::FileWritten);
+  if (replacing.unchanged == nullptr) return {};
+  const FileStamp now = stamp_of_path(*replacing.requested);
+  if (now == *replacing.unchanged) return {};
+  if (replacing.changed != nullptr) *replacing.changed = now;
+  return Error{kTargetChangedMeanwhile};
+}
 
 // The written file's stamp, once its bytes are on disk and before it takes the target's place.
 Status take_stamp(int fd, const Replacing& replacing) {
@@ -142,10 +159,9 @@ std::optional<Status> write_through_unnamed_file(int folder, const std::string& 
       ::close(fd);
       return std::nullopt;  // no /proc, or links not allowed here: the named way
     }
-    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
-      status = errno_error(errno);
-      ::unlinkat(folder, temp.c_str(), 0);
-    }
+    status = still_unchanged(replacing);
+    if (status && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) status = errno_error(errno);
+    if (!status) ::unlinkat(folder, temp.c_str(), 0);
   }
   if (::close(fd) != 0 && status) status = errno_error(errno);
   return status;
@@ -174,6 +190,7 @@ Status write_through_named_file(int folder, const std::string& name, std::string
   if (status && ::fsync(fd) != 0) status = errno_error(errno);
   if (status) status = take_stamp(fd, replacing);
   if (::close(fd) != 0 && status) status = errno_error(errno);
+  if (status) status = still_unchanged(replacing);
   if (status && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) status = errno_error(errno);
   if (!status) ::unlinkat(folder, temp.c_str(), 0);
   return status;
@@ -215,6 +232,24 @@ int open_folder(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+ReplaceMomentHook set_replace_moment_hook(ReplaceMomentHook hook) {
+  return std::exchange(replace_moment_hook, std::move(hook));
+}
+
+void at_replace_moment(ReplaceMoment moment) {
+  if (replace_moment_hook) replace_moment_hook(moment);
+}
+
+bool same_file_entry(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const std::filesystem::path end_a = resolve_links(a);
+  const std::filesystem::path end_b = resolve_links(b);
+  if (!end_a.has_filename() || !end_b.has_filename() || end_a.filename() != end_b.filename()) return false;
+  struct stat folder_a;
+  struct stat folder_b;
+  return ::stat(folder_of(end_a).c_str(), &folder_a) == 0 && ::stat(folder_of(end_b).c_str(), &folder_b) == 0 &&
+         folder_a.st_dev == folder_b.st_dev && folder_a.st_ino == folder_b.st_ino;
+}
 
 FileStamp stamp_of_path(const std::filesystem::path& path) {
   struct stat info;
@@ -258,7 +293,10 @@ Status write_file_atomically(const std::filesystem::path& requested, std::string
     const Replacing replacing{
         .existing = *exists && S_ISREG(info.st_mode) ? &info : nullptr,
         .link = link && target.follow_link,  // a link not followed is replaced
-        .written = target.written};
+        .written = target.written,
+        .requested = &requested,
+        .unchanged = target.unchanged,
+        .changed = target.changed};
     status = write_in_folder(folder, name, bytes, way, replacing);
   }
   ::close(folder);

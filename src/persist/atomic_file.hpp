@@ -4,6 +4,8 @@
 // the temporary file is removed and the previous file is left exactly as it was.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +40,12 @@ struct FileStamp {
 // The stamp of what stands at `path` now.
 FileStamp stamp_of_path(const std::filesystem::path& path);
 
+// Whether a write to `a` and one to `b` replace the same entry of the same folder: after the
+// links at the end of each path are followed (as write_file_atomically follows them), the same
+// name in the same folder (by device and inode, however the folder is spelled: through a link,
+// "..", a relative path). False when a folder cannot be looked up.
+bool same_file_entry(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // How write_file_atomically treats the target.
 struct WriteTarget {
   // A link at the path is followed (the file it leads to is replaced and the link kept);
@@ -46,7 +54,31 @@ struct WriteTarget {
   // Where given: the stamp of the file written, taken from the file itself before it took the
   // target's place (so what another program does to the path afterwards is not in it).
   FileStamp* written = nullptr;
+  // Where given: the target is replaced only while what stands at the path is still what this
+  // stamp says. It is looked up once more (stamp_of_path) at the last moment, after the new file
+  // is written and flushed and just before the rename; when it differs, the temporary file is
+  // removed, nothing is replaced, `changed` (where given) is set to what was found, and the
+  // write fails with kTargetChangedMeanwhile. A change made in the microseconds between that
+  // look and the rename is not seen: no lock that other programs honour covers a rename.
+  const FileStamp* unchanged = nullptr;
+  std::optional<FileStamp>* changed = nullptr;
 };
+
+// The refusal of a write whose target changed while it was written (WriteTarget::unchanged).
+inline constexpr const char* kTargetChangedMeanwhile = "het bestand is intussen door een ander programma gewijzigd";
+
+// The moments of a write that replaces a file, at which a test acts as another program would.
+enum class ReplaceMoment : std::uint8_t {
+  TextMade,     // save_model_file: the new content is made in memory, nothing is written yet
+  FileWritten,  // write_file_atomically: the new file is written and flushed beside the target;
+                // next the target is looked at once more and the new file renamed over it
+};
+// The function called at each moment on this thread while it is set (for tests; none by
+// default); gives the one it replaces.
+using ReplaceMomentHook = std::function<void(ReplaceMoment)>;
+ReplaceMomentHook set_replace_moment_hook(ReplaceMomentHook hook);
+// Calls this thread's hook, if any.
+void at_replace_moment(ReplaceMoment moment);
 
 // Writes `bytes` as the whole content of `path`, following links (saving through a link updates
 // the file it points to and keeps the link). Only a regular file is replaced: a folder at the

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kNodeNames{"Empty", "Leaf", "Horizontal", "Vertical"};
 constexpr std::array<std::string_view, 2> kSurfaceNames{"Main", "Window"};
+constexpr std::array<std::string_view, 4> kSideNames{"Left", "Right", "Above", "Below"};
 
 Status read_index(const NotationValue& value, std::size_t& out) {
   std::uint64_t number = 0;
@@ -29,6 +30,21 @@ Status read_window_rect(const NotationValue& value, DockWindowRect& out) {
       required_field<read_notation_f32>("y", out.y),
       required_field<read_notation_f32>("width", out.width),
       required_field<read_notation_f32>("height", out.height),
+  });
+}
+
+Status read_side(const NotationValue& value, SplitDirection& out) {
+  return read_notation_enum(value, "SplitDirection", kSideNames, out);
+}
+
+Status read_closed_pane(const NotationValue& value, DockClosedPane& out) {
+  return read_notation_record(value, "DockClosedPane", {
+      required_field<read_pane>("pane", out.pane),
+      required_field<read_notation_list<read_pane>>("group", out.group),
+      required_field<read_notation_list<read_pane>>("beside", out.beside),
+      required_field<read_side>("side", out.side),
+      required_field<read_notation_f32>("fraction", out.fraction),
+      optional_field<read_notation_option<read_window_rect>>("window", out.window),
   });
 }
 
@@ -89,13 +105,53 @@ Status read_surface(const NotationValue& value, DockSurface& out) {
   return {};
 }
 
+void write_window_rect(NotationWriter& w, const DockWindowRect& rect) {
+  w.begin_record();
+  w.field("x");
+  w.f32(rect.x);
+  w.field("y");
+  w.f32(rect.y);
+  w.field("width");
+  w.f32(rect.width);
+  w.field("height");
+  w.f32(rect.height);
+  w.end_record();
+}
+
+void write_panes(NotationWriter& w, const std::vector<Pane>& panes) {
+  w.begin_list();
+  for (Pane pane : panes) write_pane(w, pane);
+  w.end_list();
+}
+
+void write_closed_pane(NotationWriter& w, const DockClosedPane& place) {
+  w.begin_record();
+  w.field("pane");
+  write_pane(w, place.pane);
+  w.field("group");
+  write_panes(w, place.group);
+  w.field("beside");
+  write_panes(w, place.beside);
+  w.field("side");
+  w.word(kSideNames[static_cast<std::size_t>(place.side) % kSideNames.size()]);
+  w.field("fraction");
+  w.f32(place.fraction);
+  w.field("window");
+  if (place.window) {
+    w.begin_some();
+    write_window_rect(w, *place.window);
+    w.end_some();
+  } else {
+    w.none();
+  }
+  w.end_record();
+}
+
 void write_node(NotationWriter& w, const DockNode& node) {
   if (const auto* leaf = std::get_if<DockLeaf>(&node)) {
     w.begin_record("Leaf");
     w.field("tabs");
-    w.begin_list();
-    for (Pane pane : leaf->tabs) write_pane(w, pane);
-    w.end_list();
+    write_panes(w, leaf->tabs);
     w.field("active");
     w.unsigned_integer(leaf->active);
     w.end_record();
@@ -127,20 +183,18 @@ void write_dock_tree(NotationWriter& w, const DockTree& tree) {
     w.end_list();
     if (surface.window) {
       w.field("rect");
-      w.begin_record();
-      w.field("x");
-      w.f32(surface.window->x);
-      w.field("y");
-      w.f32(surface.window->y);
-      w.field("width");
-      w.f32(surface.window->width);
-      w.field("height");
-      w.f32(surface.window->height);
-      w.end_record();
+      write_window_rect(w, *surface.window);
     }
     w.end_record();
   }
   w.end_list();
+  // Left out when no pane is closed, so that such a layout reads as it always did.
+  if (!tree.closed.empty()) {
+    w.field("closed");
+    w.begin_list();
+    for (const DockClosedPane& place : tree.closed) write_closed_pane(w, place);
+    w.end_list();
+  }
   w.end_record();
 }
 
@@ -149,6 +203,7 @@ Status read_dock_tree(const NotationValue& value, DockTree& out) {
   tree.surfaces.clear();
   Status status = read_notation_record(value, "DockTree", {
       required_field<read_notation_list<read_surface>>("surfaces", tree.surfaces),
+      optional_field<read_notation_list<read_closed_pane>>("closed", tree.closed),
   });
   if (!status) return status;
   if (Status valid = tree.validate(); !valid) return notation_error_at(value, "ongeldige dockindeling: " + valid.error());

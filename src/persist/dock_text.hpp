@@ -13,6 +13,17 @@
 // variant name and the index of the active one), `Horizontal` and `Vertical` (a split with the
 // share of its left or upper child). The record names `DockTree` and `DockWindowRect` may stand
 // before their parenthesis.
+//
+// When panes are closed, a field `closed` follows `surfaces`, with where each of them goes back
+// to (the record name `DockClosedPane` may stand before each):
+//
+//   closed:[(pane:Canvas,group:[Canvas],beside:[Properties,Relations],side:Above,fraction:0.72,
+//            window:None)]
+//
+// `side` is Left, Right, Above or Below; `window` is None or Some of a window rectangle. Without
+// closed panes the field is left out, and a layout without it reads with no closed panes: the
+// texts of older versions read alike, and older readers skip the field as a field they do not
+// know.
 #include "persist/dock_tree.hpp"
 #include "persist/notation_value.hpp"
 #include "persist/notation_writer.hpp"

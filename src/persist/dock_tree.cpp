@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "persist/dock_closed.hpp"
+
 namespace korvane {
 
 namespace {
@@ -121,6 +123,43 @@ std::optional<Address> map_address(const Collapse& c, Address a) {
   return a;
 }
 
+// True when the list holds valid panes, none twice.
+bool distinct_panes(const std::vector<Pane>& panes) {
+  std::array<bool, kPaneCount> seen{};
+  for (Pane pane : panes) {
+    if (!valid_pane(pane) || seen[static_cast<std::size_t>(pane)]) return false;
+    seen[static_cast<std::size_t>(pane)] = true;
+  }
+  return true;
+}
+
+// The kept places of closed panes: one at most for each pane, none for a pane in the dock.
+Status validate_closed(const DockTree& tree, const std::array<bool, kPaneCount>& docked) {
+  std::array<bool, kPaneCount> kept{};
+  for (const DockClosedPane& place : tree.closed) {
+    if (!valid_pane(place.pane)) return Error{"de dockindeling bewaart de plaats van een onbekend paneel"};
+    const auto index = static_cast<std::size_t>(place.pane);
+    const std::string which = "gesloten paneel " + std::string(pane_name(place.pane));
+    if (docked[index]) return Error{which + " staat ook in de dockindeling"};
+    if (kept[index]) return Error{which + " heeft meer dan een plaats in de dockindeling"};
+    kept[index] = true;
+    if (!distinct_panes(place.group) || std::count(place.group.begin(), place.group.end(), place.pane) != 1) {
+      return Error{"de tabgroep van " + which + " is ongeldig"};
+    }
+    if (!distinct_panes(place.beside) || std::count(place.beside.begin(), place.beside.end(), place.pane) != 0) {
+      return Error{"de buren van " + which + " zijn ongeldig"};
+    }
+    if (static_cast<std::uint8_t>(place.side) > static_cast<std::uint8_t>(SplitDirection::Below)) {
+      return Error{"de kant van " + which + " is onbekend"};
+    }
+    if (!valid_fraction(place.fraction)) return Error{"de verhouding van " + which + " is ongeldig"};
+    if (place.window && !valid_window(*place.window)) {
+      return Error{"het venster van " + which + " heeft een ongeldige positie of grootte"};
+    }
+  }
+  return {};
+}
+
 std::string surface_label(std::size_t surface) {
   return surface == 0 ? std::string("het hoofdvlak") : "zwevend venster " + std::to_string(surface);
 }
@@ -189,6 +228,7 @@ std::optional<DockSplitResult> DockTree::split(std::size_t surface, std::size_t 
   place_subtree(nodes, old_place, std::move(moved));
   if (nodes.size() <= second) nodes.resize(second + 1, DockEmpty{});
   nodes[index] = DockSplit{split_axis(direction), fraction};
+  for (Pane pane : tabs) forget_closed_place(*this, pane);
   nodes[new_place] = DockLeaf{std::move(tabs), 0};
   trim(nodes);
   return DockSplitResult{old_place, new_place};
@@ -248,8 +288,14 @@ std::optional<Pane> remove_tab_at(DockTree& tree, const DockTabLocation& at, Col
 }  // namespace
 
 std::optional<Pane> DockTree::remove_tab(const DockTabLocation& at) {
+  const DockLeaf* group = leaf(at.surface, at.node);
+  if (!group || at.tab >= group->tabs.size()) return std::nullopt;
+  DockClosedPane place = closed_place_of(*this, at);
   Collapse ignored;
-  return remove_tab_at(*this, at, ignored);
+  std::optional<Pane> removed = remove_tab_at(*this, at, ignored);
+  forget_closed_place(*this, place.pane);
+  closed.push_back(std::move(place));
+  return removed;
 }
 
 bool DockTree::move_tab(Pane tab, const DockDrop& to) {
@@ -300,6 +346,7 @@ bool DockTree::set_active_tab(const DockTabLocation& at) {
 
 std::optional<std::size_t> DockTree::add_floating(std::vector<Pane> tabs, DockWindowRect window) {
   if (surfaces.empty() || !valid_window(window) || !fresh_tabs(*this, tabs)) return std::nullopt;
+  for (Pane pane : tabs) forget_closed_place(*this, pane);
   DockSurface surface;
   surface.nodes.push_back(DockLeaf{std::move(tabs), 0});
   surface.window = window;
@@ -366,7 +413,7 @@ Status DockTree::validate() const {
       }
     }
   }
-  return {};
+  return validate_closed(*this, seen);
 }
 
 }  // namespace korvane

@@ -111,10 +111,31 @@ struct DockFloat {
 };
 using DockDrop = std::variant<DockInsert, DockSplitDrop, DockFloat>;
 
+// Where a closed pane goes back to when it is shown again. The place is named by panes, not by
+// node indexes, so that it outlives the changes the tree goes through meanwhile: its group is
+// found again by the tabs it shared, the part its group was split from by the panes in that
+// part. Closed panes that would come back into that group or that part are counted in, so that
+// panes closed one after another come back as they were in any order.
+struct DockClosedPane {
+  Pane pane = Pane::Repository;
+  // The tabs of its group, in order, itself included.
+  std::vector<Pane> group;
+  // The panes of the part its group was split from; empty when its group filled a surface.
+  std::vector<Pane> beside;
+  SplitDirection side = SplitDirection::Right;  // where its group lay, next to that part
+  float fraction = 0.5f;                        // that split's share of its left or upper part
+  // Set when its group filled a floating window: that window's place and size.
+  std::optional<DockWindowRect> window;
+  bool operator==(const DockClosedPane&) const = default;
+};
+
 struct DockTree {
   // surfaces[0] is the main surface (always present in a valid tree); the others are floating
   // windows, none of them empty.
   std::vector<DockSurface> surfaces = std::vector<DockSurface>(1);
+  // Where each closed pane would go back to, in the order they were closed. A pane in the dock
+  // has none; a pane that was never in it (or that went with a dropped layout) has none either.
+  std::vector<DockClosedPane> closed;
 
   // A tree whose main surface holds one leaf with one tab.
   static DockTree make(Pane tab);
@@ -140,10 +161,23 @@ struct DockTree {
   // Where the tab is: surface, leaf and position in the leaf.
   std::optional<DockTabLocation> find_tab(Pane tab) const;
 
-  // Removes the tab at `at` and gives it back. A leaf left empty disappears: its sibling takes the
+  // Closes the tab at `at` and gives it back. A leaf left empty disappears: its sibling takes the
   // parent's place. A floating surface left empty is removed (later surfaces move down by one);
-  // the main surface is left without nodes.
+  // the main surface is left without nodes. Where the tab was is kept in `closed`.
   std::optional<Pane> remove_tab(const DockTabLocation& at);
+
+  // Where a closed pane would go back to; null for a pane without a kept place.
+  const DockClosedPane* closed_place(Pane pane) const;
+
+  // Puts a closed pane back where it was, as the active tab there: into its former group, next to
+  // the nearest of its former neighbours there; else, when its whole group is closed and a tab of
+  // it closed later, where that tab would go; else split from the part its group was split from,
+  // on the same side and with the same share; else into a floating window at its former place,
+  // or as the only group of an empty main surface when its group filled the main surface. When
+  // every pane of that part is closed too, it takes the place the first of them that can come
+  // back would take, and those panes come back next to it. Returns false and changes nothing
+  // when the pane is in the dock or no kept place can be used.
+  bool reopen_tab(Pane pane);
 
   // Moves the tab to `to` (addresses as they are before the move) and makes it active there.
   // Returns false and changes nothing when the tab is absent, the target does not exist, or the

@@ -824,6 +824,7 @@ Status save_model_file(const std::filesystem::path& path, const Document& docume
 
 Status save_model_file(const std::filesystem::path& path, const Document& document, WriteTarget target) {
   const std::string text = model_file_text(document);
+  at_replace_moment(ReplaceMoment::TextMade);
   if (Status status = write_file_atomically(path, text, target); !status) {
     return Error{"opslaan mislukt: " + status.error()};
   }

@@ -61,8 +61,9 @@ std::string model_file_text(const Document& document);
 // (write_file_atomically): a target that is anything else, also at the end of a link, is left
 // alone with "opslaan mislukt: het doel is geen gewoon bestand".
 Status save_model_file(const std::filesystem::path& path, const Document& document);
-// The same, with the link at the path followed or replaced, and the stamp of the file written
-// given back, as `target` asks.
+// The same, with the link at the path followed or replaced, the stamp of the file written given
+// back, and the file replaced only while it is unchanged at the last moment, as `target` asks
+// (a target found changed: "opslaan mislukt: " and kTargetChangedMeanwhile).
 Status save_model_file(const std::filesystem::path& path, const Document& document, WriteTarget target);
 
 }  // namespace korvane

@@ -35,27 +35,59 @@ struct FocusAskedIn {
 };
 FocusAskedIn focus_asked_in;
 
-void forget_focus_asked(ImGuiContext* context, ImGuiContextHook*) {
+// The field whose edit state is kept through the end of a frame, since the keyboard goes back to
+// it; and the field whose edit state the toolkit forgot last (it stays in the toolkit's memory
+// until another field is activated).
+struct EditOf {
+  const ImGuiContext* context = nullptr;
+  int frame = -1;  // for the kept one: the frame it is kept through
+  ImGuiID id = 0;
+};
+EditOf edit_kept;
+EditOf edit_forgotten;
+
+void forget_context(ImGuiContext* context, ImGuiContextHook*) {
   if (focus_asked_in.context == context) focus_asked_in = {};
+  if (edit_kept.context == context) edit_kept = {};
+  if (edit_forgotten.context == context) edit_forgotten = {};
+}
+
+// The edit state's text is `text`.
+bool edit_holds(const ImGuiInputTextState& edit, std::string_view text) {
+  if (edit.CurLenW < 0 || edit.CurLenW >= edit.TextW.Size) return false;
+  std::string held(static_cast<std::size_t>(edit.CurLenW) * 4 + 1, '\0');
+  const int length = ImTextStrToUtf8(held.data(), static_cast<int>(held.size()), edit.TextW.Data,
+                                     edit.TextW.Data + edit.CurLenW);
+  return std::string_view(held.data(), static_cast<std::size_t>(length)) == text;
 }
 
 // The record of the current context's frame. A context made where an ended one was, which counts
 // its frames anew, finds none of the ended one's.
+// What is recorded here of a context is forgotten when it ends.
+void watch_context(ImGuiContext* context) {
+  const bool watched = std::any_of(context->Hooks.begin(), context->Hooks.end(),
+                                   [](const ImGuiContextHook& hook) { return hook.Callback == forget_context; });
+  if (watched) return;
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_Shutdown;
+  hook.Callback = forget_context;
+  ImGui::AddContextHook(context, &hook);
+}
+
 FocusAsked& asked_now() {
   ImGuiContext* context = ImGui::GetCurrentContext();
   const int frame = ImGui::GetFrameCount();
   if (focus_asked_in.context != context || focus_asked_in.frame != frame) {
-    const bool watched = std::any_of(context->Hooks.begin(), context->Hooks.end(),
-                                     [](const ImGuiContextHook& hook) { return hook.Callback == forget_focus_asked; });
-    if (!watched) {
-      ImGuiContextHook hook;
-      hook.Type = ImGuiContextHookType_Shutdown;
-      hook.Callback = forget_focus_asked;
-      ImGui::AddContextHook(context, &hook);
-    }
+    watch_context(context);
     focus_asked_in = {context, frame, {}};
   }
   return focus_asked_in.asked;
+}
+
+// Keeps the edit state of the field `id` through the end of this frame.
+void keep_edit(ImGuiContext* context, ImGuiID id) {
+  watch_context(context);
+  edit_kept = {context, context->FrameCount, id};
 }
 
 }  // namespace
@@ -67,6 +99,7 @@ void focus_next_text_field() {
 }
 
 void focus_last_text_field() {
+  keep_edit(ImGui::GetCurrentContext(), ImGui::GetItemID());
   ImGui::SetKeyboardFocusHere(-1);
   claim_keyboard_for_next_frame();
   asked_now().field = true;
@@ -86,7 +119,47 @@ FocusAsked focus_asked() {
   return focus_asked_in.asked;
 }
 
+void forget_text_edit_of_no_field() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  ImGuiInputTextState& edit = context->InputTextState;
+  if (edit.ID == 0) return;
+  const bool field_holds = context->ActiveId == edit.ID && context->ActiveIdIsAlive == edit.ID;
+  // The one item inside a multi-line field's own child window that can be active is its scrollbar.
+  const ImGuiWindow* active_in = context->ActiveIdWindow;
+  const bool own_scrollbar_dragged = context->ActiveId != 0 && active_in != nullptr && active_in->ChildId == edit.ID;
+  const bool kept = edit_kept.context == context && edit_kept.frame == context->FrameCount && edit_kept.id == edit.ID;
+  if (field_holds || own_scrollbar_dragged || kept) return;
+  watch_context(context);
+  edit_forgotten = {context, context->FrameCount, edit.ID};
+  edit.ID = 0;
+}
+
+void resume_text_edit(ImGuiID id, std::string_view text) {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr || context->ActiveId == id) return;
+  ImGuiInputTextState& edit = context->InputTextState;
+  const bool forgotten = edit.ID == 0 && edit_forgotten.context == context && edit_forgotten.id == id;
+  if ((edit.ID != id && !forgotten) || !edit_holds(edit, text)) return;
+  edit.ID = id;
+  keep_edit(context, id);
+}
+
+void keep_window_switcher_off() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (context == nullptr) return;
+  const auto stop = [](ImGuiContext* g, ImGuiContextHook*) {
+    g->NavWindowingTarget = g->NavWindowingTargetAnim = nullptr;
+    g->NavWindowingTimer = g->NavWindowingHighlightAlpha = 0.0f;
+  };
+  ImGuiContextHook hook;
+  hook.Type = ImGuiContextHookType_NewFramePost;
+  hook.Callback = stop;
+  ImGui::AddContextHook(context, &hook);
+}
+
 void settle_keyboard_for_next_frame() {
+  forget_text_edit_of_no_field();
   ImGuiContext* context = ImGui::GetCurrentContext();
   if (context == nullptr || context->WantTextInputNextFrame != 1) return;
   const ImGuiID active = context->ActiveId;

@@ -27,7 +27,7 @@ namespace korvane {
 // from the next frame's start (io.WantTextInput), before the field has taken it.
 void focus_next_text_field();
 // The same for the text field just drawn (one that let go of the keyboard in this frame, as a
-// field does on Enter, and is to keep it).
+// field does on Enter, and is to keep it): it takes the keyboard back with its edit state.
 void focus_last_text_field();
 // Only the second half of that: in the next frame the keyboard counts as a text field's (one
 // that is yet to be drawn and to ask for the focus).
@@ -38,7 +38,32 @@ void claim_keyboard_for_next_frame();
 // code asked for it for a field in this frame. A field claims the next frame's keyboard while it
 // is drawn, before the keys of the frame (Enter, Escape, a click elsewhere) have it let go; that
 // claim is dropped, so that a key right after the field let go reaches the program.
+// And the toolkit's edit state is forgotten unless a text field drawn in this frame holds it
+// (forget_text_edit_of_no_field).
 void settle_keyboard_for_next_frame();
+
+// Call once after the toolkit's context is made: the toolkit's own window switcher (Ctrl+Tab,
+// which would fade in a frame around one of the program's windows, list them all, and hand the
+// chosen one the keyboard when Ctrl is let go of) is stopped at the start of every frame, before
+// it shows anything or moves the focus.
+void keep_window_switcher_off();
+
+// The toolkit keeps one edit state (the text, the caret, the undo steps, the scroll) under the id
+// of the text field last active, and takes it up again when a field of that id is activated
+// again, whatever text the field shows then; its undo steps would then act on another text (a
+// name field that opens on another element, in another document, an editor opened anew) and
+// reach past its end. Forgotten once no field holds it, so that a field starts with an edit
+// state of its own whenever it opens: Ctrl+Z in it undoes only what was typed since, and it
+// shows its text from the start. Kept while the scrollbar of a multi-line field that holds the
+// keyboard is dragged: the field takes the keyboard back with its caret and undo steps once the
+// scrollbar is let go, on the same text. And kept for a field that code hands the keyboard back
+// to in the same editing (focus_last_text_field, resume_text_edit).
+void forget_text_edit_of_no_field();
+// Right before the field `id`, whose text is `text`, asks for the keyboard focus back within the
+// editing it let go of (a window's one field that takes the keyboard again after a click beside
+// it): the edit state it had is taken up again, its caret and undo steps with it, when it is
+// still the one the toolkit forgot last and holds that very text.
+void resume_text_edit(ImGuiID id, std::string_view text);
 
 // What code asked of the keyboard focus in the current frame (between frames: in the frame just
 // drawn), for the window layer, which holds back the input of the frame in which a field takes

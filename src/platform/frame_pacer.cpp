@@ -21,6 +21,7 @@ std::string_view wake_cause_name(WakeCause cause) {
     case WakeCause::CaretBlink: return "caret-blink";
     case WakeCause::HoverDelay: return "hover-delay";
     case WakeCause::ClientTimer: return "client-timer";
+    case WakeCause::SaveChanged: return "save-changed";
     case WakeCause::SaveTimer: return "save-timer";
   }
   return "?";
@@ -85,6 +86,7 @@ WakeCause wake_cause(const PacerState& state, const WaitPlan& plan, const Woken&
   }
   if (woken.input) return WakeCause::Input;
   if (woken.exposed) return WakeCause::Exposed;
+  if (woken.save_changed) return WakeCause::SaveChanged;
   // The timers that draw, once their time has come (a wait can end a little early).
   if (state.last.caret_due <= now) return WakeCause::CaretBlink;
   if (state.hover_wakes < kMaxHoverWakes && state.last.hover_due <= now) return WakeCause::HoverDelay;

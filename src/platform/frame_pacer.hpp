@@ -4,8 +4,9 @@
 // widget that needs its next frame (a layout that settles, a caret that blinks, a hover delay that
 // ends, a dialog that just closed, work in progress), or a timer that is due. Otherwise the loop
 // waits for the next event without a time limit, or until the next timer; a timer that only
-// saves the settings saves them without drawing. No window-system call is made here: the run
-// loop (window_host) asks and tells, and the tests do the same with times of their own.
+// saves the settings saves them without drawing, unless the save changed what the program shows.
+// No window-system call is made here: the run loop (window_host) asks and tells, and the tests do
+// the same with times of their own.
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -36,6 +37,8 @@ enum class WakeCause : std::uint8_t {
   HoverDelay,      // a hover delay ends (a tooltip that shows after it, a resize border's
                    // highlight)
   ClientTimer,     // the client's timer is due
+  SaveChanged,     // the settings save changed what the client shows (it took in what another
+                   // running program stored)
   SaveTimer,       // the settings save is due: saved without a frame
 };
 
@@ -73,6 +76,7 @@ struct Woken {
   bool input = false;           // the input stream holds events
   bool exposed = false;         // the window system asked for the window's content
   bool window_changed = false;  // resized, maximised, restored, another content scale
+  bool save_changed = false;    // the settings save, just run, changed what the client shows
 };
 
 // The pacer's state between frames; the decisions below are functions of it, of what the last
@@ -105,9 +109,10 @@ inline constexpr int kMaxHoverWakes = 3;
 WaitPlan plan_wait(const PacerState& state, double now);
 
 // After gathering events under `plan`: why the next frame is drawn, or None when none is (a wake
-// for the save alone, or an event that changes nothing on screen, such as a pointer move outside
-// the window or another client's property change). SaveTimer is never returned: the save is
-// asked separately (FramePacer::save_due).
+// for a save that changed nothing on screen, or an event that changes nothing there, such as a
+// pointer move outside the window or another client's property change). SaveTimer is never
+// returned: the save is asked separately (FramePacer::save_due), before this, and what it changed
+// is told in `woken`.
 WakeCause wake_cause(const PacerState& state, const WaitPlan& plan, const Woken& woken, double now);
 
 // The state after a frame drawn for `cause` reported `report`.

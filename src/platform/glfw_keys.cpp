@@ -57,19 +57,21 @@ int glfw_key_of(Key key) {
   return -1;
 }
 
-bool is_glfw_modifier_key(int glfw_key) {
+int glfw_modifier_bit(int glfw_key) {
   switch (glfw_key) {
     case GLFW_KEY_LEFT_CONTROL:
-    case GLFW_KEY_RIGHT_CONTROL:
+    case GLFW_KEY_RIGHT_CONTROL: return GLFW_MOD_CONTROL;
     case GLFW_KEY_LEFT_SHIFT:
-    case GLFW_KEY_RIGHT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT: return GLFW_MOD_SHIFT;
     case GLFW_KEY_LEFT_ALT:
-    case GLFW_KEY_RIGHT_ALT:
+    case GLFW_KEY_RIGHT_ALT: return GLFW_MOD_ALT;
     case GLFW_KEY_LEFT_SUPER:
-    case GLFW_KEY_RIGHT_SUPER: return true;
-    default: return false;
+    case GLFW_KEY_RIGHT_SUPER: return GLFW_MOD_SUPER;
+    default: return 0;
   }
 }
+
+bool is_glfw_modifier_key(int glfw_key) { return glfw_modifier_bit(glfw_key) != 0; }
 
 Modifiers modifiers_from_glfw(int glfw_mods) {
   Modifiers m;
@@ -81,19 +83,8 @@ Modifiers modifiers_from_glfw(int glfw_mods) {
 }
 
 Modifiers modifiers_after_glfw_key(int glfw_key, bool pressed, int glfw_mods) {
-  Modifiers m = modifiers_from_glfw(glfw_mods);
-  switch (glfw_key) {
-    case GLFW_KEY_LEFT_CONTROL:
-    case GLFW_KEY_RIGHT_CONTROL: m.ctrl = pressed; break;
-    case GLFW_KEY_LEFT_SHIFT:
-    case GLFW_KEY_RIGHT_SHIFT: m.shift = pressed; break;
-    case GLFW_KEY_LEFT_ALT:
-    case GLFW_KEY_RIGHT_ALT: m.alt = pressed; break;
-    case GLFW_KEY_LEFT_SUPER:
-    case GLFW_KEY_RIGHT_SUPER: m.super = pressed; break;
-    default: break;
-  }
-  return m;
+  const int bit = glfw_modifier_bit(glfw_key);
+  return modifiers_from_glfw(pressed ? (glfw_mods | bit) : (glfw_mods & ~bit));
 }
 
 }  // namespace korvane

@@ -11,6 +11,8 @@ Key key_from_glfw(int glfw_key);
 int glfw_key_of(Key key);
 // Whether the GLFW key is a Ctrl, Shift, Alt or Super key.
 bool is_glfw_modifier_key(int glfw_key);
+// The GLFW modifier bit (GLFW_MOD_CONTROL and so on) a modifier key sets; 0 for other keys.
+int glfw_modifier_bit(int glfw_key);
 // The modifiers after a GLFW key event: `glfw_mods` as reported, with the event's own
 // modifier key set on a press and cleared on a release.
 Modifiers modifiers_after_glfw_key(int glfw_key, bool pressed, int glfw_mods);

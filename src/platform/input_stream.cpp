@@ -59,16 +59,34 @@ std::optional<int> reported_mods(const RawInput& event) {
   return std::nullopt;
 }
 
+// What the user does that acts, beyond holding keys and moving the pointer: a key that goes down
+// (not a modifier), typed text, a pointer button or the wheel, dropped files, a close request, a
+// change of the focus.
+bool acts_of_its_own(const RawInput& event) {
+  if (const auto* key = std::get_if<RawKey>(&event))
+    return key->action == KeyAction::Press && !is_glfw_modifier_key(key->glfw_key);
+  return !std::holds_alternative<RawPointerMove>(event) && !std::holds_alternative<RawPointerEnter>(event);
+}
+
 }  // namespace
 
 void InputStream::push(RawInput event) {
+  // A repeat handed out before its key's release would hold back what comes after the release by
+  // a frame: what the user does next comes first, in the frame that gathered it.
+  if (kept_repeats_.any() && acts_of_its_own(event)) {
+    std::erase_if(queue_, [this](const RawInput& waiting) {
+      const auto* key = std::get_if<RawKey>(&waiting);
+      return key != nullptr && key->action == KeyAction::Repeat && kept_repeats_[repeat_slot(key->glfw_key)];
+    });
+    kept_repeats_.reset();
+  }
   if (const auto* key = std::get_if<RawKey>(&event)) {
     const int slot = repeat_slot(key->glfw_key);
     if (key->action == KeyAction::Repeat) {
       if (repeat_waits_[slot]) return;
       repeat_waits_[slot] = true;
     } else if (key->action == KeyAction::Release) {
-      drop_waiting_repeat(slot);
+      release_waiting_repeat(slot);
     }
   }
   queue_.push_back(std::move(event));
@@ -76,17 +94,32 @@ void InputStream::push(RawInput event) {
 
 int InputStream::repeat_slot(int glfw_key) { return tracked(glfw_key) ? glfw_key : kKeyStates; }
 
-// The repeat that waits lies after the key's press, near the end of the stream as a rule.
-void InputStream::drop_waiting_repeat(int slot) {
+// The repeat that waits lies after the key's press, near the end of the stream as a rule. It is
+// handed out before the release when its frame is the only one to act on the key after the
+// release: the frame being drawn as the key went up (the last one taken) did not act on it, and
+// the key's press, which acts in a frame of its own, no longer waits. Otherwise, as when the
+// press, repeats and release came while one slow frame was drawn, it is dropped: the key stops
+// within a frame of its release. One that is kept is dropped still when what the user does next
+// comes before it is handed out (push).
+void InputStream::release_waiting_repeat(int slot) {
   if (!repeat_waits_[slot]) return;
   repeat_waits_[slot] = false;
-  for (auto it = queue_.end(); it != queue_.begin();) {
+  auto it = queue_.end();
+  while (it != queue_.begin()) {
     --it;
     const auto* key = std::get_if<RawKey>(&*it);
-    if (key != nullptr && key->action == KeyAction::Repeat && repeat_slot(key->glfw_key) == slot) {
-      queue_.erase(it);
-      return;
-    }
+    if (key != nullptr && key->action == KeyAction::Repeat && repeat_slot(key->glfw_key) == slot) break;
+  }
+  const auto* repeat = std::get_if<RawKey>(&*it);
+  const bool acts = repeat_read_as_held(*repeat) && !acted_last_frame_[repeat->glfw_key];
+  const bool press_waits = std::any_of(queue_.begin(), it, [slot](const RawInput& event) {
+    const auto* key = std::get_if<RawKey>(&event);
+    return key != nullptr && key->action == KeyAction::Press && repeat_slot(key->glfw_key) == slot;
+  });
+  if (!acts || press_waits) {
+    queue_.erase(it);
+  } else {
+    kept_repeats_[slot] = true;
   }
 }
 
@@ -101,13 +134,16 @@ bool InputStream::take_frame() {
       if (ends_frame(queue_.front())) break;
       RawInput event = std::move(queue_.front());
       queue_.pop_front();
-      if (const auto* key = std::get_if<RawKey>(&event); key != nullptr && key->action == KeyAction::Repeat)
+      if (const auto* key = std::get_if<RawKey>(&event); key != nullptr && key->action == KeyAction::Repeat) {
         repeat_waits_[repeat_slot(key->glfw_key)] = false;
+        kept_repeats_[repeat_slot(key->glfw_key)] = false;
+      }
       note(event);
       take(event);
     }
   }
   after_keys_ = now_.typed || now_.key_read;
+  acted_last_frame_ = now_.read_presses | now_.repeated;
   return now_.events > 0;
 }
 

@@ -138,15 +138,21 @@ using RawInput = std::variant<RawKey, RawCharacter, RawButton, RawPointerMove, R
 // none after its first request.
 // A repeat of a held key says that the key is still held, and is no work of its own: at most one
 // repeat of a key waits in the stream. A later repeat of the key merges into the one that waits
-// (which stays where it came, with the modifiers held then), and the key's release drops the one
-// that waits. A frame shows a held key once at most, however many repeats came while the frame
-// before was drawn; the key acts in no frame after the one that was drawn while it went up; and
-// what the user does after the release is taken by the frame that gathered it. A pointer move
-// after a repeat ends no frame (a repeat acts where the keyboard is, not where the pointer is), so
-// that moving the pointer while a key is held costs no frames. The characters that a held key
-// types as it repeats are typed text as any: none is merged or dropped, and as plain typing ends
-// no frame they reach the field in the frame that gathered them, as many on slow frames as on
-// quick ones.
+// (which stays where it came, with the modifiers held then). A frame shows a held key once at
+// most, however many repeats came while the frame before was drawn. At the key's release the
+// repeat that waits is handed out before it (the release in the frame after) where no other frame
+// acts on the key from the release on: the frame drawn as the key went up took neither its press
+// nor a repeat of it, and its press does not wait. So on quick frames the key acts once for its
+// press and once for every repeat, wherever its release falls. Otherwise (on slow frames, each of
+// which shows a repeat, or a press, repeats and release that came while one frame was drawn) the
+// release drops it; and one kept is dropped still when what the user does after the release (a
+// key going down, typed text, a pointer button, the wheel) comes before it is handed out. So the
+// key acts in one frame at most from its release on, and what the user does after the release is
+// taken by the frame that gathered it. A pointer move after a repeat ends no frame (a repeat acts
+// where the keyboard is, not where the pointer is), so that moving the pointer while a key is held
+// costs no frames. The characters that a held key types as it repeats are typed text as any: none
+// is merged or dropped, and as plain typing ends no frame they reach the field in the frame that
+// gathered them, as many on slow frames as on quick ones.
 // A held key repeats when the window system reports a repeat of it, in the order of the stream,
 // and only then: the toolkit's own repeating counts how long a key is held by its frames, so that
 // a key tapped while a slow frame was drawn, and handed out over several frames, would repeat.
@@ -165,7 +171,7 @@ class InputStream {
   InputStream(InputFrame& frame, ToolkitInput& toolkit) : frame_(frame), toolkit_(toolkit) {}
 
   // An event at the end of the stream; a repeat of a key whose repeat waits merges into that one,
-  // and a key's release drops the repeat of it that waits.
+  // and a key's release hands out the repeat of it that waits, or drops it (above).
   void push(RawInput event);
   // Takes this frame's events from the front of the stream into the InputFrame and the
   // toolkit. Call once per frame, after gathering the window system's events. Returns whether
@@ -210,7 +216,7 @@ class InputStream {
   bool repeat_read_as_held(const RawKey& key) const;
   bool repeat_ends_frame(const RawKey& key) const;
   static int repeat_slot(int glfw_key);
-  void drop_waiting_repeat(int slot);
+  void release_waiting_repeat(int slot);
   void note(const RawInput& event);
   void take(const RawInput& event);
   void take_key(const RawKey& key);
@@ -221,8 +227,11 @@ class InputStream {
   ToolkitInput& toolkit_;
   std::deque<RawInput> queue_;
   std::bitset<kRepeatSlots> repeat_waits_;  // the keys of which a repeat waits in queue_
+  // The released keys whose repeat waits in queue_ to be handed out before the release.
+  std::bitset<kRepeatSlots> kept_repeats_;
   FrameSoFar now_;
   bool after_keys_ = false;  // the last frame took keys or text
+  std::bitset<kKeyStates> acted_last_frame_;  // keys the last frame took a read press or repeat of
   Held held_ = Held::No;     // why the last frame took no events
   FocusRequest asked_before_ = FocusRequest::None;  // what the frame before the last one asked
   // Held state as the toolkit was told it.

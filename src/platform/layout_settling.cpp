@@ -48,6 +48,18 @@ bool resize_border_hovered(ImGuiContext& g) {
   return false;
 }
 
+// Whether the content the window held in this frame has another size than the one it was laid
+// out with (the toolkit sizes a window's scrollbars by the content of the frame before, as
+// ImGui 1.86's CalcWindowContentSizes does at the start of the next frame).
+bool content_size_changed(const ImGuiWindow& window) {
+  if (window.Collapsed || window.SkipItems) return false;
+  const float x = window.ContentSizeExplicit.x != 0.0f ? window.ContentSizeExplicit.x
+                                                       : IM_FLOOR(window.DC.CursorMaxPos.x - window.DC.CursorStartPos.x);
+  const float y = window.ContentSizeExplicit.y != 0.0f ? window.ContentSizeExplicit.y
+                                                       : IM_FLOOR(window.DC.CursorMaxPos.y - window.DC.CursorStartPos.y);
+  return x != window.ContentSize.x || y != window.ContentSize.y;
+}
+
 }  // namespace
 
 bool hovered_longer_than(float seconds) {
@@ -66,7 +78,7 @@ bool layout_settling() {
   for (const ImGuiWindow* window : g.Windows) {
     if (!window->Active) continue;
     if (window->Appearing || window->HiddenFramesCanSkipItems > 0 || window->HiddenFramesCannotSkipItems > 0 ||
-        window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) {
+        window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || content_size_changed(*window)) {
       return true;
     }
   }
@@ -79,6 +91,9 @@ bool widgets_animating(ImGuiMouseCursor& shown) {
   const bool shape_changes = wanted != shown;
   shown = wanted;
   if (shape_changes) return true;
+  // A move of the keyboard focus asked for in the frame (a field that asks for the keyboard, Tab)
+  // is carried out at the start of the next: the field it goes to is drawn with its caret then.
+  if (g.NavMoveSubmitted) return true;
   // The dimming behind a modal window fades in over its first frames.
   if (ImGui::GetTopMostPopupModal() != nullptr && g.DimBgRatio < 1.0f) return true;
   // A tab bar scrolls to its tab over several frames.

@@ -35,9 +35,10 @@ bool hovered_longer_than(float seconds);
 // appeared in it or is still hidden or sizing itself, so the next frame should follow at once.
 bool layout_settling();
 
-// Call after the frame was drawn: true when an animation of the toolkit runs, or when the pointer
-// shape that the frame asks for differs from `shown`, the one the frame before asked for (the
-// shape the backend set at this frame's start). `shown` becomes the frame's shape.
+// Call after the frame was drawn: true when an animation of the toolkit runs, when a move of the
+// keyboard focus waits for the next frame, or when the pointer shape that the frame asks for
+// differs from `shown`, the one the frame before asked for (the shape the backend set at this
+// frame's start). `shown` becomes the frame's shape.
 bool widgets_animating(ImGuiMouseCursor& shown);
 
 // Seconds after the start of the frame just drawn at which a widget needs the next frame; both

@@ -151,8 +151,12 @@ bool begin_modal(const char* id, const ModalOptions& options) {
   } else {
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   }
-  if (options.width > 0) ImGui::SetNextWindowSize(ImVec2(options.width, 0), ImGuiCond_Always);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(options.min_width, viewport->Size.x), 0), viewport->Size);
+  // A given width is a constraint on the size the window fits to its contents: a size set with
+  // no height would have the toolkit fit the height anew in every frame, and the window would
+  // never count as laid out (layout_settling).
+  const float least = std::min(std::max(options.min_width, options.width), viewport->Size.x);
+  const float most = options.width > 0 ? std::min(options.width, viewport->Size.x) : viewport->Size.x;
+  ImGui::SetNextWindowSizeConstraints(ImVec2(least, 0), ImVec2(std::max(least, most), viewport->Size.y));
   const bool visible =
       ImGui::Begin(id, nullptr,
                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |

@@ -99,14 +99,15 @@ class GlfwClipboard final : public Clipboard {
 };
 
 // Saves the client's state and the widget toolkit's UI memory, then writes the store. A
-// failing write is reported once per distinct reason, not every interval.
+// failing write is reported once per distinct reason, not every interval. Returns whether the
+// client's save changed what it shows.
 class StoreSaver {
  public:
   explicit StoreSaver(KvStore* store) : store_(store) {}
 
-  void save(WindowClient& client) {
-    if (!store_) return;
-    client.save(*store_);
+  bool save(WindowClient& client) {
+    if (!store_) return false;
+    const bool changed = client.save(*store_);
     std::size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
     store_->set(kUiMemoryKey, std::string(ini ? ini : "", ini ? size : 0));
@@ -116,6 +117,7 @@ class StoreSaver {
       std::fprintf(stderr, "Korvane: de instellingen kunnen niet worden bewaard: %s\n", written.error().c_str());
     }
     last_error_ = written.ok() ? std::string() : written.error();
+    return changed;
   }
 
  private:
@@ -160,6 +162,7 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
+  keep_window_switcher_off();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
@@ -227,10 +230,11 @@ int run_window(const WindowOptions& options, const ClientFactory& make_client) {
         break;
       }
       const double woke = glfwGetTime();
-      if (pacer.save_due(woke)) saver.save(*client);
+      const bool save_changed = pacer.save_due(woke) && saver.save(*client);
       const Woken woken{.input = input.events_waiting(),
                         .exposed = std::exchange(g_window_events.exposed, false),
-                        .window_changed = std::exchange(g_window_events.changed, false)};
+                        .window_changed = std::exchange(g_window_events.changed, false),
+                        .save_changed = save_changed};
       const WakeCause cause = pacer.woken(plan, woken, woke);
       if (cause == WakeCause::None) continue;
       if (log_frames) {

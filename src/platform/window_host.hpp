@@ -40,8 +40,10 @@ class WindowClient {
   // Whether the client holds work that is not saved (then the message of a window that is gone
   // says that it is lost). Asked after every frame; should be cheap.
   virtual bool has_unsaved_work() { return false; }
-  // Stores what should survive the run; called every save interval and once at exit.
-  virtual void save(KvStore& /*store*/) {}
+  // Stores what should survive the run; called every save interval and once at exit, between
+  // frames. Returns whether it changed what the client shows (it took in what another running
+  // program stored): then a frame is drawn at once to show it.
+  virtual bool save(KvStore& /*store*/) { return false; }
 };
 
 // Makes the client once, after the window and the store are open and before the first

@@ -3,7 +3,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "model/record_list.hpp"
 #include "panels/notation_bar.hpp"
@@ -196,6 +200,24 @@ void show_dock(AppState& state, UiFrame& ui, FramePanels& panels, DockFrame& lai
   panels.end();
 }
 
+// What the title and the bars show of the state, as steps after them can change it (the panes of
+// the dock, the commit of an open edit, the undo countdown, the export of all views): the
+// history's current text and the saved one (the title's modified mark, "Ongedaan maken" and
+// "Opnieuw"), and the status message (the progress and summary of an export). Taken when they are
+// drawn and at the end of the frame: a change asks for the frame that shows it, for no frame
+// follows one in which nothing else asks.
+struct LateStamp {
+  std::uint64_t history = 0;
+  std::uint64_t saved = 0;
+  std::optional<std::string> status;
+
+  bool operator==(const LateStamp&) const = default;
+};
+
+LateStamp late_stamp(const AppState& state) {
+  return {state.history.current_version(), state.saved_snapshot.version(), state.canvas.status};
+}
+
 }  // namespace
 
 App::App(AppState state) : state_(std::move(state)) {}
@@ -260,6 +282,7 @@ void App::update(UiFrame& ui) {
   let_go_of_active_field(state);
   // The bars and the dock name the one current view that steps 1 to 6 left.
   keep_current_view_sound(state);
+  const LateStamp drawn = late_stamp(state);
   FramePanels panels;
   show_bars(state, ui, panels);
   hold_keys_for_modal_windows(state, ui);  // also a window the close handling or the menu bar opened
@@ -291,7 +314,7 @@ void App::update(UiFrame& ui) {
   continue_view_export(state, std::chrono::milliseconds(0));
   const bool export_works = view_export_works(state);
   export_frame_due_ = export_works ? ui.time + kViewExportFrameInterval : kNever;
-  if (exporting && !export_works) ui.request_next_frame();
+  if ((exporting && !export_works) || late_stamp(state) != drawn) ui.request_next_frame();
 }
 
 // Step 7: the title, sent only when it changed.
@@ -303,7 +326,13 @@ void App::update_title(UiFrame& ui) {
   }
 }
 
-void App::save(KvStore& store) { put_settings(state_, store); }
+bool App::save(KvStore& store) {
+  // The user's templates take in what another running program stored (put_settings): the
+  // picker and the save dialog show them.
+  const std::vector<Template> shown = state_.user_templates;
+  (void)put_settings(state_, store);
+  return state_.user_templates != shown;
+}
 
 bool App::wants_next_frame() const {
   // The undo countdown counts only frames in which no text field holds the keyboard: while one

@@ -41,11 +41,15 @@ class App final : public WindowClient {
   //  the close request of step 6 run after step 9 instead: the fields and name editors drawn
   //  until then commit their edits as if they lost the focus (a pane's field keeps the keyboard
   //  through a save or an export), the history records the result and what the command changed,
-  //  and the title follows.
+  //  and the title follows. What steps 8 to 11 change of what the title and the bars show (the
+  //  history, the status message) asks for the next frame, which shows it.
   void update(UiFrame& ui);
-  // Stores the settings made from the state under kSettingsKey; a record that cannot be
-  // written as text leaves the stored one as it was.
-  void save(KvStore& store) override;
+  // Stores the settings made from the state under kSettingsKey and writes them, merged under
+  // the store's lock with what another running program stored (put_settings); the state takes
+  // the merged templates. A failure leaves the state and the store's file as they were, and the
+  // store's next flush gives it. Returns whether the user's templates changed, having taken in
+  // those another running program stored.
+  bool save(KvStore& store) override;
 
   void frame(UiFrame& ui) override { update(ui); }
   // While the undo countdown runs (not while a text field holds the keyboard, which holds the

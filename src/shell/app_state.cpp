@@ -88,7 +88,11 @@ void show_pan_of(AppState& state, const Diagram& view) {
 
 }  // namespace
 
-void activate_view(AppState& state, std::size_t index) {
+namespace {
+
+// activate_view without bringing the Canvas pane in sight: for the views the bookkeeping makes
+// current after views went or came, which no command of the user asked to see.
+void make_view_current(AppState& state, std::size_t index) {
   const Document& document = state.document;
   if (index >= document.diagrams.size()) return;
   const Diagram& view = document.diagrams[index];
@@ -110,6 +114,15 @@ void activate_view(AppState& state, std::size_t index) {
   state.current_view.set(document, index);
   clear_canvas_selection(state);
   state.canvas.tool = Tool::select();
+}
+
+}  // namespace
+
+void activate_view(AppState& state, std::size_t index) {
+  if (index >= state.document.diagrams.size()) return;
+  // The view made current is shown: a Canvas pane closed or behind another tab comes back first.
+  bring_pane_forward(state.dock, Pane::Canvas);
+  make_view_current(state, index);
 }
 
 void clear_current_view(AppState& state) {
@@ -213,7 +226,7 @@ void follow_view_changes(AppState& state) {
   }
   if (!current) return;
   clear_current_view(state);
-  if (next) activate_view(state, *next);
+  if (next) make_view_current(state, *next);
 }
 
 void follow_restored_views(AppState& state) {
@@ -230,7 +243,9 @@ void follow_restored_views(AppState& state) {
   std::erase_if(gone, [&](const GoneTab& g) { return is_view_open(state, g.view); });
   follow_view_changes(state);
   if (!back_current || state.current_view.is(*back_current)) return;
-  if (const std::optional<std::size_t> at = view_position(state.document, *back_current)) activate_view(state, *at);
+  if (const std::optional<std::size_t> at = view_position(state.document, *back_current)) {
+    make_view_current(state, *at);
+  }
 }
 
 void keep_current_view_sound(AppState& state) {

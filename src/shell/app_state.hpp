@@ -99,6 +99,10 @@ struct AppState {
   // Problems reported by the last exchange-format import; the import report shows while set.
   std::vector<std::string> import_messages;
   std::vector<Template> user_templates;
+  // The settings text as this run last wrote it to the store or took the templates from there
+  // (put_settings), or read it at start; none before any. A settings save tells this run's own
+  // changes from those another running program stored by it.
+  std::optional<std::string> settings_baseline;
   CostEdit cost_edit;
   // The model file the document was read from or last saved to.
   std::optional<std::filesystem::path> current_path;
@@ -142,6 +146,10 @@ struct AppState {
   // with the analyses (properties_lists.hpp).
   PropertiesLists properties_lists;
   std::optional<TemplatePicker> template_picker;
+  // The template the picker's last frame showed as chosen: when the user's templates change under
+  // the open picker (the settings save takes in those another running program stored), the choice
+  // stays with it. None until the picker, opened, is first shown.
+  std::optional<ShownTemplate> template_picker_shown;
   std::optional<SaveTemplateDialog> save_template_dialog;
   std::optional<ImpactDialogState> impact;
   // The impact window stands at the bottom of the main window instead of in its middle, since
@@ -240,7 +248,9 @@ std::optional<std::size_t> last_open_view_of(const AppState& state, Notation not
 // kept (`view_pans`) and the canvas shows the view where it was left, or, shown for the first
 // time since its document was installed, with its content's top-left corner (an empty view's
 // origin) at the reveal margin from the canvas's top-left corner, at the canvas's zoom. The pan
-// is set at once, so that a jump to a node of the view after it centres that node.
+// is set at once, so that a jump to a node of the view after it centres that node. The view is
+// brought in sight: a Canvas pane closed or behind another tab of its group comes back first
+// (within the dock's showing, in what the dock shows after it).
 void activate_view(AppState& state, std::size_t index);
 
 // No view is current any more (its tab closed with no other of its notation open): the canvas
@@ -256,7 +266,8 @@ void activate_made_view(AppState& state, std::size_t index);
 // no open tab), the tab next to it in the strip becomes current (the one after it, else the one
 // before it, among the tabs of its notation), else the view current before it when that is a
 // tab, else the most recently opened tab, else no view is current. The palette follows the
-// current view's notation.
+// current view's notation. The dock is left as it is: a view that becomes current here is no
+// view a command asked to see.
 void follow_view_changes(AppState& state);
 
 // After a snapshot restored: the remembered tabs whose views are back open again where they

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "persist/dock_closed.hpp"
+
 namespace korvane {
 
 namespace {
@@ -58,6 +60,7 @@ void set_pane_visible(DockTree& dock, Pane pane, bool visible) {
     return;
   }
   if (!visible) return;
+  if (dock.reopen_tab(pane)) return;  // where it was when it closed
   switch (pane) {
     case Pane::Repository: dock_pane_at_edge(dock, pane, DockEdge::Left); break;
     case Pane::Properties: dock_pane_at_edge(dock, pane, DockEdge::Bottom); break;
@@ -90,7 +93,11 @@ void bring_pane_forward(DockTree& dock, Pane pane) {
 void dock_pane_at_edge(DockTree& dock, Pane pane, DockEdge edge) {
   if (std::optional<DockTabLocation> at = dock.find_tab(pane)) dock.remove_tab(*at);
   if (dock.surfaces.empty() || dock.main_surface().empty()) {
+    // The floating windows go with the old value; the closed panes keep their places.
+    std::vector<DockClosedPane> closed = std::move(dock.closed);
     dock = DockTree::make(pane);
+    dock.closed = std::move(closed);
+    forget_closed_place(dock, pane);
     return;
   }
   const EdgeDock how = edge_dock(edge);

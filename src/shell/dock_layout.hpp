@@ -36,8 +36,9 @@ DockTree default_dock_layout();
 bool find_pane(const DockTree& dock, Pane pane);
 
 // Shows or hides one pane (the "Venster" menu's checkboxes). Hiding removes its tab; showing an
-// absent pane puts it back at its usual place: Views below Repository and Relations right of
-// Properties when their partner is on the main surface, otherwise at an edge.
+// absent pane puts it back where it was when it closed (DockTree::reopen_tab), and one without
+// such a place at its usual place: Views below Repository and Relations right of Properties when
+// their partner is on the main surface, otherwise at an edge.
 void set_pane_visible(DockTree& dock, Pane pane, bool visible);
 
 // How a pane is on screen: its tab the one its group shows (also in a floating window), behind
@@ -46,7 +47,7 @@ enum class PaneShown : std::uint8_t { Shown, Behind, Closed };
 PaneShown pane_shown(const DockTree& dock, Pane pane);
 
 // Brings the pane to the screen: a tab behind another of its group becomes the one its group
-// shows; an absent pane is shown at its usual place (set_pane_visible). Nothing changes for a
+// shows; an absent pane is shown again as set_pane_visible shows it. Nothing changes for a
 // pane already shown.
 void bring_pane_forward(DockTree& dock, Pane pane);
 

@@ -35,6 +35,9 @@ struct OverwriteQuestion {
   // The file action to perform once the save has been written (the unsaved-changes
   // question's "Opslaan"); none for a plain save.
   std::optional<FileAction> then;
+  // What stood at the path when the question was asked: "Overschrijven" replaces only that,
+  // and asks again about what another program put there while the question was open.
+  FileStamp found;
 };
 
 }  // namespace korvane

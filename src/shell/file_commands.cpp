@@ -15,6 +15,7 @@
 #include "persist/model_file.hpp"
 #include "persist/whole_document.hpp"
 #include "shell/file_names.hpp"
+#include "shell/pane_dispatch.hpp"
 
 namespace korvane {
 
@@ -64,9 +65,12 @@ std::optional<std::filesystem::path> choose_file_to_open(AppState& state, FileDi
   return path;
 }
 
+// The document a command installed shows its first view: the Canvas pane comes in sight.
+void show_installed_document(AppState& state) { bring_canvas_pane_forward(state); }
+
 void open_model(AppState& state, FileDialogs* dialogs) {
   if (std::optional<std::filesystem::path> path = choose_file_to_open(state, dialogs, model_file_filter())) {
-    open_document_file(state, std::move(*path));
+    if (open_document_file(state, std::move(*path))) show_installed_document(state);
   }
 }
 
@@ -84,6 +88,7 @@ void import_exchange(AppState& state, FileDialogs* dialogs) {
     return;
   }
   install_imported_document(state, std::move(imported->document), std::move(imported->messages));
+  show_installed_document(state);
 }
 
 // The view the canvas shows (or shows next): the current one, with the canvas's selection, held
@@ -119,6 +124,7 @@ void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
   switch (action) {
     case FileAction::New:
       install_document(state, new_document(), std::nullopt);
+      show_installed_document(state);
       break;
     case FileAction::Open:
       open_model(state, dialogs);
@@ -280,9 +286,9 @@ bool save_document_as(AppState& state, FileDialogs* dialogs) {
 
 namespace {
 
-// Whether two paths name the same place in the file system as written (without following links:
-// the question is about this path).
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
+// Whether two paths are spelled alike: the same absolute path once "." and ".." are taken
+// out as text (links are not followed: a link at the path is part of what is asked about).
+bool same_spelling(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
   const std::filesystem::path absolute_a = std::filesystem::absolute(a, error).lexically_normal();
   if (error) return a.lexically_normal() == b.lexically_normal();
@@ -291,9 +297,36 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return absolute_a == absolute_b;
 }
 
+// What must stand at `path` for a save there to overwrite nothing unasked, when `path` names the
+// open document's file, whatever its spelling; `now` is what stands there now. The same
+// spelling: the stamp remembered when the file was read or written. Another spelling of the
+// same folder entry (a linked folder, "..", a link to the file) or a hard link to the same file:
+// that stamp with the path's own link state, since the path as spelled may be a link where the
+// remembered one was none. None when `path` names another file.
+std::optional<FileStamp> open_file_stamp_at(const AppState& state, const std::filesystem::path& path,
+                                            const FileStamp& now) {
+  if (!state.current_path || !state.current_file_stamp) return std::nullopt;
+  const FileStamp& recorded = *state.current_file_stamp;
+  if (same_spelling(path, *state.current_path)) return recorded;
+  const bool same_file = now.exists && recorded.exists && now.device == recorded.device && now.inode == recorded.inode;
+  if (!same_file && !same_file_entry(path, *state.current_path)) return std::nullopt;
+  FileStamp expected = recorded;
+  expected.link = now.link;
+  return expected;
+}
+
 // write_document once what stands at the path may be replaced: the refusal and the question
-// are behind.
-bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link);
+// are behind. With `unchanged`, the file is replaced only while that still stands at the path
+// at the last moment; otherwise nothing is written and the question waits.
+bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link, const FileStamp* unchanged);
+
+// The save held back for the window "bestand-gewijzigd": what was expected at the path and what
+// was found there.
+void ask_before_overwriting(AppState& state, std::filesystem::path path, const FileStamp& expected,
+                            const FileStamp& found) {
+  state.overwrite_question = OverwriteQuestion{
+      .path = std::move(path), .change = disk_change(expected, found), .then = std::nullopt, .found = found};
+}
 
 }  // namespace
 
@@ -341,8 +374,10 @@ void answer_overwrite_question(AppState& state, FileDialogs* dialogs, OverwriteA
     return;
   }
   const bool follow_link = question.change != DiskChange::BecameALink;
-  if (write_document_to(state, std::move(question.path), follow_link) && question.then) {
-    perform_file_action(state, dialogs, *question.then);
+  if (write_document_to(state, std::move(question.path), follow_link, &question.found)) {
+    if (question.then) perform_file_action(state, dialogs, *question.then);
+  } else if (state.overwrite_question) {
+    state.overwrite_question->then = question.then;  // changed again while it was asked: asked again
   }
 }
 
@@ -352,20 +387,19 @@ bool write_document(AppState& state, std::filesystem::path path) {
     return false;
   }
   // What another program did to the file since it was read or written here is not overwritten
-  // unasked. One look at the path's entry, no read.
-  if (state.current_path && state.current_file_stamp && same_path(path, *state.current_path)) {
-    const DiskChange change = disk_change(*state.current_file_stamp, stamp_of_path(path));
-    if (change != DiskChange::None) {
-      state.overwrite_question = OverwriteQuestion{.path = std::move(path), .change = change, .then = std::nullopt};
-      return false;
-    }
+  // unasked: looked at now (no read), and once more when the new file is to replace it.
+  const FileStamp now = stamp_of_path(path);
+  const std::optional<FileStamp> expected = open_file_stamp_at(state, path, now);
+  if (expected && disk_change(*expected, now) != DiskChange::None) {
+    ask_before_overwriting(state, std::move(path), *expected, now);
+    return false;
   }
-  return write_document_to(state, std::move(path), true);
+  return write_document_to(state, std::move(path), true, expected ? &*expected : nullptr);
 }
 
 namespace {
 
-bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link) {
+bool write_document_to(AppState& state, std::filesystem::path path, bool follow_link, const FileStamp* unchanged) {
   // The views as the canvas shows them, so that opening the file changes nothing. The view on
   // screen is laid out by the canvas already; what this settles lies in views not on screen (an
   // import, a paste, a repair that reached them), and it belongs to the change that left them
@@ -389,10 +423,17 @@ bool write_document_to(AppState& state, std::filesystem::path path, bool follow_
   }
   if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
   FileStamp written;
-  Status saved = save_model_file(path, state.document, WriteTarget{.follow_link = follow_link, .written = &written});
+  std::optional<FileStamp> changed;
+  Status saved = save_model_file(path, state.document,
+                                 WriteTarget{.follow_link = follow_link, .written = &written, .unchanged = unchanged,
+                                             .changed = &changed});
   if (reopened) std::swap(state.document.diagrams[shown->index], *reopened);
   if (!saved) {
     if (former_name) name = std::move(*former_name);
+    if (changed) {  // changed while the file was made and written: asked as before the write
+      ask_before_overwriting(state, std::move(path), *unchanged, *changed);
+      return false;
+    }
     state.canvas.status = saved.error();
     return false;
   }

@@ -68,8 +68,9 @@ void request_file_action(AppState& state, FileDialogs* dialogs, FileAction actio
 // file read and installed (an error text becomes the status message and nothing else changes).
 // ImportExchange: the open dialog with the exchange filter, the file read and imported into a new
 // document (install_imported_document); a read failure becomes "openen mislukt: {}", a file the
-// importer refuses its message, and the document stays. Quit: `quit_confirmed` set and the status
-// message cleared; the frame loop closes the window.
+// importer refuses its message, and the document stays. A document installed by New, Open or
+// ImportExchange shows its first view: the Canvas pane is brought in sight. Quit: `quit_confirmed`
+// set and the status message cleared; the frame loop closes the window.
 void perform_file_action(AppState& state, FileDialogs* dialogs, FileAction action);
 
 // Makes `document` current: saved snapshot and a fresh undo history from its JSON, countdown 0,
@@ -134,9 +135,10 @@ enum class OverwriteAnswer : std::uint8_t { None, Overwrite, Cancel };
 
 // What the frame does with the answer to the waiting save: Cancel drops it (nothing written, the
 // document still modified, a waiting file action dropped as after a cancelled save dialog);
-// Overwrite writes the document to the path (write_document without asking again; a link put
-// where a file stood is replaced, not followed) and then performs the file action that waited
-// for the save, if any and when it was written.
+// Overwrite writes the document to the path (write_document without asking again about what
+// the question said; a link put where a file stood is replaced, not followed) and then performs
+// the file action that waited for the save, if any and when it was written. What another program
+// changes there while the question is open is asked about again, with the same waiting action.
 void answer_overwrite_question(AppState& state, FileDialogs* dialogs, OverwriteAnswer answer);
 
 // With a current path: `write_document` to it; without: `save_document_as`.
@@ -164,10 +166,14 @@ bool save_document_as(AppState& state, FileDialogs* dialogs);
 // failure: the status message is the error and nothing else changes; false.
 //
 // Before anything: a target that save_target_refusal refuses gets its text as the status
-// message, false. A save to the current path first looks (`stat`, no read) whether what stands
-// there is still what was read or last written (`current_file_stamp`); when it is not (another
-// program changed, replaced, moved or deleted the file, or put a link in its place), nothing is
-// written: the save waits in `overwrite_question` for the window "bestand-gewijzigd"; false.
+// message, false. A save to the open document's file, however the path is spelled (the current
+// path, or one through a linked folder, "..", a link, or a hard link to the same file), first
+// looks (`stat`, no read) whether what stands there is still what was read or last written
+// (`current_file_stamp`), and looks once more just before the new file replaces it
+// (WriteTarget::unchanged); when it is not (another program changed, replaced, moved or
+// deleted the file, or put a link in its place, also while this save made and wrote the new
+// file), nothing is replaced: the save waits in `overwrite_question` for the window
+// "bestand-gewijzigd"; false.
 // A path that was a link when it was read or written is saved through the link, as any link
 // the user chose; the file written keeps the mode, owner and group of the one it replaces.
 bool write_document(AppState& state, std::filesystem::path path);

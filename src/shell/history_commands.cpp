@@ -11,6 +11,7 @@
 #include "panels/notation_bar.hpp"
 #include "persist/model_file.hpp"
 #include "persist/snapshot_patch.hpp"
+#include "shell/pane_dispatch.hpp"
 
 namespace korvane {
 
@@ -150,16 +151,24 @@ std::size_t first_in_views_pane(const AppState& state, std::span<const std::size
 // one on the canvas as it was (the same view, shown, with the same content; or none shown before
 // and after), the first of those views in the Views pane becomes the view shown, so that the user
 // sees what the step did. Only views there before and after count: a view that came back or went
-// follows the rules of the tabs.
+// follows the rules of the tabs. Whenever the step changed the view shown (another one, as the
+// tabs followed the views that came or went) or what the view shown shows, the Canvas pane is
+// brought in sight; a step that changed only the model (a name) and no view leaves it as it is.
 void show_changed_view(AppState& state, const ViewsBefore& before) {
   const bool shown_now = current_view_is_shown(state);
-  if (before.shown ? !shown_now || !state.current_view.is(*before.shown) : shown_now) return;
+  if (before.shown ? !shown_now || !state.current_view.is(*before.shown) : shown_now) {
+    if (shown_now) bring_canvas_pane_forward(state);
+    return;
+  }
   const Document& document = state.document;
   std::vector<std::size_t> changed;
   for (const Diagram& was : before.changing) {
     const std::optional<std::size_t> at = view_position(document, was.id);
     if (!at || same_content(was, document.diagrams[*at])) continue;
-    if (before.shown && was.id == *before.shown) return;  // the view on the canvas changed
+    if (before.shown && was.id == *before.shown) {  // the view on the canvas changed
+      bring_canvas_pane_forward(state);
+      return;
+    }
     changed.push_back(*at);
   }
   if (!changed.empty()) activate_view(state, first_in_views_pane(state, changed));

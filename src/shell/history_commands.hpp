@@ -33,7 +33,10 @@ Status restore_snapshot(AppState& state, const DocumentSnapshot& text, std::opti
 // notes), views there before and after, and leaves the one shown as it was, shows the first of
 // them in the Views pane's order (the palette's notation first), where the canvas stood in it or,
 // shown for the first time, with its content in sight; a step that changes only the model or the
-// view shown switches to no other view.
+// view shown switches to no other view. A step that changes what the view shown draws, or which
+// view is shown, or that switches to a view it changed, brings the Canvas pane in sight (back
+// when it was closed, in front of the tab that hid it); one that changes only the model leaves
+// the dock as it is.
 void undo(AppState& state);
 void redo(AppState& state);
 

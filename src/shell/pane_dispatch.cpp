@@ -106,20 +106,23 @@ void reveal_shown_view(AppState& state) {
   const RevealView reveal = std::exchange(state.reveal_view, RevealView::None);
   const Diagram* view = current_diagram(state);
   if (view == nullptr) return;
-  const std::optional<Rect> content = diagram_bounds(state.document, *view);
   if (reveal == RevealView::Place) {
     // Nothing the pan of the view shown before showed belongs to this one.
+    const std::optional<Rect> content = diagram_bounds(state.document, *view);
     if (const std::optional<Vec2> pan = pan_to_place(content ? content->min : Point{}, canvas.zoom)) canvas.pan = *pan;
     return;
   }
-  if (!content) return;
-  // Something is in sight when one of the items is, not the space between them.
+  // Something is in sight when one of the items is, not the space between them; then the view's
+  // bounds are not needed.
   std::vector<Rect> items;
   items.reserve(view->nodes.size() + view->notes.size() + view->view_refs.size());
   for (const Node& node : view->nodes) items.push_back(node.rect);
   for (const Note& note : view->notes) items.push_back(note.rect);
   for (const ViewRef& ref : view->view_refs) items.push_back(ref.rect);
   const Vec2 size{rect.max.x - rect.min.x, rect.max.y - rect.min.y};
+  if (items_in_sight(items, size, canvas.pan, canvas.zoom)) return;
+  const std::optional<Rect> content = diagram_bounds(state.document, *view);
+  if (!content) return;
   if (const std::optional<Vec2> pan = pan_to_reveal(*content, items, size, canvas.pan, canvas.zoom)) {
     canvas.pan = *pan;
   }

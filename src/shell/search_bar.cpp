@@ -250,8 +250,15 @@ void search_and_replace_ui(AppState& state, UiFrame& ui) {
   if (requests.replace_current && !hits->empty()) {
     if (replaces_shown && !requests.from_first) {
       search.current = *shown;
+      const Element* hit = model.element((*hits)[*shown]);
+      const std::string before = hit != nullptr ? hit->name : std::string();
       if (const std::optional<ReplaceCurrentOutcome> outcome = replace_current_hit(search, model, *hits)) {
-        if (outcome->status) state.canvas.status = *outcome->status;
+        // What was replaced takes the place of the message that showed the hit first.
+        if (outcome->status) {
+          state.canvas.status = *outcome->status;
+        } else if (const Element* renamed = model.element((*hits)[*shown])) {
+          state.canvas.status = replace_current_message(before, renamed->name);
+        }
         requests.step = outcome->step;
         replaced = true;
       }

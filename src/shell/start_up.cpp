@@ -37,6 +37,7 @@ std::optional<std::string> apply_stored_settings(AppState& state, KvStore& store
   }
   const std::size_t unusable = make_template_coordinates_usable(settings->templates);
   apply_settings(state, std::move(*settings));
+  state.settings_baseline = *text;
   if (unusable == 0) return std::nullopt;
   return unusable_template_coordinates_text(unusable);
 }

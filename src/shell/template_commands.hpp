@@ -5,6 +5,8 @@
 // one is saved or deleted, not only at the next periodic save.
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "panels/template_windows.hpp"
 #include "platform/kv_store.hpp"
@@ -33,28 +35,38 @@ const Template* picker_template(const std::vector<Template>& builtins, const std
 // After the picker was drawn: a deletion removes that user template and chooses the first
 // template; then "Maken" makes a view from the chosen template, named by the trimmed name
 // or, when that is empty, the proposed name, closes the picker and opens the new view;
-// otherwise "Annuleren" closes the picker. With a store, a deletion is stored at once.
+// otherwise "Annuleren" closes the picker. With a store, a deletion is stored at once (when that
+// fails the status says so, not_yet_stored_text).
 void apply_template_picker_answer(AppState& state, const TemplatePickerAnswer& answer, KvStore* store);
 
 // After the save dialog was drawn: Save makes a template of the current view with the
 // dialog's name and description (trimmed), replaces every user template of that name, appends
 // it, reports "Sjabloon \"{}\" bewaard." (or "... vervangen." when it replaced one) and stores
-// the settings at once (with a store); Cancel closes the dialog.
+// the settings at once (with a store; when that fails the status says so, not_yet_stored_text,
+// and the template stays in this run for the next save); Cancel closes the dialog.
 void apply_save_template_answer(AppState& state, SaveTemplateAnswer answer, KvStore* store);
 
 // Frame step 5, windows 4 and 5: the picker while `template_picker` is set and the save
-// dialog while `save_template_dialog` is set, each followed by what it reported.
+// dialog while `save_template_dialog` is set, each followed by what it reported. The picker's
+// choice stays with the template it showed as chosen when the user's templates change under it
+// (by name; "Lege view" when that template is gone).
 void show_template_windows(AppState& state, KvStore* store);
 
-// Puts the settings made from the state into the store under kSettingsKey; a record that
-// cannot be written as text leaves the stored one as it was. The user's templates are first
-// merged (merge_user_templates) with those the store's file holds now, which another running
-// program may have written: this run's additions, replacements and deletions since the store
-// last read or wrote its file win, the rest follows the file, and the state takes the merged
-// list. The dock, the switches, the routing and the export folder are this run's.
-void put_settings(AppState& state, KvStore& store);
-// The same, then writes the store. A store that cannot be written keeps the change for its
-// next write.
-void store_settings_now(AppState& state, KvStore& store);
+// Stores the settings made from the state under kSettingsKey and writes the store
+// (KvStore::write_merged), under the store's lock: the record another running program stored
+// since this run last wrote or read it is read and merged with no other write between. The
+// user's templates are merged by name (merge_user_templates, over `settings_baseline`): this
+// run's additions, replacements and deletions since then win, the rest follows the store, and
+// the state takes the merged list. The dock, the switches, the routing and the export folder are
+// this run's when it changed any of the record since; when it changed nothing, the store keeps
+// the record as another program last wrote it. Nothing is written when the store holds what
+// would be. A record that cannot be written as text, a lock not had in time or a failed write
+// leave the store's file and the state as they were (the store gives the failure at its next
+// flush too); the next save merges anew.
+Status put_settings(AppState& state, KvStore& store);
+// The words added to the status after a template change that the settings could not be
+// written with: "De instellingen zijn nog niet bewaard ({reason}); dat wordt bij de volgende
+// bewaring opnieuw geprobeerd."
+std::string not_yet_stored_text(std::string_view reason);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/document_ops.hpp"
+#include "platform/button_rest.hpp"
 #include "shell/item_log.hpp"
 #include "shell/ui_text.hpp"
 
@@ -40,48 +41,6 @@ void keep_in_sight(const RecordId& current, std::pair<float, float> span, float 
     ImGui::SetScrollX(span.second - width);
   }
 }
-
-// A "×" that closed a tab: the strip closes up, and the next tab's "×" may come to lie under
-// the pointer. A "×" over the spot of that click stays disarmed (drawn disabled) for as long as
-// the pointer stays on it, so that the second click of a double click, or any click that follows
-// without the pointer leaving the "×", closes nothing more.
-class CloseButtonRest {
- public:
-  CloseButtonRest()
-      : storage_(ImGui::GetStateStorage()),
-        frame_key_(ImGui::GetID("sluiten-rust")),
-        spot_key_(ImGui::GetID("sluiten-rust-plek")),
-        frame_(ImGui::GetFrameCount()),
-        resting_(storage_->GetInt(frame_key_, -2) >= frame_ - 1) {}
-
-  // The "×" of one tab at the cursor, `width` wide; true when it was clicked.
-  bool button(float width) {
-    const float left = ImGui::GetCursorScreenPos().x;
-    const float spot = storage_->GetFloat(spot_key_, 0.0f);
-    const bool disarmed = resting_ && spot >= left && spot <= left + width;
-    if (disarmed) ImGui::BeginDisabled();
-    const bool clicked = ImGui::SmallButton("\u00d7");
-    if (disarmed) ImGui::EndDisabled();
-    if (clicked) {
-      storage_->SetInt(frame_key_, frame_);
-      storage_->SetFloat(spot_key_, ImGui::GetIO().MousePos.x);
-    } else if (disarmed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-      storage_->SetInt(frame_key_, frame_);
-    }
-    disarmed_ = disarmed;
-    return clicked;
-  }
-  // The last button was drawn disarmed.
-  bool disarmed() const { return disarmed_; }
-
- private:
-  ImGuiStorage* storage_;
-  ImGuiID frame_key_;
-  ImGuiID spot_key_;
-  int frame_;
-  bool resting_;
-  bool disarmed_ = false;
-};
 
 }  // namespace
 
@@ -132,7 +91,9 @@ void open_view_tabs(const Document& document, const std::optional<RecordId>& cur
 
   // Where the current view's tab lies in the strip, from its label to its "×".
   std::optional<std::pair<float, float>> current_span;
-  CloseButtonRest close_rest;
+  // A "×" that closed a tab: the strip closes up, and the next tab's "×" may come to lie under
+  // the pointer, where it rests.
+  ButtonRest close_rest(ImGui::GetID("sluiten-rust"));
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const std::size_t index = shown[k];
     const Diagram& view = document.diagrams[index];
@@ -159,8 +120,14 @@ void open_view_tabs(const Document& document, const std::optional<RecordId>& cur
                                         name.data(), name.data() + name.size());
     ImGui::PopID();
     ImGui::SameLine();
-    if (close_rest.button(close_width)) requests.close = id;
-    if (item_log_active()) log_last_item("\u00d7 " + std::string(name), {}, !close_rest.disarmed());
+    const bool resting = close_rest.resting(ImVec2(close_width, ImGui::GetTextLineHeight()));
+    if (resting) ImGui::BeginDisabled();
+    if (ImGui::SmallButton("\u00d7")) {
+      requests.close = id;
+      close_rest.clicked();
+    }
+    if (resting) ImGui::EndDisabled();
+    if (item_log_active()) log_last_item("\u00d7 " + std::string(name), {}, !resting);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Sluiten");
     if (current) {
       current_span = std::pair{start, ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX()};

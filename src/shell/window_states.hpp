@@ -31,6 +31,15 @@ struct CleanupEntry {
 inline constexpr std::uint8_t kCleanupKeep = 0;
 inline constexpr std::uint8_t kCleanupRemove = 1;
 
+// A template of the picker's list by what the user sees of it: built in or the user's, and its
+// name.
+struct ShownTemplate {
+  bool user = false;
+  std::string name;
+
+  friend bool operator==(const ShownTemplate&, const ShownTemplate&) = default;
+};
+
 // The window "sjablonen": a new view from a template.
 struct TemplatePicker {
   std::string name;         // name for the new view

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "canvas/canvas_harness.hpp"
 #include "canvas/nesting.hpp"
@@ -161,6 +163,66 @@ TEST(BpmnLayout, WaitsWhileAButtonIsHeld) {
   canvas.release();
   EXPECT_EQ(canvas.rect_of(pool), box(0, 0, 400, 200));
   EXPECT_EQ(canvas.rect_of(other), box(0, 240, 400, 100));
+}
+
+// The canvas runs the pool pass only in a frame after the view's nodes or the selected node
+// changed: a frame on a settled view with nothing changed runs none, and each kind of change
+// the pass answers gets one, after which the view is as the pass leaves it.
+TEST(BpmnLayout, TheCanvasRunsThePassOnlyAfterAChange) {
+  canvas_test::CanvasHarness canvas(Notation::Bpmn);
+  paint_test::ViewFixture& f = canvas.fixture;
+  const auto shape = [&](BpmnShape s, ElementType kind, const char* name, Rect r, std::optional<RecordId> in = {}) {
+    const RecordId made = f.node(kind, name, r, in);
+    f.node_of(made).bpmn = s;
+    return made;
+  };
+  const RecordId p1 = shape(BpmnShape::Pool, ElementType::BusinessActor, "P1", box(0, 0, 640, 220));
+  const RecordId l1 = shape(BpmnShape::Lane, ElementType::Role, "L1", box(30, 0, 610, 110), p1);
+  shape(BpmnShape::Lane, ElementType::Role, "L2", box(30, 110, 610, 110), p1);
+  shape(BpmnShape::Task, ElementType::Process, "T", box(60, 20, 120, 70), l1);
+  const RecordId p2 = shape(BpmnShape::Pool, ElementType::BusinessActor, "P2", box(0, 300, 500, 200));
+  canvas.frames(3);
+  const auto runs = [&] { return canvas.state.scratch.pool_pass.runs; };
+  const auto settled = [&] {
+    Diagram again = canvas.view();
+    return !lay_out_bpmn_pools(again, canvas.state.selection);
+  };
+  ASSERT_TRUE(settled());
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"a lane made taller", [&] { f.node_of(l1).rect.max.y += 50; }},
+      {"a pool moved off the grid", [&] { f.node_of(p2).rect = box(7, 613, 640, 200); }},
+      {"a lane added to a pool", [&] { shape(BpmnShape::Lane, ElementType::Role, "L3", box(30, 900, 300, 80), p2); }},
+      {"a lane removed", [&] { canvas.view().remove_node(l1); }},
+      {"a pool selected", [&] { canvas.state.selection = Selection::node(p2); }},
+      {"the selection cleared", [&] { canvas.state.selection.reset(); }},
+      {"a pool clicked", [&] { canvas.click(canvas_test::CanvasHarness::at(10, 20)); }},
+      {"a pool dragged", [&] { canvas.drag(canvas_test::CanvasHarness::at(10, 20), canvas_test::CanvasHarness::at(53, 20)); }},
+      {"the view replaced by a copy", [&] { f.document.diagrams[0] = Diagram(canvas.view()); }},
+  };
+  for (const Change& change : changes) {
+    const std::size_t before = runs();
+    change.make();
+    canvas.frames(2);
+    if (std::string_view(change.what) == "nothing") {
+      EXPECT_EQ(runs(), before) << change.what;
+    } else {
+      EXPECT_GT(runs(), before) << change.what;
+    }
+    EXPECT_TRUE(settled()) << change.what;
+    const std::size_t after = runs();
+    ListCursor nodes;
+    (void)canvas.view().nodes.changes().read(nodes);
+    canvas.ui.move_mouse(canvas_test::CanvasHarness::at(300, 100));
+    canvas.frames(4);
+    EXPECT_EQ(runs(), after) << change.what << ": the pass ran without a change";
+    EXPECT_TRUE(canvas.view().nodes.changes().quiet_since(nodes)) << change.what;
+  }
 }
 
 TEST(SortedChildren, LanesByTopEdgeInNodeOrderOnTies) {

@@ -18,6 +18,7 @@
 #include "model/normalize.hpp"
 #include "model/relationship_ends.hpp"
 #include "model/search_filter.hpp"
+#include "model/view_tree.hpp"
 #include "panels/repository_rows.hpp"
 #include "persist/document_snapshot.hpp"
 #include "persist/whole_document.hpp"
@@ -196,6 +197,14 @@ std::vector<RecordId> repository_order(RepositoryIndex& index, const Model& m) {
   return {order.begin(), order.end()};
 }
 
+// The Views pane's rows of the views of one notation, every folder open.
+std::vector<ViewTreeRow> view_rows(ViewTree& tree, const Document& doc) {
+  tree.refresh(doc, Notation::ArchiMate);
+  std::vector<ViewTreeRow> rows;
+  tree.rows([](const RecordId&) { return true; }, rows);
+  return rows;
+}
+
 template <class List>
 std::optional<std::size_t> first_with(const List& list, const RecordId& id) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -235,6 +244,10 @@ struct Readers {
     ASSERT_EQ(search.matches(m, ElementFilter::all(), words), plain_matches(m, words)) << where;
     RepositoryIndex fresh_rows;
     ASSERT_EQ(repository_order(rows, m), repository_order(fresh_rows, m)) << where;
+    ASSERT_EQ(view_rows(views, doc), [&] {
+      ViewTree fresh_views;
+      return view_rows(fresh_views, doc);
+    }()) << where;
   }
 
   int cadence;
@@ -246,6 +259,7 @@ struct Readers {
   AnalysisCache analysis;
   SearchIndex search;
   RepositoryIndex rows;
+  ViewTree views;
 };
 
 TEST(ChangeLogReaders, EveryReaderAgreesWithOneMadeAnewWhileLogsFillUp) {

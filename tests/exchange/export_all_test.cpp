@@ -4,6 +4,7 @@
 
 #include "exchange/view_export.hpp"
 #include "export_fixture.hpp"
+#include "model/deep_documents.hpp"
 #include "model/folders.hpp"
 #include "platform/temp_folder.hpp"
 
@@ -252,6 +253,49 @@ TEST(ExportAll, RunKeepsItsOwnCopyOfTheDocument) {
   run.run();
   EXPECT_EQ(run.exported(), 1u);
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Eén.svg"));
+}
+
+// A view in the deepest of a million folders, each in the one before: its file would lie on a
+// path longer than the system opens, so it fails alone with a message and no folder of it is
+// made (a million nested folders would take minutes to make and leave a tree no tool can
+// remove); the views higher up are written.
+TEST(ExportAll, AViewDeeperThanAPathReachesFailsAlone) {
+  TempFolder folder;
+  testing::FolderChainViews where;
+  const Document document = testing::folder_chain_document(1'000'000, &where);
+  ExportAllRun run(document, folder.path(), ExportFormat::Svg);
+  ASSERT_TRUE(run.targets()[where.deepest].has_value());
+  EXPECT_TRUE(run.targets()[where.deepest]->empty());
+  run.run();
+  EXPECT_EQ(run.exported(), 2u);
+  EXPECT_EQ(run.failures(), (std::vector<std::string>{std::string("Diep: ") + kExportPathTooLong}));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Map 0" / "Ondiep.svg"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Map 0" / "Map 1"));
+}
+
+// The longest path the system opens is 4095 bytes: a view whose file path has exactly that many
+// is written, one whose path has a byte more fails.
+TEST(ExportAll, APathOfTheLongestLengthIsWrittenOneByteMoreFails) {
+  TempFolder folder;
+  Views v;
+  // Folders of 100-byte names, then a last folder whose name (shorter than the 200 bytes a
+  // name keeps) makes the path of "v.svg" in it 4095 bytes long, and one a byte longer.
+  std::size_t left = 4095 - folder.path().native().size() - 1 - std::string("v.svg").size();
+  std::optional<RecordId> parent;
+  while (left > 200) {
+    parent = v.folder(std::string(100, 'a'), parent);
+    left -= 101;
+  }
+  const std::size_t last = left - 1;  // and its separator
+  v.view("v", v.folder(std::string(last, 'b'), parent));
+  v.view("v", v.folder(std::string(last + 1, 'c'), parent));
+  ExportAllRun run(v.f.document, folder.path(), ExportFormat::Svg);
+  run.run();
+  ASSERT_FALSE(run.targets()[0]->empty());
+  EXPECT_EQ((folder.path() / *run.targets()[0]).native().size(), 4095u);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / *run.targets()[0]));
+  EXPECT_EQ(run.exported(), 1u);
+  EXPECT_EQ(run.failures(), (std::vector<std::string>{std::string("v: ") + kExportPathTooLong}));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/deep_documents.hpp"
 #include "model/model_ops.hpp"
 #include "model/records.hpp"
 
@@ -544,6 +546,121 @@ TEST_F(CyclicNesting, GrowingParentsGrowsEachNodeOnce) {
 TEST_F(CyclicNesting, ChildrenBoundsOfCyclicLanes) {
   // Lane 7 holds lane 6 which holds lane 7 again: the inner repeat counts as an empty lane.
   EXPECT_EQ(v.children_bounds(id(6)), rect(0, 0, 80, 40));
+}
+
+// ---- Many nodes at once ----
+
+// Views whose enclosing nodes must grow: a chain whose inner nodes stick out of the outer ones,
+// a tree of lanes and nodes, a cycle of parents. A ParentFit over every node (in node order and
+// in the reverse order) leaves every rectangle as a walk up from each node in turn leaves it.
+TEST(ParentFit, GrowsAsAWalkUpFromEachNodeInTurn) {
+  std::vector<std::pair<const char*, Diagram>> cases;
+  {
+    Diagram v;  // each node 30 wider than the one it lies in, a step down and to the left
+    for (std::uint64_t i = 1; i <= 40; ++i) {
+      const float at = 7.0f * static_cast<float>(i);
+      const auto parent = i == 1 ? std::nullopt : std::optional<RecordId>(id(i - 1));
+      v.nodes.push_back(node(id(i), rect(-at, at, 100 + 30.0f * static_cast<float>(i), at + 50), parent));
+    }
+    cases.emplace_back("keten die uitsteekt", std::move(v));
+  }
+  {
+    Diagram v;  // a pool of lanes holding tasks, and a group holding nodes holding nodes
+    v.nodes.push_back(node(id(1), rect(0, 0, 300, 200), std::nullopt, std::nullopt, BpmnShape::Pool));
+    v.nodes.push_back(node(id(2), rect(30, 0, 300, 100), id(1), std::nullopt, BpmnShape::Lane));
+    v.nodes.push_back(node(id(3), rect(30, 100, 300, 200), id(1), std::nullopt, BpmnShape::Lane));
+    v.nodes.push_back(node(id(4), rect(290, 20, 430, 80), id(2), std::nullopt, BpmnShape::Task));
+    v.nodes.push_back(node(id(5), rect(35, 190, 175, 251), id(3), std::nullopt, BpmnShape::Lane));
+    v.nodes.push_back(node(id(6), rect(500, 500, 600, 600)));
+    v.nodes.push_back(node(id(7), rect(495, 510, 550, 560), id(6)));
+    v.nodes.push_back(node(id(8), rect(590, 590, 650, 655.5f), id(6)));
+    v.nodes.push_back(node(id(9), rect(640, 640, 700, 701), id(8)));
+    v.nodes.push_back(node(id(10), rect(480, 480, 490, 490), id(7)));
+    cases.emplace_back("boom", std::move(v));
+  }
+  {
+    Diagram v;  // 1 <-> 2, with 3 below 1 sticking out
+    v.nodes.push_back(node(id(1), rect(0, 0, 10, 10), id(2)));
+    v.nodes.push_back(node(id(2), rect(5, 5, 20, 20), id(1)));
+    v.nodes.push_back(node(id(3), rect(-7, 3, 40, 12), id(1)));
+    cases.emplace_back("kring", std::move(v));
+  }
+  for (const auto& [name, view] : cases) {
+    SCOPED_TRACE(name);
+    for (const bool reverse : {false, true}) {
+      std::vector<RecordId> order = view.node_elements();
+      if (reverse) std::reverse(order.begin(), order.end());
+      Diagram alone = view;
+      for (const RecordId& element : order) alone.grow_parents_to_fit(element);
+      Diagram together = view;
+      ParentFit fit(together);
+      for (const RecordId& element : order) fit.grow(element);
+      EXPECT_EQ(together.nodes, alone.nodes) << (reverse ? "in reverse order" : "in node order");
+      EXPECT_NE(together.nodes, view.nodes) << "something grew";
+    }
+  }
+}
+
+// remove_node_subtrees removes what remove_node_subtree removes for each element in turn,
+// whatever the order of nodes that lie inside one another.
+TEST(Diagram, RemovingSubtreesTogetherAsOneAfterTheOther) {
+  Diagram v;
+  v.nodes.push_back(node(id(1), rect(0, 0, 1, 1)));
+  v.nodes.push_back(node(id(2), rect(0, 0, 1, 1), id(1)));
+  v.nodes.push_back(node(id(3), rect(0, 0, 1, 1), id(2)));
+  v.nodes.push_back(node(id(4), rect(0, 0, 1, 1)));
+  v.nodes.push_back(node(id(5), rect(0, 0, 1, 1), id(4)));
+  v.nodes.push_back(node(id(6), rect(0, 0, 1, 1), id(99)));  // its parent not shown
+  v.nodes.push_back(node(id(7), rect(0, 0, 1, 1), id(8)));   // 7 <-> 8
+  v.nodes.push_back(node(id(8), rect(0, 0, 1, 1), id(7)));
+  const std::vector<std::vector<RecordId>> selections = {
+      {id(3), id(2), id(1)}, {id(1), id(3)}, {id(5)}, {id(99), id(4)}, {id(8)}, {id(42)}, {}};
+  for (const std::vector<RecordId>& selection : selections) {
+    Diagram alone = v;
+    for (const RecordId& element : selection) alone.remove_node_subtree(element);
+    Diagram together = v;
+    together.remove_node_subtrees(selection);
+    EXPECT_EQ(together.node_elements(), alone.node_elements());
+  }
+}
+
+// A chain of nodes, each nested in the one before, as deep as a model file can make it: the
+// paint order lists them outermost first; a ParentFit of every node grows each enclosing node
+// once around the innermost, which sticks out, and a second one changes nothing; the walk down
+// from the outermost and removing the chain's subtrees, innermost first, reach each node once.
+TEST(Diagram, AChainOfNodesEachNestedInTheOneBefore) {
+  constexpr std::size_t kDepth = 200'000;
+  Document document = testing::node_chain_document(testing::DeepNodes::NestedComponents, kDepth);
+  Diagram& v = document.diagrams.front();
+  const std::vector<RecordId> elements = v.node_elements();
+  EXPECT_EQ(v.paint_order(), elements);
+  EXPECT_EQ(v.nesting_depth(elements.back()), kDepth - 1);
+
+  Rect& innermost = v.nodes.back().rect;
+  innermost = rect_grown(innermost, 30);
+  {
+    ParentFit fit(v);
+    for (auto element = elements.rbegin(); element != elements.rend(); ++element) fit.grow(*element);
+  }
+  for (std::size_t i = 1; i < kDepth; ++i) {
+    const Rect& outer = v.nodes[i - 1].rect;
+    const Rect& inner = v.nodes[i].rect;
+    ASSERT_TRUE(outer.min.x <= inner.min.x - 10 && outer.max.x >= inner.max.x + 10 && outer.min.y <= inner.min.y - 10 &&
+                outer.max.y >= inner.max.y + 10)
+        << i;
+  }
+  const std::vector<Node> fitted(v.nodes.begin(), v.nodes.end());
+  {
+    ParentFit fit(v);
+    for (const RecordId& element : elements) fit.grow(element);
+  }
+  EXPECT_TRUE(std::equal(fitted.begin(), fitted.end(), v.nodes.begin(), v.nodes.end()));
+
+  IdSet inside;
+  Diagram::add_nested(v.child_nodes(), elements.front(), inside);
+  EXPECT_EQ(inside.size(), kDepth - 1);
+  v.remove_node_subtrees(std::vector<RecordId>(elements.rbegin(), elements.rend()));
+  EXPECT_TRUE(v.nodes.empty());
 }
 
 }  // namespace

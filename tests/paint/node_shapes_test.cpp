@@ -1,6 +1,9 @@
 // Edge cases of the node shapes of every notation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "paint/bpmn_shapes.hpp"
 #include "paint/dmn_shapes.hpp"
 #include "paint/element_colours.hpp"
@@ -75,6 +78,43 @@ TEST_F(NodeShapes, NamesOfTallNodesSitAtTheTop) {
   // At zoom 2 the name is 26 high; exactly 180 high is still short: centred, 8 lower.
   EXPECT_FLOAT_EQ(top_of_name(180.0f), 90.0f - 13.0f + 8.0f);
   EXPECT_FLOAT_EQ(top_of_name(181.0f), 28.0f);
+}
+
+// Whether a box's name sits at the top or in the middle follows the height of the node in the
+// model, not the rounding of its screen rectangle: a node exactly at the bound (90 high) and
+// one just above it each keep their placement at every zoom and pan, so the name never jumps
+// within its box while the user zooms or pans.
+TEST_F(NodeShapes, ABoxKeepsItsNamePlacementAtEveryZoomAndPan) {
+  struct Case {
+    const char* what;
+    float height;
+    bool at_top;
+    LabelRule (*rule)(const ScreenRect&, float);
+  };
+  const auto archimate = [](const ScreenRect& r, float z) { return archimate_label("Stap", r, z); };
+  const auto sub_process = [](const ScreenRect& r, float z) { return bpmn_label(BpmnShape::SubProcess, "Sub", r, z); };
+  const Case cases[] = {
+      {"ArchiMate box at the bound", 90.0f, false, archimate},
+      {"ArchiMate box above it", 91.0f, true, archimate},
+      {"sub-process at the bound", 90.0f, false, sub_process},
+      {"sub-process above it", 91.0f, true, sub_process},
+  };
+  std::mt19937 random(90);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int wrong = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const float zoom = k < 3801 ? 0.2f + 0.001f * static_cast<float>(k) : uniform(0.2f, 4.0f);
+      const float y = std::round(uniform(-5000, 5000));
+      const Rect rect{{40, y}, {240, y + c.height}};
+      const ViewTransform transform{zoom, {uniform(-3000, 3000), uniform(-3000, 3000)}};
+      const LabelRule label = c.rule(transform.to_screen(rect), zoom);
+      const bool at_top = label.place == LabelRule::Place::TopCentre;
+      if (at_top != c.at_top && ++wrong <= 3) ADD_FAILURE() << "flips at zoom " << zoom << ", y " << y;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // ---- DMN ----
@@ -237,6 +277,47 @@ TEST_F(NodeShapes, ErdTableRows) {
     if (l->stroke == Stroke{0.8f, kBlack}) underlines.push_back(l->from.y);
   }
   EXPECT_EQ(underlines, (std::vector<float>{26 + 3 + 9.5f + 7, 26 + 3 + 3 * 19 + 9.5f + 7}));
+}
+
+// The line under a key column's name is clipped to the table as the name is (1 inside its
+// edge): a long name's line ends at the clip, a line the bottom edge crosses is cut to the part
+// above it, and rows below the table draw none. With the fake face a character is 6 wide at
+// size 12: the first name runs from 30 to 198.
+TEST_F(NodeShapes, ErdKeyUnderlinesAreClippedAsTheirNames) {
+  const std::vector<Column> columns = {
+      Column{"klantnummer_van_de_aanvrager", "INT", true, true, false, std::nullopt},
+      Column{"code", "INT", true, true, false, std::nullopt},
+      Column{"regel", "INT", true, true, false, std::nullopt},
+  };
+  struct Case {
+    float height;
+    std::vector<LineShape> underlines;
+  };
+  const Stroke stroke{0.8f, kBlack};
+  const Case cases[] = {
+      // Rows 1 and 2 lie wholly below the clip (at 59); row 0's line is cut on the right.
+      {60.0f, {{{30, 45.5f}, {119, 45.5f}, stroke}}},
+      // The clip's bottom (45.6) crosses row 0's line, 45.1 to 45.9: 45.1 to 45.6 is left.
+      {46.6f, {{{30, 45.35f}, {119, 45.35f}, {0.5f, kBlack}}}},
+      {40.0f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    list.clear();
+    paint_erd_table(painter, ElementType::Artifact, "t", columns, {{0, 0}, {120, c.height}}, 1.0f, false);
+    std::vector<LineShape> underlines;
+    for (const LineShape* l : shapes_of_type<LineShape>(list)) {
+      if (l->stroke.colour == kBlack) underlines.push_back(*l);
+    }
+    ASSERT_EQ(underlines.size(), c.underlines.size());
+    for (std::size_t i = 0; i < underlines.size(); ++i) {
+      EXPECT_FLOAT_EQ(underlines[i].from.x, c.underlines[i].from.x);
+      EXPECT_FLOAT_EQ(underlines[i].to.x, c.underlines[i].to.x);
+      EXPECT_FLOAT_EQ(underlines[i].from.y, c.underlines[i].from.y);
+      EXPECT_FLOAT_EQ(underlines[i].to.y, c.underlines[i].to.y);
+      EXPECT_NEAR(underlines[i].stroke.width, c.underlines[i].stroke.width, 1e-4f);
+    }
+  }
 }
 
 // A column's type never covers its name: where both do not fit, the type is cut with "…" in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,42 @@ TEST_F(TextLayoutTest, RemembersLayoutsPerTextSizeWidthAndAlignment) {
   name.assign("Overschreven");
   EXPECT_EQ(layout.lay_out("Tijdelijk", 10.0f), b);
   EXPECT_EQ(b->line_text(0), "Tijdelijk");
+}
+
+// measure gives the extent of lay_out's block, also where it makes no block (one line), and
+// tells lines that keep at another size from those that may break otherwise; with the embedded
+// face, random texts of words, blanks, line feeds and no-break spaces at random sizes and widths.
+TEST(TextMeasure, IsTheExtentOfTheBlockAndTellsWhetherItsLinesScale) {
+  TextLayout layout(embedded_font_metrics());
+  std::mt19937 random(661);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* const pieces[] = {"a", "Wm", "iii", " ", "  ", "\n", "\u00a0", "\r", "\u00e9t\u00e9", "\t"};
+  const TextAlign aligns[] = {TextAlign::Left, TextAlign::Centre, TextAlign::Right};
+  int one_line = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int k = below(40); k-- > 0;) text += pieces[below(static_cast<int>(std::size(pieces)))];
+    const float size = std::uniform_real_distribution<float>(1.0f, 40.0f)(random);
+    const float wrap = below(5) == 0 ? kNoWrap : std::uniform_real_distribution<float>(0.5f, 400.0f)(random);
+    const TextAlign align = aligns[below(3)];
+    const TextMeasure m = layout.measure(text, size, wrap, align);
+    const std::shared_ptr<const TextBlock> block = layout.lay_out(text, size, wrap, align);
+    ASSERT_EQ(m.lines, !block->empty()) << text;
+    if (!m.lines) continue;
+    ASSERT_EQ(m.extent, block->extent) << text << " at " << size << " wrapped at " << wrap;
+    if (block->lines.size() == 1) ++one_line;
+    if (!m.lines_scale) continue;
+    // Then the same lines at other sizes, the wrap width scaled alike.
+    for (const float factor : {0.2f, 0.37f, 1.9f, 4.0f}) {
+      const std::shared_ptr<const TextBlock> other = layout.lay_out(text, size * factor, wrap * factor, align);
+      ASSERT_EQ(other->lines.size(), block->lines.size()) << text << " at " << size << " wrapped at " << wrap;
+      for (std::size_t i = 0; i < other->lines.size(); ++i) {
+        EXPECT_EQ(other->lines[i].begin, block->lines[i].begin);
+        EXPECT_EQ(other->lines[i].end, block->lines[i].end);
+      }
+    }
+  }
+  EXPECT_GT(one_line, 300);
 }
 
 TEST(TextLayoutCache, KeepsTheTextsInUseWhenFull) {

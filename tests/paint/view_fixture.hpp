@@ -1,9 +1,11 @@
 #pragma once
 // A small document with one view, built record by record (no rules checked), and readers
 // of what the diagram painter recorded.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -153,6 +155,134 @@ std::vector<const T*> shapes_of_type(const DisplayList& list) {
     if (const auto* t = std::get_if<T>(&s)) out.push_back(t);
   }
   return out;
+}
+
+// One item's run of shapes, written out in full, and what each of them covers on screen.
+struct PaintedItem {
+  ItemTag tag;
+  std::string shapes;
+  std::vector<ScreenRect> extents;
+
+  // Whether any of its shapes reaches into `area`.
+  bool meets(const ScreenRect& area) const {
+    return std::any_of(extents.begin(), extents.end(), [&](const ScreenRect& e) { return e.intersects(area); });
+  }
+};
+
+inline void add_point(ScreenRect& r, Vec2 p) {
+  r.min.x = std::min(r.min.x, p.x);
+  r.min.y = std::min(r.min.y, p.y);
+  r.max.x = std::max(r.max.x, p.x);
+  r.max.y = std::max(r.max.y, p.y);
+}
+
+// What a shape covers on screen (strokes and text boxes included, a text turned with it and cut
+// to its clip; a path through a point that is not a number covers nothing: no screen draws it),
+// and its description, with its colours or without.
+inline void describe(const DisplayList& list, std::size_t i, std::ostream& out, ScreenRect& extent,
+                     bool with_colours = true) {
+  bool drawn_nowhere = false;
+  const auto colour = [&](Rgba c) {
+    if (with_colours) out << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << " ";
+  };
+  const auto stroke = [&](Stroke s) {
+    out << s.width << " ";
+    colour(s.colour);
+  };
+  const auto points = [&](PointRange range, float width) {
+    for (Vec2 p : list.points(range)) {
+      out << p.x << "," << p.y << " ";
+      if (std::isnan(p.x) || std::isnan(p.y)) drawn_nowhere = true;
+      add_point(extent, p - Vec2{width, width});
+      add_point(extent, p + Vec2{width, width});
+    }
+  };
+  std::visit(
+      [&](const auto& s) {
+        using T = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<T, RectShape>) {
+          out << "rect " << s.rect.min.x << "," << s.rect.min.y << " " << s.rect.max.x << "," << s.rect.max.y << " ";
+          colour(s.fill);
+          stroke(s.stroke);
+          out << int(s.placement) << " " << int(s.radius) << " " << int(s.corners);
+          add_point(extent, s.rect.min - Vec2{s.stroke.width, s.stroke.width});
+          add_point(extent, s.rect.max + Vec2{s.stroke.width, s.stroke.width});
+        } else if constexpr (std::is_same_v<T, CircleShape>) {
+          out << "circle " << s.centre.x << "," << s.centre.y << " " << s.radius << " ";
+          colour(s.fill);
+          stroke(s.stroke);
+          const float r = s.radius + s.stroke.width;
+          add_point(extent, s.centre - Vec2{r, r});
+          add_point(extent, s.centre + Vec2{r, r});
+        } else if constexpr (std::is_same_v<T, EllipseShape>) {
+          out << "ellipse " << s.centre.x << "," << s.centre.y << " " << s.radii.x << "," << s.radii.y << " ";
+          colour(s.fill);
+          stroke(s.stroke);
+          add_point(extent, s.centre - s.radii - Vec2{s.stroke.width, s.stroke.width});
+          add_point(extent, s.centre + s.radii + Vec2{s.stroke.width, s.stroke.width});
+        } else if constexpr (std::is_same_v<T, LineShape>) {
+          out << "line " << s.from.x << "," << s.from.y << " " << s.to.x << "," << s.to.y << " ";
+          stroke(s.stroke);
+          add_point(extent, s.from - Vec2{s.stroke.width, s.stroke.width});
+          add_point(extent, s.to + Vec2{s.stroke.width, s.stroke.width});
+          add_point(extent, s.to - Vec2{s.stroke.width, s.stroke.width});
+          add_point(extent, s.from + Vec2{s.stroke.width, s.stroke.width});
+        } else if constexpr (std::is_same_v<T, PathShape>) {
+          out << "path " << s.closed << " ";
+          colour(s.fill);
+          stroke(s.stroke);
+          points(s.points, s.stroke.width);
+        } else if constexpr (std::is_same_v<T, DashedPathShape>) {
+          out << "dashed " << s.closed << " " << s.dash << " " << s.gap << " ";
+          stroke(s.stroke);
+          points(s.points, s.stroke.width);
+        } else {
+          out << "text " << s.origin.x << "," << s.origin.y << " " << int(s.rotation) << " " << s.block->text << " "
+              << s.block->size << " ";
+          colour(s.colour);
+          const Vec2 size = s.block->extent;
+          ScreenRect box = s.rotation == TextRotation::Minus90
+                               ? ScreenRect{{s.origin.x, s.origin.y - size.x}, {s.origin.x + size.y, s.origin.y}}
+                               : ScreenRect{s.origin, s.origin + size};
+          if (s.clip) {
+            out << "clip " << s.clip->min.x << "," << s.clip->min.y << " " << s.clip->max.x << "," << s.clip->max.y << " ";
+            box = box.intersection(*s.clip);
+          }
+          if (box.min.x <= box.max.x && box.min.y <= box.max.y) {
+            add_point(extent, box.min);
+            add_point(extent, box.max);
+          }
+        }
+      },
+      list[i]);
+  if (drawn_nowhere) extent = ScreenRect::empty();
+  out << "\n";
+}
+
+// The items of a display list in painting order, each run of one tag written out.
+inline std::vector<PaintedItem> items_of(const DisplayList& list, bool with_colours = true) {
+  std::vector<PaintedItem> items;
+  const auto& runs = list.tag_runs();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::size_t end = r + 1 < runs.size() ? runs[r + 1].first : list.size();
+    if (items.empty() || !(items.back().tag == runs[r].tag)) items.push_back(PaintedItem{runs[r].tag, {}, {}});
+    std::ostringstream out;
+    for (std::size_t i = runs[r].first; i < end; ++i) {
+      ScreenRect extent = ScreenRect::empty();
+      describe(list, i, out, extent, with_colours);
+      items.back().extents.push_back(extent);
+    }
+    items.back().shapes += out.str();
+  }
+  return items;
+}
+
+// The item of `tag`, if the list holds it.
+inline std::optional<PaintedItem> item_of(const DisplayList& list, const ItemTag& tag, bool with_colours = true) {
+  for (PaintedItem& item : items_of(list, with_colours)) {
+    if (item.tag == tag) return std::move(item);
+  }
+  return std::nullopt;
 }
 
 }  // namespace korvane::paint_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "model/model_ops.hpp"
@@ -119,6 +120,80 @@ TEST_F(ViewGeometryTest, BoundsHoldEverythingDrawn) {
   auto bounds = diagram_bounds(doc, view);
   ASSERT_TRUE(bounds.has_value());
   EXPECT_EQ(*bounds, (Rect{{0, -80}, {400, 300}}));
+}
+
+// The bounds hold every route point, though only the routes that may reach beyond the nodes are
+// made: random views of every routing, BPMN, DMN and organigram shapes, bendpoints in and out of
+// the nodes' extent, nodes at its very edge (their routes' rounding), huge and odd coordinates,
+// against the bounds with every route made.
+TEST_F(ViewGeometryTest, BoundsEqualThoseWithEveryRouteMade) {
+  std::mt19937 random(66);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const Notation notations[] = {Notation::ArchiMate, Notation::Bpmn, Notation::Organigram, Notation::Dmn};
+  const ElementType kinds[] = {ElementType::BusinessActor, ElementType::Role, ElementType::Process};
+  const Routing routings[] = {Routing::Straight, Routing::Orthogonal, Routing::Manual};
+  for (int round = 0; round < 200; ++round) {
+    doc = Document();
+    Diagram& v = doc.diagrams.emplace_back("Weergave");
+    v.notation = notations[below(4)];
+    const float scale = below(4) == 0 ? 1e7f : 1000.0f;
+    std::vector<RecordId> ids;
+    for (int k = 2 + below(30); k-- > 0;) {
+      const float x = uniform(-1, 1) * scale, y = uniform(-1, 1) * scale;
+      Node node;
+      node.element = add_element(doc.model, kinds[below(3)], "e");
+      node.rect = {{x, y}, {x + uniform(1, 200), y + uniform(1, 200)}};
+      if (below(2) == 0) node.bpmn = static_cast<BpmnShape>(below(static_cast<int>(kBpmnShapeCount)));
+      if (below(2) == 0) node.dmn = static_cast<DmnShape>(below(static_cast<int>(kDmnShapeCount)));
+      if (below(40) == 0) node.rect.max.y = std::nanf("");
+      v.nodes.push_back(node);
+      ids.push_back(node.element);
+    }
+    for (int k = below(40); k-- > 0;) {
+      Relationship r;
+      r.id = new_random_id();
+      r.kind = below(2) == 0 ? RelationshipType::Composition : RelationshipType::Assignment;
+      r.source = ids[static_cast<std::size_t>(below(static_cast<int>(ids.size())))];
+      r.target = ids[static_cast<std::size_t>(below(static_cast<int>(ids.size())))];
+      if (below(20) != 0) doc.model.relationships.push_back(r);  // else a connection of a missing one
+      Connection c{r.id, routings[below(3)], {}};
+      for (int b = below(3); b-- > 0;) c.bendpoints.push_back({uniform(-1.5f, 1.5f) * scale, uniform(-1.5f, 1.5f) * scale});
+      v.connections.push_back(std::move(c));
+    }
+    // A model of many more relationships than the view shows.
+    if (round % 4 == 0) {
+      for (int k = 0; k < 3000; ++k) {
+        Relationship r;
+        r.id = new_random_id();
+        r.kind = RelationshipType::Association;
+        r.source = r.target = ids[static_cast<std::size_t>(below(static_cast<int>(ids.size())))];
+        doc.model.relationships.push_back(r);
+      }
+    }
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    const auto add = [&](Point p) {
+      if (!std::isnan(p.x)) min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+      if (!std::isnan(p.y)) min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+    };
+    for (const Node& n : v.nodes) {
+      add(n.rect.min);
+      add(n.rect.max);
+      if (n.bpmn) add({n.rect.min.x - 40, n.rect.min.y + 20}), add({n.rect.max.x + 40, n.rect.max.y + 20});
+    }
+    for (const Connection& c : v.connections) {
+      if (const auto route = connection_route_points(doc, v, c.relationship)) {
+        for (Point p : route->points) add(p);
+      }
+    }
+    const std::optional<Rect> bounds = diagram_bounds(doc, v);
+    if (!(min_x < max_x) || !(min_y < max_y)) {
+      EXPECT_FALSE(bounds) << "round " << round;
+      continue;
+    }
+    ASSERT_TRUE(bounds) << "round " << round;
+    EXPECT_EQ(*bounds, (Rect{{min_x, min_y}, {max_x, max_y}})) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <vector>
 #include <imgui_internal.h>
 
@@ -261,6 +262,26 @@ TEST(ViewElements, FollowTheViewsNodesAndSortOnlyWhenTheirElementsChange) {
   EXPECT_EQ(follow(&other), sorted({4}));
   EXPECT_EQ(follow(nullptr), sorted({}));
   EXPECT_EQ(follow(&view), sorted({1, 7, 9}));
+}
+
+// The elements of a large view (sorted in parts, merged) come in the order ids compare in, ids
+// that differ only in their last bytes and random ones alike, each as often as the view shows it.
+TEST(ViewElements, OfALargeViewComeInTheOrderOfTheIds) {
+  std::mt19937_64 random(5);
+  for (const std::size_t count : {std::size_t{3}, std::size_t{200'003}, std::size_t{600'001}}) {
+    Diagram view{"View"};
+    std::vector<RecordId> ids;
+    for (std::size_t i = 0; i < count; ++i) {
+      const RecordId element = i % 3 == 0 ? RecordId::from_words(random(), random())
+                                          : RecordId::from_words(std::uint64_t{1} << 32, random() % (count / 2 + 1));
+      ids.push_back(element);
+      view.nodes.push_back(testing::node(element));
+    }
+    RepositoryIndex index;
+    follow_view_elements(index, &view);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(index.view_elements, ids) << count;
+  }
 }
 
 }  // namespace

@@ -143,6 +143,36 @@ TEST(RepositorySortKey, AgreesWithTheTreeComparison) {
   }
 }
 
+// Many names that share long beginnings, differ just before, at or after a multiple of eight
+// bytes, end there, hold a zero byte or differ only in case: the rows of a first look and of
+// a look after renames come in the tree's order.
+TEST(RepositoryIndex, ManyNamesSortAsTheTreeComparesThem) {
+  const std::vector<std::string> beginnings = {"", "Proces", "Process", "Processe", "Processen ",
+                                               "ProcessenProcesse", "PROCESSENPROCESSEN", std::string("processen\0", 10)};
+  const std::vector<std::string> endings = {"", "a", "A", "b", "ab", std::string("\0", 1), "\xc3\x89", "é", "1", "12"};
+  std::mt19937 random(11);
+  Model model("M");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = beginnings[random() % beginnings.size()];
+    name += endings[random() % endings.size()];
+    if (random() % 3 == 0) name += beginnings[random() % beginnings.size()];
+    add_element(model, ElementType::Goal, name);
+  }
+  const auto expected = [&] {
+    std::vector<std::string> names;
+    for (const Element& e : model.elements) names.push_back(e.name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return cmp_case_insensitive(a, b) < 0; });
+    return std::vector<Shown>{{"Motivation", names}};
+  };
+  RepositoryIndex index;
+  EXPECT_EQ(shown(index, model, Notation::ArchiMate), expected());
+  for (std::size_t i = 0; i < model.elements.size(); i += 7) model.elements[i].name += "Processe";
+  EXPECT_EQ(shown(index, model, Notation::ArchiMate), expected()) << "after renames";
+  for (Element& e : model.elements) e.name = "x" + e.name;
+  EXPECT_EQ(shown(index, model, Notation::ArchiMate), expected()) << "all renamed";
+}
+
 TEST(RepositoryIndex, FollowsRenamesAdditionsRemovalsAndKindChanges) {
   Model model = mixed_model();
   RepositoryIndex index;

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "canvas/drag_payloads.hpp"
 #include "model/doc_helpers.hpp"
@@ -48,6 +49,7 @@ class ViewsPane : public testing::PaneTest {
       views_toolbar(frame);
       ImGui::Separator();
       views_tab(memory, frame);
+      if (body_extra) body_extra();
       if (frame.action) actions.push_back(*frame.action);
       picker |= frame.open_template_picker;
     };
@@ -76,6 +78,7 @@ class ViewsPane : public testing::PaneTest {
   std::optional<RecordId> renaming_view;
   std::optional<FolderRename> renaming_folder;
   ViewsPaneMemory memory;
+  std::function<void()> body_extra;  // run after the tree, inside the pane's window
   std::vector<ViewsAction> actions;
   bool picker = false;
 };
@@ -285,6 +288,131 @@ TEST_F(ViewsPane, ToolbarAndBackgroundMenu) {
   frames(1);
   click("Nieuwe view");
   EXPECT_EQ(actions.back(), ViewsAction{ViewsAction::NewView{}});
+}
+
+// The rows follow every kind of change of the folders, the views, the open folders and the
+// notation, one after another; a frame without a change lists no row again and reaches no record
+// of the document for writing, so that what follows the document's lists sees no change either.
+TEST_F(ViewsPane, RowsFollowEveryKindOfChangeAndAFrameWithoutOneListsNothing) {
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Change> changes = {
+      {"a folder renamed", [&] { doc.folders[1].name = "Zarchief"; },
+       {"Beheer", "Sub", "Diep", "Applicaties", "Zarchief", "anders", "Overzicht"}},
+      {"a view renamed", [&] { doc.diagrams[4].name = "Zanders"; },
+       {"Beheer", "Sub", "Diep", "Applicaties", "Zarchief", "Overzicht", "Zanders"}},
+      {"a folder moved into another", [&] { doc.folders[2].parent = id(2); },
+       {"Beheer", "Applicaties", "Zarchief", "Sub", "Diep", "Overzicht", "Zanders"}},
+      {"a view moved into a folder", [&] { doc.diagrams[0].folder = id(1); },
+       {"Beheer", "Applicaties", "Overzicht", "Zarchief", "Sub", "Diep", "Zanders"}},
+      {"a folder closed by a click", [&] { click("Zarchief"); },
+       {"Beheer", "Applicaties", "Overzicht", "Zarchief", "Zanders"}},
+      {"a folder added", [&] { doc.folders.push_back(folder(id(4), "Nieuw", id(1))); },
+       {"Beheer", "Nieuw", "Applicaties", "Overzicht", "Zarchief", "Zanders"}},
+      {"a view added", [&] { doc.diagrams.push_back(view(6, "Extra", id(4))); },
+       {"Beheer", "Nieuw", "Extra", "Applicaties", "Overzicht", "Zarchief", "Zanders"}},
+      {"a folder opened by a click", [&] { click("Zarchief"); },
+       {"Beheer", "Nieuw", "Extra", "Applicaties", "Overzicht", "Zarchief", "Sub", "Diep", "Zanders"}},
+      {"another folder closed by a click", [&] { click("Beheer"); }, {"Beheer", "Zarchief", "Sub", "Diep", "Zanders"}},
+      // As the dispatch of a move opens the folder moved into, from within the scroll area.
+      {"a folder opened by a command",
+       [&] {
+         body_extra = [] { set_folder_open(id(1), true); };
+         frames(1);
+         body_extra = nullptr;
+       },
+       {"Beheer", "Nieuw", "Extra", "Applicaties", "Overzicht", "Zarchief", "Sub", "Diep", "Zanders"}},
+      {"a view removed", [&] { doc.diagrams.erase(doc.diagrams.begin() + 3); },
+       {"Beheer", "Nieuw", "Extra", "Applicaties", "Overzicht", "Zarchief", "Sub", "Zanders"}},
+      {"a folder removed", [&] { doc.folders.erase(doc.folders.begin() + 3); },
+       {"Beheer", "Applicaties", "Overzicht", "Zarchief", "Sub", "Zanders"}},
+      {"the notation switched", [&] { notation = Notation::Bpmn; }, {"Beheer", "Zarchief", "Sub", "Proces 1"}},
+      {"a view given the notation", [&] { doc.diagrams[1].notation = Notation::Bpmn; },
+       {"Beheer", "Applicaties", "Zarchief", "Sub", "Proces 1"}},
+      {"the folders replaced", [&] { doc.folders = {folder(id(1), "Enig")}; }, {"Enig", "Applicaties"}},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    frames(1);
+    EXPECT_EQ(rows(), change.rows) << change.what;
+    ListCursor folders_seen;
+    ListCursor views_seen;
+    (void)doc.folders.changes().read(folders_seen);
+    (void)doc.diagrams.changes().read(views_seen);
+    const std::size_t listings = memory.listings;
+    ui.move_mouse(centre_of(change.rows.front()));
+    frames(3);
+    EXPECT_EQ(memory.listings, listings) << change.what << ": listed again without a change";
+    EXPECT_TRUE(doc.folders.changes().quiet_since(folders_seen)) << change.what;
+    EXPECT_TRUE(doc.diagrams.changes().quiet_since(views_seen)) << change.what;
+    pause();
+  }
+}
+
+// A folder or view renamed in its place shows its new name with the rows as they were listed;
+// one renamed to another place is listed again.
+TEST_F(ViewsPane, ARenameInItsPlaceShowsTheNewNameWithoutListingTheRowsAgain) {
+  const std::size_t listings = memory.listings;
+  doc.folders[2].name = "Onder";  // the only folder in "Beheer"
+  doc.diagrams[4].name = "Anders";
+  frames(1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"archief", "Beheer", "Onder", "Diep", "Applicaties", "Anders",
+                                              "Overzicht"}));
+  EXPECT_EQ(memory.listings, listings);
+  doc.diagrams[4].name = "zzz";
+  frames(1);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"archief", "Beheer", "Onder", "Diep", "Applicaties", "Overzicht",
+                                              "zzz"}));
+  EXPECT_EQ(memory.listings, listings + 1);
+}
+
+// "Verplaats naar" with many folders: its entries are made once when it opens, in the order and
+// with the texts move_targets gives, and made again only when the folders change while it is
+// open; only the entries in sight are laid out, and the menu is as wide as its widest entry even
+// while that one is out of sight.
+TEST_F(ViewsPane, MoveMenuMakesItsEntriesOnceAndLaysOutThoseInSight) {
+  for (std::uint64_t i = 0; i < 400; ++i) doc.folders.push_back(folder(id(1000 + i), "m" + std::to_string(1000 + i)));
+  doc.folders.push_back(folder(id(2000), "zz een map met een heel lange naam die ver onderaan staat"));
+  frames(2);
+  const std::vector<MoveTarget> targets = move_targets(doc, std::nullopt);
+  const auto open_menu = [&] {
+    right_click("Applicaties");
+    frames(1);
+    ui.move_mouse(centre_of("Verplaats naar"));
+    frames(3);
+  };
+  // The entries drawn after "(bovenaan)", before the menu's "Verwijderen".
+  const auto entries = [&] {
+    const std::vector<std::string> all = labels();
+    const auto top = std::find(all.begin(), all.end(), "(bovenaan)");
+    const auto from = top == all.end() ? all.end() : top + 1;
+    return std::vector<std::string>(from, std::find(from, all.end(), "Verwijderen"));
+  };
+  open_menu();
+  const std::vector<std::string> shown = entries();
+  ASSERT_GT(shown.size(), 10u);
+  EXPECT_LT(shown.size(), 100u) << "only the entries in sight";
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], targets[i].path) << i;
+  EXPECT_EQ(memory.move_menu.made, 1u);
+  frames(5);
+  EXPECT_EQ(memory.move_menu.made, 1u) << "made again without a change";
+  const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_GE(menu->ContentSize.x, memory.move_menu.widest);
+  EXPECT_GT(memory.move_menu.widest, find(targets[0].path, 1)->max.x - find(targets[0].path, 1)->min.x + 100.0f)
+      << "the widest entry is the long one, out of sight";
+
+  doc.folders[0].name = "Aaa";  // as an undo while the menu is open
+  frames(2);
+  EXPECT_EQ(memory.move_menu.made, 2u);
+  EXPECT_NE(find("Aaa"), nullptr);
+  ui.click(ImVec2(900, 700), draw);  // closes the menu
+  pause();
+  open_menu();
+  EXPECT_EQ(memory.move_menu.made, 3u) << "made again when it opens again";
 }
 
 TEST_F(ViewsPane, OnlyTheRowsInSightAreLaidOutAndTheTreeSortsOnlyAfterAChange) {

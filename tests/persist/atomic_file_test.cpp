@@ -408,5 +408,47 @@ TEST_F(AtomicFileTarget, AFileOfAnotherOwnerKeepsOwnerGroupAndMode) {
   }
 }
 
+// A write that may replace only what it expects at the path looks once more after the new file
+// is written and flushed: another program's change at that moment (through a link at the path
+// too) stops it in both ways of writing, leaves the changed file as the other program left it
+// and no temporary file, and says what was found.
+TEST_F(AtomicFileTarget, AChangeBeforeTheRenameIsNotReplaced) {
+  for (const bool through_link : {false, true}) {
+    for (const AtomicWriteWay way : {AtomicWriteWay::Best, AtomicWriteWay::NamedOnly}) {
+      SCOPED_TRACE(std::string(through_link ? "through a link" : "the file") +
+                   (way == AtomicWriteWay::Best ? ", unnamed first" : ", named"));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      const fs::path file = dir_ / "model.plessdoc";
+      const fs::path path = through_link ? dir_ / "koppeling.plessdoc" : file;
+      ASSERT_TRUE(write_file_atomically(file, "oud\n").ok());
+      if (through_link) fs::create_symlink("model.plessdoc", path);
+      const FileStamp expected = stamp_of_path(path);
+
+      int looks = 0;
+      const ReplaceMomentHook before = set_replace_moment_hook([&](ReplaceMoment moment) {
+        if (moment != ReplaceMoment::FileWritten || looks++ > 0) return;
+        std::ofstream(file, std::ios::app) << "van een ander programma\n";
+      });
+      std::optional<FileStamp> changed;
+      const Status status = write_file_atomically(path, "nieuw\n",
+                                                  WriteTarget{.unchanged = &expected, .changed = &changed}, way);
+      set_replace_moment_hook(before);
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.error(), kTargetChangedMeanwhile);
+      EXPECT_EQ(*read_whole_file(file), "oud\nvan een ander programma\n");
+      ASSERT_TRUE(changed);
+      EXPECT_EQ(*changed, stamp_of_path(path));
+      EXPECT_EQ(entries(), through_link ? 2u : 1u) << "no temporary file is left";
+
+      // Unchanged since the look, the same write replaces it.
+      const FileStamp now = stamp_of_path(path);
+      ASSERT_TRUE(write_file_atomically(path, "nieuw\n", WriteTarget{.unchanged = &now}, way).ok());
+      EXPECT_EQ(*read_whole_file(file), "nieuw\n");
+      EXPECT_EQ(fs::is_symlink(path), through_link);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane

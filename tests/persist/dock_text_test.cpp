@@ -58,6 +58,36 @@ TEST(DockText, ReadsBackWhatItWrote) {
   }
 }
 
+// Closed panes follow the surfaces, each with where it goes back to; a layout without the field
+// (as older versions wrote it) reads with no closed panes.
+TEST(DockText, ClosedPanesKeepWhereTheyWere) {
+  DockTree tree = sample_layout();
+  ASSERT_TRUE(tree.remove_tab(*tree.find_tab(Views)));
+  ASSERT_TRUE(tree.remove_tab(*tree.find_tab(Properties)));
+  const std::string surfaces =
+      "(surfaces:[Main(nodes:[Horizontal(fraction:0.25),Leaf(tabs:[Repository],active:0),"
+      "Leaf(tabs:[Canvas,Tools],active:1)])";
+  const std::string text = dock_text(tree);
+  EXPECT_EQ(text, surfaces +
+                      "],closed:[(pane:Views,group:[Views],beside:[Repository],side:Below,fraction:0.6,window:None),"
+                      "(pane:Properties,group:[Properties],beside:[],side:Right,fraction:0.5,"
+                      "window:Some((x:40.0,y:60.5,width:300.0,height:200.0)))])");
+  auto back = dock_from(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(*back, tree);
+
+  auto old_form = dock_from(surfaces + "])");
+  ASSERT_TRUE(old_form.ok()) << old_form.error();
+  EXPECT_EQ(old_form->surfaces, tree.surfaces);
+  EXPECT_TRUE(old_form->closed.empty());
+
+  auto named = dock_from(surfaces + "],closed:[DockClosedPane(fraction:0.6,side:Below,pane:Views,beside:[Repository],"
+                                    "group:[Views],later:1)])");
+  ASSERT_TRUE(named.ok()) << named.error();
+  ASSERT_EQ(named->closed.size(), 1u);
+  EXPECT_EQ(named->closed[0], tree.closed[0]);  // `window` may be left out; an unknown field is skipped
+}
+
 TEST(DockText, ReadsEveryPaneByItsName) {
   auto back = dock_from(
       " DockTree( surfaces : [ Main(nodes:[Leaf(active:5,tabs:[Repository,Canvas,Properties,Tools,Views,Relations],"
@@ -118,6 +148,29 @@ TEST(DockText, RefusesMalformedLayouts) {
       {"(surfaces:[Main(nodes:[]),Window(nodes:[Leaf(tabs:[Canvas],active:0)])])", "veld \"rect\" ontbreekt in Window"},
       {"Dock(surfaces:[Main(nodes:[])])", "verkeerde naam \"Dock\""},
       {"()", "veld \"surfaces\" ontbreekt in DockTree"},
+      // the places of closed panes
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],beside:[],side:Up,fraction:0.5)])",
+       "onbekende variant \"Up\" van SplitDirection"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],beside:[],side:Left,fraction:1.5)])",
+       "de verhouding van gesloten paneel Canvas is ongeldig"},
+      {"(surfaces:[Main(nodes:[Leaf(tabs:[Canvas],active:0)])],"
+       "closed:[(pane:Canvas,group:[Canvas],beside:[],side:Left,fraction:0.5)])",
+       "gesloten paneel Canvas staat ook in de dockindeling"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],beside:[],side:Left,fraction:0.5),"
+       "(pane:Canvas,group:[Canvas],beside:[Tools],side:Right,fraction:0.5)])",
+       "gesloten paneel Canvas heeft meer dan een plaats"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Tools],beside:[],side:Left,fraction:0.5)])",
+       "de tabgroep van gesloten paneel Canvas is ongeldig"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],beside:[Tools,Canvas],side:Left,"
+       "fraction:0.5)])",
+       "de buren van gesloten paneel Canvas zijn ongeldig"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],beside:[],side:Left,fraction:0.5,"
+       "window:Some((x:0,y:0,width:0,height:10)))])",
+       "het venster van gesloten paneel Canvas heeft een ongeldige positie of grootte"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Canvas,group:[Canvas],side:Left,fraction:0.5)])",
+       "veld \"beside\" ontbreekt in DockClosedPane"},
+      {"(surfaces:[Main(nodes:[])],closed:[(pane:Tekencanvas,group:[Canvas],beside:[],side:Left,fraction:0.5)])",
+       "onbekende variant \"Tekencanvas\" van Pane"},
       {"[Canvas]", "verwacht een record DockTree"},
   };
   for (const Case& c : cases) {

@@ -105,6 +105,8 @@ TEST(FramePacer, IdleWaitsWithoutATimeLimitAndEachEventDraws) {
        Woken{.input = true}, WakeCause::Input},
       {"the window uncovered (its content asked for)", Woken{.exposed = true}, WakeCause::Exposed},
       {"resized, maximised, restored, another scale", Woken{.window_changed = true}, WakeCause::WindowChanged},
+      {"a settings save that took in what another program stored", Woken{.save_changed = true},
+       WakeCause::SaveChanged},
       {"a pointer move outside the window, another client's property, a clipboard request", Woken{},
        WakeCause::None},
   };

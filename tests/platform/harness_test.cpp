@@ -3,6 +3,7 @@
 
 #include "platform/png_image.hpp"
 #include "resources/embedded.hpp"
+#include "support/draw_difference.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -26,6 +27,48 @@ TEST(HeadlessUi, PressAndReleaseFramesMakeOneClick) {
   EXPECT_EQ(clicks, 1);
   ui.frames(3, draw);
   EXPECT_EQ(clicks, 1);
+}
+
+// Two frames that draw other pictures are told apart by the window whose draw list differs, with
+// where on screen; windows drawn in only one of them are named.
+TEST(DrawDifference, NamesTheWindowThatDrawsOtherwise) {
+  testing::HeadlessUi ui;
+  struct Frame {
+    ImU32 colour = IM_COL32(200, 0, 0, 255);
+    bool third = false;
+  };
+  const auto draw = [](const Frame& f) {
+    return [f] {
+      for (const char* name : {"een", "twee"}) {
+        ImGui::Begin(name);
+        ImGui::Text("%s", name);
+        ImGui::End();
+      }
+      ImGui::SetNextWindowPos(ImVec2(300, 300));
+      ImGui::Begin("vlak");
+      ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(310, 320), ImVec2(330, 340), f.colour);
+      ImGui::End();
+      if (f.third) {
+        ImGui::Begin("drie");
+        ImGui::End();
+      }
+    };
+  };
+  ui.frames(3, draw({}));
+  const testing::DrawDataCopy first = testing::copy_draw_data();
+  ui.frame(draw({}));
+  EXPECT_EQ(testing::draw_difference(first, testing::copy_draw_data()), "");
+
+  ui.frame(draw({.colour = IM_COL32(0, 200, 0, 255)}));
+  const std::string recoloured = testing::draw_difference(first, testing::copy_draw_data());
+  EXPECT_NE(recoloured.find("window 'vlak'"), std::string::npos) << recoloured;
+  EXPECT_NE(recoloured.find("4 vertices differ, within (310.0, 320.0)-(330.0, 340.0)"), std::string::npos)
+      << recoloured;
+  EXPECT_EQ(recoloured.find("'een'"), std::string::npos) << recoloured;
+
+  ui.frames(2, draw({.third = true}));
+  EXPECT_NE(testing::draw_difference(first, testing::copy_draw_data()).find("window 'drie' is drawn anew"),
+            std::string::npos);
 }
 
 TEST(EmbeddedResources, WindowIconDecodesToRgba) {

@@ -120,7 +120,7 @@ class Script {
     const int held = mods_;
     mods_ = 0;
     release(key);
-    mods_ = held & ~modifier_bit(key);
+    mods_ = held & ~glfw_modifier_bit(key);
     return *this;
   }
   // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
@@ -138,7 +138,7 @@ class Script {
   }
   // The modifier key is held already (pressed in an earlier script): the events carry its bit.
   Script& holding(int key) {
-    mods_ |= modifier_bit(key);
+    mods_ |= glfw_modifier_bit(key);
     return *this;
   }
   Script& close() {
@@ -151,21 +151,12 @@ class Script {
   const std::vector<std::string>& expected() const { return expected_; }
 
  private:
-  static int modifier_bit(int key) {
-    switch (key) {
-      case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: return GLFW_MOD_CONTROL;
-      case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: return GLFW_MOD_SHIFT;
-      case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: return GLFW_MOD_ALT;
-      case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: return GLFW_MOD_SUPER;
-      default: return 0;
-    }
-  }
   Script& key_event(int key, KeyAction action) {
     events_.push_back(RawKey{key, action, mods_, key_from_glfw(key)});
     if (is_glfw_modifier_key(key)) {
       expected_.push_back("mod");
-      if (action == KeyAction::Press) mods_ |= modifier_bit(key);
-      if (action == KeyAction::Release) mods_ &= ~modifier_bit(key);
+      if (action == KeyAction::Press) mods_ |= glfw_modifier_bit(key);
+      if (action == KeyAction::Release) mods_ &= ~glfw_modifier_bit(key);
     } else {
       const char* what = action == KeyAction::Press ? "+" : action == KeyAction::Release ? "-" : "*";
       expected_.push_back("K" + std::string(what) + std::string(key_name(key_from_glfw(key))));
@@ -499,7 +490,10 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
       {"a character after a read key", Script().press(GLFW_KEY_ENTER).character('q'), "K+Enter | Tq"},
       {"a read key after typed text", Script().type("a").press(GLFW_KEY_ENTER), "K+A Ta K-A | K+Enter"},
       // The window system's repeats of a held key: each frame shows the toolkit one at most.
-      // A later repeat merges into the one that waits; the release drops the one that waits.
+      // A later repeat merges into the one that waits. The one that waits at the key's release
+      // acts before it, in a frame of its own, where no other frame acts on the key from the
+      // release on; it is dropped where the press waits too, and where what the user does next
+      // comes before it is handed out.
       {"a held key's repeats", Script().press(GLFW_KEY_LEFT).repeat(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT),
        "K+Left | K*Left"},
       {"a held key's repeats between pointer moves",
@@ -507,6 +501,14 @@ TEST(InputStream, FramesEndWhereTheNextEventWouldChangeWhatTheHeldStateMeans) {
        "K*Left move move move", Script().press(GLFW_KEY_LEFT)},
       {"a repeated key let go, and a letter", Script().repeat_unseen(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT).type("a"),
        "K-Left K+A Ta K-A", Script().press(GLFW_KEY_LEFT)},
+      {"a held key's repeat and its release", Script().repeat(GLFW_KEY_BACKSPACE).move(p).release(GLFW_KEY_BACKSPACE).move(p),
+       "K*Backspace move | K-Backspace move", Script().press(GLFW_KEY_BACKSPACE)},
+      {"a held chord's repeat, its release and its modifier's",
+       Script().holding(kCtrl).repeat(GLFW_KEY_Z).release(GLFW_KEY_Z).release(kCtrl), "K*Z | K-Z mod",
+       Script().press(kCtrl).press(GLFW_KEY_Z)},
+      {"a key's press, repeats and release at once",
+       Script().press(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT).repeat_unseen(GLFW_KEY_LEFT).release(GLFW_KEY_LEFT),
+       "K+Left | K-Left"},
       {"a held key's repeats and moves, its release and a key after it",
        Script()
            .repeat_unseen(GLFW_KEY_BACKSPACE)

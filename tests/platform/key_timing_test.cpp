@@ -286,6 +286,66 @@ TEST(KeyTiming, AHeldKeyStopsWithinAFrameOfItsReleaseWhileThePointerMoves) {
   }
 }
 
+// At 60 frames a second a held key acts once for its press and once for each repeat the window
+// system sent, wherever its release falls: also when its last repeat and its release come while
+// one frame is drawn (the repeat acts in the frame that gathered them, the release in the next).
+// The holds end at every millisecond of the 40 ms between two repeats (so at every point of a
+// frame), the repeats falling at three points of a frame.
+TEST(KeyTiming, AtSixtyFramesAHeldKeyActsForItsPressAndEachRepeat) {
+  for (const int key : {GLFW_KEY_BACKSPACE, GLFW_KEY_LEFT}) {
+    for (const double press_at : {0.0, 0.005, 0.011}) {
+      if (key == GLFW_KEY_LEFT && press_at > 0.0) continue;
+      for (int ms = 0; ms < 40; ++ms) {
+        testing::HeldKeyRun run;
+        run.key = key;
+        run.frame = 0.016;
+        run.held = 0.7 + ms * 0.001;
+        run.press_at = press_at;
+        const testing::HeldKeyResult result = testing::HeldKeyProbe().run(run);
+        SCOPED_TRACE(std::string(key == GLFW_KEY_LEFT ? "Left" : "Backspace") + " held " + std::to_string(run.held) +
+                     " s from " + std::to_string(press_at) + " s into a frame");
+        EXPECT_EQ(result.frames_acting(), 1 + result.repeats);
+        if (key == GLFW_KEY_BACKSPACE) {
+          EXPECT_EQ(run.text - result.text.size(), static_cast<std::size_t>(1 + result.repeats));
+        }
+        EXPECT_LE(result.frames_acting_after_release(), 1);
+        EXPECT_EQ(result.frames_until_after(), std::optional<int>(0));
+      }
+    }
+  }
+}
+
+// On slow frames a held key acts in at most one frame after its release, wherever the press and
+// the release fall in a frame and however long the key was held (within one 2 s frame too), while
+// the pointer moves; and the key pressed after the release reaches the next frame, or the one
+// after it where it came with the held key's press (two keys pressed in one frame are shown one
+// frame apart).
+TEST(KeyTiming, OnSlowFramesAHeldKeyActsInOneFrameAfterItsReleaseAtMost) {
+  for (const double frame : {0.3, 0.5, 2.0}) {
+    for (const double held : {0.8, 1.5, 2.7}) {
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        testing::HeldKeyRun run;
+        run.frame = frame;
+        run.held = held;
+        run.press_at = frame * eighth / 8.0;
+        const testing::HeldKeyResult result = testing::HeldKeyProbe().run(run);
+        SCOPED_TRACE("frames of " + std::to_string(frame) + " s, held " + std::to_string(held) + " s from " +
+                     std::to_string(run.press_at) + " s into a frame");
+        EXPECT_LE(result.frames_acting_after_release(), 1);
+        const auto gathering = [&](double at) {
+          return std::find_if(result.frames.begin(), result.frames.end(),
+                              [&](const testing::HeldKeyFrame& f) { return f.at >= at; });
+        };
+        const int later = gathering(result.press_at) == gathering(result.after_at) ? 1 : 0;
+        EXPECT_EQ(result.frames_until_after(), std::optional<int>(later));
+        EXPECT_GE(result.frames_acting(), 1);
+        EXPECT_LE(result.frames_acting(), 1 + result.repeats);
+        EXPECT_EQ(run.text - result.text.size(), static_cast<std::size_t>(result.frames_acting()));
+      }
+    }
+  }
+}
+
 // What a text field holding `start` with the caret at its end makes of the keys pressed in their
 // order (each press acting once).
 std::string typed(std::string text, const std::vector<int>& presses) {

@@ -113,6 +113,27 @@ TEST(KvStore, AFailedWriteKeepsTheChangesForTheNextFlush) {
   EXPECT_EQ(store.get("a"), "1");
 }
 
+// Two stores over one file, as two running programs have: a write keeps what the other wrote
+// under the keys this one did not set or erase since it read or wrote them, and what this one
+// set or erased wins under its own.
+TEST(KvStore, AWriteKeepsTheKeysAnotherStoreWroteMeanwhile) {
+  TempFolder temp;
+  const fs::path file = temp.path() / "store.kv";
+  KvStore one = KvStore::open(file);
+  KvStore two = KvStore::open(file);
+  one.set("a", "1");
+  ASSERT_TRUE(one.flush().ok());
+  two.set("b", "2");
+  ASSERT_TRUE(two.flush().ok());
+  EXPECT_EQ(KvStore::open(file).values(), (KvStore::Values{{"a", "1"}, {"b", "2"}}));
+  one.set("b", "3");
+  ASSERT_TRUE(one.flush().ok());
+  two.erase("b");
+  ASSERT_TRUE(two.flush().ok());
+  EXPECT_EQ(KvStore::open(file).values(), (KvStore::Values{{"a", "1"}}));
+  EXPECT_TRUE(fs::exists(KvStore::lock_file_of(file)));
+}
+
 TEST(KvStore, AStoreWithoutFileLivesInMemory) {
   KvStore store;
   EXPECT_FALSE(store.file().has_value());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/layout_settling.hpp"
 #include "support/headless_ui.hpp"
 
 namespace korvane {
@@ -226,22 +227,29 @@ TEST_F(ModalLayer, WindowAppearingBelowDoesNotTakeTheFocus) {
   EXPECT_FALSE(floating_focused);
 }
 
+// The window has its width, or fits its contents, and its layout settles: once it is laid out,
+// it asks the run loop for no more frames while nothing changes.
 TEST_F(ModalLayer, WindowIsCentredWithItsWidth) {
   struct Case {
     ModalOptions options;
     float expected_width;  // 0: only at least min_width
+    const char* text = "Kort.";
   };
-  for (Case c : {Case{{.width = 400}, 400}, Case{{.min_width = 520}, 0}, Case{{}, 0}}) {
+  const char* wide = "Een regel die veel breder is dan het venster dat zijn breedte van de aanroeper krijgt.";
+  for (Case c : {Case{{.width = 400}, 400}, Case{{.width = 400}, 400, wide}, Case{{.min_width = 520}, 0},
+                 Case{{}, 0}}) {
+    SCOPED_TRACE(c.text);
     testing::HeadlessUi fresh(ImVec2(1000, 700));
     ImRect window;
     testing::HeadlessUi::Draw d = [&] {
       if (begin_modal("maat", c.options)) {
-        ImGui::TextUnformatted("Kort.");
+        ImGui::TextUnformatted(c.text);
         window = this_window();
       }
       end_modal();
     };
     fresh.frames(3, d);
+    EXPECT_FALSE(layout_settling()) << "the window keeps sizing itself";
     EXPECT_NEAR(centre_of(window).x, 500, 1);
     EXPECT_NEAR(centre_of(window).y, 350, 1);
     if (c.expected_width > 0) {

@@ -127,10 +127,11 @@ TEST_F(DockAreaTest, PressAndReleaseOnATabDocksNothing) {
 TEST_F(DockAreaTest, ReleaseAwayFromTheZonesKeepsWhatTheWidgetDid) {
   frames(2);
   const ImVec2 from = last.tab(Relations)->rect.center();
-  const DockLeafInfo* repository = last.leaf(0, 3);
-  ASSERT_NE(repository, nullptr);
+  // Copied: every frame replaces `last`.
+  ASSERT_NE(last.leaf(0, 3), nullptr);
+  const ImVec2 repository_body = last.leaf(0, 3)->body.center();
   press_tab(Relations);
-  move_in_steps(from, repository->body.center());
+  move_in_steps(from, repository_body);
   EXPECT_FALSE(drag.drop_edge);
   EXPECT_TRUE(zones_painted());
   ui.mouse_up();

@@ -8,6 +8,7 @@
 
 #include <imgui_internal.h>
 
+#include "persist/dock_closed.hpp"
 #include "shell/dock_layout.hpp"
 
 namespace korvane {
@@ -48,6 +49,13 @@ std::string describe(const DockTree& dock) {
   return text;
 }
 
+// Hides the pane the way a layout written by an older version lacks it: without a kept place,
+// so that showing it follows the usual rules.
+void hide_without_place(DockTree& dock, Pane pane) {
+  set_pane_visible(dock, pane, false);
+  forget_closed_place(dock, pane);
+}
+
 TEST(DefaultDockLayout, ReadFromLeftToRight) {
   const DockTree dock = default_dock_layout();
   EXPECT_EQ(describe(dock), "H0.18(V0.6(Repository,Views),H0.8(V0.72(Canvas,H0.55(Properties,Relations)),Tools))");
@@ -80,11 +88,11 @@ TEST(SetPaneVisible, HidingAllLeavesNoNodesAndShowingOneGivesJustIt) {
     EXPECT_TRUE(dock.main_surface().empty());
     EXPECT_EQ(dock.surfaces.size(), 1u);
     set_pane_visible(dock, shown, true);
-    EXPECT_EQ(dock, DockTree::make(shown)) << pane_name(shown);
+    EXPECT_EQ(dock.surfaces, DockTree::make(shown).surfaces) << pane_name(shown);
   }
 }
 
-TEST(SetPaneVisible, AbsentPanesReturnToTheirEdge) {
+TEST(SetPaneVisible, AbsentPanesWithoutAPlaceGoToTheirEdge) {
   const struct {
     Pane pane;
     const char* expected;
@@ -96,8 +104,8 @@ TEST(SetPaneVisible, AbsentPanesReturnToTheirEdge) {
   };
   for (const auto& c : cases) {
     DockTree dock = default_dock_layout();
-    set_pane_visible(dock, c.pane, false);
-    if (c.pane == Repository) set_pane_visible(dock, Views, false);
+    hide_without_place(dock, c.pane);
+    if (c.pane == Repository) hide_without_place(dock, Views);
     set_pane_visible(dock, c.pane, true);
     EXPECT_EQ(describe(dock), c.expected) << pane_name(c.pane);
   }
@@ -109,22 +117,22 @@ TEST(SetPaneVisible, ViewsGoesBelowRepositoryOrToTheLeftEdge) {
   set_pane_visible(dock, Views, true);
   EXPECT_EQ(dock, default_dock_layout());  // below Repository's group, which keeps 60 %
 
-  set_pane_visible(dock, Views, false);
-  set_pane_visible(dock, Repository, false);
+  hide_without_place(dock, Views);
+  hide_without_place(dock, Repository);
   set_pane_visible(dock, Views, true);
   EXPECT_EQ(describe(dock), "H0.2(Views,H0.8(V0.72(Canvas,H0.55(Properties,Relations)),Tools))");
 }
 
 TEST(SetPaneVisible, PartnerInAFloatingWindowCountsAsAbsent) {
   DockTree dock = default_dock_layout();
-  set_pane_visible(dock, Relations, false);
+  hide_without_place(dock, Relations);
   ASSERT_TRUE(dock.move_tab(Properties, DockFloat{{10, 10, 300, 200}}));
   set_pane_visible(dock, Relations, true);
   EXPECT_EQ(describe(dock), "V0.75(H0.18(V0.6(Repository,Views),H0.8(Canvas,Tools)),Relations) | venster Properties");
 
   // Views next to a floating Repository: the left edge.
   dock = default_dock_layout();
-  set_pane_visible(dock, Views, false);
+  hide_without_place(dock, Views);
   ASSERT_TRUE(dock.move_tab(Repository, DockFloat{{10, 10, 300, 200}}));
   set_pane_visible(dock, Views, true);
   EXPECT_EQ(describe(dock).substr(0, 10), "H0.2(Views");

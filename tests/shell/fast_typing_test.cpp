@@ -19,6 +19,7 @@
 #include "platform/glfw_keys.hpp"
 #include "platform/imgui_input.hpp"
 #include "platform/input_stream.hpp"
+#include "support/raw_events.hpp"
 #include "shell/file_commands.hpp"
 
 namespace korvane {
@@ -26,55 +27,7 @@ namespace {
 
 using testing::AppDriver;
 
-// Raw events as GLFW gives them on X11 (modifier bits of the keys held before the event;
-// capitals typed with Shift, as xdotool types them).
-class Burst {
- public:
-  Burst& press(int key) { return key_event(key, KeyAction::Press); }
-  Burst& release(int key) { return key_event(key, KeyAction::Release); }
-  Burst& tap(int key) { return press(key).release(key); }
-  Burst& chord(int modifier, int key) { return press(modifier).tap(key).release(modifier); }
-  Burst& type(std::string_view text) {
-    for (char c : text) {
-      const bool capital = c >= 'A' && c <= 'Z';
-      const char lower = capital ? static_cast<char>(c - 'A' + 'a') : c;
-      const int key = lower >= 'a' && lower <= 'z' ? GLFW_KEY_A + (lower - 'a') : GLFW_KEY_SPACE;
-      if (capital) press(GLFW_KEY_LEFT_SHIFT);
-      press(key);
-      events.push_back(RawCharacter{static_cast<unsigned char>(c)});
-      release(key);
-      if (capital) release(GLFW_KEY_LEFT_SHIFT);
-    }
-    return *this;
-  }
-  // A key event with the modifier bits given, as GLFW reports it after it dropped a modifier's
-  // press and release.
-  Burst& reported(int key, KeyAction action, int mods) {
-    events.push_back(RawKey{key, action, mods, key_from_glfw(key)});
-    return *this;
-  }
-  Burst& move(Vec2 to) {
-    events.push_back(RawPointerMove{{to.x, to.y}});
-    return *this;
-  }
-  Burst& button(bool down, double time = -1.0) {
-    events.push_back(RawButton{0, down, mods_, EventTime::exactly(time)});
-    return *this;
-  }
-  Burst& click(Vec2 at) { return move(at).button(true).button(false); }
-
-  std::vector<RawInput> events;
-
- private:
-  Burst& key_event(int key, KeyAction action) {
-    events.push_back(RawKey{key, action, mods_, key_from_glfw(key)});
-    const int bit = key == GLFW_KEY_LEFT_CONTROL ? GLFW_MOD_CONTROL : key == GLFW_KEY_LEFT_SHIFT ? GLFW_MOD_SHIFT : 0;
-    if (action == KeyAction::Press) mods_ |= bit;
-    if (action == KeyAction::Release) mods_ &= ~bit;
-    return *this;
-  }
-  int mods_ = 0;
-};
+using testing::Burst;
 
 // Nodes A and B in the one view.
 class FastTyping : public ::testing::Test {

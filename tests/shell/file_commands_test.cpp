@@ -1,12 +1,11 @@
 #include "shell/file_commands.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "shell/file_names.hpp"
 #include "shell/shell_windows.hpp"
 #include "support/fake_file_dialogs.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/non_regular_files.hpp"
 
 namespace korvane {
@@ -28,6 +28,7 @@ namespace {
 
 using testing::DialogRequest;
 using testing::FakeFileDialogs;
+using testing::FileSizeLimit;
 using testing::TempFolder;
 
 // A model file with one element, a second view and a recognisable model name.
@@ -39,28 +40,61 @@ Document sample_document(const std::string& name = "Voorbeeld") {
   return document;
 }
 
-// Makes a file write fail with EFBIG while alive: files may grow to `limit` bytes only. Unlike
-// permissions this holds for root as well.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_handler_ = SIG_DFL;
+// What another program may do to the model file at `path` (`other` is a second path beside it
+// that it may use), and how a save finds it changed.
+struct DiskChangeCase {
+  const char* what;
+  std::function<void(const std::filesystem::path& path, const std::filesystem::path& other)> change;
+  DiskChange expected;
 };
+
+// Gives `to` the modification time of `from`.
+void same_time(const std::filesystem::path& from, const std::filesystem::path& to) {
+  struct stat info;
+  ASSERT_EQ(::stat(from.c_str(), &info), 0);
+  const timespec times[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, to.c_str(), times, 0), 0);
+}
+
+// Appended; replaced by another file of the same size and modification time; swapped for a
+// link; touched; moved away.
+std::vector<DiskChangeCase> disk_change_cases() {
+  return {
+      {"appended",
+       [](const std::filesystem::path& path, const std::filesystem::path&) {
+         std::ofstream(path, std::ios::app) << "{\"type\":\"element\",\"id\":\"x\"}\n";
+       },
+       DiskChange::Changed},
+      {"replaced by another file",
+       [](const std::filesystem::path& path, const std::filesystem::path& other) {
+         TempFolder::write(other, TempFolder::read(path));
+         same_time(path, other);
+         std::filesystem::rename(other, path);
+       },
+       DiskChange::Changed},
+      {"swapped for a link",
+       [](const std::filesystem::path& path, const std::filesystem::path& other) {
+         TempFolder::write(other, "van een ander programma\n");
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink(other.filename(), path);
+       },
+       DiskChange::BecameALink},
+      {"touched",
+       [](const std::filesystem::path& path, const std::filesystem::path&) {
+         struct stat info;
+         ASSERT_EQ(::stat(path.c_str(), &info), 0);
+         timespec times[2] = {info.st_atim, info.st_mtim};
+         times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       DiskChange::Changed},
+      {"moved away",
+       [](const std::filesystem::path& path, const std::filesystem::path& other) {
+         std::filesystem::rename(path, other);
+       },
+       DiskChange::Gone},
+  };
+}
 
 class FileCommands : public ::testing::Test {
  protected:
@@ -616,53 +650,7 @@ TEST_F(FileCommands, SaveAsOntoAFolderSaysSoFirst) {
 // the document modified; "Overschrijven" writes the model (a link put there is replaced, the
 // file it led to left alone), and the next save asks nothing.
 TEST_F(FileCommands, AChangeOnDiskIsAskedAboutBeforeItIsOverwritten) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::filesystem::path& path, const std::filesystem::path& other)> change;
-    DiskChange expected;
-  };
-  const auto same_time = [](const std::filesystem::path& from, const std::filesystem::path& to) {
-    struct stat info;
-    ASSERT_EQ(::stat(from.c_str(), &info), 0);
-    const timespec times[2] = {info.st_atim, info.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, to.c_str(), times, 0), 0);
-  };
-  const std::vector<Case> cases = {
-      {"appended",
-       [](const std::filesystem::path& path, const std::filesystem::path&) {
-         std::ofstream(path, std::ios::app) << "{\"type\":\"element\",\"id\":\"x\"}\n";
-       },
-       DiskChange::Changed},
-      {"replaced by another file",
-       [&](const std::filesystem::path& path, const std::filesystem::path& other) {
-         TempFolder::write(other, TempFolder::read(path));
-         same_time(path, other);
-         std::filesystem::rename(other, path);
-       },
-       DiskChange::Changed},
-      {"swapped for a link",
-       [](const std::filesystem::path& path, const std::filesystem::path& other) {
-         TempFolder::write(other, "van een ander programma\n");
-         std::filesystem::remove(path);
-         std::filesystem::create_symlink(other.filename(), path);
-       },
-       DiskChange::BecameALink},
-      {"touched",
-       [](const std::filesystem::path& path, const std::filesystem::path&) {
-         struct stat info;
-         ASSERT_EQ(::stat(path.c_str(), &info), 0);
-         timespec times[2] = {info.st_atim, info.st_mtim};
-         times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
-         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-       },
-       DiskChange::Changed},
-      {"moved away",
-       [](const std::filesystem::path& path, const std::filesystem::path& other) {
-         std::filesystem::rename(path, other);
-       },
-       DiskChange::Gone},
-  };
-  for (const Case& c : cases) {
+  for (const DiskChangeCase& c : disk_change_cases()) {
     for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
       SCOPED_TRACE(std::string(c.what) + (answer == OverwriteAnswer::Cancel ? ", Annuleren" : ", Overschrijven"));
       TempFolder here;
@@ -733,6 +721,160 @@ TEST_F(FileCommands, AnUnchangedFileIsSavedWithoutAQuestion) {
   EXPECT_TRUE(dialogs.requests().empty());
 }
 
+// The names in a folder that are not `kept`: what a save left behind (a temporary file).
+std::vector<std::string> left_behind(const std::filesystem::path& folder, const std::vector<std::string>& kept) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(kept.begin(), kept.end(), name) == kept.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// Another program changes the file while a save makes the new text or just after it wrote the
+// new file, before it replaces the old one: nothing is replaced, no temporary file stays, the
+// document stays modified and the question waits as for a change made before the save;
+// "Overschrijven" then writes the model and "Annuleren" leaves the other program's file.
+TEST_F(FileCommands, AChangeWhileTheSaveRunsIsAskedAboutAndNothingIsReplaced) {
+  for (const ReplaceMoment moment : {ReplaceMoment::TextMade, ReplaceMoment::FileWritten}) {
+    for (const DiskChangeCase& c : disk_change_cases()) {
+      for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
+        SCOPED_TRACE(std::string(moment == ReplaceMoment::TextMade ? "text made, " : "file written, ") + c.what +
+                     (answer == OverwriteAnswer::Cancel ? ", Annuleren" : ", Overschrijven"));
+        TempFolder here;
+        AppState s;
+        FakeFileDialogs d;
+        const std::filesystem::path path = here.path() / "m.plessdoc";
+        const std::filesystem::path other = here.path() / "ander.plessdoc";
+        ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+        ASSERT_TRUE(open_document_file(s, path));
+        add_element(s.document.model, ElementType::Goal, "Doel");
+
+        std::string on_disk;
+        std::string other_bytes;
+        bool changed = false;
+        const ReplaceMomentHook before = set_replace_moment_hook([&](ReplaceMoment now) {
+          if (now != moment || changed) return;
+          changed = true;
+          c.change(path, other);
+          on_disk = TempFolder::read(path);
+          other_bytes = TempFolder::read(other);
+        });
+        save_document(s, &d);
+        set_replace_moment_hook(before);
+        ASSERT_TRUE(changed);
+        ASSERT_TRUE(s.overwrite_question);
+        EXPECT_EQ(s.overwrite_question->path, path);
+        EXPECT_EQ(s.overwrite_question->change, c.expected);
+        EXPECT_EQ(TempFolder::read(path), on_disk) << "nothing replaced";
+        EXPECT_TRUE(left_behind(here.path(), {"m.plessdoc", "ander.plessdoc"}).empty());
+        EXPECT_TRUE(document_modified(s));
+        EXPECT_FALSE(s.canvas.status) << *s.canvas.status;
+
+        answer_overwrite_question(s, &d, answer);
+        EXPECT_FALSE(s.overwrite_question);
+        EXPECT_EQ(TempFolder::read(other), other_bytes);
+        if (answer == OverwriteAnswer::Cancel) {
+          EXPECT_EQ(TempFolder::read(path), on_disk);
+          EXPECT_TRUE(document_modified(s));
+          continue;
+        }
+        EXPECT_EQ(open_model_file(path)->model.elements.size(), 2u) << "the model as edited";
+        EXPECT_FALSE(document_modified(s));
+      }
+    }
+  }
+}
+
+// "Overschrijven" replaces what the question was about; what another program changes while the
+// question is open is asked about again, and the waiting file action still waits for the save.
+TEST_F(FileCommands, AChangeWhileTheQuestionIsOpenIsAskedAboutAgain) {
+  const std::filesystem::path path = saved_file("m.plessdoc", sample_document());
+  ASSERT_TRUE(open_document_file(state, path));
+  edit();
+  std::ofstream(path, std::ios::app) << "\n";
+  request_file_action(state, &dialogs, FileAction::Quit);
+  answer_save_changes(state, &dialogs, FileAction::Quit, SaveChangesAnswer::Save);
+  ASSERT_TRUE(state.overwrite_question);
+  std::ofstream(path, std::ios::app) << "nog een regel\n";
+  const std::string on_disk = TempFolder::read(path);
+
+  answer_overwrite_question(state, &dialogs, OverwriteAnswer::Overwrite);
+  ASSERT_TRUE(state.overwrite_question);
+  EXPECT_EQ(state.overwrite_question->then, FileAction::Quit);
+  EXPECT_EQ(TempFolder::read(path), on_disk);
+  EXPECT_FALSE(state.quit_confirmed);
+
+  answer_overwrite_question(state, &dialogs, OverwriteAnswer::Overwrite);
+  EXPECT_FALSE(state.overwrite_question);
+  EXPECT_EQ(open_model_file(path)->model.elements.size(), 2u);
+  EXPECT_TRUE(state.quit_confirmed);
+}
+
+// "Opslaan als" onto the open file under another name for it: through a linked folder, through
+// ".." after a linked folder (which the system resolves from the link's target), through a link
+// to the file, and through a hard link. After another program changed the file, before the save
+// or while it writes, the question is asked and nothing is replaced; unchanged, it is written
+// without a question.
+TEST_F(FileCommands, SaveAsOntoTheOpenFileUnderAnotherNameAsksAfterAChange) {
+  enum class When { Unchanged, BeforeTheSave, WhileItWrites };
+  struct Spelling {
+    const char* what;
+    std::filesystem::path path;
+  };
+  for (const When when : {When::Unchanged, When::BeforeTheSave, When::WhileItWrites}) {
+    TempFolder here;
+    const std::filesystem::path file = here.path() / "echt" / "m.plessdoc";
+    std::filesystem::create_directories(here.path() / "echt" / "sub");
+    std::filesystem::create_directories(here.path() / "ander");
+    std::filesystem::create_directory_symlink("echt", here.path() / "koppeling");
+    std::filesystem::create_directory_symlink("echt/sub", here.path() / "diep");
+    const std::vector<Spelling> spellings = {
+        {"a linked folder", here.path() / "koppeling" / "m.plessdoc"},
+        {"'..' after a linked folder", here.path() / "diep" / ".." / "m.plessdoc"},
+        {"a link to the file", here.path() / "l.plessdoc"},
+        {"a hard link", here.path() / "ander" / "h.plessdoc"},
+    };
+    for (const Spelling& spelling : spellings) {
+      SCOPED_TRACE(std::string(spelling.what) + (when == When::Unchanged       ? ", unchanged"
+                                                 : when == When::BeforeTheSave ? ", changed before the save"
+                                                                               : ", changed while it writes"));
+      std::filesystem::remove(file);
+      std::filesystem::remove(here.path() / "l.plessdoc");
+      std::filesystem::remove(here.path() / "ander" / "h.plessdoc");
+      ASSERT_TRUE(save_model_file(file, sample_document()).ok());
+      std::filesystem::create_symlink("echt/m.plessdoc", here.path() / "l.plessdoc");
+      std::filesystem::create_hard_link(file, here.path() / "ander" / "h.plessdoc");
+      AppState s;
+      FakeFileDialogs d;
+      ASSERT_TRUE(open_document_file(s, file));
+      add_element(s.document.model, ElementType::Goal, "Doel");
+      const auto change = [&] { std::ofstream(file, std::ios::app) << "{\"type\":\"element\",\"id\":\"x\"}\n"; };
+      if (when == When::BeforeTheSave) change();
+      const ReplaceMomentHook before = set_replace_moment_hook([&](ReplaceMoment moment) {
+        if (when == When::WhileItWrites && moment == ReplaceMoment::FileWritten) change();
+      });
+      const std::string unchanged_bytes = TempFolder::read(file);
+      d.answer(spelling.path);
+      const bool written = save_document_as(s, &d);
+      set_replace_moment_hook(before);
+      if (when == When::Unchanged) {
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(s.overwrite_question);
+        EXPECT_EQ(open_model_file(spelling.path)->model.elements.size(), 2u);
+        continue;
+      }
+      EXPECT_FALSE(written);
+      ASSERT_TRUE(s.overwrite_question);
+      EXPECT_EQ(s.overwrite_question->path, spelling.path);
+      EXPECT_EQ(s.overwrite_question->change, DiskChange::Changed);
+      EXPECT_NE(TempFolder::read(file).find("\"id\":\"x\""), std::string::npos) << "the other program's line";
+      EXPECT_EQ(TempFolder::read(spelling.path), TempFolder::read(file)) << "nothing replaced";
+      EXPECT_TRUE(document_modified(s));
+    }
+  }
+}
+
 // "Opslaan" in the unsaved-changes question, for a file changed on disk, asks the same first;
 // the waiting action follows "Overschrijven" once the file is written, and goes with
 // "Annuleren".
@@ -777,7 +919,8 @@ TEST_F(FileCommands, TheQuitQuestionsSaveAsksTheSameFirst) {
 TEST_F(FileCommands, TheWordsOfTheOverwriteQuestion) {
   const std::filesystem::path path = folder.path() / "m.plessdoc";
   const auto text = [&](DiskChange change) {
-    return overwrite_question_text(OverwriteQuestion{.path = path, .change = change, .then = std::nullopt});
+    return overwrite_question_text(
+        OverwriteQuestion{.path = path, .change = change, .then = std::nullopt, .found = FileStamp{}});
   };
   EXPECT_EQ(text(DiskChange::Changed).reason,
             "\"m.plessdoc\" is door een ander programma gewijzigd sinds het hier is geopend of opgeslagen.");

@@ -4,13 +4,29 @@
 // unsaved work that a lost window takes with it is known.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "analysis/impact_dialog.hpp"
+#include "model/document_ops.hpp"
+#include "model/model_ops.hpp"
+#include "panels/item_log.hpp"
+#include "persist/model_file.hpp"
+#include "platform/temp_folder.hpp"
 #include "platform/layout_settling.hpp"
 #include "shell/app.hpp"
+#include "shell/file_commands.hpp"
+#include "shell/notation_windows.hpp"
+#include "shell/shell_windows.hpp"
+#include "shell/template_commands.hpp"
 #include "support/headless_ui.hpp"
 #include "support/paced_loop.hpp"
 
@@ -18,6 +34,7 @@ namespace korvane {
 namespace {
 
 using testing::HeadlessUi;
+using testing::TempFolder;
 
 class IdleFrames : public ::testing::Test {
  protected:
@@ -139,6 +156,168 @@ TEST_F(IdleFrames, WhereTheLoopRestsAFrameDrawnAgainDrawsTheSame) {
   ui.mouse_leaves();
   rest("pointer gone");
   EXPECT_GT(loop.frames_drawn(), 5);
+}
+
+// Each dialog window left open, its field holding the keyboard where it has one: once the loop
+// rests, the window uncovered draws one frame and the loop rests again. The save dialog's fixed
+// width once had the toolkit fit its height anew in every frame, and every caret blink drew 30.
+TEST(IdleDialogs, AnOpenDialogWindowRestsBetweenEvents) {
+  struct Row {
+    const char* window;
+    std::function<void(AppState&, FileDialogs&)> open;
+  };
+  const Row rows[] = {
+      {"sjablonen", [](AppState& s, FileDialogs&) { open_template_picker(s); }},
+      {"sjabloon-bewaren", [](AppState& s, FileDialogs&) { open_save_template_dialog(s); }},
+      {"niet-opgeslagen",
+       [](AppState& s, FileDialogs& dialogs) {
+         add_element(s.document.model, ElementType::Goal, "Doel");
+         request_file_action(s, &dialogs, FileAction::New);
+       }},
+      {"importmeldingen", [](AppState& s, FileDialogs&) { s.import_messages = {"Een melding."}; }},
+      {"opruimen", [](AppState& s, FileDialogs&) { open_cleanup_dialog(s); }},
+      {"impactanalyse",
+       [](AppState& s, FileDialogs&) {
+         open_impact_dialog(s.impact, add_element(s.document.model, ElementType::Goal, "Doel"));
+       }},
+      {"Modelvalidatie", [](AppState& s, FileDialogs&) { s.validation_open = true; }},
+      {"RACI-matrix", [](AppState& s, FileDialogs&) { open_raci_dialog(s); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.window);
+    HeadlessUi ui;
+    App app;
+    testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+    ui.move_mouse(ImVec2(100, 140));
+    ASSERT_TRUE(loop.settle());
+    row.open(app.state(), ui.dialogs());
+    loop.expose();
+    ASSERT_TRUE(loop.settle()) << "the loop keeps drawing";
+    for (int i = 0; i < 3; ++i) {
+      const int before = loop.frames_drawn();
+      loop.expose();
+      ASSERT_TRUE(loop.settle());
+      EXPECT_EQ(loop.frames_drawn() - before, 1) << "frames drawn for one uncovering";
+      EXPECT_EQ(loop.redraw_differs(), "");
+    }
+  }
+}
+// A modal window of a set width with a field that holds the keyboard ("View als sjabloon
+// bewaren…"): at rest the loop draws a frame for each blink of the caret and waits again, rather
+// than drawing on through frames of a window that sets its own size again in every frame.
+TEST_F(IdleFrames, AModalWindowWithAFieldRestsBetweenTheBlinksOfItsCaret) {
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+  ui.mouse_leaves();
+  ASSERT_TRUE(loop.settle());
+  app.state().save_template_dialog = SaveTemplateDialog{"Mijn sjabloon", ""};
+  ui.move_mouse(ImVec2(5, 790));  // input wakes the loop
+  ASSERT_TRUE(loop.settle());
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the name field holds the keyboard";
+  const ImGuiWindow* dialog = ImGui::FindWindowByName("sjabloon-bewaren");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Size.x, 400.0f) << "the window keeps its width";
+  for (int blink = 0; blink < 4; ++blink) {
+    ASSERT_EQ(loop.plan().cause, WakeCause::CaretBlink) << "blink " << blink;
+    const int before = loop.frames_drawn();
+    loop.wait_for_timer();
+    ASSERT_TRUE(loop.settle());
+    EXPECT_LE(loop.frames_drawn() - before, 2) << "frames drawn for blink " << blink;
+  }
+}
+
+// A press on "Annuleren" in that window, the pointer moved off the button and let go there: in the
+// frame after, the name field asks for the keyboard back, which the toolkit hands it in the frame
+// after that. The loop draws that frame too before it rests.
+TEST_F(IdleFrames, AFieldAskingForTheKeyboardIsDrawnWithItBeforeTheLoopRests) {
+  std::vector<ShownItem> items;
+  set_item_log(&items);
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) {
+    items.clear();
+    app.update(f);
+  });
+  ui.mouse_leaves();
+  ASSERT_TRUE(loop.settle());
+  app.state().save_template_dialog = SaveTemplateDialog{"Mijn sjabloon", ""};
+  ui.move_mouse(ImVec2(5, 790));
+  ASSERT_TRUE(loop.settle());
+  const auto cancel = std::find_if(items.begin(), items.end(), [](const ShownItem& i) { return i.label == "Annuleren"; });
+  ASSERT_NE(cancel, items.end());
+  const ImVec2 on_button((cancel->min.x + cancel->max.x) / 2, (cancel->min.y + cancel->max.y) / 2);
+  ui.move_mouse(on_button);
+  ASSERT_TRUE(loop.settle());
+  // While a button is held the program draws on (a drag may be under way).
+  ui.mouse_down();
+  loop.pass();
+  loop.pass();
+  ui.move_mouse(ImVec2(on_button.x, on_button.y + 200.0f));
+  loop.pass();
+  loop.pass();
+  ui.mouse_up();
+  ASSERT_TRUE(loop.settle());
+  set_item_log(nullptr);
+  ASSERT_TRUE(app.state().save_template_dialog) << "a release beside the button cancels nothing";
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the name field holds the keyboard again";
+  EXPECT_EQ(loop.redraw_differs(), "");
+}
+
+// The program started on a model file whose view is of each notation, with the palette showing
+// type names or not: where the loop first rests, the panes are laid out for what they show (the
+// toolkit sizes a scrollbar by the content of the frame before), and a frame drawn again draws the
+// same.
+TEST(StartUpFrames, WhereTheLoopFirstRestsAFrameDrawnAgainDrawsTheSame) {
+  for (const bool type_names : {false, true}) {
+    for (const Notation notation : {Notation::ArchiMate, Notation::Bpmn, Notation::Dmn, Notation::Erd}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(notation)) + (type_names ? ", with type names" : ""));
+      TempFolder folder;
+      const std::filesystem::path file = folder.path() / "plan.plessdoc";
+      Document document = new_document();
+      document.diagrams.front().notation = notation;
+      ASSERT_TRUE(save_model_file(file, document).ok());
+      HeadlessUi ui(ImVec2(1200, 800));
+      {
+        std::unique_ptr<App> before = create_app(&ui.store(), {});
+        before->state().show_type_names = type_names;
+        before->save(ui.store());
+      }
+      const std::vector<std::string> arguments{file.string()};
+      std::unique_ptr<App> app = create_app(&ui.store(), arguments);
+      testing::PacedLoop loop(ui, *app, [&](UiFrame& f) { app->update(f); });
+      ASSERT_TRUE(loop.settle());
+      EXPECT_EQ(loop.redraw_differs(), "");
+    }
+  }
+}
+
+// Ctrl+Tab held over the program: the toolkit's own window switcher (which would fade in a frame
+// around a window, list the program's windows and hand one of them the keyboard when Ctrl is let
+// go of) stays off: the loop rests with nothing of it on screen, a frame drawn again draws the
+// same, and the window that held the focus keeps it.
+TEST_F(IdleFrames, CtrlTabHeldLeavesTheWindowsAsTheyAre) {
+  testing::PacedLoop loop(ui, app, [&](UiFrame& f) { app.update(f); });
+  ui.move_mouse(ImVec2(600, 400));
+  ui.mouse_down();
+  loop.pass();
+  ui.mouse_up();
+  ASSERT_TRUE(loop.settle());
+  const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
+  ASSERT_NE(focused, nullptr);
+  ui.set_modifiers(Modifiers{.ctrl = true});
+  for (int tab = 0; tab < 3; ++tab) {
+    ui.key_down(Key::Tab);
+    ASSERT_TRUE(loop.settle());
+    ui.key_up(Key::Tab);
+    ASSERT_TRUE(loop.settle());
+    ui.pass_time(0.5);
+    loop.pass();
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(loop.redraw_differs(), "") << "Tab " << tab;
+    const ImGuiWindow* list = ImGui::FindWindowByName("###NavWindowingList");
+    EXPECT_TRUE(list == nullptr || !list->WasActive) << "no list of windows";
+  }
+  ui.set_modifiers(Modifiers{});
+  ASSERT_TRUE(loop.settle());
+  EXPECT_EQ(loop.redraw_differs(), "");
+  EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow, focused);
 }
 
 }  // namespace

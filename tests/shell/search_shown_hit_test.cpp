@@ -234,6 +234,7 @@ TEST_F(SearchShownHit, ReplacingAfterATabSwitchFirstShowsTheFirstHitOfTheView) {
 
   driver.click("Vervangen");
   EXPECT_EQ(name(in_b[0]), "Z B0");
+  EXPECT_EQ(state().canvas.status, "1 naam gewijzigd: \"Klant B0\" \u2192 \"Z B0\"") << "what was replaced";
   EXPECT_EQ(name(in_b[2]), "Klant B2");
   EXPECT_EQ(Session::renamed(before, names()), std::vector<RecordId>{in_b[0]});
   // "Z B0" no longer matches: the same position shows the next hit.
@@ -318,7 +319,8 @@ TEST_F(SearchShownHit, ReplacingAfterTheSelectionOrThePanChangedFirstShowsTheHit
 }
 
 // The Views pane switches the view on screen as a tab does; and while the Canvas pane is closed
-// the bar is not drawn, so a switch to B and back to A there leaves no hit shown in A either.
+// the bar is not drawn, so a switch to B and back to A from there (each click bringing the pane
+// back, closed again after B) leaves no hit shown in A either.
 TEST_F(SearchShownHit, AViewShownFromTheViewsPaneOrWhileTheCanvasWasClosedShowsNoHit) {
   show_the_third_hit_of_a();
   click_views_row("View B");
@@ -334,9 +336,12 @@ TEST_F(SearchShownHit, AViewShownFromTheViewsPaneOrWhileTheCanvasWasClosedShowsN
   toggle_canvas_pane();
   ASSERT_TRUE(counter().empty()) << "the bar goes with the Canvas pane";
   click_views_row("View B");
+  toggle_canvas_pane();
+  ASSERT_FALSE(find_pane(state().dock, Pane::Canvas));
   click_views_row("View A");
   ASSERT_EQ(current_diagram(state())->name, "View A");
-  toggle_canvas_pane();
+  driver.frames(1);
+  ASSERT_EQ(pane_shown(state().dock, Pane::Canvas), PaneShown::Shown);
   ASSERT_EQ(view_shown()->name, "View A");
   EXPECT_EQ(counter(), "5 in deze view \u00b7 10 in het model");
   const std::map<RecordId, std::string> before = names();
@@ -599,7 +604,8 @@ TEST(SearchShownHitRandom, AReplaceOnlyRenamesTheSelectedNodeOfTheViewOnScreen) 
         break;
       }
       case HiddenSwitch: {
-        // The Canvas pane closed, one or two views shown from the Views pane, the pane opened.
+        // The Canvas pane closed, one or two views shown from the Views pane (a row clicked brings
+        // the pane back), the pane opened when it is still closed.
         s.toggle_canvas_pane();
         for (std::size_t k = 0, n = 1 + random() % 2; k < n; ++k) {
           const std::vector<std::string> names = other_views();
@@ -607,7 +613,7 @@ TEST(SearchShownHitRandom, AReplaceOnlyRenamesTheSelectedNodeOfTheViewOnScreen) 
           const std::string& name = names[random() % names.size()];
           if (s.views_row(name) != nullptr) s.click_views_row(name);
         }
-        s.toggle_canvas_pane();
+        if (!find_pane(state.dock, Pane::Canvas)) s.toggle_canvas_pane();
         // The pane comes back beside the others, which leaves them narrow: the default layout.
         s.driver.click("Venster");
         s.driver.frames(1);

@@ -5,12 +5,14 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/document_ops.hpp"
 #include "model/model_ops.hpp"
 #include "model/templates.hpp"
 #include "persist/settings.hpp"
 #include "platform/temp_folder.hpp"
+#include "support/headless_ui.hpp"
 
 namespace korvane {
 namespace {
@@ -114,6 +116,37 @@ TEST_F(Picker, DeletingAUserTemplateChoosesTheFirstAndIsStoredAtOnce) {
   // A position that names no user template deletes nothing.
   apply_template_picker_answer(state, answer_delete(5), &store);
   EXPECT_EQ(state.user_templates.size(), 1u);
+}
+
+// The user's templates change under the open picker (the settings save took in what another
+// running program stored): the choice stays with the template the last frame showed as chosen.
+TEST_F(Picker, TheChoiceStaysWithItsTemplateWhenTheListChangesUnderIt) {
+  const struct {
+    const char* name;
+    std::size_t chosen;              // in the list Eigen, Tweede, Derde
+    std::vector<const char*> after;  // the user's templates then
+    std::size_t expected;
+  } cases[] = {
+      {"one before it gone", kBuiltinTemplateCount + 1, {"Tweede", "Derde"}, kBuiltinTemplateCount},
+      {"one come before it", kBuiltinTemplateCount + 2, {"Nieuw", "Eigen", "Tweede", "Derde"},
+       kBuiltinTemplateCount + 3},
+      {"the chosen one gone", kBuiltinTemplateCount + 1, {"Eigen", "Derde"}, 0},
+      {"a built-in template chosen", 4, {"Derde"}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::HeadlessUi ui;
+    const auto frame = [&] { ui.frame([&] { show_template_windows(state, nullptr); }); };
+    state.user_templates = {user_template("Eigen"), user_template("Tweede"), user_template("Derde")};
+    open_template_picker(state);
+    state.template_picker->chosen = c.chosen;
+    frame();
+    state.user_templates.clear();
+    for (const char* name : c.after) state.user_templates.push_back(user_template(name));
+    frame();
+    ASSERT_TRUE(state.template_picker);
+    EXPECT_EQ(state.template_picker->chosen, c.expected);
+  }
 }
 
 TEST_F(Picker, CancelCloses) {

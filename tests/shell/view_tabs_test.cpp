@@ -290,7 +290,7 @@ TEST(LabelText, KeepsWhatALabelCanShow) {
 
 TEST(StatusLine, ChosenInOrder) {
   CanvasState canvas;
-  canvas.status = "Open eerst een view";
+  canvas.status.emplace("Open eerst een view");
   EXPECT_EQ(status_line(canvas, true).text, "Open eerst een view");
   EXPECT_TRUE(status_line(canvas, true).error);
   EXPECT_EQ(status_line(canvas, false).text, "Open eerst een view");

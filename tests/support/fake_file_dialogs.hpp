@@ -41,6 +41,16 @@ class FakeFileDialogs final : public FileDialogs {
   // as unexpected.
   void answer_replace(bool replace) { replace_answers_.push_back(replace); }
 
+  // Answers every dialog for which no answer is queued, instead of cancelling it as unexpected:
+  // `answering` is given the request and queues the answer (answer, cancel or fail).
+  void set_answering(std::function<void(const DialogRequest&, FakeFileDialogs&)> answering) {
+    answering_ = std::move(answering);
+  }
+  // The same for the questions whether a file may be replaced: `answering` gives the answer.
+  void set_replace_answering(std::function<bool(const std::filesystem::path&)> answering) {
+    replace_answering_ = std::move(answering);
+  }
+
   // Called after every dialog, as the program's host re-reads the held keys afterwards
   // (the harness uses it to let go of modifiers and buttons).
   void set_after_dialog(std::function<void()> after) { after_dialog_ = std::move(after); }
@@ -61,6 +71,7 @@ class FakeFileDialogs final : public FileDialogs {
   bool confirm_replace(const std::filesystem::path& path) override {
     replace_questions_.push_back(path);
     failure_.reset();
+    if (replace_answers_.empty() && replace_answering_) replace_answers_.push_back(replace_answering_(path));
     if (replace_answers_.empty()) {
       ++unexpected_;
       return false;
@@ -92,6 +103,7 @@ class FakeFileDialogs final : public FileDialogs {
   std::optional<std::filesystem::path> take(DialogRequest request) {
     requests_.push_back(std::move(request));
     failure_.reset();
+    if (answers_.empty() && answering_) answering_(requests_.back(), *this);
     Answer next = Cancelled{};
     if (answers_.empty()) {
       ++unexpected_;
@@ -114,6 +126,8 @@ class FakeFileDialogs final : public FileDialogs {
   std::vector<std::filesystem::path> replace_questions_;
   std::optional<std::string> failure_;
   std::function<void()> after_dialog_;
+  std::function<void(const DialogRequest&, FakeFileDialogs&)> answering_;
+  std::function<bool(const std::filesystem::path&)> replace_answering_;
   int unexpected_ = 0;
 };
 

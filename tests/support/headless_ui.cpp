@@ -34,6 +34,7 @@ HeadlessUi::HeadlessUi(ImVec2 display_size) {
   previous_ = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
+  keep_window_switcher_off();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;

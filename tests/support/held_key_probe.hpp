@@ -43,9 +43,14 @@ struct HeldKeyFrame {
 struct HeldKeyResult {
   double frame = 0.0;
   double press_at = 0.0, release_at = 0.0, after_at = 0.0, last_event_at = 0.0;
+  int repeats = 0;                   // the window system's repeats of the held key
   std::vector<HeldKeyFrame> frames;  // from the first that may take the press
   std::string text;
 
+  // Frames in which the toolkit saw the held key pressed or repeated.
+  int frames_acting() const {
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const HeldKeyFrame& f) { return f.acted; }));
+  }
   // Frames that took events.
   int frames_taking() const {
     return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const HeldKeyFrame& f) { return f.took; }));
@@ -105,8 +110,10 @@ class HeldKeyProbe {
     const Key logical = key_from_glfw(run.key);
     std::vector<Timed> user;
     user.push_back({result.press_at, RawKey{run.key, KeyAction::Press, 0, logical}});
-    for (double at = result.press_at + kRepeatDelay; at < result.release_at; at += kRepeatInterval)
+    for (double at = result.press_at + kRepeatDelay; at < result.release_at; at += kRepeatInterval) {
       user.push_back({at, RawKey{run.key, KeyAction::Repeat, 0, logical}});
+      ++result.repeats;
+    }
     if (run.move_every > 0.0) {
       int n = 0;
       for (double at = result.press_at + run.move_every / 2; at < result.release_at; at += run.move_every, ++n)
