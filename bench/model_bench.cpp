@@ -7,6 +7,7 @@
 #include "model/diagram.hpp"
 #include "model/model_ops.hpp"
 #include "model/records.hpp"
+#include "grid_view.hpp"
 #include "reference_model.hpp"
 
 namespace korvane {
@@ -103,6 +104,24 @@ void BM_MakeReferenceModel(benchmark::State& state) {
   state.counters["folders"] = static_cast<double>(doc.folders.size());
 }
 BENCHMARK(BM_MakeReferenceModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first look at one element's relationships in a model of a grid of components (each joined
+// to its right and lower neighbour), which makes which relationships each element is an end of.
+// Each iteration looks at a model copied anew, untimed. Args: elements.
+void BM_FirstRelationshipsOfAnElement(benchmark::State& state) {
+  const Model model = bench::grid_landscape(static_cast<int>(state.range(0))).model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Model copy = model;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(copy.relationships_of(copy.elements[copy.elements.size() / 2].id));
+    state.PauseTiming();
+    { Model gone = std::move(copy); }
+    state.ResumeTiming();
+  }
+  state.counters["relationships"] = static_cast<double>(model.relationships.size());
+}
+BENCHMARK(BM_FirstRelationshipsOfAnElement)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

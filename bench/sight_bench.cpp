@@ -4,11 +4,13 @@
 // over 2,000 and 100,000 nodes, a drag of one node of 2,000, 100,000 and 1,000,000, and a click
 // that picks a connection in views of 2,000 to 1,000,000 nodes, each frame through the view's
 // sight (the program's frames) and, for comparison, walking the whole view; and the drag as whole
-// frames of the program (panes, canvas, undo countdown).
+// frames of the program (panes, canvas, undo countdown), also the first press on a node of a view
+// just opened.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "canvas/canvas_frame.hpp"
 #include "canvas/layout.hpp"
@@ -176,6 +178,52 @@ BENCHMARK(BM_AppDragFrame)
     ->Args({100'000, 1})
     ->Args({1'000'000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The first press on a node of a view just opened and the first two frames of its drag, as whole
+// frames of the program: the press selects the node, and every pane shows the selected element (its
+// properties, its relationships) for the first time. Each iteration opens the document anew,
+// untimed. Args: nodes.
+void BM_AppFirstPressOnANode(benchmark::State& bench) {
+  const Document& document = grid_of(static_cast<int>(bench.range(0)));
+  const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(bench.range(0)))));
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto app = std::make_unique<bench::RunningApp>(document);
+    testing::HeadlessUi& ui = app->ui;
+    ui.move_mouse(ImVec2(0, 0));
+    app->frames(3);
+    const CanvasState& canvas = app->app->state().canvas;
+    const Node& node = app->app->state().document.diagrams.front().nodes[columns + 2];
+    const ScreenRect on_screen = canvas.view_transform().to_screen(node.rect);
+    ImVec2 at((on_screen.min.x + on_screen.max.x) / 2, (on_screen.min.y + on_screen.max.y) / 2);
+    ui.move_mouse(at);
+    app->frames(2);
+    bench.ResumeTiming();
+    ui.mouse_down();
+    app->frame();
+    for (int i = 0; i < 2; ++i) {
+      at.x += 20.0f;
+      ui.move_mouse(at);
+      app->frame();
+    }
+    bench.PauseTiming();
+    const bool grabbed = canvas.drag_item == HitKey::node(node.element);
+    ui.mouse_up();
+    app->frames(1);
+    app.reset();
+    if (!grabbed) {
+      bench.SkipWithError("the press missed the node");
+      break;
+    }
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppFirstPressOnANode)
+    ->Arg(2'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A click on the canvas over a connection in sight (a press and a release in two frames), which
 // picks the connection under the pointer: the manual line from the first node to the second, at

@@ -38,6 +38,7 @@ void RelationshipEnds::follow(const Model& model) const {
     ends_.clear();
     of_.clear();
     ends_.reserve(list.size());
+    of_.reserve(model.elements.size());
     for (const Relationship& r : list) {
       ends_.push_back(Ends{r.id, r.source, r.target});
       add(ends_.back());
