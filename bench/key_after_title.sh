@@ -15,13 +15,9 @@ while [ $# -gt 0 ]; do
   sizes+=("$1"); shift
 done
 [ ${#sizes[@]} -gt 0 ] || sizes=(300000 1000000)
-work=$(mktemp -d /tmp/korvane-key-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
 source "$(dirname "$0")/program_on_display.sh"
-cleanup() { end_started_processes; rm -rf "$work"; }
-trap cleanup EXIT
-start_virtual_display "$work"
-export XDG_DATA_HOME="$work/data"
+begin_on_display key
 
 for nodes in "${sizes[@]}"; do
   model="$work/raster-$nodes.plessdoc"

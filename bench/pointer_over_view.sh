@@ -7,13 +7,9 @@
 #   PROGRAM: another build's korvane to measure on the same files (the build before a change)
 set -u
 build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}
-work=$(mktemp -d /tmp/korvane-pointer-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
 source "$(dirname "$0")/program_on_display.sh"
-cleanup() { end_started_processes; rm -rf "$work"; }
-trap cleanup EXIT
-start_virtual_display "$work"
-export XDG_DATA_HOME="$work/data"
+begin_on_display pointer
 
 for nodes in 2000 100000; do
   model="$work/raster-$nodes.plessdoc"

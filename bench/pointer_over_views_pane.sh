@@ -8,13 +8,10 @@
 #   PROGRAM: another build's korvane to measure on the same files (the build before a change)
 set -u
 build=$(cd "$1" && pwd); seconds=${2:-10}; program=${3:-$build/korvane}; folders=${4:-1000000}
-work=$(mktemp -d /tmp/korvane-views-XXXXXX)
 source "$(dirname "$0")/../tests/smoke/virtual_display.sh"
 source "$(dirname "$0")/program_on_display.sh"
-cleanup() { end_started_processes; rm -rf "$work"; }
-trap cleanup EXIT
-start_virtual_display "$work"
-export XDG_DATA_HOME="$work/data" KORVANE_FRAME_LOG=1  # the frame log: the times between frames
+begin_on_display views
+export KORVANE_FRAME_LOG=1  # the frame log: the times between frames
 
 for shape in keten plat; do
   model="$work/mappen-$shape.plessdoc"

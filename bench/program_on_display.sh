@@ -2,6 +2,16 @@
 # tests/smoke/virtual_display.sh: opening a file in the program, the main thread's share of a
 # core during a run of xdotool, and closing the program as a user does.
 
+# begin_on_display NAME: a work folder of its own ($work, /tmp/korvane-NAME-…), removed at the
+# end with the processes started there, a virtual X display, and a settings folder in it.
+begin_on_display() {
+  work=$(mktemp -d "/tmp/korvane-$1-XXXXXX")
+  cleanup() { end_started_processes; rm -rf "$work"; }
+  trap cleanup EXIT
+  start_virtual_display "$work"
+  export XDG_DATA_HOME="$work/data"
+}
+
 # wait_for_title TITLE: once the program's window ($window) shows TITLE, within 300 s.
 wait_for_title() {
   local title=""

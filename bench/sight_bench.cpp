@@ -61,29 +61,39 @@ void canvas_frame(Host& host, CanvasState& state, Document& document, const Canv
                 state.scratch.highlight, sight);
 }
 
+// One view of the grid on the canvas alone, its frames run as show_canvas runs them. Args of
+// its benchmark: nodes, through the sight (1) or not.
+struct CanvasOnGrid {
+  explicit CanvasOnGrid(const benchmark::State& bench)
+      : document(grid_of(static_cast<int>(bench.range(0)))), through_sight(bench.range(1) != 0) {
+    state.canvas_rect = kCanvas;
+  }
+  void frame(const CanvasInput& input) { canvas_frame(host, state, document, input, through_sight, list); }
+  Document document;
+  bool through_sight;
+  Host host;
+  CanvasState state;
+  DisplayList list;
+};
+
 Point node_centre(int k) {
   return {20.0f + 70.0f + static_cast<float>(k % 5) * kPitchX, 20.0f + 30.0f + static_cast<float>((k / 5) % 6) * kPitchY};
 }
 
 // The pointer moving from node to node in sight. Args: nodes, through the sight (1) or not.
 void BM_SightHoverFrame(benchmark::State& bench) {
-  Document document = grid_of(static_cast<int>(bench.range(0)));
-  const bool through_sight = bench.range(1) != 0;
-  Host host;
-  CanvasState state;
-  state.canvas_rect = kCanvas;
-  DisplayList list;
+  CanvasOnGrid grid(bench);
   int k = 0;
-  canvas_frame(host, state, document, pointer_at(node_centre(k)), through_sight, list);
+  grid.frame(pointer_at(node_centre(k)));
   for (auto _ : bench) {
-    canvas_frame(host, state, document, pointer_at(node_centre(++k)), through_sight, list);
-    benchmark::DoNotOptimize(list.size());
+    grid.frame(pointer_at(node_centre(++k)));
+    benchmark::DoNotOptimize(grid.list.size());
   }
-  if (!state.arbiter.hovered() || state.arbiter.hovered()->kind != HitKind::Node) bench.SkipWithError("no node hovered");
-  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
-  bench.counters["shapes"] = static_cast<double>(list.size());
-  bench.counters["orders"] = static_cast<double>(state.scratch.sight.order_builds());
-  bench.counters["placings"] = static_cast<double>(state.scratch.sight.connection_builds());
+  if (!grid.state.arbiter.hovered() || grid.state.arbiter.hovered()->kind != HitKind::Node) bench.SkipWithError("no node hovered");
+  bench.counters["nodes"] = static_cast<double>(grid.document.diagrams[0].nodes.size());
+  bench.counters["shapes"] = static_cast<double>(grid.list.size());
+  bench.counters["orders"] = static_cast<double>(grid.state.scratch.sight.order_builds());
+  bench.counters["placings"] = static_cast<double>(grid.state.scratch.sight.connection_builds());
 }
 BENCHMARK(BM_SightHoverFrame)
     ->Args({2'000, 1})
@@ -94,18 +104,13 @@ BENCHMARK(BM_SightHoverFrame)
 
 // A drag of one node in sight, 20 units (a grid step) each frame, back and forth.
 void BM_SightDragFrame(benchmark::State& bench) {
-  Document document = grid_of(static_cast<int>(bench.range(0)));
-  const bool through_sight = bench.range(1) != 0;
-  Host host;
-  CanvasState state;
-  state.canvas_rect = kCanvas;
-  DisplayList list;
+  CanvasOnGrid grid(bench);
   const Point start = node_centre(7);
-  canvas_frame(host, state, document, pointer_at(start), through_sight, list);
+  grid.frame(pointer_at(start));
   CanvasInput press = pointer_at(start, true);
   press.pointer.pressed = PointerButton::Primary;
-  canvas_frame(host, state, document, press, through_sight, list);
-  if (!state.arbiter.press_target() || state.arbiter.press_target()->kind != HitKind::Node) {
+  grid.frame(press);
+  if (!grid.state.arbiter.press_target() || grid.state.arbiter.press_target()->kind != HitKind::Node) {
     bench.SkipWithError("the press missed the node");
   }
   Point at = start;
@@ -113,10 +118,10 @@ void BM_SightDragFrame(benchmark::State& bench) {
   for (auto _ : bench) {
     at.x += step;
     if (at.x > 700.0f || at.x < 100.0f) step = -step;
-    canvas_frame(host, state, document, pointer_at(at, true), through_sight, list);
-    benchmark::DoNotOptimize(list.size());
+    grid.frame(pointer_at(at, true));
+    benchmark::DoNotOptimize(grid.list.size());
   }
-  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
+  bench.counters["nodes"] = static_cast<double>(grid.document.diagrams[0].nodes.size());
 }
 BENCHMARK(BM_SightDragFrame)
     ->Args({2'000, 1})
@@ -230,32 +235,27 @@ BENCHMARK(BM_AppFirstPressOnANode)
 // its bendpoint below and between them (the lines of the top row lie under the one that wraps
 // from its last node to its first). Args: nodes, through the sight (1) or not.
 void BM_SightConnectionClick(benchmark::State& bench) {
-  Document document = grid_of(static_cast<int>(bench.range(0)));
-  const bool through_sight = bench.range(1) != 0;
-  Host host;
-  CanvasState state;
-  state.canvas_rect = kCanvas;
-  DisplayList list;
+  CanvasOnGrid grid(bench);
   const Point on_line{20.0f + 140.0f + 10.0f, 20.0f + 60.0f + 20.0f};
-  canvas_frame(host, state, document, pointer_at(on_line), through_sight, list);
+  grid.frame(pointer_at(on_line));
   const auto click = [&] {
     CanvasInput press = pointer_at(on_line, true);
     press.pointer.pressed = PointerButton::Primary;
-    canvas_frame(host, state, document, press, through_sight, list);
+    grid.frame(press);
     CanvasInput release = pointer_at(on_line);
     release.pointer.released = true;
     release.button_released = true;
-    canvas_frame(host, state, document, release, through_sight, list);
+    grid.frame(release);
   };
   for (auto _ : bench) {
-    state.selection.reset();
+    grid.state.selection.reset();
     click();
-    benchmark::DoNotOptimize(state.selection);
+    benchmark::DoNotOptimize(grid.state.selection);
   }
-  if (!state.selection || !state.selection->is_connection(bench::grid_id(2, 0))) {
+  if (!grid.state.selection || !grid.state.selection->is_connection(bench::grid_id(2, 0))) {
     bench.SkipWithError("the click picked no connection, or another");
   }
-  bench.counters["nodes"] = static_cast<double>(document.diagrams[0].nodes.size());
+  bench.counters["nodes"] = static_cast<double>(grid.document.diagrams[0].nodes.size());
 }
 BENCHMARK(BM_SightConnectionClick)
     ->Args({2'000, 1})
