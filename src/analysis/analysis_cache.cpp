@@ -87,6 +87,10 @@ void AnalysisCache::catch_up(const Model& model) {
   }
 }
 
+bool AnalysisCache::dependencies_current(const Model& model) const {
+  return index_ && index_->current(model) && model.elements.changes().quiet_since(elements_cursor_);
+}
+
 const DependencyIndex& AnalysisCache::dependencies(const Model& model) {
   catch_up(model);
   return *index_;

@@ -39,6 +39,8 @@ class AnalysisCache {
   void forget();
 
   const DependencyIndex& dependencies(const Model& model);
+  // Whether `dependencies` would give its index without making or changing anything.
+  bool dependencies_current(const Model& model) const;
   // Valid until the next call with other options.
   const InheritedCriticalities& inherited(const Model& model, const ImpactOptions& options);
   // The sections, summaries and the element's inherited criticality for the window's state.

@@ -67,6 +67,8 @@ class DependencyIndex {
   // Brings the index up to date with the model's relationships through their change log: only
   // the relationships the log reports are read again.
   Followed follow(const Model& model);
+  // Whether it follows the model's relationships as they stand: `follow` would find nothing.
+  bool current(const Model& model) const { return model.relationships.changes().quiet_since(cursor_); }
 
   // The node of an id that some relationship names (or named: a node stays, without edges), or
   // none.

@@ -55,6 +55,10 @@ void RelationshipEnds::follow(const Model& model) const {
   }
 }
 
+bool RelationshipEnds::current(const Model& model) const {
+  return model.relationships.changes().quiet_since(cursor_);
+}
+
 std::vector<std::uint32_t> RelationshipEnds::of(const Model& model, const RecordId& element) const {
   follow(model);
   std::vector<std::uint32_t> positions;

@@ -32,6 +32,9 @@ class RelationshipEnds {
   // The positions, ascending, of the model's relationships that have the element as source or
   // target.
   std::vector<std::uint32_t> of(const Model& model, const RecordId& element) const;
+  // Whether it is made and follows the model's relationships as they stand, so that `of` reads
+  // it without making or changing it.
+  bool current(const Model& model) const;
 
  private:
   struct Ends {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "canvas/canvas.hpp"
@@ -11,6 +12,7 @@
 #include "model/document_ops.hpp"
 #include "notations/org_tree.hpp"
 #include "paint/geometry.hpp"
+#include "persist/parallel_tasks.hpp"
 #include "panels/item_log.hpp"
 #include "panels/option_widgets.hpp"
 #include "panels/properties_pane.hpp"
@@ -130,6 +132,30 @@ void reveal_shown_view(AppState& state) {
 
 namespace {
 
+// The Relaties pane and the Properties pane of a selected node read two indexes of the whole
+// model that follow its change logs once made: which relationships each element is an end of,
+// and the dependency index (for the inherited criticality). Where both must still be made or
+// caught up (the first node selected in a model, or after an open or an undo) they are made side
+// by side on two threads, as both only read the model and nothing changes it meanwhile: at a
+// million elements each takes most of a second.
+void catch_up_indexes_of_the_selection(AppState& state) {
+  const Model& model = state.document.model;
+  if (!state.canvas.selection || !std::holds_alternative<Selection::Node>(state.canvas.selection->item)) return;
+  if (pane_shown(state.dock, Pane::Relations) != PaneShown::Shown ||
+      pane_shown(state.dock, Pane::Properties) != PaneShown::Shown) {
+    return;
+  }
+  if (model.end_index.current(model) || state.analysis.dependencies_current(model)) return;
+  run_tasks(2, [&](std::size_t task) {
+    if (task == 0) {
+      (void)model.relationships_of(RecordId{});
+    } else {
+      (void)state.analysis.dependencies(model);
+    }
+  });
+}
+
+
 void show_canvas_pane(AppState& state, UiFrame& ui) {
   TabRequests tabs;
   open_view_tabs(state.document, state.current_view.id(), state.open_views, state.palette_notation, tabs,
@@ -227,6 +253,7 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
       show_canvas_pane(state, ui);
       break;
     case Pane::Properties:
+      catch_up_indexes_of_the_selection(state);
       if (begin_vertical_scroll_area("eigenschappen-lijst")) {
         show_properties_pane(state, ui);
       }
@@ -239,6 +266,7 @@ void show_pane(AppState& state, UiFrame& ui, Pane pane) {
       show_views_pane(state);
       break;
     case Pane::Relations:
+      catch_up_indexes_of_the_selection(state);
       if (begin_vertical_scroll_area("relaties-lijst")) relations_panel(state.document.model, state.canvas);
       ImGui::EndChild();
       break;
