@@ -437,19 +437,13 @@ std::vector<RecordId> move_dragged_nodes(CanvasState& state, CanvasFrame& frame,
     moved.push_back(nodes[i].element);
     set.insert(nodes[i].element);
   }
-  const bool through_sight = frame.sight() != nullptr;
-  const std::vector<std::size_t> carried =
-      through_sight ? carried_connections(frame, positions, set) : std::vector<std::size_t>{};
+  const std::vector<std::size_t> carried = carried_connections(frame, positions, set);
   for (const std::size_t i : positions) {
     Rect& r = view.nodes[i].rect;
     r.min.x = finite_add(r.min.x, dx);
     r.min.y = finite_add(r.min.y, dy);
     r.max.x = finite_add(r.max.x, dx);
     r.max.y = finite_add(r.max.y, dy);
-  }
-  if (!through_sight) {
-    view.shift_inner_bendpoints(moved, dx, dy, frame.document().model);
-    return moved;
   }
   for (const std::size_t i : carried) {
     for (Point& p : view.connections[i].bendpoints) {
