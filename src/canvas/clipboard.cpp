@@ -198,10 +198,6 @@ void nest_pasted_roots(Document& document, std::size_t view_index, std::span<con
   for (const PutOnNode& put : hidden) hidden_fit.grow(put.element);
 }
 
-namespace {
-
-}  // namespace
-
 std::vector<Connection> selection_connections(std::span<const Connection> connections, const Model& model,
                                               const IdSet& elements) {
   std::vector<Connection> copies;
