@@ -34,14 +34,6 @@ void text_beside(Painter& p, std::string_view text, float size, float x, float y
   p.text(origin, std::move(block), colour, clip);
 }
 
-// The middle height of row i below the band, and the left edge of the column names.
-float row_middle(float band_bottom, std::size_t i, float z) {
-  return band_bottom + (3.0f + 19.0f * (static_cast<float>(i) + 0.5f)) * z;
-}
-float names_left(const ScreenRect& box, float z) { return box.min.x + 30.0f * z; }
-// The height of the line under a key column's name in the row whose middle is at y.
-float underline_y(float y, float z) { return y + 7.0f * z; }
-
 // The line under a key column's name, clipped as the name is. A horizontal line is the
 // rectangle its stroke covers, so what of it lies within the clip is a horizontal line again:
 // shorter where the clip's side cuts it, thinner where its top or bottom crosses the stroke;
@@ -58,10 +50,6 @@ void clipped_underline(Painter& p, float from_x, float to_x, float y, Stroke str
   }
 }
 
-float band_bottom_of(bool database, const ScreenRect& box, float z) {
-  return box.min.y + std::min((database ? 30.0f : 26.0f) * z, box.height());
-}
-
 void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& box, float band_bottom, float z) {
   const ScreenRect clip = box.shrunk(1.0f);
   if (columns.empty()) {
@@ -73,16 +61,16 @@ void paint_rows(Painter& p, std::span<const Column> columns, const ScreenRect& b
   std::string cut_type;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Column& column = columns[i];
-    const float y = row_middle(band_bottom, i, z);
+    const float y = band_bottom + (3.0f + 19.0f * (static_cast<float>(i) + 0.5f)) * z;
     text_beside(p, erd_key_marker(column), 9.5f * z, box.min.x + 5.0f * z, y, false, kKeyMarker, clip);
 
     label = column.name;
     if (!column.primary_key && !column.not_null) label += '?';
-    const float name_x = names_left(box, z);
+    const float name_x = box.min.x + 30.0f * z;
     float name_width = 0.0f;
     text_beside(p, label, 12.0f * z, name_x, y, false, kLabelBlack, clip, &name_width);
     if (column.primary_key && !label.empty()) {
-      clipped_underline(p, name_x, name_x + name_width, underline_y(y, z), Stroke{0.8f * z, kLabelBlack}, clip);
+      clipped_underline(p, name_x, name_x + name_width, y + 7.0f * z, Stroke{0.8f * z, kLabelBlack}, clip);
     }
     // The type, right-aligned, in the room the name leaves: cut with "…" where both do not fit,
     // so that it never covers the name.
@@ -111,7 +99,7 @@ void paint_erd_table(Painter& p, ElementType kind, std::string_view name, std::s
   const bool database = kind == ElementType::DataObject;
   const std::uint8_t radius = corner_radius((database ? shape::kDatabaseCorner : shape::kTableCorner) * z);
   const float band_height = std::min((database ? 30.0f : 26.0f) * z, box.height());
-  const float band_bottom = band_bottom_of(database, box, z);
+  const float band_bottom = box.min.y + band_height;
   const float outline_width = clamped_zoom(z);
   const Stroke outline = selected ? Stroke{kSelectionWidth, kSelectionBlue} : Stroke{outline_width, kIconGrey};
 

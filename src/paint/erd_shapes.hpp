@@ -1,7 +1,6 @@
 #pragma once
 // ERD shapes: a table (an Artifact node) with its name band and one row per column, a
 // database (a Data Object node) with its cylinder, and the two palette symbols.
-#include <optional>
 #include <span>
 #include <string_view>
 
