@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/record_list.hpp"
 #include "view_fixture.hpp"
 
 namespace korvane {
@@ -82,8 +83,9 @@ class ViewSightTest : public ::testing::Test {
   int checks = 0;
 
   // A random view of `nodes` nodes and as many connections (and `far` nodes far out of sight
-  // of all the others), painted in `rounds` frames, with an edit between each two.
-  void paint_random_views(unsigned seed, int nodes, int rounds, int far);
+  // of all the others), painted in `rounds` frames, with an edit between each two (or, with a
+  // `lag` above one, 1 to `lag` edits, as a sight that is not followed in every frame sees).
+  void paint_random_views(unsigned seed, int nodes, int rounds, int far, int lag = 1);
 };
 
 // Random views (nesting, connections with bends and of every routing, notes, view references,
@@ -91,25 +93,30 @@ class ViewSightTest : public ::testing::Test {
 // them), painted at random pans and zooms, with random edits between the frames that the sight
 // must follow (renames and another notation among them): small ones, ones with more nodes and
 // connections than the sight takes in one run (several runs, on threads), and ones of which a
-// few nodes lie so far away that the grid's cells do not lie side by side.
+// few nodes lie so far away that the grid's cells do not lie side by side; and a small one
+// whose sight reads several edits at a time from logs that are kept short, so that now it
+// follows them one by one (removals among them) and now it is told that everything changed.
 TEST_F(ViewSightTest, PaintsWhatTheWholeViewPaintsInSight) {
   const struct {
     unsigned seed;
-    int nodes, rounds, far;
-  } views[] = {{20261217, 300, 400, 0}, {7, 4200, 5, 0}, {8, 300, 40, 4}};
+    int nodes, rounds, far, lag;
+  } views[] = {{20261217, 300, 400, 0, 1}, {7, 4200, 5, 0, 1}, {8, 300, 40, 4, 1}, {12, 40, 100, 0, 40}};
+  const ChangeLogLimits limits = change_log_limits();
   int rounds = 0;
   for (const auto& v : views) {
-    SCOPED_TRACE(testing::Message() << v.nodes << " nodes, " << v.far << " far");
+    SCOPED_TRACE(testing::Message() << v.nodes << " nodes, " << v.far << " far, " << v.lag << " edits at most");
     f = ViewFixture();
     sight = ViewSight();
-    paint_random_views(v.seed, v.nodes, v.rounds, v.far);
+    if (v.lag > 1) set_change_log_limits(ChangeLogLimits{8, 2});
+    paint_random_views(v.seed, v.nodes, v.rounds, v.far, v.lag);
+    set_change_log_limits(limits);
     if (HasFailure()) return;
     rounds += v.rounds;
   }
   EXPECT_EQ(checks, rounds);
 }
 
-void ViewSightTest::paint_random_views(unsigned seed, int nodes, int rounds, int far) {
+void ViewSightTest::paint_random_views(unsigned seed, int nodes, int rounds, int far, int lag) {
   std::mt19937 random(seed);
   const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -205,68 +212,75 @@ void ViewSightTest::paint_random_views(unsigned seed, int nodes, int rounds, int
     const ScreenRect clip{corner, corner + Vec2{uniform(1, 1600), uniform(1, 1000)}};
     expect_same_in_sight(clip, zoom, offset);
     if (::testing::Test::HasFailure()) return;
-    // An edit for the next frame.
+    // The edits for the next frame.
     Diagram& view = f.view();
-    switch (below(15)) {
-      case 0: {  // a drag
-        Node& n = view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))];
-        const float dx = uniform(-500, 500), dy = uniform(-500, 500);
-        n.rect = {{n.rect.min.x + dx, n.rect.min.y + dy}, {n.rect.max.x + dx, n.rect.max.y + dy}};
-        break;
+    for (int edits = lag > 1 ? 1 + below(lag) : 1; edits-- > 0;) {
+    if (view.nodes.size() < 8 || view.connections.size() < 8) {  // a small view thinned out
+      add_node();
+      add_connection();
+      continue;
+    }
+      switch (below(15)) {
+        case 0: {  // a drag
+          Node& n = view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))];
+          const float dx = uniform(-500, 500), dy = uniform(-500, 500);
+          n.rect = {{n.rect.min.x + dx, n.rect.min.y + dy}, {n.rect.max.x + dx, n.rect.max.y + dy}};
+          break;
+        }
+        case 1:
+          add_node();
+          break;
+        case 2:
+          view.remove_node(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element);
+          break;
+        case 3:
+          view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].parent =
+              elements[static_cast<std::size_t>(below(static_cast<int>(elements.size())))];
+          break;
+        case 4:
+          add_connection();
+          break;
+        case 5: {
+          Connection& c = view.connections[static_cast<std::size_t>(below(static_cast<int>(view.connections.size())))];
+          c.routing = Routing::Manual;
+          c.bendpoints.push_back({uniform(-4000, 4000), uniform(-4000, 4000)});
+          break;
+        }
+        case 6: {  // a relationship given another end
+          Relationship& r = f.document.model.relationships[static_cast<std::size_t>(
+              below(static_cast<int>(f.document.model.relationships.size())))];
+          r.target = elements[static_cast<std::size_t>(below(static_cast<int>(elements.size())))];
+          break;
+        }
+        case 7:
+          add_note();
+          break;
+        case 8:
+          view.notes[static_cast<std::size_t>(below(static_cast<int>(view.notes.size())))].text +=
+              std::string(static_cast<std::size_t>(below(300)), 'y');
+          break;
+        case 9:
+          f.document.diagrams[1].name += std::string(static_cast<std::size_t>(below(100)), 'v');
+          break;
+        case 10: {
+          ViewRef& ref = view.view_refs[static_cast<std::size_t>(below(static_cast<int>(view.view_refs.size())))];
+          ref.rect.min.x -= 300;
+          break;
+        }
+        case 11:
+          view.connections.erase(view.connections.begin() + below(static_cast<int>(view.connections.size())));
+          break;
+        case 12:  // a rename
+          f.element_of(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element).name =
+              name();
+          break;
+        case 13:
+          view.notation = notations[below(static_cast<int>(std::size(notations)))];
+          break;
+        case 14:  // another shape, other columns
+          give_shapes(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element);
+          break;
       }
-      case 1:
-        add_node();
-        break;
-      case 2:
-        view.remove_node(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element);
-        break;
-      case 3:
-        view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].parent =
-            elements[static_cast<std::size_t>(below(static_cast<int>(elements.size())))];
-        break;
-      case 4:
-        add_connection();
-        break;
-      case 5: {
-        Connection& c = view.connections[static_cast<std::size_t>(below(static_cast<int>(view.connections.size())))];
-        c.routing = Routing::Manual;
-        c.bendpoints.push_back({uniform(-4000, 4000), uniform(-4000, 4000)});
-        break;
-      }
-      case 6: {  // a relationship given another end
-        Relationship& r = f.document.model.relationships[static_cast<std::size_t>(
-            below(static_cast<int>(f.document.model.relationships.size())))];
-        r.target = elements[static_cast<std::size_t>(below(static_cast<int>(elements.size())))];
-        break;
-      }
-      case 7:
-        add_note();
-        break;
-      case 8:
-        view.notes[static_cast<std::size_t>(below(static_cast<int>(view.notes.size())))].text +=
-            std::string(static_cast<std::size_t>(below(300)), 'y');
-        break;
-      case 9:
-        f.document.diagrams[1].name += std::string(static_cast<std::size_t>(below(100)), 'v');
-        break;
-      case 10: {
-        ViewRef& ref = view.view_refs[static_cast<std::size_t>(below(static_cast<int>(view.view_refs.size())))];
-        ref.rect.min.x -= 300;
-        break;
-      }
-      case 11:
-        view.connections.erase(view.connections.begin() + below(static_cast<int>(view.connections.size())));
-        break;
-      case 12:  // a rename
-        f.element_of(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element).name =
-            name();
-        break;
-      case 13:
-        view.notation = notations[below(static_cast<int>(std::size(notations)))];
-        break;
-      case 14:  // another shape, other columns
-        give_shapes(view.nodes[static_cast<std::size_t>(below(static_cast<int>(view.nodes.size())))].element);
-        break;
     }
   }
 }
