@@ -385,12 +385,8 @@ int row_of(ViewsPaneMemory& memory, const Document& document, const std::optiona
 // The rows of the open folders, listed again when the tree's levels or an open state changed.
 void list_rows(ViewsPaneMemory& memory) {
   const FolderOpenStates states;
-  ViewsPaneMemory::Listed now{memory.tree.rebuilds(), states.storage(), states.seed(), states.changes(), true};
-  const ViewsPaneMemory::Listed& was = memory.listed;
-  if (was.valid && was.levels == now.levels && was.storage == now.storage && was.seed == now.seed &&
-      was.open_changes == now.open_changes) {
-    return;
-  }
+  const ViewsPaneMemory::Listed now{memory.tree.rebuilds(), states.storage(), states.seed(), states.changes()};
+  if (memory.listed == now) return;
   memory.tree.rows([&](const RecordId& folder) { return states.open(folder); }, memory.rows);
   memory.listed = now;
   ++memory.listings;

@@ -60,8 +60,10 @@ struct ViewsPaneMemory {
     const void* storage = nullptr;  // the open states' storage, their id seed and their count of changes
     ImGuiID seed = 0;
     int open_changes = 0;
-    bool valid = false;
-  } listed;
+
+    friend bool operator==(const Listed&, const Listed&) = default;
+  };
+  std::optional<Listed> listed;  // none before the first listing
   std::size_t listings = 0;  // how often the rows were listed (for tests and benchmarks)
   // The rows of the ids kept laid out (the dragged row, the renamed ones), found once per listing.
   std::vector<std::pair<RecordId, int>> kept_rows;

@@ -61,8 +61,6 @@ bool edit_holds(const ImGuiInputTextState& edit, std::string_view text) {
   return std::string_view(held.data(), static_cast<std::size_t>(length)) == text;
 }
 
-// The record of the current context's frame. A context made where an ended one was, which counts
-// its frames anew, finds none of the ended one's.
 // What is recorded here of a context is forgotten when it ends.
 void watch_context(ImGuiContext* context) {
   const bool watched = std::any_of(context->Hooks.begin(), context->Hooks.end(),
@@ -74,6 +72,8 @@ void watch_context(ImGuiContext* context) {
   ImGui::AddContextHook(context, &hook);
 }
 
+// The record of the current context's frame. A context made where an ended one was, which counts
+// its frames anew, finds none of the ended one's.
 FocusAsked& asked_now() {
   ImGuiContext* context = ImGui::GetCurrentContext();
   const int frame = ImGui::GetFrameCount();

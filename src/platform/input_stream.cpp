@@ -25,6 +25,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Whether the key types a character: the printable keys (GLFW numbers them below Escape; a key
 // it does not know, such as one xdotool maps to a spare key code to type a character, is one of

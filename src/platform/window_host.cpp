@@ -107,11 +107,13 @@ class StoreSaver {
 
   bool save(WindowClient& client) {
     if (!store_) return false;
-    const bool changed = client.save(*store_);
+    // The UI memory first: a client that writes the store itself (KvStore::write_merged) writes it
+    // with its own record, and the flush after has nothing left to write.
     std::size_t size = 0;
     const char* ini = ImGui::SaveIniSettingsToMemory(&size);
     store_->set(kUiMemoryKey, std::string(ini ? ini : "", ini ? size : 0));
     ImGui::GetIO().WantSaveIniSettings = false;
+    const bool changed = client.save(*store_);
     Status written = store_->flush();
     if (!written.ok() && written.error() != last_error_) {
       std::fprintf(stderr, "Korvane: de instellingen kunnen niet worden bewaard: %s\n", written.error().c_str());

@@ -155,7 +155,6 @@ void catch_up_indexes_of_the_selection(AppState& state) {
   });
 }
 
-
 void show_canvas_pane(AppState& state, UiFrame& ui) {
   TabRequests tabs;
   open_view_tabs(state.document, state.current_view.id(), state.open_views, state.palette_notation, tabs,

@@ -96,6 +96,23 @@ std::vector<DiskChangeCase> disk_change_cases() {
   };
 }
 
+// A model file of its own, opened and edited since: a save has something to write, and another
+// program may change the file first (`other` is the second path a DiskChangeCase may use).
+struct EditedFile {
+  // The file saved from sample_document(), opened, and an element added.
+  void open_and_edit() {
+    ASSERT_TRUE(save_model_file(path, sample_document()).ok());
+    ASSERT_TRUE(open_document_file(s, path));
+    add_element(s.document.model, ElementType::Goal, "Doel");
+  }
+
+  TempFolder here;
+  AppState s;
+  FakeFileDialogs d;
+  const std::filesystem::path path = here.path() / "m.plessdoc";
+  const std::filesystem::path other = here.path() / "ander.plessdoc";
+};
+
 class FileCommands : public ::testing::Test {
  protected:
   // The document changed, as an edit would change it.
@@ -653,14 +670,9 @@ TEST_F(FileCommands, AChangeOnDiskIsAskedAboutBeforeItIsOverwritten) {
   for (const DiskChangeCase& c : disk_change_cases()) {
     for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
       SCOPED_TRACE(std::string(c.what) + (answer == OverwriteAnswer::Cancel ? ", Annuleren" : ", Overschrijven"));
-      TempFolder here;
-      AppState s;
-      FakeFileDialogs d;
-      const std::filesystem::path path = here.path() / "m.plessdoc";
-      const std::filesystem::path other = here.path() / "ander.plessdoc";
-      ASSERT_TRUE(save_model_file(path, sample_document()).ok());
-      ASSERT_TRUE(open_document_file(s, path));
-      add_element(s.document.model, ElementType::Goal, "Doel");
+      EditedFile file;
+      auto& [here, s, d, path, other] = file;
+      ASSERT_NO_FATAL_FAILURE(file.open_and_edit());
       c.change(path, other);
       const std::string on_disk = TempFolder::read(path);
       const std::string other_bytes = TempFolder::read(other);
@@ -741,14 +753,9 @@ TEST_F(FileCommands, AChangeWhileTheSaveRunsIsAskedAboutAndNothingIsReplaced) {
       for (const OverwriteAnswer answer : {OverwriteAnswer::Cancel, OverwriteAnswer::Overwrite}) {
         SCOPED_TRACE(std::string(moment == ReplaceMoment::TextMade ? "text made, " : "file written, ") + c.what +
                      (answer == OverwriteAnswer::Cancel ? ", Annuleren" : ", Overschrijven"));
-        TempFolder here;
-        AppState s;
-        FakeFileDialogs d;
-        const std::filesystem::path path = here.path() / "m.plessdoc";
-        const std::filesystem::path other = here.path() / "ander.plessdoc";
-        ASSERT_TRUE(save_model_file(path, sample_document()).ok());
-        ASSERT_TRUE(open_document_file(s, path));
-        add_element(s.document.model, ElementType::Goal, "Doel");
+        EditedFile file;
+        auto& [here, s, d, path, other] = file;
+        ASSERT_NO_FATAL_FAILURE(file.open_and_edit());
 
         std::string on_disk;
         std::string other_bytes;
@@ -756,9 +763,9 @@ TEST_F(FileCommands, AChangeWhileTheSaveRunsIsAskedAboutAndNothingIsReplaced) {
         const ReplaceMomentHook before = set_replace_moment_hook([&](ReplaceMoment now) {
           if (now != moment || changed) return;
           changed = true;
-          c.change(path, other);
-          on_disk = TempFolder::read(path);
-          other_bytes = TempFolder::read(other);
+          c.change(file.path, file.other);
+          on_disk = TempFolder::read(file.path);
+          other_bytes = TempFolder::read(file.other);
         });
         save_document(s, &d);
         set_replace_moment_hook(before);

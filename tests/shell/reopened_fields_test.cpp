@@ -62,6 +62,18 @@ class ReopenedFields : public ::testing::Test {
     ASSERT_TRUE(state().canvas.rename);
     ASSERT_EQ(state().canvas.rename->element, element);
   }
+  // Ctrl+A and kLongName typed over the text of the field that holds the keyboard.
+  void type_long_name() {
+    driver.tap(Key::A, Modifiers{.ctrl = true});
+    driver.ui.type_text(kLongName);
+  }
+  // The same, then Enter.
+  void enter_long_name() {
+    type_long_name();
+    driver.frames(1);
+    driver.tap(Key::Enter);
+    driver.frames(2);
+  }
   // Ctrl+Z, then Ctrl+Shift+Z, in the field that holds the keyboard.
   void undo_and_redo_in_field() {
     driver.tap(Key::Z, Modifiers{.ctrl = true});
@@ -78,11 +90,7 @@ class ReopenedFields : public ::testing::Test {
 // Click "Bestelling plaatsen", F2, a long name, Enter; click "Klant", F2, Ctrl+Z.
 TEST_F(ReopenedFields, TheCanvasNameEditorOnAnotherNode) {
   rename(order);
-  driver.tap(Key::A, Modifiers{.ctrl = true});
-  driver.ui.type_text(kLongName);
-  driver.frames(1);
-  driver.tap(Key::Enter);
-  driver.frames(2);
+  enter_long_name();
   ASSERT_EQ(name(order), kLongName);
 
   rename(customer);
@@ -103,11 +111,7 @@ TEST_F(ReopenedFields, TheNameEditorOfANewlyPlacedNode) {
   driver.frames(2);
   ASSERT_TRUE(state().canvas.rename);
   const RecordId first = state().canvas.rename->element;
-  driver.tap(Key::A, Modifiers{.ctrl = true});
-  driver.ui.type_text(kLongName);
-  driver.frames(1);
-  driver.tap(Key::Enter);
-  driver.frames(2);
+  enter_long_name();
   ASSERT_EQ(name(first), kLongName);
 
   driver.click("Business Actor");
@@ -133,8 +137,7 @@ TEST_F(ReopenedFields, TheTemplatePickersViewName) {
   driver.click("Uit sjabloon\u2026");
   driver.frames(2);
   driver.click("Naam van de view");
-  driver.tap(Key::A, Modifiers{.ctrl = true});
-  driver.ui.type_text(kLongName);
+  type_long_name();
   driver.frames(2);
   driver.click("Maken");
   driver.frames(2);
@@ -161,8 +164,7 @@ TEST_F(ReopenedFields, TheRepositoryFieldInANewDocument) {
   state().canvas.selection.reset();
   driver.frames(2);
   driver.click("Repository", 1);  // the field, below the menu of that name
-  driver.tap(Key::A, Modifiers{.ctrl = true});
-  driver.ui.type_text(kLongName);
+  type_long_name();
   driver.frames(2);
   ASSERT_EQ(state().document.model.name, kLongName);
 
@@ -208,8 +210,7 @@ TEST_F(ReopenedFields, AFieldOpenedAgainOnTheSameRecordAfterTheDocumentsUndo) {
     SetUp();
     const std::string before = c.text(*this);
     c.open(*this);
-    driver.tap(Key::A, Modifiers{.ctrl = true});
-    driver.ui.type_text(kLongName);
+    type_long_name();
     driver.frames(1);
     driver.tap(Key::Enter);
     driver.frames(30);
