@@ -137,7 +137,8 @@ namespace {
 // and the dependency index (for the inherited criticality). Where both must still be made or
 // caught up (the first node selected in a model, or after an open or an undo) they are made side
 // by side on two threads, as both only read the model and nothing changes it meanwhile: at a
-// million elements each takes most of a second.
+// million elements each takes most of a second. Both panes ask, since the dock may draw either
+// first and after the canvas that selected the node; the second finds both current at once.
 void catch_up_indexes_of_the_selection(AppState& state) {
   const Model& model = state.document.model;
   if (!state.canvas.selection || !std::holds_alternative<Selection::Node>(state.canvas.selection->item)) return;
