@@ -20,11 +20,7 @@ for nodes in 2000 100000; do
   # One xdotool run: a move every 20 ms back and forth across the middle of the window, where
   # the canvas lies.
   moves=$((seconds * 50))
-  script=()
-  for i in $(seq 0 $((moves - 1))); do
-    script+=(mousemove --window "$window" $((WIDTH / 3 + (i % 40) * WIDTH / 120)) $((HEIGHT / 3 + (i % 17) * HEIGHT / 60)) sleep 0.02)
-  done
-  measured_xdotool "${script[@]}"
+  measured_pointer_moves "$moves" 'WIDTH / 3 + (i % 40) * WIDTH / 120' 'HEIGHT / 3 + (i % 17) * HEIGHT / 60'
   echo "$nodes knopen: hoofddraad $core kern over $took s, $moves bewegingen"
   close_program "$build"
 done

@@ -22,12 +22,8 @@ for shape in keten plat; do
   # A move every 20 ms up and down over the rows of the Views pane (the lower left of the
   # default layout).
   moves=$((seconds * 50))
-  script=()
-  for i in $(seq 0 $((moves - 1))); do
-    script+=(mousemove --window "$window" $((WIDTH * 3 / 100 + (i % 7) * WIDTH / 100)) $((HEIGHT * 72 / 100 + (i % 23) * HEIGHT / 150)) sleep 0.02)
-  done
   lines=$(wc -l <"$work/korvane.log")
-  measured_xdotool "${script[@]}"
+  measured_pointer_moves "$moves" 'WIDTH * 3 / 100 + (i % 7) * WIDTH / 100' 'HEIGHT * 72 / 100 + (i % 23) * HEIGHT / 150'
   # The times between the frames drawn during the moves.
   frames=$(tail -n +$((lines + 1)) "$work/korvane.log" | awk '/beeld/ { t = $3 + 0; if (n++) { d = t - last; s += d; if (d > m) m = d; print d } last = t }' | sort -n |
     awk '{ v[NR] = $1 } END { if (NR == 0) { print "0 beelden"; exit } printf "%d beelden, tussen twee: mediaan %.1f ms, grootste %.1f ms", NR + 1, v[int((NR + 1) / 2)] * 1000, v[NR] * 1000 }')

@@ -46,6 +46,17 @@ measured_xdotool() {
   core=$(echo "scale=2; ($after - $before) / $ticks / $took" | bc)
 }
 
+# measured_pointer_moves MOVES X Y: measured_xdotool over MOVES moves of the pointer in the
+# program's window ($window, $WIDTH by $HEIGHT), one every 20 ms, move i (from 0) to the
+# arithmetic expressions X and Y of i.
+measured_pointer_moves() {
+  local i script=()
+  for ((i = 0; i < $1; i++)); do
+    script+=(mousemove --window "$window" $(($2)) $(($3)) sleep 0.02)
+  done
+  measured_xdotool "${script[@]}"
+}
+
 # close_program BUILD_DIR: closes the window ($window) as the window manager does and waits up
 # to 10 s for the program ($app_pid) to end, then ends it.
 close_program() {

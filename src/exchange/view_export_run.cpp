@@ -75,7 +75,6 @@ Status export_copy(const Document& document, std::size_t view, ExportFormat form
   using Stage = ViewExportRun::Stage;
   // The canvas's layout is the frame loop's; this thread lays the labels out with its own.
   TextLayout layout(embedded_font_metrics());
-  stage = Stage::Preparing;
   PreparedViewExport prepared = prepare_view_export(document, view, format, &layout);
   if (prepared.rest && prepared.bytes) stage = Stage::Finishing;
   Result<std::string> bytes = finish_view_export(std::move(prepared));

@@ -63,16 +63,10 @@ bool appends_only(const ListChanges& changes, std::size_t size) {
 
 }  // namespace
 
-ViewTree::Level* ViewTree::folder_level(const std::optional<RecordId>& parent) {
-  if (!parent) return &top_folders_;
+ViewTree::Level* ViewTree::level_in(Level& top, std::vector<Level>& levels, const std::optional<RecordId>& parent) {
+  if (!parent) return &top;
   const auto found = first_.find(*parent);
-  return found == first_.end() ? nullptr : &child_folders_[found->second];
-}
-
-ViewTree::Level* ViewTree::view_level(const std::optional<RecordId>& parent) {
-  if (!parent) return &top_views_;
-  const auto found = first_.find(*parent);
-  return found == first_.end() ? nullptr : &views_by_level_[found->second];
+  return found == first_.end() ? nullptr : &levels[found->second];
 }
 
 bool ViewTree::copy_folders(const Document& document) {

@@ -86,8 +86,9 @@ class ViewTree {
 
   // The level a folder or a view with this parent lies in: the top level, the level of the
   // first folder with the id, or none when no folder has it.
-  Level* folder_level(const std::optional<RecordId>& parent);
-  Level* view_level(const std::optional<RecordId>& parent);
+  Level* level_in(Level& top, std::vector<Level>& levels, const std::optional<RecordId>& parent);
+  Level* folder_level(const std::optional<RecordId>& parent) { return level_in(top_folders_, child_folders_, parent); }
+  Level* view_level(const std::optional<RecordId>& parent) { return level_in(top_views_, views_by_level_, parent); }
   bool listed(const ViewCopy& view) const { return view.notation == notation_; }
 
   // Every record compared with its copy; whether any differed.

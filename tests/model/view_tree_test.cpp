@@ -328,6 +328,9 @@ TEST(ViewTree, FollowsRandomChangesAsATreeMadeAnew) {
   static const char* kNames[] = {"a", "B", "b", "Map", "map", "é", "", "Z"};
   Document doc = tree_document();
   ViewTree tree;
+  ViewTree lagging;
+  int lagging_look = 0;
+  int lagging_looks = 0;
   std::uint64_t next = 100;
   const auto some_folder_id = [&]() -> std::optional<RecordId> {
     if (doc.folders.empty() || below(5) == 0) return std::nullopt;
@@ -349,8 +352,15 @@ TEST(ViewTree, FollowsRandomChangesAsATreeMadeAnew) {
       case 10: begin_change_epoch(); break;
       default: break;  // a frame without a change
     }
-    if (below(4) == 0) continue;  // the tree looks again only after some steps
     const Notation notation = step % 500 < 250 ? Notation::ArchiMate : Notation::Bpmn;
+    // A second tree looks only after 3 to 30 steps, so that the logs fill up and drop what it
+    // has not read yet while it lags.
+    if (step == lagging_look) {
+      lagging.refresh(doc, notation);
+      expect_as_made_anew(lagging, doc, notation, "step " + std::to_string(step) + ", lagging");
+      lagging_look += 3 + (++lagging_looks % 4) * 9;
+    }
+    if (below(4) == 0) continue;  // the tree looks again only after some steps
     tree.refresh(doc, notation);
     expect_as_made_anew(tree, doc, notation, "step " + std::to_string(step));
     if (::testing::Test::HasFailure()) break;

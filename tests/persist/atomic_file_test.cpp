@@ -450,5 +450,37 @@ TEST_F(AtomicFileTarget, AChangeBeforeTheRenameIsNotReplaced) {
   }
 }
 
+// Two paths name the same entry of the same folder however the folder is spelled and through a
+// link at the end of either; another name in the folder, a hard link or a missing folder do not.
+TEST_F(AtomicFileTarget, SameFileEntryFollowsLinksAndFolderSpellings) {
+  const fs::path folder = dir_ / "map";
+  fs::create_directories(folder);
+  fs::create_directories(dir_ / "ander");
+  const fs::path file = folder / "model.plessdoc";
+  ASSERT_TRUE(write_file_atomically(file, "inhoud\n").ok());
+  fs::create_directory_symlink("map", dir_ / "gekoppelde map");
+  fs::create_symlink("map/model.plessdoc", dir_ / "koppeling.plessdoc");
+  fs::create_hard_link(file, folder / "harde koppeling.plessdoc");
+  const struct {
+    fs::path other;
+    bool same;
+  } cases[] = {
+      {file, true},
+      {dir_ / "gekoppelde map" / "model.plessdoc", true},
+      {dir_ / "ander" / ".." / "map" / "model.plessdoc", true},
+      {dir_ / "koppeling.plessdoc", true},
+      {folder / "nieuw.plessdoc", false},
+      {folder / "harde koppeling.plessdoc", false},
+      {dir_ / "ander" / "model.plessdoc", false},
+      {dir_ / "weg" / "model.plessdoc", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_file_entry(file, c.other), c.same) << c.other;
+    EXPECT_EQ(same_file_entry(c.other, file), c.same) << c.other;
+  }
+  // A file not there yet is the same entry under either spelling of its folder.
+  EXPECT_TRUE(same_file_entry(folder / "nieuw.plessdoc", dir_ / "gekoppelde map" / "nieuw.plessdoc"));
+}
+
 }  // namespace
 }  // namespace korvane
